@@ -1,0 +1,75 @@
+# VELTRA-6: `make demo` builds and runs the main job, `make test` builds both trees
+# and runs every test natively and under wine, `make bench` runs the benchmarks.
+SHELL := /bin/bash
+ROOT  := $(abspath .)
+BUILD ?= $(ROOT)/build
+JOBS  ?= $(shell nproc)
+GEN   := -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+NATIVE  := $(BUILD)/native
+WINDOWS := $(BUILD)/windows
+BENCH   := $(BUILD)/bench
+TSAN    := $(BUILD)/tsan
+export WINEPREFIX := $(BUILD)/wineprefix
+export WINEDEBUG  := -all
+export WINEDLLOVERRIDES := mscoree,mshtml=
+export CCACHE_DIR ?= $(HOME)/.cache/veltra-ccache
+export CCACHE_BASEDIR := $(ROOT)
+
+.PHONY: all deps native windows tsan test test-native test-windows test-tsan demo bench clean
+
+all: native windows
+
+deps:
+	@$(ROOT)/tools/install-deps.sh
+
+$(NATIVE)/build.ninja: | deps
+	cmake -S $(ROOT) -B $(NATIVE) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_SANITIZE=ON
+
+$(WINDOWS)/build.ninja: | deps
+	cmake -S $(ROOT) -B $(WINDOWS) $(GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/mingw-w64-x86_64.cmake
+
+$(TSAN)/build.ninja: | deps
+	cmake -S $(ROOT) -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_TSAN=ON
+
+$(BENCH)/build.ninja: | deps
+	cmake -S $(ROOT) -B $(BENCH) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVELTRA_BENCH=ON
+
+native: $(NATIVE)/build.ninja
+	cmake --build $(NATIVE) -j $(JOBS)
+
+windows: $(WINDOWS)/build.ninja
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+# Only the targets that carry threads are built with ThreadSanitizer.
+tsan: $(TSAN)/build.ninja
+	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	if [ -n "$$targets" ]; then cmake --build $(TSAN) -j $(JOBS) --target $$targets; fi
+
+test-native: native
+	cd $(NATIVE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure
+
+test-tsan: tsan
+	@if [ -n "$$(cd $(TSAN) && ctest -N -L tsan | grep 'Test *#')" ]; then \
+	  cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -L tsan; fi
+
+# One persistent wineserver and one X server for the whole Windows run.
+test-windows: windows
+	@test -f $(WINEPREFIX)/system.reg || wineboot -i >/dev/null 2>&1 || true
+	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+	  'wineserver -p; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
+
+test: test-native test-tsan test-windows
+	@echo "All native, ThreadSanitizer and wine tests passed."
+
+demo: native windows
+	@$(ROOT)/tools/demo.sh $(NATIVE) $(WINDOWS)
+
+bench: $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS)
+	@for b in $(BENCH)/bench/*_bench; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done; true
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,50 @@
+# GoogleTest is built from Debian's sources for each target, so both builds use one version.
+enable_testing()
+set(GTEST_SRC_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+if(WIN32)
+  # googletest's own sources trip a few mingw warnings; they are not ours to fix.
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+endif()
+add_subdirectory(${GTEST_SRC_DIR} ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# Paths that tests open. Under wine the unix tree is reached through drive Z:.
+if(WIN32)
+  set(VELTRA_TEST_PATH_PREFIX "Z:")
+else()
+  set(VELTRA_TEST_PATH_PREFIX "")
+endif()
+
+# Our test main: plain, or with flush-to-zero and denormals-are-zero set, as the
+# engine runs.
+add_library(veltra_test_main STATIC ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
+target_link_libraries(veltra_test_main PUBLIC GTest::gtest GTest::gmock)
+add_library(veltra_test_main_ftz STATIC ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
+target_compile_definitions(veltra_test_main_ftz PRIVATE VELTRA_TEST_FTZ=1)
+target_link_libraries(veltra_test_main_ftz PUBLIC GTest::gtest GTest::gmock)
+
+# veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>])
+# One test binary is one CTest test; the Windows tree runs it under wine.
+function(veltra_add_test name)
+  cmake_parse_arguments(T "ENGINE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_ENGINE)
+    target_link_libraries(${name} PRIVATE veltra_test_main_ftz)
+  else()
+    target_link_libraries(${name} PRIVATE veltra_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"
+    VELTRA_TEST_TMP_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-tmp")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
