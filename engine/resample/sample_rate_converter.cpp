@@ -12,6 +12,29 @@ constexpr size_t kHistoryReserve = 4096;
 constexpr int32_t kMaxBlock = 65536;
 constexpr int32_t kWrapBase = 0x40000000;
 
+// Output frame j stands at up-sampled position t = first + j x M; history sample m at
+// base + m x L. Its value is the symmetric filter centred on t over the zero-stuffed
+// input, summed in single precision in a fixed order. The channels share the walk over
+// the taps, each with its own sum.
+template <int32_t Channels>
+void Filter(const float* const* inputs, float* const* outputs, const float* taps, int32_t length,
+            int32_t up, int32_t down, int32_t first, int32_t base, int32_t frameCount) {
+  for (int32_t j = 0; j < frameCount; ++j) {
+    const int32_t t = j * down + first;
+    const int32_t phase = t % up;
+    float sum[Channels] = {};
+    // Input at and after t, nearest first (distance 0 counts here)...
+    int32_t k = phase == 0 ? 0 : up - phase;
+    for (int32_t i = (t + k - base) / up; k < length; k += up, ++i)
+      for (int32_t c = 0; c < Channels; ++c) sum[c] += inputs[c][i] * taps[k];
+    // ...then input strictly before t, nearest first.
+    k = phase == 0 ? up : phase;
+    for (int32_t i = (t - k - base) / up; k < length; k += up, --i)
+      for (int32_t c = 0; c < Channels; ++c) sum[c] += taps[k] * inputs[c][i];
+    for (int32_t c = 0; c < Channels; ++c) outputs[c][j] = sum[c];
+  }
+}
+
 }  // namespace
 
 #define VELTRA_POLY &CSampleRateConverter::ConvertPolyphase
@@ -182,23 +205,11 @@ void CSampleRateConverter::ConvertBlock(float* const* outputs, int32_t channelCo
   // History sample m sits at base + m x L.
   const int32_t base = inputPosition - (keep + fresh) * up;
 
-  const float* taps = kernel.data();
-  for (int32_t c = 0; c < channelCount; ++c) {
-    const float* x = history[c].data();
-    float* y = outputs[c];
-    for (int32_t j = 0; j < frameCount; ++j) {
-      const int32_t t = j * down + outputPosition;
-      const int32_t phase = t % up;
-      float sum = 0.0f;
-      // Input at and after t, nearest first (distance 0 counts here)...
-      int32_t k = phase == 0 ? 0 : up - phase;
-      for (int32_t i = (t + k - base) / up; k < length; k += up, ++i) sum += x[i] * taps[k];
-      // ...then input strictly before t, nearest first.
-      k = phase == 0 ? up : phase;
-      for (int32_t i = (t - k - base) / up; k < length; k += up, --i) sum += taps[k] * x[i];
-      y[j] = sum;
-    }
-  }
+  const float* inputs[kHistoryChannels] = {history[0].data(), history[1].data()};
+  if (channelCount == 2)
+    Filter<2>(inputs, outputs, kernel.data(), length, up, down, outputPosition, base, frameCount);
+  else
+    Filter<1>(inputs, outputs, kernel.data(), length, up, down, outputPosition, base, frameCount);
 
   // Keep both positions small; moving them by a multiple of L x M changes neither their
   // distance nor their phases.
