@@ -6,6 +6,7 @@
 // Usage: gen_conversion_tables <output.cpp>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 struct Table {
   int lo = 0;
@@ -128,7 +131,7 @@ void DefineEnvelope(int id, double at0, double at42, const std::vector<Row>& mid
   });
 }
 
-double FilterCoefficient(double f) { return 2 * std::sin(M_PI * f / 96000.0); }
+double FilterCoefficient(double f) { return 2 * std::sin(kPi * f / 96000.0); }
 
 void DefineAll() {
   // Switches and short tables.
@@ -314,12 +317,12 @@ void DefineAll() {
   // frequency. The row of table 7 at 194 (the last one below its cap) is taken as
   // one more frequency anchor so that the curve meets it too.
   {
-    const double f194 = std::asin(1.4914217 / 2) * 44100.0 / M_PI;
+    const double f194 = std::asin(1.4914217 / 2) * 44100.0 / kPi;
     const Pchip f = Through({{0, 331.34}, {32, 624.68}, {64, 1190.44}, {96, 2278.26}, {128, 4288.41}, {160, 7563.98},
                              {192, 11577.35}, {194, f194}, {224, 14540.72}, {255, 15392.16}},
                             [](double hz) { return std::log2(hz); });
-    Define(7, 0, 255, [&](int i) { return std::min(1.5, 2 * std::sin(M_PI * std::exp2(f(i)) / 44100.0)); });
-    Define(9, 0, 255, [&](int i) { return 2 * std::sin(M_PI * std::exp2(f(i)) / 96000.0); });
+    Define(7, 0, 255, [&](int i) { return std::min(1.5, 2 * std::sin(kPi * std::exp2(f(i)) / 44100.0)); });
+    Define(9, 0, 255, [&](int i) { return 2 * std::sin(kPi * std::exp2(f(i)) / 96000.0); });
   }
   // Effect common: monotone cubic Hermite through the rows.
   {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "engine/control/conversion_tables.h"
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 struct ValueCase {
   uint32_t table;
@@ -47,8 +50,8 @@ TEST(ConvertParam, FormulaTables) {
       {31, 100, 0, 0},     {31, 0, std::log2(430.0 / 440.0), e}, {47, 10, 0, 0}, {46, 20, std::log2(450.0 / 440.0), e},
       {10, 127, 1, e},     {11, 0, 0, 0},       {26, 128, 1, 0},      {26, 255, 4.1349, e},
       {50, 0, -1, e},      {50, 128, 0, 0},     {50, 255, 1, e},      {35, 0, 1, 0},
-      {35, 80, 0.01, e},   {35, 81, 0, 0},      {34, 0, 2 * std::sin(M_PI * 630 / 96000), e},
-      {41, 16, 2 * std::sin(M_PI * 800 / 96000), e}, {36, 0, 2 * std::sin(M_PI * 80 / 96000), e},
+      {35, 80, 0.01, e},   {35, 81, 0, 0},      {34, 0, 2 * std::sin(kPi * 630 / 96000), e},
+      {41, 16, 2 * std::sin(kPi * 800 / 96000), e}, {36, 0, 2 * std::sin(kPi * 80 / 96000), e},
       {33, 50, 0.12, 1e-3}, {33, 100, 0.93, 1e-3}, {33, 127, 2, 1e-3},
       {30, 128, 0.5, 0},   {30, 255, 2.51188, 1e-5}, {68, 0, 0.0001, e}, {68, 255, 0.18, e},
       {87, 0, 0, 0},       {87, 255, 0.9952396, e}, {56, 0, -3.45, e}, {56, 128, 0, 0}, {56, 255, 3.45, e},
@@ -134,8 +137,8 @@ TEST(ConvertParam, StructureOfTheCrusherTables) {
   for (int32_t i = 0; i <= 255; ++i) {
     EXPECT_NEAR(ConvertParam(6, i), ConvertParam(4, i) * 0.459375, 1e-7) << i;
     // One frequency curve behind both filter tables; table 7 is capped from 195 on.
-    const double f = std::asin(ConvertParam(9, i) / 2.0) * 96000.0 / M_PI;
-    EXPECT_NEAR(ConvertParam(7, i), std::min(1.5, 2 * std::sin(M_PI * f / 44100.0)), 2e-5) << i;
+    const double f = std::asin(ConvertParam(9, i) / 2.0) * 96000.0 / kPi;
+    EXPECT_NEAR(ConvertParam(7, i), std::min(1.5, 2 * std::sin(kPi * f / 44100.0)), 2e-5) << i;
     if (i >= 195) {
       EXPECT_EQ(ConvertParam(7, i), 1.5f) << i;
     } else {
