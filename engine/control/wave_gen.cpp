@@ -7,6 +7,7 @@
 #include "engine/control/denormal_guard.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
+#include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 #include "toolkit/value_types.h"
@@ -60,6 +61,12 @@ void AWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
     peakRight = std::max(peakRight, std::fabs(right ? right[j] : r));
   }
   MergePeaks(peakLeft, peakRight);
+}
+
+void AWaveGen::ProcessResampled(float** outputs, int32_t channels, int32_t frames,
+                                CSampleRateConverter& converter) {
+  if (channels < 1 || frames < 1) return;
+  converter.Process(outputs, channels, frames, *this);
 }
 
 void AWaveGen::ControlChange(int32_t controller, int32_t value) {

@@ -12,25 +12,30 @@
 
 #include "engine/control/lfo_led_meter.h"
 #include "engine/control/part_chain.h"
+#include "engine/resample/engine_source.h"
 
 class CDspSimHandle;
+class CSampleRateConverter;
 class CVt6Sim;
 
 // The interface the conductor plays an instance through; every operation has a
 // default behaviour.
-class AWaveGen {
+class AWaveGen : public IEngineSource {
  public:
   explicit AWaveGen(float sampleRate) : m_sampleRate(sampleRate) {}
-  virtual ~AWaveGen() = default;
+  ~AWaveGen() override = default;
   AWaveGen(const AWaveGen&) = delete;
   AWaveGen& operator=(const AWaveGen&) = delete;
 
   virtual bool Start() { return false; }
   virtual bool Stop() { return false; }
   virtual void SetSampleRate(float rate) { m_sampleRate = rate; }
+  // Hands a host-rate block to the converter, which pulls the engine-rate
+  // frames it needs through Render. Nothing happens without a channel and a frame.
+  virtual void ProcessResampled(float** outputs, int32_t channels, int32_t frames, CSampleRateConverter& converter);
   // Renders `frames` engine-rate frames into the first channel (left) and the
   // second (right) of those given.
-  virtual void Render(float** outputs, int32_t channels, int32_t frames);
+  void Render(float** outputs, int32_t channels, int32_t frames) override;
   virtual void RenderFrame(float* left, float* right) {}
   virtual float GetLfoLedLevel(int32_t indicator) { return 0.0f; }
   virtual void SampleLfoLed() {}

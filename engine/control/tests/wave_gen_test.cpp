@@ -12,6 +12,7 @@
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
 #include "engine/control/wave_gen.h"
+#include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
@@ -490,6 +491,26 @@ TEST(WaveGenMeters, MetersAreReadFromAnotherThreadWhileRendering) {
   ui.join();
 }
 
+
+TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
+  CSampleRateConverter converter;
+  ASSERT_TRUE(converter.SetSourceRate(96000));
+  ASSERT_TRUE(converter.SetHostRate(96000));  // equal rates: the engine renders straight into the outputs
+  struct Case {
+    int32_t channels, frames;
+    int rendered;
+  } const cases[] = {{0, 16, 0}, {2, 0, 0}, {-1, 16, 0}, {2, -3, 0}, {2, 16, 16}, {1, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames");
+    RampEngine engine;
+    Block block(16);
+    engine.ProcessResampled(block.Channels(), c.channels, c.frames, converter);
+    EXPECT_EQ(engine.n, c.rendered);
+    if (c.rendered > 0) {
+      EXPECT_FLOAT_EQ(block.left[0], 0.01f);
+    }
+  }
+}
 
 // ------------------------------------------------------------ sound
 
