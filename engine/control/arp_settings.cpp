@@ -116,16 +116,22 @@ void CArpSettings::SetSwitch(bool on, bool forced) {
 
 void CArpSettings::HandToArpeggiator() {
   if (m_keyHold) m_kbd.SetArpHold(true);
-  for (int32_t k = 0; k < 128; ++k)
-    if (m_kbd.DirectLatched().IsSet(k)) m_kbd.ArpKeyOn(k, m_kbd.Velocity(k));
-  for (int32_t k = 0; k < 128; ++k)
-    if (m_kbd.DirectLatched().IsSet(k)) m_kbd.ArpKeyOff(k, 0);
+  bool latched[128] = {};
+  for (int32_t k = 0; k < 128; ++k) {
+    if (!m_kbd.DirectLatched().IsSet(k)) continue;
+    latched[k] = true;
+    m_kbd.ArpKeyOn(k, m_kbd.Velocity(k));
+  }
   if (m_keyHold) m_kbd.SetDirectHold(false);
   for (int32_t k = 0; k < 128; ++k) {
     if (!m_kbd.DirectNotes().IsSet(k)) continue;
     m_kbd.DirectKeyOff(k, 0);
     m_kbd.ArpKeyOn(k, m_kbd.Velocity(k));
   }
+  // The latched keys are lifted only now, so that the keys still down do not
+  // count as a new chord that would drop them.
+  for (int32_t k = 0; k < 128; ++k)
+    if (latched[k]) m_kbd.ArpKeyOff(k, 0);
 }
 
 void CArpSettings::HandToDirect() {
@@ -148,16 +154,22 @@ void CArpSettings::HandToDirect() {
     }
   }
   if (m_keyHold) m_kbd.SetDirectHold(true);
-  for (int32_t i = 0; i < count; ++i)
-    if (m_kbd.ArpLatchedKeys().Contains(keys[i])) m_kbd.DirectKeyOn(keys[i], velocities[i]);
-  for (int32_t i = 0; i < count; ++i)
-    if (m_kbd.ArpLatchedKeys().Contains(keys[i])) m_kbd.DirectKeyOff(keys[i], 0);
+  bool latched[128] = {};
+  for (int32_t i = 0; i < count; ++i) {
+    if (!m_kbd.ArpLatchedKeys().Contains(keys[i])) continue;
+    latched[keys[i]] = true;
+    m_kbd.DirectKeyOn(keys[i], velocities[i]);
+  }
   if (m_keyHold) m_kbd.SetArpHold(false);
   for (int32_t i = 0; i < count; ++i) {
     if (!m_kbd.HeldKeys().Contains(keys[i])) continue;
     m_kbd.ArpKeyOff(keys[i], 0);
     m_kbd.DirectKeyOn(keys[i], velocities[i]);
   }
+  // The latched keys are lifted only now: lifted before the held keys come
+  // over, the held keys would count as a new chord and end the latched notes.
+  for (int32_t i = 0; i < count; ++i)
+    if (latched[keys[i]]) m_kbd.DirectKeyOff(keys[i], 0);
 }
 
 void CArpSettings::SetMode(int32_t mode) {
