@@ -121,15 +121,8 @@ void CKbdCtrl::ArpKeyOff(int32_t key, int32_t velocity) {
 }
 
 void CKbdCtrl::DirectKeyOn(int32_t key, int32_t velocity) {
-  if (m_directHold && !m_directNotes.Any()) {
-    // A new chord after all keys were lifted ends the held one first.
-    for (int32_t i = 127; i >= 0; --i) {
-      const int32_t k = m_keyOrder[i];
-      if (k < 0 || !m_directLatched.IsSet(k)) continue;
-      m_assign.NoteOff(k, kHeldReleaseVelocity);
-      m_directLatched.Clear(k);
-    }
-  }
+  // A new chord after all keys were lifted ends the held one first.
+  if (m_directHold && !m_directNotes.Any()) ReleaseDirectLatched(0);
   m_directNotes.SetIfEmpty(key);
   if (m_directHold) m_directLatched.Take(key);
   if (!m_directLatched.IsSet(key)) m_assign.NoteOn(key, velocity);
@@ -153,6 +146,13 @@ void CKbdCtrl::ReleaseDirectLatched(int32_t mode) {
   for (int32_t i = 127; i >= 0; --i) {
     const int32_t k = m_keyOrder[i];
     if (k < 0 || !m_directLatched.IsSet(k)) continue;
+    m_assign.NoteOff(k, kHeldReleaseVelocity);
+    m_directLatched.Clear(k);
+  }
+  // A key released but never pressed has no place in the press order; left
+  // latched it would never sound again.
+  for (int32_t k = 0; k < 128; ++k) {
+    if (!m_directLatched.IsSet(k)) continue;
     m_assign.NoteOff(k, kHeldReleaseVelocity);
     m_directLatched.Clear(k);
   }
