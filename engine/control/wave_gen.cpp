@@ -371,14 +371,14 @@ void CWaveGen::NoteOn(int32_t key, int32_t velocity) {
   std::lock_guard<std::mutex> lock(m_engineMutex);
   if (!Running()) return;
   for (Part& part : m_parts)
-    part.chain.keyboard->NoteOn(static_cast<uint8_t>(key), static_cast<uint8_t>(std::clamp<int32_t>(velocity, 0, 127)));
+    part.chain.keyboard->NoteOn(static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
 }
 
 void CWaveGen::NoteOff(int32_t key, int32_t velocity) {
   std::lock_guard<std::mutex> lock(m_engineMutex);
   if (!Running()) return;
   for (Part& part : m_parts)
-    part.chain.keyboard->NoteOff(static_cast<uint8_t>(key), static_cast<uint8_t>(std::clamp<int32_t>(velocity, 0, 127)));
+    part.chain.keyboard->NoteOff(static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
 }
 
 void CWaveGen::PitchBend(int32_t value) {
