@@ -57,7 +57,7 @@ TEST(ControlChain, KeysReachEveryReplicaVoiceParameters) {
   engine->NoteOn(60, 100);
   engine->Hold(1);
   engine->NoteOff(60, 0);
-  engine->NoteOn(64, 300);  // a new chord ends the held key; the velocity is limited to 127
+  engine->NoteOn(64, 200);  // a new chord ends the held key; the velocity is limited to 127
   engine->AllNotesOff();
   for (MirrorLayer* layer : factory.layers) EXPECT_EQ(layer->writes, "440=60 457=100 457=0 439=64 456=127 456=0");
   engine->Stop();
