@@ -99,7 +99,7 @@ void CArpeggio::RemoveKey(int32_t key) {
     int32_t i = 0;
     while (i < m_keyCount && m_slots[i] != key) ++i;
     for (; i + 1 < m_keyCount; ++i) m_slots[i] = m_slots[i + 1];
-    m_slots[m_keyCount - 1] = -1;
+    if (m_keyCount > 0) m_slots[m_keyCount - 1] = -1;
   }
   --m_keyCount;
   m_listed[key] = false;

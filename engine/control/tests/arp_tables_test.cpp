@@ -47,7 +47,8 @@ std::string Cells(const uint8_t* entry, int key) {
     std::string s;
     for (int i = 0; i < steps; ++i) {
       const uint8_t v = RowOf(entry, r)[1 + i];
-      s += (i ? " " : "") + (v == 0 ? std::string("-") : v == 0x80 ? std::string("T") : std::to_string(v));
+      if (i) s += ' ';
+      s += v == 0 ? std::string("-") : v == 0x80 ? std::string("T") : std::to_string(v);
     }
     return s;
   }

@@ -61,7 +61,8 @@ struct Arp {
     while (in >> event) {
       const size_t colon = event.find(':');
       if (event[colon + 1] != '+') continue;
-      keys += (keys.empty() ? "" : " ") + event.substr(colon + 2, event.find('/') - colon - 2);
+      if (!keys.empty()) keys += ' ';
+      keys += event.substr(colon + 2, event.find('/') - colon - 2);
     }
     return keys;
   }
@@ -261,7 +262,8 @@ struct Part {
   class Layer final : public IVoiceParamLayer {
    public:
     void ApplyById(int32_t id, bool, int32_t value) override {
-      writes += (writes.empty() ? "" : " ") + std::to_string(id) + "=" + std::to_string(value);
+      if (!writes.empty()) writes += ' ';
+      writes += std::to_string(id) + '=' + std::to_string(value);
     }
     bool GetById(int32_t, int32_t, int32_t&) const override { return false; }
     std::string writes;

@@ -35,7 +35,10 @@ class RecordingLayer final : public IVoiceParamLayer {
   }
   std::string Take() {
     std::string joined;
-    for (const std::string& w : writes) joined += (joined.empty() ? "" : " ") + w;
+    for (const std::string& w : writes) {
+      if (!joined.empty()) joined += ' ';
+      joined += w;
+    }
     writes.clear();
     return joined;
   }
@@ -66,7 +69,8 @@ struct Fixture {
     std::string s;
     for (int32_t v = 0; v < assign.GetVoiceCount(); ++v) {
       const CAssignVt6::Voice& voice = assign.VoiceAt(v);
-      s += (v ? " " : "") + (voice.gate ? std::to_string(voice.note) : std::string("-"));
+      if (v) s += ' ';
+      s += voice.gate ? std::to_string(voice.note) : std::string("-");
     }
     return s;
   }
@@ -190,7 +194,9 @@ TEST(Assign, UnisonLayouts) {
     SCOPED_TRACE(c.count);
     Fixture f(CAssignVt6::kUnison, c.count);
     for (size_t i = 0; i < c.afterEachKey.size(); ++i) {
-      f.Play("+" + std::to_string(60 + 2 * i));
+      std::string key = std::to_string(60 + 2 * i);
+      key.insert(key.begin(), '+');
+      f.Play(key);
       EXPECT_EQ(f.Voices(), c.afterEachKey[i]) << "key " << i + 1;
       EXPECT_EQ(f.assign.UnisonLayout(), c.layouts[i]) << "key " << i + 1;
     }

@@ -16,7 +16,9 @@ class MirrorLayer final : public IPartLayer, public IVoiceParamLayer {
  public:
   void ApplyById(int32_t id, bool, int32_t value) override {
     mirror[id] = value;
-    if (id >= 433 && id < 475) writes += (writes.empty() ? "" : " ") + std::to_string(id) + "=" + std::to_string(value);
+    if (id < 433 || id >= 475) return;
+    if (!writes.empty()) writes += ' ';
+    writes += std::to_string(id) + '=' + std::to_string(value);
   }
   bool GetById(int32_t, int32_t id, int32_t& value) const override {
     const auto found = mirror.find(id);

@@ -10,13 +10,22 @@ class RecordingAssign final : public CAssign {
   void Init() override {}
   void Refresh(int32_t) override {}
   void NoteOn(int32_t key, int32_t velocity) override {
-    Log((velocity ? "+" : "-") + std::to_string(key) + (velocity ? "/" + std::to_string(velocity) : ""));
+    std::string e(1, velocity ? '+' : '-');
+    e += std::to_string(key);
+    if (velocity) e += '/' + std::to_string(velocity);
+    Log(e);
   }
   void NoteOff(int32_t key, int32_t velocity) override {
-    Log("-" + std::to_string(key) + (velocity == 64 ? "" : "/" + std::to_string(velocity)));
+    std::string e = std::to_string(key);
+    e.insert(e.begin(), '-');
+    if (velocity != 64) e += '/' + std::to_string(velocity);
+    Log(e);
   }
   void ControlChange(int32_t controller, int32_t value) override {
-    Log("cc" + std::to_string(controller) + "=" + std::to_string(value));
+    std::string e = std::to_string(controller);
+    e.insert(0, "cc");
+    e += '=' + std::to_string(value);
+    Log(e);
   }
   void PitchBend(int32_t) override {}
 
