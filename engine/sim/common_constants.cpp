@@ -4,7 +4,8 @@
 // takes (A at 48000 Hz, B at 88200 Hz): per-second rates scale with the rate,
 // filter sections keep their analogue response (bilinear transform back to
 // the s-plane at the set's rate and forward at the actual one), and the
-// decimation kernels and the dry alignment keep the form's values.
+// decimation kernels keep the form's values. The dry alignment of set A
+// belongs to 44100 Hz alone.
 #include <cstring>
 
 #include "engine/sim/det_math.h"
@@ -51,7 +52,6 @@ constexpr float kBassB[3] = {1.02431345f, -0.959374428f, 0.983688116f};
 constexpr Def kDefs[] = {
     // The stage.
     F(14, 11.0f), F(24, 1.0f), F(25, 0.0f), F(26, 1.0f), F(27, 0.0f), F(28, 1.0f), F(29, 0.0f),
-    F2(42, 0.0f, 1.0f), F2(43, 1.0f, 0.0f),
     F(595, 0.25f), F(596, 1.0f), F(597, -7.843110e-14f), F(598, 3.9970937f),
     F(599, 4.938247e-12f), F(600, 1.8522824f), F(601, -4.715622e-11f), F(602, -106.64187f),
     F(603, -0.3032302f), F(604, -0.9902894f), F(605, 0.3032302f), F(606, 0.9902894f),
@@ -247,6 +247,12 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
       }
     }
   }
+
+  // The dry signal waits one sample for the effect only in the 44100 Hz set;
+  // every other rate takes this sample's mix.
+  const bool delayDry = rate.setA && fs == 44100.0;
+  set(42, delayDry ? 0.0 : 1.0);
+  set(43, delayDry ? 1.0 : 0.0);
 
   // Crusher: interpolation weights of the points 7/8 .. 1/8, and its decimation filter.
   for (int j = 7; j >= 1; --j) {
