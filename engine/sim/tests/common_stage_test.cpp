@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/sim/common_programs.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_memory_map.h"
 #include "engine/sim/vt6_registers.h"
@@ -733,6 +734,24 @@ TEST(Combinations, ExtremeRegistersStayDefined) {
   }
 }
 
+// Conversions of any float to an index or a quantised value are defined.
+TEST(Combinations, ConversionsSaturate) {
+  struct Case { double x; int32_t want; };
+  const Case cases[] = {{NAN, 0}, {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {3e9, INT32_MAX},
+                        {-3e9, INT32_MIN}, {2.7, 2}, {-2.7, -2}, {-0.5, 0}};
+  for (const Case& c : cases) EXPECT_EQ(vt6::TruncToInt32(c.x), c.want) << c.x;
+  std::vector<float> mem(8, 0.0f);
+  for (int i = 0; i < 8; ++i) mem[i] = static_cast<float>(i);
+  for (float t : {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 5e5f}) {
+    const float v = vt6::RingRead(mem.data(), 3, 7u, t);
+    EXPECT_TRUE(v >= 0.0f && v <= 7.0f) << t;
+  }
+  // Exact positions: 2^-14 units is one sample.
+  EXPECT_EQ(vt6::RingRead(mem.data(), 0, 7u, 0.0f), 1.0f);
+  EXPECT_EQ(vt6::RingRead(mem.data(), 0, 7u, 0x1p-14f), 2.0f);
+  EXPECT_EQ(vt6::RingRead(mem.data(), 0, 7u, 0x1p-15f), 1.5f);
+}
+
 // The same input renders the same bits in every build.
 TEST(Combinations, OutputHash) {
   uint64_t h = 1469598103934665603ull;
@@ -773,6 +792,43 @@ TEST(Constants, CornersStayPutAtEveryRate) {
     EXPECT_NEAR(rig.sim->CommonWord(396191)->f * 16384.0, 0.023 * rate, 0.01) << rate;
     EXPECT_NEAR(rig.sim->CommonWord(688)->f, 32.0 / rate, 1e-9) << rate;
   }
+}
+
+TEST(Constants, CountsOfTheTwoSets) {
+  Rig& a = Fresh(44100.0f);
+  Rig& b = Fresh(96000.0f, 1);
+  int total = 0, differ = 0;
+  for (const WordRange& r : kCommonConstantWords) {
+    for (int k = r.first; k <= r.last; ++k) {
+      ++total;
+      differ += a.sim->CommonWord(k)->f != b.sim->CommonWord(k)->f;
+    }
+  }
+  EXPECT_EQ(total, 369);
+  EXPECT_EQ(differ, 162);
+}
+
+// Writing the constants for a new rate touches no register and no state word.
+TEST(Constants, SetupLeavesRegistersAndState) {
+  Rig& rig = Fresh(44100.0f);
+  for (int i = CVt6Sim::kFirstCommonRegister; i < CVt6Sim::kRegisterCount; ++i) rig.Set(i, 0.5f + i);
+  for (const WordRange& r : kCommonStateWords) {
+    for (int k = r.first; k <= r.last; ++k) rig.sim->CommonWord(k)->f = -3.0f;
+  }
+  for (float rate : kRates) {
+    rig.sim->SetSampleRate(rate);  // constants, then a clear of the state
+    for (const WordRange& r : kCommonStateWords) {
+      for (int k = r.first; k <= r.last; ++k) rig.sim->CommonWord(k)->f = -3.0f;
+    }
+    rig.sim->SetupConstants();
+    for (int i = CVt6Sim::kFirstCommonRegister; i < CVt6Sim::kRegisterCount; ++i) {
+      ASSERT_EQ(rig.sim->ReadValue(i), 0.5f + i) << rate << " " << i;
+    }
+    for (const WordRange& r : kCommonStateWords) {
+      for (int k = r.first; k <= r.last; ++k) ASSERT_EQ(rig.sim->CommonWord(k)->f, -3.0f) << k;
+    }
+  }
+  rig.sim->SetSampleRate(44100.0f);
 }
 
 TEST(Constants, StatedValuesAtTheStatedRates) {
