@@ -1,5 +1,7 @@
 // Voice amplifier: velocity and mute ramps, envelope choice with tremolo,
 // gain curve, tone shelves and the voice output word 1510.
+#include <cmath>
+
 #include "engine/voice/voice_stages.h"
 
 using namespace voice_detail;
@@ -67,8 +69,13 @@ void RunVoiceAmplifier(VoiceWords w) {
   float c = ((((ctl * ctl) * ctl) * w[1493]) + ((ctl * w[1492]) * w[1494])) + w[1495];
   c = c > 0.0f ? c : 0.0f;
 
-  // 11. Amplification, limited on the positive side only.
-  const float amp = Smaller(((w[1479] + 1.0f) * c) * q, w[1496]) * w[1497];
+  // 11. Amplification, limited to 5.5 before the output scale. The negative
+  // side is limited too: a signal that the register ranges can produce never
+  // reaches -5.5, and an unlimited one (from out-of-range registers) would
+  // turn the tone shelves' state into infinities and NaN for good.
+  float lim = Smaller(((w[1479] + 1.0f) * c) * q, w[1496]);
+  if (lim < -w[1496]) lim = -w[1496];
+  const float amp = lim * w[1497];
   w[1486] = amp;
 
   // 12. Both tone shelves run every sample.
@@ -94,7 +101,9 @@ void RunVoiceAmplifier(VoiceWords w) {
   }
   w[1502] = out;
 
-  // 14. Velocity level and mute gain.
+  // 14. Velocity level and mute gain. Nothing carries this product, so an
+  // overflow from out-of-range levels is dropped here rather than passed on.
   w[1509] = out * w[1461];
-  w[1510] = (out * w[1461]) * w[1466];
+  const float sample = (out * w[1461]) * w[1466];
+  w[1510] = std::isfinite(sample) ? sample : 0.0f;
 }

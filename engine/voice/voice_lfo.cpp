@@ -66,7 +66,12 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   // 7. Phase, with key-trigger restart and hold.
   const float pPrev = w[89];
   const float t = ((gPrev - g) >= 0.0f) ? 1.0f : tr;
-  const float p = WrapPhase((t * (pPrev + inc)) * rs);
+  float p = WrapPhase((t * (pPrev + inc)) * rs);
+  // An out-of-range "Reset Sw" can overflow the product to infinity, whose
+  // wrap is NaN; the phase would then stay NaN for good (and the tremolo would
+  // silence the voice), so it restarts at 0 instead. Finite products always
+  // wrap into [-1, 1] and are untouched.
+  if (p != p) p = 0.0f;
   w[88] = p;
 
   // 8. Noise source: raw or low-passed, by "LFO Noise Mix".
