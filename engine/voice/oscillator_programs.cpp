@@ -53,43 +53,67 @@ inline float SinePoly(float th, float c3, float c5, float c7, float c9, float c1
   return (((((x * c11) + c9) * (x * x)) + ((x * c7) + c5)) * (xt * x) + (xt * c3)) + th;
 }
 
-// Start-of-call shift of the output stage.
-inline void StageShift(Prog p, const ProgramWords& pw) {
-  const int h = pw.hist;
-  p[h + 5] = p[h + 4];
-  p[h + 4] = p[h + 3];
-  p[h + 3] = p[h + 2];
-  p[h + 2] = p[h + 1];
-  p[h + 1] = p[h + 0];
+// The output stage's filter, held in locals during a call. Load() performs
+// the start-of-call shift of the history; Store() writes it back.
+struct StageFilter {
+  float b0, b1, b2, a1, a2;
+  float h0, h1, h2, h3, h4, h5;
+
+  void Load(Prog p, const ProgramWords& pw) {
+    const int c = pw.coef, h = pw.hist;
+    b0 = p[c];
+    b1 = p[c + 1];
+    b2 = p[c + 2];
+    a1 = p[c + 3];
+    a2 = p[c + 4];
+    h5 = p[h + 4];
+    h4 = p[h + 3];
+    h3 = p[h + 2];
+    h2 = p[h + 1];
+    h1 = p[h + 0];
+    h0 = h1;
+  }
+
+  void Store(Prog p, const ProgramWords& pw) const {
+    const int h = pw.hist;
+    p[h + 0] = h0;
+    p[h + 1] = h1;
+    p[h + 2] = h2;
+    p[h + 3] = h3;
+    p[h + 4] = h4;
+    p[h + 5] = h5;
+  }
+
+  // Sub-steps 1 to 3; the saw groups its input terms differently.
+  template <Shape S>
+  float Step(float u) {
+    float y;
+    if constexpr (S == Shape::Saw) {
+      y = ((b2 * h2) + ((b0 * u) + (b1 * h1))) + ((a1 * h4) + (a2 * h5));
+    } else {
+      y = (((b2 * h2) + (b1 * h1)) + (b0 * u)) + ((a2 * h5) + (a1 * h4));
+    }
+    h2 = h1;
+    h1 = u;
+    h5 = h4;
+    h4 = y;
+    return y;
+  }
+
+  // Sub-step 4: the history moves into place at the next call's shift.
+  float LastStep(float u) {
+    const float y = (((b2 * h2) + (b1 * h1)) + (b0 * u)) + ((a2 * h5) + (a1 * h4));
+    h0 = u;
+    h3 = y;
+    return y;
+  }
+};
+
+// Start-of-call shift of the four tap chains, oldest first.
+inline void ShiftChains(Prog p, const ProgramWords& pw) {
   for (int chain : {pw.chainA, pw.chainB, pw.chainC, pw.chainD}) {
     for (int j = 7; j >= 1; --j) p[chain + j] = p[chain + j - 1];
   }
-}
-
-// Filter step of sub-step k (1 to 4) with input u.
-template <Shape S>
-inline void StageFilter(Prog p, const ProgramWords& pw, int k, float u) {
-  const int c = pw.coef, h = pw.hist;
-  const float b0 = p[c], b1 = p[c + 1], b2 = p[c + 2], a1 = p[c + 3], a2 = p[c + 4];
-  const float h1 = p[h + 1], h2 = p[h + 2], h4 = p[h + 4], h5 = p[h + 5];
-  if (k == 4) {
-    const float y = (((b2 * h2) + (b1 * h1)) + (b0 * u)) + ((a2 * h5) + (a1 * h4));
-    p[h + 0] = u;
-    p[h + 3] = y;
-    p[pw.chainD] = y;
-    return;
-  }
-  float y;
-  if constexpr (S == Shape::Saw) {
-    y = ((b2 * h2) + ((b0 * u) + (b1 * h1))) + ((a1 * h4) + (a2 * h5));
-  } else {
-    y = (((b2 * h2) + (b1 * h1)) + (b0 * u)) + ((a2 * h5) + (a1 * h4));
-  }
-  p[h + 2] = h1;
-  p[h + 1] = u;
-  p[h + 5] = h4;
-  p[h + 4] = y;
-  p[k == 1 ? pw.chainA : (k == 2 ? pw.chainB : pw.chainC)] = y;
 }
 
 // Pair products of the decimator: P_k = S_k * h_k.
@@ -144,7 +168,9 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   p[pw.counterWork] = p[pw.counter];
   if constexpr (S == Shape::Pulse) p[520] = p[519];
   if constexpr (S == Shape::Saw) p[425] = p[424];
-  StageShift(p, pw);
+  StageFilter filter;
+  filter.Load(p, pw);
+  ShiftChains(p, pw);
   const float s = w[io.sync];
   p[pw.syncCopy] = s;
 
@@ -189,6 +215,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   float cPrev = zero * p[pw.counter];
   float mark = p[pw.mark];
   float pk = prev, ck = cPrev;
+  float gate = 0.0f;  // the pulse's wrap gate
   for (int k = 1; k <= 4; ++k) {
     const float markK = 0.25f * static_cast<float>(k);
     // 1-2. Candidate phase and sync reset.
@@ -207,7 +234,6 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
     // 3. Counter from 0 in every call; its wrap overrides the phase.
     ck = WrapPhase(cPrev + inc);
     if (!((ck - cPrev) >= 0.0f)) pk = ck;
-    if (k < 4) p[pw.counterWork] = ck;
     // 4. Wrap detection and the sync mark.
     bool wrapped;
     if constexpr (S == Shape::Saw) {
@@ -240,10 +266,10 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
       const float d = v >= 0.0f ? 1.0f : -1.0f;
       const float t = TriangleWave(v / (d + o));
       const float e = ClampUnit((t * p[570]) * 256.0f);
-      float g = (k == 1) ? p[568] : p[567];
+      float g = (k == 1) ? p[568] : gate;
       if (wrapped) g = 1.0f;
       g = g * p[608];
-      p[567] = g;
+      gate = g;
       u = e * ((p[569] * g) - sigma);
     } else if constexpr (S == Shape::Triangle) {
       const float q = p[633];
@@ -266,17 +292,22 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
       const float v = sn * g;
       u = ((((v * v) * v) * p[807]) + (v * p[808])) + p[809];
     }
-    StageFilter<S>(p, pw, k, u);
-
-    if constexpr (S == Shape::Saw || S == Shape::Pulse) {
-      p[pw.phaseWork] = prev;
-      p[pw.phase] = pk;
-    } else {
-      p[pw.phaseWork] = pk;
+    switch (k) {
+      case 1: p[pw.chainA] = filter.Step<S>(u); break;
+      case 2: p[pw.chainB] = filter.Step<S>(u); break;
+      case 3: p[pw.chainC] = filter.Step<S>(u); break;
+      default: p[pw.chainD] = filter.LastStep(u); break;
+    }
+    if (k < 4) {
+      p[pw.counterWork] = ck;
+      if constexpr (S == Shape::Saw || S == Shape::Pulse) p[pw.phaseWork] = pk;
     }
     prev = pk;
     cPrev = ck;
   }
+  filter.Store(p, pw);
+  if constexpr (S == Shape::Pulse) p[567] = gate;
+  if constexpr (S == Shape::Triangle || S == Shape::Sine) p[pw.phaseWork] = pk;
 
   // 2.5 Decimation and results.
   const float out = StageOutput<S>(p, pw);

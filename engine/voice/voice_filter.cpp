@@ -89,13 +89,18 @@ void RunVoiceFilter(VoiceWords w) {
     float v = ((oct + w[1369]) >= 0.0f) ? (knee * 4.0f) : oct;
     if ((oct + w[1371]) > 0.0f) v = ((oct + w[1371]) * w[1372]) + w[1370];
     v = Smaller(Larger(w[1368], v), w[1373]);
-    const float e = VoiceExp2(static_cast<double>(v + w[1385]));
-    const float t = VoiceTan(Smaller(e * w[1388], w[1389]));
-    const float g0 = static_cast<float>(1.0 - 1.0 / static_cast<double>(t + 1.0f));
-    const float gg = g0 * w[1411];
-    const float gc =
-        gg * (((((gg * w[1412]) + w[1413]) * gg) / (((gg + w[1414]) * gg) + w[1415])) + 1.0f);
-    a = (gc >= 1.0f) ? 1.0f : gc;
+    // The stage coefficient depends on v alone; word 1363's spare floats
+    // remember the last one, which saves the power of two and the tangent
+    // while the cutoff stands still.
+    a = Memo(w, 1363, v, [&](float lv) {
+      const float e = VoiceExp2(static_cast<double>(lv + w[1385]));
+      const float t = VoiceTan(Smaller(e * w[1388], w[1389]));
+      const float g0 = static_cast<float>(1.0 - 1.0 / static_cast<double>(t + 1.0f));
+      const float gg = g0 * w[1411];
+      const float gc =
+          gg * (((((gg * w[1412]) + w[1413]) * gg) / (((gg + w[1414]) * gg) + w[1415])) + 1.0f);
+      return (gc >= 1.0f) ? 1.0f : gc;
+    });
     w[1363] = a;
   } else {
     a = w[1363];

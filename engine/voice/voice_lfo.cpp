@@ -24,7 +24,9 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   const float m = ((sp * w[47]) - (sp * rate)) + rate;
   float x = m > 0.0f ? m : 0.0f;
   if (x >= 1.0f) x = 1.0f;
-  const float b = (VoicePow(x, w[60]) * w[59]) + w[61];
+  // The power depends on the rate position alone, which moves at most every
+  // ten samples; word 58's spare floats remember the last one.
+  const float b = (Memo(w, 58, x, [&](float v) { return VoicePow(v, w[60]); }) * w[59]) + w[61];
   const float r = ((st * rt) - (st * b)) + b;
   w[58] = r;
   const float scaled = r * 1.52587890625e-05f;

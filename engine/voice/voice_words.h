@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct VoiceWords {
   float* first;  // first float of word 0
@@ -26,5 +27,27 @@ inline float Smaller(float p, float q) { return p < q ? p : q; }
 
 // A switch word s blends a and b as (s*a - s*b) + b, not simplified.
 inline float Blend(float s, float a, float b) { return ((s * a) - (s * b)) + b; }
+
+inline bool SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+// Memo of a pure function of one float, kept in the three spare floats of
+// state word k (its value float is left to the word's own use): the key, the
+// result and a mark that the entry is filled. State clearing empties it, and
+// the constants the function reads change only together with a clearing.
+template <class F>
+inline float Memo(VoiceWords w, int k, float key, F compute) {
+  float* spare = &w[k] + 1;
+  if (spare[2] == 1.0f && SameBits(spare[0], key)) return spare[1];
+  const float r = compute(key);
+  spare[0] = key;
+  spare[1] = r;
+  spare[2] = 1.0f;
+  return r;
+}
 
 }  // namespace voice_detail
