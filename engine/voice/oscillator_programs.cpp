@@ -216,6 +216,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   float mark = p[pw.mark];
   float pk = prev, ck = cPrev;
   float gate = 0.0f;  // the pulse's wrap gate
+#pragma GCC unroll 4
   for (int k = 1; k <= 4; ++k) {
     const float markK = 0.25f * static_cast<float>(k);
     // 1-2. Candidate phase and sync reset.
