@@ -12,6 +12,7 @@
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 #include "engine/sim/vt6_registers.h"
+#include "engine/voice/voice_math.h"
 
 namespace {
 
@@ -376,6 +377,229 @@ TEST(VoiceAmplifier, FadesInAfterClearing) {
   rig.Render(2879);  // ten time constants
   EXPECT_NEAR(rig.Word(1461), 1.0f, 1e-4f);
   EXPECT_NEAR(rig.Word(1466), 1.0f, 1e-4f);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(VoiceInputs, NoiseStep) {
+  const float u = 0x1p-24f;
+  struct Case {
+    float in, out;
+  } cases[] = {{0.0f, u}, {1.0f, u}, {-1.0f, u}, {0.5f, -1.0f}, {0.25f, 0.5f + u},
+               {u, 3.0f * u}, {-u, -u}};
+  for (const Case& c : cases) EXPECT_EQ(CVt6Sim::NoiseStep(c.in), c.out) << c.in;
+  // Fed back negated from 0, the register never returns to 0 and repeats
+  // its first value after 991,898 steps.
+  float x = CVt6Sim::NoiseStep(-0.0f);
+  const float first = x;
+  int period = 0;
+  do {
+    x = CVt6Sim::NoiseStep(-x);
+    ASSERT_NE(x, 0.0f);
+    ++period;
+  } while (x != first && period < 2000000);
+  EXPECT_EQ(period, 991898);
+}
+
+TEST(VoiceInputs, InlinePhaseHelpersMatchTheSimulators) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float x : {-inf, -1e30f, -3.0f, -2.5f, -1.0000001f, -1.0f, -0.75f, -0.5f, -0.25f, -0.0f, 0.0f,
+                  0.3f, 0.5f, 0.5000001f, 1.0f, 1.0000001f, 2.0f, 3.0f, 7.25f, 1e30f, inf}) {
+    const float a = voice_detail::WrapPhase(x), b = CVt6Sim::WrapPhase(x);
+    EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b)) << x;
+    const float c = voice_detail::TriangleWave(x), d = CVt6Sim::Triangle(x);
+    EXPECT_TRUE(std::memcmp(&c, &d, sizeof c) == 0 || (c != c && d != d)) << x;
+  }
+}
+
+TEST(VoiceInputs, NoiseOutputFromClearedState) {
+  const float u = 0x1p-24f;
+  const float expected[] = {1, -1, 3, -5, 11, -21, 43};
+  for (float rate : {96000.0f, 44100.0f}) {
+    VoiceRig rig(rate);
+    const float scale = rate == 44100.0f ? 0.677777171f : 1.0f;
+    for (float k : expected) {
+      rig.Render(1);
+      EXPECT_EQ(rig.Sim().common[9].f, (k * u) * scale) << rate;
+    }
+  }
+}
+
+TEST(VoiceInputs, GateFlag) {
+  struct Case {
+    float gate, flag;
+  } cases[] = {{1.0f, 1.0f}, {0.5f, 1.0f}, {-0.01f, 1.0f}, {-0.02f, 0.0f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    VoiceRig rig(96000.0f);
+    rig.Set(VoiceReg::MGate, c.gate);
+    rig.Render(1);
+    EXPECT_EQ(rig.Word(24), c.flag) << c.gate;
+  }
+}
+
+TEST(VoiceInputs, Portamento) {
+  const float time = 0.01f;
+  struct Case {
+    float onOff, mode, gate;
+    bool glides;
+  } cases[] = {{0, 0, 1, false}, {1, 0, 1, true}, {1, 0, 0, true}, {1, 1, 0, false}, {1, 1, 1, true}};
+  for (const Case& c : cases) {
+    VoiceRig rig(96000.0f);
+    rig.Set(VoiceReg::PortamentoTime, time);
+    rig.Set(VoiceReg::MGate, c.gate);
+    rig.Set(VoiceReg::MCv, 3.0f);
+    rig.Render(20000);  // settled on the first key
+    rig.Set(VoiceReg::PortamentoOnOff, c.onOff);
+    rig.Set(VoiceReg::PortamentoMode, c.mode);
+    rig.Set(VoiceReg::MCv, 4.0f);
+    rig.Render(1);
+    const float d1 = 4.0f - rig.Word(36);
+    if (!c.glides) {
+      EXPECT_EQ(d1, 0.0f);
+      continue;
+    }
+    // The distance shrinks by (1 - T - 2^-31) per sample.
+    rig.Render(1);
+    const float d2 = 4.0f - rig.Word(36);
+    EXPECT_NEAR(d1, 1.0f - time, 1e-5f);
+    EXPECT_NEAR(d2 / d1, 1.0f - time, 1e-5f);
+  }
+}
+
+TEST(VoiceInputs, TuneSumAndRegisterReadback) {
+  VoiceRig rig(96000.0f);
+  rig.Set(VoiceReg::PartTune, 1.0f / 12.0f);
+  rig.Set(VoiceReg::MasterTune, -1.0f / 12.0f);
+  rig.Set(VoiceReg::LfoSqrSw, 1.0f);
+  rig.Set(VoiceReg::ResetSw, 1.0f);
+  rig.Set(VoiceReg::LfoTrig, 1.0f);
+  rig.Set(VoiceReg::LfoRate, 1.0f);
+  rig.Render(3);
+  EXPECT_EQ(rig.Word(44), 0.0f);
+  // Registers 28 and 29 carry the LFO square and mix of the last sample.
+  EXPECT_EQ(rig.Read(VoiceReg::ReadOnlyLfoSquare), 1.0f);
+  EXPECT_EQ(rig.Read(VoiceReg::ReadOnlyLfoMix), 1.0f);
+}
+
+TEST(VoiceLfo, RateAndWaveforms) {
+  struct Case {
+    float rate;
+    float tempoSw, tempo, position;
+    float inc;
+  } cases[] = {
+      {96000.0f, 0.0f, 0.0f, 0.0f, 0.0597152039f * 0x1p-16f},
+      {44100.0f, 0.0f, 0.0f, 0.0f, (0.0597152039f * 0x1p-16f) * 2.17687082f},
+      {96000.0f, 0.0f, 0.0f, 1.0f, 50.9856682f * 0x1p-16f},
+      {96000.0f, 1.0f, 0.68245095f, 0.0f, 0.68245095f * 0x1p-16f},
+  };
+  for (const Case& c : cases) {
+    VoiceRig rig(c.rate);
+    rig.Set(VoiceReg::LfoTempoRateSw, c.tempoSw);
+    rig.Set(VoiceReg::LfoTempoRate, c.tempo);
+    rig.Set(VoiceReg::LfoRate, c.position);
+    rig.Render(1);
+    EXPECT_NEAR(rig.Word(102), c.inc, c.inc * 2e-6f) << c.rate << " " << c.position;
+  }
+  // Factor 1 at 120 BPM: one cycle in about 192,060 samples.
+  EXPECT_NEAR(2.0 / (0.68245095 * 0x1p-16), 192060.0, 30.0);
+
+  // "Reset Sw" 0 holds the phase at 0: saw -1, inverted saw 1, square 0,
+  // triangle 1, sine 0.9988.
+  VoiceRig held(96000.0f);
+  held.Set(VoiceReg::LfoRate, 1.0f);
+  held.Render(50);
+  EXPECT_EQ(held.Word(88), 0.0f);
+  EXPECT_EQ(held.Word(94), -1.0f);
+  EXPECT_EQ(held.Word(95), 1.0f);
+  EXPECT_EQ(held.Word(96), 0.0f);
+  EXPECT_EQ(held.Word(97), 1.0f);
+  EXPECT_NEAR(held.Word(98), 0.9988f, 1e-4f);
+  EXPECT_EQ(held.Word(103), 0.0f);
+  EXPECT_EQ(held.Word(104), 0.0f);
+}
+
+TEST(VoiceLfo, DelayFadeAfterARisingGate) {
+  VoiceRig rig(96000.0f);
+  rig.Set(VoiceReg::LfoDelay, 0.868411362f);
+  rig.Set(VoiceReg::GateForLfoDelay, 1.0f);
+  std::vector<float> fade;
+  for (int n = 0; n <= 530; ++n) {
+    rig.Render(1);
+    fade.push_back(rig.Word(101));
+  }
+  EXPECT_EQ(fade[121], 0.0f);
+  EXPECT_GT(fade[122], 0.0f);
+  EXPECT_LT(fade[521], 0.99f);
+  EXPECT_GE(fade[522], 0.99f);
+}
+
+TEST(VoiceMixer, MutesLevelsAndRing) {
+  struct Case {
+    float mute1, mute2, level1, level2, ring;
+    float w1, w2;  // expected weights of oscillator 1 and 2 outputs
+  } cases[] = {
+      {0, 0, 1, 1, 0, 0, 0},
+      {1, 1, 0.5f, 0, 0, 0.5f, 0},
+      {1, 1, 0, 0.25f, 0, 0, 0.25f},
+      {1, 1, 0, 1, 1, 0, 0},  // ring on with the ring source at 0
+  };
+  for (const Case& c : cases) {
+    VoiceRig rig(96000.0f);
+    rig.Patch(1, 0, 4.2f);
+    rig.Select(CVt6Sim::kProgOsc2, 2);
+    rig.Set(VoiceReg::Osc1Mute, c.mute1);
+    rig.Set(VoiceReg::Osc2Mute, c.mute2);
+    rig.Set(VoiceReg::Osc1Level, c.level1);
+    rig.Set(VoiceReg::Osc2Level, c.level2);
+    rig.Set(VoiceReg::Osc2RingOnOff, c.ring);
+    for (int n = 0; n < 50; ++n) {
+      const float x1 = rig.Word(262), x2 = rig.Word(268);
+      rig.Render(1);
+      EXPECT_EQ(rig.Word(1297), (x2 * c.w2) + (x1 * c.w1)) << n;
+    }
+  }
+}
+
+TEST(VoiceFilter, TaperVelocityAndHeldCoefficient) {
+  struct Taper {
+    float cutoff, taper;
+  } tapers[] = {{0.0f, 0.15918f}, {1.0f, 1.0f}};
+  for (const Taper& t : tapers) {
+    VoiceRig rig(96000.0f);
+    rig.Set(VoiceReg::LpfCutoff, t.cutoff);
+    rig.Render(1);
+    EXPECT_EQ(rig.Word(1309), t.taper);
+  }
+  // Set A's velocity smoothing overshoots and settles with alternating sign.
+  VoiceRig a(44100.0f);
+  a.Set(VoiceReg::LpfVelocity, 1.0f);
+  for (float v : {1.3072726f, 0.9055836f, 1.0290116f, 0.9910855f}) {
+    a.Render(1);
+    EXPECT_NEAR(a.Word(1327), v, 1e-6f);
+  }
+  // "PlugIn Sw" 0 from the start: the coefficient stays 0 and so does the output.
+  VoiceRig held(96000.0f);
+  held.Patch(1, 0, 4.75f);
+  held.Set(VoiceReg::PlugInSw, 0.0f);
+  const auto out = held.Render(2000);
+  EXPECT_EQ(held.Word(1363), 0.0f);
+  EXPECT_EQ(Rms(out), 0.0);
+}
+
+TEST(VoiceAmplifier, ToneBlend) {
+  struct Case {
+    float tone;
+    int word;  // 1486 amplified signal, 1499 high shelf, 1500 low shelf
+  } cases[] = {{0.0f, 1486}, {1.0f, 1499}, {-1.0f, 1500}};
+  for (const Case& c : cases) {
+    VoiceRig rig(96000.0f);
+    rig.Patch(1, 0, 4.0f);
+    rig.Set(VoiceReg::AmpTone, c.tone);
+    for (int n = 0; n < 200; ++n) {
+      rig.Render(1);
+      EXPECT_NEAR(rig.Word(1502), rig.Word(c.word), 1e-6f) << c.tone;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
