@@ -143,6 +143,10 @@ TEST(TanF, WithinOneUlpOfTheRoundedResult) {
     worst = std::max(worst, UlpDistance(CVt6Sim::TanF(x), ref));
   }
   EXPECT_LE(worst, 1);
+  // The filter limits its argument just below pi/2, where tan is steepest.
+  for (float x : {1.570796f, -1.570796f, 1.5707962f, 3.0f, -20.0f}) {
+    EXPECT_LE(UlpDistance(CVt6Sim::TanF(x), static_cast<float>(std::tan(static_cast<double>(x)))), 1) << x;
+  }
 }
 
 TEST(DeterministicMath, MatchesTheLibraryInDouble) {
