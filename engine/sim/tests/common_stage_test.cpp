@@ -586,6 +586,47 @@ TEST(Delay, GateOpensOnlyAfterTheDelayTime) {
   EXPECT_NEAR(z[199], dryOnly, 1e-6f);
 }
 
+TEST(Delay, PanDelaySecondTap) {
+  // Left carries the main tap; right the tap at "Tap Time" times the delay,
+  // never nearer than 2^-13 units (two samples, plus the read's two).
+  struct Case { float tapTime; size_t left; size_t right; };
+  const Case cases[] = {{0.5f, 960, 481}, {0.0f, 960, 4}, {1.0f, 960, 960}};
+  for (const Case& c : cases) {
+    Rig& rig = Fresh(96000.0f);
+    rig.Dly(1);
+    const std::pair<int, float> regs[] = {
+        {R::TapDelayTime, 958.0f / 16384.0f}, {R::TapWetLevel, 1.0f}, {R::TapWetGain, 1.0f},
+        {R::TapOnOff, 1.0f}, {R::TapMute, 1.0f}, {R::TapTapSw, 1.0f}, {R::TapTapTime, c.tapTime}};
+    for (auto [reg, v] : regs) rig.Set(reg, v);
+    const size_t lead = 6000;
+    std::vector<float> left, right;
+    for (size_t n = 0; n < lead + 1000; ++n) {
+      float l, r;
+      rig.Frame(n == lead ? 0.01f : 0.0f, &l, &r);
+      left.push_back(l);
+      right.push_back(r);
+    }
+    EXPECT_EQ(Peak(left, lead, left.size()) - lead, c.left) << c.tapTime;
+    EXPECT_EQ(Peak(right, lead, right.size()) - lead, c.right) << c.tapTime;
+  }
+}
+
+TEST(ChorusFlanger, VariantsTwoAndThreeAreOneChorus) {
+  auto render = [](bool alternate) {
+    Rig& rig = Fresh(44100.0f);
+    Voice(rig);
+    rig.Dly(2);
+    const auto x = Program(44100.0, 4000);
+    std::vector<float> y;
+    for (size_t n = 0; n < x.size(); ++n) {
+      if (alternate && n % 500 == 0) rig.Dly((n / 500) % 2 ? 3 : 2);
+      y.push_back(rig.Frame(x[n]));
+    }
+    return y;
+  };
+  EXPECT_EQ(render(true), render(false));
+}
+
 TEST(ChorusFlanger, ModulationDepthAtEveryRate) {
   // The LFO sweeps the read from 2 samples to 2 + 15 ms (chorus) or 23 ms
   // (flanger) later; impulses at the LFO's peak and trough show both ends.
@@ -714,12 +755,12 @@ TEST(Combinations, LongSilenceSettles) {
 }
 
 TEST(Combinations, ExtremeRegistersStayDefined) {
-  // Values far outside their ranges reach the float-to-int conversions of the
-  // quantiser and the delay reads; the output must stay a number.
+  // Times far outside their range reach the delay reads' float-to-index
+  // conversions; the reads stay inside the memories and every state finite.
   const std::pair<int, float> regs[] = {
       {R::D0DelayTime, 1e30f},  {R::TapDelayTime, -1e30f}, {R::TapTapTime, 1e30f},
       {R::ChoLfoManual, 1e20f}, {R::FlLfoDepth, 1e30f},    {R::C5DelayTime, -3e9f},
-      {R::CrusherSvfFreq, 50.0f}, {R::D5DelayTime, 3e9f},  {R::ChoIpFc, 1.0f},
+      {R::D5DelayTime, 3e9f},   {R::ChoIpFc, 1.0f},        {R::FlDelayTime, 4e5f},
   };
   for (int dly = 0; dly < 6; ++dly) {
     Rig& rig = Fresh(96000.0f);
@@ -727,10 +768,8 @@ TEST(Combinations, ExtremeRegistersStayDefined) {
     for (auto [reg, v] : regs) rig.Set(reg, v);
     rig.Efx(4);
     rig.Dly(dly);
-    float l = 0, r = 0;
-    for (float x : Program(96000.0, 2000)) rig.Frame(x, &l, &r);
-    EXPECT_FALSE(std::isnan(l)) << dly;
-    EXPECT_FALSE(std::isnan(r)) << dly;
+    for (float x : Program(96000.0, 2000)) rig.Frame(x);
+    EXPECT_TRUE(StateFinite(*rig.sim)) << dly;
   }
 }
 
@@ -755,7 +794,7 @@ TEST(Combinations, ConversionsSaturate) {
 // The same input renders the same bits in every build.
 TEST(Combinations, OutputHash) {
   uint64_t h = 1469598103934665603ull;
-  for (float rate : {44100.0f, 96000.0f}) {
+  for (float rate : kRates) {
     for (int efx = 0; efx < 6; ++efx) {
       Rig& rig = Fresh(rate);
       Voice(rig);
@@ -769,7 +808,7 @@ TEST(Combinations, OutputHash) {
       }
     }
   }
-  EXPECT_EQ(h, 2472470656735252385ull);
+  EXPECT_EQ(h, 7064254476004736217ull);
 }
 
 // ---- Constants ----
