@@ -341,6 +341,35 @@ TEST(Drives, GainFollowsTheDriveCurve) {
   }
 }
 
+// Tone +1 is the treble shelf, -1 the bass shelf, 0 flat: small-signal gain
+// ratios against tone 0 match the shelves' responses.
+TEST(Drives, ToneSelectsTheShelves) {
+  auto shelf = [](double b0, double b1, double a1, double hz) {
+    const double w = 2.0 * kPi * hz / 96000.0;
+    const double nr = b0 + b1 * std::cos(w), ni = -b1 * std::sin(w);
+    const double dr = 1.0 - a1 * std::cos(w), di = a1 * std::sin(w);
+    return std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
+  };
+  struct Case { float tone; double hz; double want; };
+  const Case cases[] = {{1.0f, 8000.0, shelf(3.6373539, -3.40675354, 0.769399643, 8000.0)},
+                        {-1.0f, 200.0, shelf(1.02431345, -0.959374428, 0.983688116, 200.0)}};
+  for (const Case& c : cases) {
+    double amp[2];
+    for (int i = 0; i < 2; ++i) {
+      Rig& rig = Fresh(96000.0f);
+      rig.Efx(1);
+      rig.Set(R::EffectSw, 1.0f);
+      rig.Set(R::DsDrive, 0.5f);
+      rig.Set(R::DsLevel, 1.0f);
+      rig.Set(R::DsMute, 1.0f);
+      rig.Set(R::DsTone, i == 0 ? 0.0f : c.tone);
+      const auto y = rig.Run(Sine(c.hz, 96000.0, 2e-5f, 48000));
+      amp[i] = Rms(y, 24000, 48000);
+    }
+    EXPECT_NEAR(amp[1] / amp[0], c.want, c.want * 0.02) << c.tone;
+  }
+}
+
 TEST(Drives, MuteConstantInputAndBounds) {
   struct Case { int variant; int drive; int tone; };
   const Case cases[] = {{0, R::OdDrive, R::OdTone}, {1, R::DsDrive, R::DsTone},
