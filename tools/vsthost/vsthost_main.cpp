@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     else if (option == "--out") outPath = value;
     else if (option == "--load-chunk") loadChunk = value;
     else if (option == "--save-chunk") saveChunk = value;
-    else if (option == "--rate") ok = ParseNumber(value, 1000, 1536000, rate);
+    else if (option == "--rate") ok = ParseNumber(value, 1000, 1536000, rate) && rate == static_cast<int>(rate);
     else if (option == "--block") ok = ParseNumber(value, 1, 65536, block);
     else if (option == "--tempo") ok = ParseNumber(value, 1, 1000, tempo);
     else if (option == "--tail") ok = ParseNumber(value, 0, 3600, tail);
