@@ -187,6 +187,28 @@ inline constexpr int32_t kWrite = 3;
 inline constexpr int32_t kReadWrite = 4;
 }  // namespace AutomationState
 
+// Answers to EffectOp::kGetPlugCategory.
+namespace PlugCategory {
+inline constexpr int32_t kUnknown = 0;
+inline constexpr int32_t kEffect = 1;
+inline constexpr int32_t kSynth = 2;
+inline constexpr int32_t kAnalysis = 3;
+inline constexpr int32_t kMastering = 4;
+inline constexpr int32_t kSpatializer = 5;
+inline constexpr int32_t kRoomFx = 6;
+inline constexpr int32_t kSurroundFx = 7;
+inline constexpr int32_t kRestoration = 8;
+inline constexpr int32_t kOfflineProcess = 9;
+inline constexpr int32_t kShell = 10;
+inline constexpr int32_t kGenerator = 11;
+}  // namespace PlugCategory
+
+// EffectOp::kSetProcessPrecision values.
+namespace ProcessPrecision {
+inline constexpr int32_t k32Bit = 0;
+inline constexpr int32_t k64Bit = 1;
+}  // namespace ProcessPrecision
+
 // Text sizes, terminating zero included, that the text opcodes may fill.
 inline constexpr size_t kMaxProgramNameLength = 24;
 inline constexpr size_t kMaxParamTextLength = 8;

@@ -32,6 +32,7 @@ TEST(Vst2Abi, FlagBits) {
       {Vst2::EffectFlag::kCanDoubleReplacing, 0x1000}, {Vst2::PinFlag::kIsStereo, 0x2},
       {Vst2::KeyModifier::kShift, 1},            {Vst2::KeyModifier::kAlternate, 2},
       {Vst2::KeyModifier::kCommand, 4},          {Vst2::KeyModifier::kControl, 8},
+      {Vst2::PlugCategory::kSynth, 2},           {Vst2::PlugCategory::kShell, 10},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value, c.expected);
 }

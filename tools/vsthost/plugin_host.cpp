@@ -185,6 +185,7 @@ PluginInfo PluginHost::Info() {
   info.product = TextCall(*this, Vst2::EffectOp::kGetProductString);
   info.vendorVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVendorVersion));
   info.vstVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVstVersion));
+  info.category = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetPlugCategory));
   info.uniqueId = effect_->uniqueId;
   info.numInputs = effect_->numInputs;
   info.numOutputs = effect_->numOutputs;

@@ -21,6 +21,7 @@ struct PluginInfo {
   std::string effectName, vendor, product;
   int32_t vendorVersion = 0;
   int32_t vstVersion = 0;
+  int32_t category = 0;  // Vst2::PlugCategory
   int32_t uniqueId = 0;
   int32_t numInputs = 0, numOutputs = 0, numParams = 0, numPrograms = 0;
   int32_t flags = 0;

@@ -115,9 +115,10 @@ int main(int argc, char** argv) {
   const VstHost::HostSettings settings{rate, static_cast<int32_t>(block)};
   if (!host.Start(settings, error)) return Fail(error);
   const VstHost::PluginInfo info = host.Info();
-  std::printf("plug-in: \"%s\" by \"%s\" (product \"%s\"), vendor version %d, VST %d\n",
+  std::printf("plug-in: \"%s\" by \"%s\" (product \"%s\"), vendor version %d, VST %d, "
+              "category %d\n",
               info.effectName.c_str(), info.vendor.c_str(), info.product.c_str(),
-              info.vendorVersion, info.vstVersion);
+              info.vendorVersion, info.vstVersion, info.category);
   std::printf("  unique id '%s' (0x%08X), %d inputs, %d outputs, %d parameters, %d programs, "
               "flags 0x%X\n",
               IdText(info.uniqueId).c_str(), static_cast<uint32_t>(info.uniqueId), info.numInputs,

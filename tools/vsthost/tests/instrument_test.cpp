@@ -53,6 +53,7 @@ TEST_P(InstrumentTest, PlaysTheDemoPhrase) {
   ASSERT_TRUE(host.Start({rate, 512}, error)) << error;
   const PluginInfo info = host.Info();
   EXPECT_TRUE(info.flags & Vst2::EffectFlag::kIsSynth) << instrument.name;
+  EXPECT_EQ(info.category, Vst2::PlugCategory::kSynth) << instrument.name;
   EXPECT_GE(info.numOutputs, 1);
   RenderResult r;
   const int64_t frames = static_cast<int64_t>(3.0 * rate);  // the first two bars

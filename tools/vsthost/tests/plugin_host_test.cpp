@@ -53,6 +53,7 @@ TEST(PluginHost, LoadsAndDescribesThePlugin) {
   EXPECT_EQ(info.product, "Stand-in");
   EXPECT_EQ(info.vendorVersion, 7);
   EXPECT_EQ(info.vstVersion, 2400);
+  EXPECT_EQ(info.category, Vst2::PlugCategory::kSynth);
   EXPECT_EQ(info.uniqueId, Vst2::FourCharCode("VhSt"));
   EXPECT_EQ(info.numInputs, 0);
   EXPECT_EQ(info.numOutputs, 2);

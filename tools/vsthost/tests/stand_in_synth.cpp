@@ -79,6 +79,8 @@ intptr_t Dispatcher(Vst2::Effect* e, int32_t opcode, int32_t index, intptr_t val
       return 1;
     case kGetVendorVersion:
       return 7;
+    case kGetPlugCategory:
+      return Vst2::PlugCategory::kSynth;
     case kGetVstVersion:
       return Vst2::kInterfaceVersion;
     default:
