@@ -56,7 +56,6 @@ bool MakeFolderLink(const std::string& target, const std::string& link) {
   return CreateSymbolicLinkA(Native(link).c_str(), Native(target).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
 }
 
-bool HasAccessLists() { return true; }
 
 namespace {
 
@@ -98,6 +97,38 @@ int AccessEntryCount(const std::string& path) {
   int count = 0;
   ForEachEntry(path, [&](ACE_HEADER*) { ++count; });
   return count;
+}
+
+bool HasAccessLists() {
+  // Some file systems under a compatibility layer accept a new access list
+  // and keep none; probe with a list of one distinctive entry.
+  static const bool kept = [] {
+    const std::string folder = ScratchFolder("acl_probe");
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+    EXPLICIT_ACCESS_A entry = {};
+    entry.grfAccessPermissions = FILE_READ_DATA | FILE_WRITE_EA;
+    entry.grfAccessMode = GRANT_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    PACL list = nullptr;
+    bool found = false;
+    if (SetEntriesInAclA(1, &entry, nullptr, &list) == ERROR_SUCCESS &&
+        SetNamedSecurityInfoA(const_cast<char*>(Native(folder).c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, list, nullptr) == ERROR_SUCCESS) {
+      ForEachEntry(folder, [&](ACE_HEADER* header) {
+        auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+        if (header->AceType == ACCESS_ALLOWED_ACE_TYPE && ace->Mask == (FILE_READ_DATA | FILE_WRITE_EA)) found = true;
+      });
+    }
+    LocalFree(list);
+    FreeSid(everyone);
+    return found;
+  }();
+  return kept;
 }
 
 void InitComponents() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
