@@ -242,15 +242,22 @@ bool GrantAccess(const std::string& path) {
 bool CopyFileByStream(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
   if (!in.is_open()) return false;
+  // The size up front tells a source that ends early (or cannot be read at
+  // all) from a complete copy.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.fail() ? -1 : static_cast<std::streamoff>(in.tellg());
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || in.fail()) return false;
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   if (!out.is_open()) return false;
   char buffer[65536];
+  std::streamoff copied = 0;
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     out.write(buffer, in.gcount());
+    copied += in.gcount();
     if (!out) break;
   }
-  // A read that stopped before the end is a truncated copy, not a success.
-  const bool readAll = in.eof() && !in.bad();
+  const bool readAll = copied == size && !in.bad();
   in.close();
   out.close();
   return readAll && out.good();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "toolkit/multibyte.h"
 #include "toolkit/tests/platform_helpers.h"
 
 namespace {
@@ -45,6 +46,18 @@ TEST(Paths, SplitPath) {
   EXPECT_EQ(split.directory, "x\\");
   EXPECT_EQ(split.separator, '\\');
   EXPECT_EQ(GT::CSplitPath("file", '/').GetDirectory(), "");
+}
+
+TEST(Paths, DoubleByteTrailBytesNeverSeparate) {
+  // Code page 932: 0x95 0x5C is one character whose trail byte looks like a backslash.
+  const GT::LeadByteRange shiftJis[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+  GT::SetLeadByteRanges(shiftJis, 2);
+  const GT::CSplitPath split("a\\\x95\x5C.txt", '\\');
+  EXPECT_EQ(split.directory, "a\\");
+  EXPECT_EQ(split.name, "\x95\x5C");
+  EXPECT_TRUE(GT::IsPathSyntaxValid("C:\\\x95\x5C\\x"));
+  EXPECT_EQ(GT::ToShellPath("d\x95\x5C"), GT::ToNativePath("d\x95\x5C"));
+  GT::UseSystemLeadBytes();
 }
 
 TEST(Paths, SplitSharePathAndRoots) {
@@ -187,6 +200,8 @@ TEST(Paths, FilesAndFolders) {
   EXPECT_EQ(size, 10);
   EXPECT_FALSE(GT::CopyFileByStream(folder + "/none", folder + "/c.bin"));
   EXPECT_FALSE(GT::CopyFileByStream(file, folder + "/nofolder/c.bin"));
+  // A source that opens but cannot be read to its end is no successful copy.
+  EXPECT_FALSE(GT::CopyFileByStream(folder, folder + "/d.bin"));
 
   EXPECT_TRUE(GT::CopyFile(file, folder + "/c.bin", false));
   EXPECT_TRUE(GT::CopyFile(file, folder + "/c.bin", false));  // overwrites
