@@ -1,6 +1,7 @@
 #include "engine/control/prm_dsp_vt6.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/sim/dsp_sim_handle.h"
@@ -542,7 +543,16 @@ void CPrmDSPVt6Plugin::SetVoiceMixRouting() {
   SelectInternalLfo();
 }
 
+void CPrmDSPVt6Plugin::Reset() {
+  if (m_handle && m_handle->Sim()) {
+    const int32_t rate = static_cast<int32_t>(std::lround(m_handle->Sim()->SampleRate()));
+    if (rate > 0 && rate != m_rate) SetSampleRate(rate);
+  }
+  CPrmDSPVt6::Reset();
+}
+
 void CPrmDSPVt6Plugin::SetSampleRate(int32_t rate) {
+  m_rate = rate;
   for (int32_t v = m_first; v <= m_last; ++v) {
     if (m_cmn[v]) m_cmn[v]->SetSampleRate(rate);
     if (m_lfo[v]) m_lfo[v]->SetSampleRate(rate);

@@ -215,10 +215,17 @@ class CPrmDSPVt6Plugin : public CPrmDSPVt6 {
   void SetVoiceMixRouting() override;
   // Hands a new engine rate (Hz) to every module that follows it.
   void SetSampleRate(int32_t rate) override;
+  // Brings the modules to the simulator's rate first: a replica built at
+  // another rate than 96000 Hz must not keep the modules' starting rate.
+  void Reset() override;
+  int32_t ModuleRate() const { return m_rate; }
 
  protected:
   // The delay-family units and the reverb take the rate here.
   virtual void SetEffectUnitsSampleRate(int32_t rate) {}
+
+ private:
+  int32_t m_rate = CDSPCtrl::kReferenceRate;
 };
 
 // The effect modules of a replica. Until they exist every holder stays empty
