@@ -320,7 +320,9 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
             << "register " << k << " (" << CVt6Sim::RegisterName(k) << ")";
         // A smoothed register moves through its ramp unless the write was at once.
         const bool smoothed = r.sim.Registers()[static_cast<size_t>(k)].kind == 1;
-        if (immediate || !smoothed) EXPECT_FALSE(r.Ramping(k)) << "register " << k;
+        if (immediate || !smoothed) {
+          EXPECT_FALSE(r.Ramping(k)) << "register " << k;
+        }
       }
       for (const auto& [k, x] : changed)
         EXPECT_TRUE(expected.count(k)) << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k) << ") = " << x;
@@ -381,7 +383,9 @@ TEST(ParamRouting, MirrorRecordsAfterTheApplyAndSetByIdTouchesNoRegister) {
   Replica fresh;
   for (int p = 0; p < CPrmDSPVt6::kMirrorSize; ++p) {
     const int32_t id = CPrmDSPVt6::RoutingTable()[p].id;
-    if (id >= 0) EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+    if (id >= 0) {
+      EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+    }
   }
   EXPECT_EQ(fresh.layer->Mirror(0), 10);
   EXPECT_EQ(fresh.layer->Mirror(17), 0);
@@ -392,7 +396,9 @@ TEST(ParamRouting, RefreshAllStoresOrAppliesZero) {
   const std::map<int, float> stored = Changes(r, [&] { r.layer->RefreshAll(0); });
   EXPECT_TRUE(stored.empty());
   for (int p = 1; p < CPrmDSPVt6::kMirrorSize; ++p)
-    if (p != 17) EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+    if (p != 17) {
+      EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+    }
   Replica a;
   a.layer->RefreshAll(1);
   // Applied at once: the cutoff went to 0 and nothing ramps.
