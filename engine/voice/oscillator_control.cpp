@@ -5,17 +5,17 @@
 using namespace voice_detail;
 
 void RunOscillatorControl(VoiceWords w) {
-  // 1. One-sample taps of the oscillator results and the external inputs.
+  // One-sample taps of the oscillator results and the external inputs.
   for (int k = 262; k <= 278; k += 2) w[k + 1] = w[k];
 
-  // 2. Sync inputs.
+  // Sync inputs.
   w[282] = w[280];
   w[283] = w[281];
   w[284] = Blend(w[282], w[277], w[265]);
   w[287] = w[284] * w[285];
   w[288] = w[286] * w[271];
 
-  // 3. Key pitch and copies.
+  // Key pitch and copies.
   w[292] = w[291];
   const float key = (w[44] * w[290]) + (w[36] * w[289]);
   w[291] = key;
@@ -27,7 +27,7 @@ void RunOscillatorControl(VoiceWords w) {
   w[337] = w[36];
   const float env1 = w[331], env2 = w[332];
 
-  // 4. Modulation terms.
+  // Modulation terms.
   const float gain = w[293];
   const float lg = w[103] * gain;
   const float lo = w[104] * gain;
@@ -49,18 +49,18 @@ void RunOscillatorControl(VoiceWords w) {
   const float m2 = (w[303] * bend) + (((env * w[324]) + (lm * w[322])) + v);
   w[339] = m2;
 
-  // 5. Pulse widths and frequency scales.
+  // Pulse widths and frequency scales.
   w[344] = 1.0f;
   w[342] = w[325] * qsrc;
   w[345] = 1.0f;
   w[343] = qsrc * w[326];
 
-  // 6. Switch copies.
+  // Switch copies.
   w[346] = w[300];
   w[347] = w[298];
   w[348] = w[299];
 
-  // 7. Pitches in octaves, limited to [-4, 10].
+  // Pitches in octaves, limited to [-4, 10].
   float p1 = (m1 + ((w[294] + key) + w[309])) + w[296];
   const float lf = w[327];
   const float k2 = ((lf * w[354]) - (lf * key)) + key;
@@ -70,7 +70,7 @@ void RunOscillatorControl(VoiceWords w) {
   p2 = Smaller(p2, w[380]);
   p2 = Larger(p2, w[381]);
 
-  // 8. Drift: straight segments between successive noise values.
+  // Drift: straight segments between successive noise values.
   float dr = w[355], dt = w[356], ds = w[357], dn = w[358], dc = w[359];
   const float step = w[367];
   dn = NoiseStep(-dn);
@@ -95,11 +95,11 @@ void RunOscillatorControl(VoiceWords w) {
   w[358] = dn;
   w[359] = dc;
 
-  // 9. Fluctuation sawtooth.
+  // Fluctuation sawtooth.
   const float phi = WrapPhase(w[361] + w[368]);
   w[361] = phi;
 
-  // 10. Low-passed drift added to both pitches.
+  // Low-passed drift added to both pitches.
   const float y0 = w[365];
   const float d = ((dr * w[328]) + (phi * w[329])) - y0;
   const float y = (d * w[369]) + y0;
@@ -108,7 +108,7 @@ void RunOscillatorControl(VoiceWords w) {
   w[349] = drift + p1;
   w[350] = drift + p2;
 
-  // 11. Pitch-dependent pulse-width correction.
+  // Pitch-dependent pulse-width correction.
   for (int o = 0; o < 2; ++o) {
     const int c = 4 * o;
     float u = w[349 + o] + w[375 + c];

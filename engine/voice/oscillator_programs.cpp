@@ -160,7 +160,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
                                      : S == Shape::Pulse ? kPulse
                                      : S == Shape::Triangle ? kTriangle
                                                             : kSine;
-  // 2.1 Frame: zero word and start-of-call copies.
+  // Frame: zero word and start-of-call copies.
   p[pw.zero] = 0.0f;
   const float zero = p[pw.zero];
   if constexpr (S != Shape::Sine) p[pw.markCopy] = p[pw.mark];
@@ -174,14 +174,14 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   const float s = w[io.sync];
   p[pw.syncCopy] = s;
 
-  // 2.2 Frequency factor.
+  // Frequency factor.
   float f = VoiceExp2(static_cast<double>(p[pw.pitchOffset] + w[io.pitch]));
   f = f < 512.0f ? f : 512.0f;
   f = f > -512.0f ? f : -512.0f;
   f = f * w[io.scale];
   p[pw.freqCopy] = f;
 
-  // 2.3 Increment per sub-step.
+  // Increment per sub-step.
   const float i = f * p[pw.incUnit];
   float h = 0.0f, inc;
   if constexpr (S == Shape::Sine) {
@@ -219,7 +219,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
 #pragma GCC unroll 4
   for (int k = 1; k <= 4; ++k) {
     const float markK = 0.25f * static_cast<float>(k);
-    // 1-2. Candidate phase and sync reset.
+    // Candidate phase and sync reset.
     pk = WrapPhase(prev + inc);
     if (SyncMatches(s, markK)) {
       if constexpr (S == Shape::Saw) {
@@ -232,10 +232,10 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
         pk = p[811];
       }
     }
-    // 3. Counter from 0 in every call; its wrap overrides the phase.
+    // Counter from 0 in every call; its wrap overrides the phase.
     ck = WrapPhase(cPrev + inc);
     if (!((ck - cPrev) >= 0.0f)) pk = ck;
-    // 4. Wrap detection and the sync mark.
+    // Wrap detection and the sync mark.
     bool wrapped;
     if constexpr (S == Shape::Saw) {
       wrapped = !((pk - prev) > 0.0f);
@@ -250,7 +250,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
       mark = markK;
     }
 
-    // 5. Shape of the phase.
+    // Shape of the phase.
     float u;
     if constexpr (S == Shape::Saw) {
       const float t = TriangleWave((pk + 1.0f) * 0.5f);
@@ -310,7 +310,7 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   if constexpr (S == Shape::Pulse) p[567] = gate;
   if constexpr (S == Shape::Triangle || S == Shape::Sine) p[pw.phaseWork] = pk;
 
-  // 2.5 Decimation and results.
+  // Decimation and results.
   const float out = StageOutput<S>(p, pw);
   p[pw.phase] = pk;
   p[pw.counter] = ck;

@@ -7,21 +7,21 @@
 using namespace voice_detail;
 
 void RunVoiceAmplifier(VoiceWords w) {
-  // 1. Latches.
+  // Latches.
   w[1448] = w[1447];
   w[1452] = w[1449];
   w[1453] = w[1450];
   w[1454] = w[1451];
   const float sens = w[1453], fixed = w[1454];
 
-  // 2. Velocity smoothing.
+  // Velocity smoothing.
   w[1456] = w[1455];
   float o = w[1457];
   w[1458] = o;
   const float vel = ((w[1455] - o) * w[1459]) + o;
   w[1457] = vel;
 
-  // 3-4. Velocity level, ramped toward its target.
+  // Velocity level, ramped toward its target.
   const float target = ((vel * sens) - (sens * fixed)) + fixed;
   w[1460] = target;
   o = w[1461];
@@ -29,20 +29,20 @@ void RunVoiceAmplifier(VoiceWords w) {
   const float r = ((w[1463] * target) - (w[1463] * o)) + o;
   w[1461] = r > 0.0f ? r : 0.0f;
 
-  // 5. Mute ramp.
+  // Mute ramp.
   w[1465] = w[1464];
   o = w[1466];
   w[1467] = o;
   const float mu = ((w[1468] * w[1464]) - (w[1468] * o)) + o;
   w[1466] = mu > 0.0f ? mu : 0.0f;
 
-  // 6. Latches.
+  // Latches.
   w[1483] = w[1482];
   w[1485] = w[1484];
   w[1480] = w[1447];
   w[1481] = w[1321];
 
-  // 7. Amplifier control: chosen envelope, lowered by two tremolo terms.
+  // Amplifier control: chosen envelope, lowered by two tremolo terms.
   const float lfo = w[104];
   const float trem = ((0.5f - ((lfo * w[1469]) * 0.5f)) * w[1475]) +
                      ((0.5f - (lfo * 0.5f)) * w[1474]);
@@ -51,7 +51,7 @@ void RunVoiceAmplifier(VoiceWords w) {
   const float ex = ((xe * w[1480]) - (xe * env3)) + env3;
   const float ctl = (1.0f - trem) * (ex * w[1476]);
 
-  // 8. The register-132 stage keeps its state; its output weight is 0.
+  // The register-132 stage keeps its state; its output weight is 0.
   const float f = w[1433];
   const float s = w[1483];
   const float d = f - s;
@@ -59,17 +59,17 @@ void RunVoiceAmplifier(VoiceWords w) {
   w[1482] = s2;
   const float pin = ((d * w[1488]) + (f * w[1490])) + (s2 * w[1489]);
 
-  // 9. Low boost and resonance compensation.
+  // Low boost and resonance compensation.
   const float bPrev = w[1485];
   const float b = ((pin - bPrev) * w[1491]) + bPrev;
   w[1484] = b;
   const float q = (pin + (b * w[1478])) * ((w[1481] * w[1487]) + 1.0f);
 
-  // 10. Gain curve.
+  // Gain curve.
   float c = ((((ctl * ctl) * ctl) * w[1493]) + ((ctl * w[1492]) * w[1494])) + w[1495];
   c = c > 0.0f ? c : 0.0f;
 
-  // 11. Amplification, limited to 5.5 before the output scale. The negative
+  // Amplification, limited to 5.5 before the output scale. The negative
   // side is limited too: a signal that the register ranges can produce never
   // reaches -5.5, and an unlimited one (from out-of-range registers) would
   // turn the tone shelves' state into infinities and NaN for good.
@@ -78,7 +78,7 @@ void RunVoiceAmplifier(VoiceWords w) {
   const float amp = lim * w[1497];
   w[1486] = amp;
 
-  // 12. Both tone shelves run every sample.
+  // Both tone shelves run every sample.
   w[1501] = w[1500];
   w[1500] = w[1499];
   w[1499] = w[1498];
@@ -89,7 +89,7 @@ void RunVoiceAmplifier(VoiceWords w) {
   const float lo = ((aPrev * w[1507]) + (amp * w[1506])) + (w[1508] * lPrev);
   w[1500] = lo;
 
-  // 13. Tone blend.
+  // Tone blend.
   const float tone = w[1452];
   float out;
   if (tone < 0.0f) {
@@ -101,7 +101,7 @@ void RunVoiceAmplifier(VoiceWords w) {
   }
   w[1502] = out;
 
-  // 14. Velocity level and mute gain. Nothing carries this product, so an
+  // Velocity level and mute gain. Nothing carries this product, so an
   // overflow from out-of-range levels is dropped here rather than passed on.
   w[1509] = out * w[1461];
   const float sample = (out * w[1461]) * w[1466];

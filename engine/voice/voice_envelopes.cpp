@@ -12,12 +12,12 @@ void RunEnvelope(VoiceWords w, int o) {
   const float lt = e(158), iv = e(173), kfSw = e(174);
   const float at = e(175), dy = e(176), su = e(177), rl = e(178);
 
-  // 1. Envelope gate, optionally only while the LFO square is positive.
+  // Envelope gate, optionally only while the LFO square is positive.
   const float m = w[96] > 0.0f ? 1.0f : 0.0f;
   const float gate = (lt != 0.0f ? m : 1.0f) * w[24];
   e(159) = gate;
 
-  // 2. History.
+  // History.
   e(168) = e(167);
   e(167) = e(166);
   e(165) = e(164);
@@ -26,13 +26,13 @@ void RunEnvelope(VoiceWords w, int o) {
   e(160) = gate;
   const float ePrev = e(167), ePrev2 = e(168), aPrev = e(163), gPrev = e(161);
 
-  // 3. Key follow: low keys run at down to half speed.
+  // Key follow: low keys run at down to half speed.
   float k = Larger(e(198), w[10]);
   k = Smaller(k, e(199));
   const float kf = ((k - e(199)) * e(200)) * kfSw;
   e(171) = kf;
 
-  // 4. Attack flag: set by a rising gate, cleared once the rising level
+  // Attack flag: set by a rising gate, cleared once the rising level
   // reached the attack end level in the previous sample.
   float a = (((gate - gPrev) - e(180)) >= 0.0f) ? 1.0f : aPrev;
   const float r = (ePrev - ePrev2) > 0.0f ? ePrev : 0.0f;
@@ -40,11 +40,11 @@ void RunEnvelope(VoiceWords w, int o) {
   e(162) = a;
   e(164) = 1.0f - a;
 
-  // 5. Gate-on flag.
+  // Gate-on flag.
   const float on = ((gate - e(182)) >= 0.0f) ? 1.0f : 0.0f;
   e(169) = on;
 
-  // 6. Attack step, faster at low levels.
+  // Attack step, faster at low levels.
   const float qd = e(208) - ePrev;
   const float q = qd > 0.0f ? qd : 0.0f;
   float level;
@@ -56,11 +56,11 @@ void RunEnvelope(VoiceWords w, int o) {
     level = ePrev;
   }
 
-  // 7. Sustain target.
+  // Sustain target.
   const float sus = su * e(187);
   e(170) = sus;
 
-  // 8. Decay step toward the sustain target.
+  // Decay step toward the sustain target.
   {
     const float dc = Larger(e(205), 1.0f - (((kf * e(202)) + 1.0f) * dy));
     const float mm = (dc + e(185)) > 1.0f ? (dc + e(185)) : 1.0f;
@@ -71,7 +71,7 @@ void RunEnvelope(VoiceWords w, int o) {
     if (((1.0f - a) * on) != 0.0f) level = v + e(209);
   }
 
-  // 9. Release step toward (almost) 0.
+  // Release step toward (almost) 0.
   {
     const float rc = Larger(e(206), 1.0f - (((kf * e(203)) + 1.0f) * rl));
     const float mm = (rc + e(185)) > 1.0f ? (rc + e(185)) : 1.0f;
@@ -81,10 +81,10 @@ void RunEnvelope(VoiceWords w, int o) {
     if (!(on > 0.0f)) level = (z + rv) > 0.0f ? (z + rv) : 0.0f;
   }
 
-  // 10. Level.
+  // Level.
   e(166) = level;
 
-  // 11. Output curve: square law below the knee, linear above, optional invert.
+  // Output curve: square law below the knee, linear above, optional invert.
   const float y = ((level - e(194)) >= 0.0f) ? ((level * e(195)) + e(196))
                                              : ((level * level) * e(197));
   e(172) = ((iv * e(192)) + 1.0f) * y;

@@ -6,7 +6,7 @@
 using namespace voice_detail;
 
 void RunVoiceFilter(VoiceWords w) {
-  // 1. Cutoff taper.
+  // Cutoff taper.
   const float x = Blend(w[1307], w[1299], w[1308]);
   const float x2 = x * x, x3 = x2 * x, x4 = x3 * x;
   float taper = (x4 * w[1310]) + ((x3 * w[1311]) + (((x * w[1313]) + w[1314]) + (x2 * w[1312])));
@@ -14,7 +14,7 @@ void RunVoiceFilter(VoiceWords w) {
   if (taper >= 1.0f) taper = 1.0f;
   w[1309] = taper;
 
-  // 2. Latches.
+  // Latches.
   w[1300] = w[1299];
   w[1302] = w[1301];
   w[1304] = w[1303];
@@ -25,7 +25,7 @@ void RunVoiceFilter(VoiceWords w) {
   w[1323] = w[1318];
   w[1324] = w[1319];
 
-  // 3. Velocity smoothing.
+  // Velocity smoothing.
   w[1326] = w[1325];
   {
     const float o = w[1327];
@@ -33,11 +33,11 @@ void RunVoiceFilter(VoiceWords w) {
     w[1327] = ((w[1325] - o) * w[1329]) + o;
   }
 
-  // 4. Key pitch.
+  // Key pitch.
   w[1333] = w[1332];
   w[1332] = (w[44] * w[1331]) + (w[36] * w[1330]);
 
-  // 5. Envelope source.
+  // Envelope source.
   w[1336] = w[1334];
   w[1337] = w[1335];
   const float s0 = w[1336], s1 = w[1337];
@@ -45,7 +45,7 @@ void RunVoiceFilter(VoiceWords w) {
   const float env = ((s1 * w[1303]) - (s1 * e1)) + e1;
   w[1338] = env;
 
-  // 6. Modulation sum in octaves.
+  // Modulation sum in octaves.
   w[1352] = w[1327];
   w[1353] = w[1301];
   const float g = w[1339], xs = w[1341], ext = w[1305];
@@ -64,7 +64,7 @@ void RunVoiceFilter(VoiceWords w) {
   const float mod = (bend + vel) + ((envMod + lfo) + key);
   w[1355] = mod;
 
-  // 7. One-pole high-pass at the input.
+  // One-pole high-pass at the input.
   const float hpState = w[1359];
   w[1360] = hpState;
   const float hd = w[1297] - hpState;
@@ -73,7 +73,7 @@ void RunVoiceFilter(VoiceWords w) {
   const float hp = (w[1362] * hs) + (hd * w[1361]);
   w[1360] = hp;
 
-  // 8. Stage coefficient and resonance gain; held while "PlugIn Sw" is not 1.
+  // Stage coefficient and resonance gain; held while "PlugIn Sw" is not 1.
   float a, k;
   if (w[1367] == 1.0f) {
     const float res = w[1321];
@@ -107,7 +107,7 @@ void RunVoiceFilter(VoiceWords w) {
     k = w[1364];
   }
 
-  // 9. Ladder history shift.
+  // Ladder history shift.
   w[1425] = w[1424];
   w[1424] = w[1423];
   w[1423] = w[1422];
@@ -119,7 +119,7 @@ void RunVoiceFilter(VoiceWords w) {
   w[1427] = w[1426];
   w[1429] = w[1428];
 
-  // 10. Tap latches and the filter's own noise.
+  // Tap latches and the filter's own noise.
   const float t4 = w[1324], t3 = w[1323], t2 = w[1322];
   w[1432] = t4;
   w[1431] = t3;
@@ -127,14 +127,14 @@ void RunVoiceFilter(VoiceWords w) {
   w[1430] = t2;
   w[1428] = NoiseStep(-w[1429]);
 
-  // 11. Input and clipped feedback from the predictions.
+  // Input and clipped feedback from the predictions.
   const float u = (hp * w[1435]) - (w[1429] * w[1434]);
   const float f1 = w[1423], f2 = w[1424], f3 = w[1425];
   const float fb = ((f3 * w[1443]) + (f2 * w[1442])) + (w[1441] * f1);
   const float clip = ClampUnit(fb * w[1444]);
   const float f = (((fb * fb) * w[1445]) + clip) + (fb * w[1446]);
 
-  // 12. Zero-delay solve and cubic saturation.
+  // Zero-delay solve and cubic saturation.
   const float kk = k * w[1438];
   const float dd = 1.0f / ((((a * a) * (a * a)) * kk) + 1.0f);
   const float vin = (dd * u) - (f * (dd * kk));
@@ -142,7 +142,7 @@ void RunVoiceFilter(VoiceWords w) {
   const float xs2 = xc + ((xc * w[1437]) * (xc * xc));
   w[1417] = xs2;
 
-  // 13. Four one-pole stages.
+  // Four one-pole stages.
   const float b = 1.0f - (a + a);
   const float xPrev = w[1418], y1p = w[1419], y2p = w[1420], y3p = w[1421], y4p = w[1422];
   const float y1 = (y1p * b) + (a * (xs2 + xPrev));
@@ -154,13 +154,13 @@ void RunVoiceFilter(VoiceWords w) {
   const float y4 = (y4p * b) + (a * (y3 + y3p));
   w[1421] = y4;
 
-  // 14. Prediction of the next fourth stage.
+  // Prediction of the next fourth stage.
   const float p1 = ((xs2 * a) + (b * y1)) + y1;
   const float p2 = ((p1 * a) + (b * y2)) + y2;
   const float p3 = ((p2 * a) + (b * y3)) + y3;
   w[1422] = (p3 * a) + (b * y4);
 
-  // 15. Slope taps.
+  // Slope taps.
   const float m = ((((y3 * t3) + (y2 * t2)) + (t4 * y4)) * w[1439]) + (w[1427] * w[1440]);
   w[1426] = m;
   w[1433] = m * w[1436];

@@ -14,13 +14,13 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   const float wsin = w[113], wtri = w[114], wsqr = w[115], wsaw = w[116];
   const float winv = w[117], wsh = w[118], wnz = w[119], nm = w[120];
 
-  // 1. Latch the external inputs.
+  // Latch the external inputs.
   w[47] = w[46];
   w[49] = w[48];
   w[51] = w[50];
   w[53] = w[52];
 
-  // 2. Rate and phase increment.
+  // Rate and phase increment.
   const float m = ((sp * w[47]) - (sp * rate)) + rate;
   float x = m > 0.0f ? m : 0.0f;
   if (x >= 1.0f) x = 1.0f;
@@ -33,7 +33,7 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   const float inc = (scaled < w[121] ? scaled : w[121]) * w[122];
   w[102] = inc;
 
-  // 3. One-sample shifts.
+  // One-sample shifts.
   w[91] = w[90];
   w[87] = w[86];
   w[86] = w[85];
@@ -46,26 +46,26 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   w[81] = c[9];
   w[78] = gd;
 
-  // 4. Delay gate.
+  // Delay gate.
   const float g = ClampUnit((ue * w[49]) + gd);
   w[83] = g;
   const float gPrev = w[84];
   const float ePrev = w[85];
 
-  // 5. Delay envelope; the coefficient is formed in double.
+  // Delay envelope; the coefficient is formed in double.
   const float d = static_cast<float>((static_cast<double>(dl) * 0.1) + 0.9);
   float e = ClampUnit((1.0f - d) + (((1.0f - d) * w[142]) + (d * ePrev)));
   const bool rising = (gPrev - g) < 0.0f;
   if (rising) e = 0.0f;
   w[84] = e;
 
-  // 6. Delay fade.
+  // Delay fade.
   const float f = (e * w[140]) + w[141];
   const float h = f > 0.0f ? f : 0.0f;
   const float fade = ((h * h) * w[143]) + (h * w[144]);
   w[101] = fade;
 
-  // 7. Phase, with key-trigger restart and hold.
+  // Phase, with key-trigger restart and hold.
   const float pPrev = w[89];
   const float t = ((gPrev - g) >= 0.0f) ? 1.0f : tr;
   float p = WrapPhase((t * (pPrev + inc)) * rs);
@@ -76,18 +76,18 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   if (p != p) p = 0.0f;
   w[88] = p;
 
-  // 8. Noise source: raw or low-passed, by "LFO Noise Mix".
+  // Noise source: raw or low-passed, by "LFO Noise Mix".
   const float n = w[81];
   const float lPrev = w[91];
   const float l = ((n - lPrev) * w[153]) + lPrev;
   w[90] = l;
   w[81] = (((l * w[152]) * nm) - (n * nm)) + n;
 
-  // 9. Sample and hold on the upward zero crossing of the phase.
+  // Sample and hold on the upward zero crossing of the phase.
   const float s = (!(pPrev > 0.0f) && p > 0.0f) ? n : w[93];
   w[92] = s;
 
-  // 10. Waveforms.
+  // Waveforms.
   const float saw = WrapPhase(p + w[123]) * w[147];
   w[94] = saw;
   w[95] = -saw;
@@ -104,17 +104,17 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
           w[148];
   w[100] = w[151] * w[81];
 
-  // 11. Mix of the seven waveforms.
+  // Mix of the seven waveforms.
   const float mix = ((((((w[94] * wsaw) + (winv * w[95])) + (w[96] * wsqr)) + (wtri * w[97])) +
                       (wsh * w[99])) +
                      (wnz * w[100])) +
                     (w[98] * wsin);
   w[103] = mix;
 
-  // 12. Output.
+  // Output.
   w[104] = ((fade * mix) * ki) + ((k1 * w[80]) + (k0 * w[79]));
 
-  // 13. Indicator registers.
+  // Indicator registers.
   w[156] = w[96];
   w[157] = w[103];
 }

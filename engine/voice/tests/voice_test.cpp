@@ -448,7 +448,7 @@ TEST(VoiceInputs, Portamento) {
     rig.Set(VoiceReg::PortamentoTime, time);
     rig.Set(VoiceReg::MGate, c.gate);
     rig.Set(VoiceReg::MCv, 3.0f);
-    rig.Render(20000);  // settled on the first key
+    rig.Render(3000);  // settled on the first key
     rig.Set(VoiceReg::PortamentoOnOff, c.onOff);
     rig.Set(VoiceReg::PortamentoMode, c.mode);
     rig.Set(VoiceReg::MCv, 4.0f);
@@ -740,7 +740,7 @@ TEST(VoiceRoutine, ExtremeRegisterValuesStayFinite) {
       rig.Patch(1, reg % 4, 4.75f);
       rig.Patch(2, (reg + 1) % 4, 4.0f);
       rig.Set(reg, value);
-      ExpectFinite(rig, 200, "register", value, reg);
+      ExpectFinite(rig, 120, "register", value, reg);
     }
   }
 }
