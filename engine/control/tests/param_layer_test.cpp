@@ -733,7 +733,7 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
       EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env1Attack], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::Env2Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env2Attack], rate));
       for (int reg : {VoiceReg::Env1Decay, VoiceReg::Env1Release, VoiceReg::Env2Decay, VoiceReg::Env2Release})
-        EXPECT_FLOAT_EQ(at(reg), CDSPCtrl::CorrectLoss(before[b + reg], rate)) << reg;
+        EXPECT_FLOAT_EQ(at(reg), CDSPVt6EnvVoice::CorrectStageLoss(before[b + reg], rate)) << reg;
       EXPECT_FLOAT_EQ(at(VoiceReg::LfoDelay), CDSPCtrl::CorrectRetention(before[b + VoiceReg::LfoDelay], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::PortamentoTime), before[b + VoiceReg::PortamentoTime] * (rate == 96000 ? 1.0f : k));
       // The simulator scales these by its own rate constants: written as at 96000.
@@ -744,6 +744,21 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
       EXPECT_TRUE(r.Ramping(b + VoiceReg::Osc1Mute) || at(VoiceReg::Osc1Mute) == 1.0f);
     }
   }
+}
+
+TEST(EngineRate, DecayLossIsCompoundedAsTheVoiceProgramLosesIt) {
+  // The voice keeps 1 - 0.01 x of the distance per sample: at half the rate
+  // the loss per sample must be that retention squared, even for fast decays.
+  struct Case {
+    float x;
+    int32_t rate;
+  } const cases[] = {{0.5f, 48000}, {1.0f, 48000}, {0.002f, 44100}, {5.8e-5f, 48000}, {0.3f, 88200}, {0.7f, 96000}};
+  for (const Case& c : cases) {
+    const double r = 96000.0 / c.rate;
+    const double expected = (1.0 - std::pow(1.0 - 0.01 * c.x, r)) / 0.01;
+    EXPECT_NEAR(CDSPVt6EnvVoice::CorrectStageLoss(c.x, c.rate), expected, 1e-6 * expected) << c.x << " at " << c.rate;
+  }
+  EXPECT_EQ(CDSPVt6EnvVoice::CorrectStageLoss(0.7f, 96000), 0.7f);
 }
 
 TEST(EngineRate, AReplicaBuiltAtAnotherRateCorrectsFromTheStart) {
