@@ -123,7 +123,7 @@ struct Measured {
 // sustain level.
 void MeasureEnvelope(float rate, Measured& m) {
   Voice v(rate);
-  v.Set(757, 3);        // VCO1 sine
+  v.Set(757, 3);    // VCO1 sine
   v.Set(789, 60);   // ENV2 attack
   v.Set(790, 110);  // decay
   v.Set(791, 128);  // sustain
