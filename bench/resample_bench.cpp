@@ -20,7 +20,8 @@ public:
   }
   void Render(float** channels, int32_t channelCount, int32_t frameCount) override {
     for (int32_t f = 0; f < frameCount; ++f, pos_ = (pos_ + 1) % 8191)
-      for (int32_t c = 0; c < channelCount; ++c) channels[c][f] = noise_[static_cast<size_t>(pos_ + c)];
+      for (int32_t c = 0; c < channelCount; ++c)
+        channels[c][f] = noise_[static_cast<size_t>(pos_ + c)];
   }
 
 private:
@@ -41,9 +42,9 @@ void ConvertRow(benchmark::State& state, const CSampleRateConverter::RateRow* ro
     benchmark::DoNotOptimize(left.data());
     benchmark::DoNotOptimize(right.data());
   }
-  state.counters["per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kBlock,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
@@ -51,8 +52,8 @@ void ConvertRow(benchmark::State& state, const CSampleRateConverter::RateRow* ro
 int main(int argc, char** argv) {
   for (const CSampleRateConverter::RateRow& row : CSampleRateConverter::RateRows()) {
     if (!row.kernel) continue;
-    const std::string name = "Resample/" + std::to_string(row.sourceRate) + "_to_" +
-                             std::to_string(row.hostRate);
+    const std::string name =
+        "Resample/" + std::to_string(row.sourceRate) + "_to_" + std::to_string(row.hostRate);
     benchmark::RegisterBenchmark(name.c_str(), ConvertRow, &row);
   }
   benchmark::Initialize(&argc, argv);

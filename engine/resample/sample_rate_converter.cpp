@@ -8,7 +8,7 @@ namespace {
 
 // Room kept in each history from a selection on, so that ordinary blocks do not allocate.
 constexpr size_t kHistoryReserve = 4096;
-// Positions are 32-bit: huge blocks are converted in pieces so that T and W cannot overflow.
+// Positions are 32-bit: huge blocks are converted in slices so that T and W cannot overflow.
 constexpr int32_t kMaxBlock = 65536;
 constexpr int32_t kWrapBase = 0x40000000;
 
@@ -152,13 +152,13 @@ void CSampleRateConverter::Process(float** outputs, int32_t channelCount, int32_
   (this->*row->routine)(outputs, channelCount, frameCount, engine);
 }
 
-void CSampleRateConverter::PassThrough(float** outputs, int32_t channelCount,
-                                       int32_t frameCount, IEngineSource& engine) {
+void CSampleRateConverter::PassThrough(float** outputs, int32_t channelCount, int32_t frameCount,
+                                       IEngineSource& engine) {
   engine.Render(outputs, channelCount, frameCount);
 }
 
-void CSampleRateConverter::FillSilence(float** outputs, int32_t channelCount,
-                                       int32_t frameCount, IEngineSource&) {
+void CSampleRateConverter::FillSilence(float** outputs, int32_t channelCount, int32_t frameCount,
+                                       IEngineSource&) {
   for (int32_t c = 0; c < channelCount; ++c) std::fill_n(outputs[c], frameCount, 0.0f);
 }
 
@@ -168,11 +168,11 @@ void CSampleRateConverter::ConvertPolyphase(float** outputs, int32_t channelCoun
   for (int32_t c = kHistoryChannels; c < channelCount; ++c)
     std::fill_n(outputs[c], frameCount, 0.0f);
   const int32_t channels = std::min(channelCount, kHistoryChannels);
-  float* pieces[kHistoryChannels] = {};
+  float* slices[kHistoryChannels] = {};
   for (int32_t done = 0; done < frameCount;) {
     const int32_t n = std::min(frameCount - done, kMaxBlock);
-    for (int32_t c = 0; c < channels; ++c) pieces[c] = outputs[c] + done;
-    ConvertBlock(pieces, channels, n, engine);
+    for (int32_t c = 0; c < channels; ++c) slices[c] = outputs[c] + done;
+    ConvertBlock(slices, channels, n, engine);
     done += n;
   }
 }

@@ -157,10 +157,6 @@ constexpr Span kOsc2Twins[] = {{394, 406, 447}, {459, 499, 447}, {502, 514, 447}
                                {827, 828, 446}, {831, 833, 446}};
 constexpr int kEnvelope2Shift = 52;
 
-bool IsAnchor(const CVt6Sim::ConstantRate& rate) {
-  return (rate.setA && rate.fs == 44100.0) || (!rate.setA && rate.fs == 96000.0);
-}
-
 // Amplifier tone shelves warped at 1 kHz, +12 dB.
 double Shelf(bool high, int coefficient, double fs) {
   const double k = detmath::Tan(kPi * 1000.0 / fs);
@@ -182,9 +178,13 @@ void Set(VoiceConstantImage* image, int word, float value) {
 
 }  // namespace
 
+double ToneShelfCoefficient(bool high, int coefficient, double fs) {
+  return Shelf(high, coefficient, fs);
+}
+
 void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image) {
   std::memset(image, 0, sizeof(*image));
-  const bool anchor = IsAnchor(rate);
+  const bool anchor = rate.IsStated();
   const double fs = rate.fs;
 
   for (const Def& d : kDefs) {

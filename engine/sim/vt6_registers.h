@@ -141,7 +141,7 @@ struct VoiceReg {
     AmpLpfEnvModLevel = 131,  // "LPF Env Mod Level", word 1476
     AmpHpfCutoffFreq = 132,  // "HPF Cutoff Freq", word 1477
     AmpLowBoostLevel = 133,  // "Low Boost Level", word 1478
-    AmpAmpLevelError = 134,  // "AMP Level error", word 1479
+    AmpLevelError = 134,  // "AMP Level error", word 1479
   };
 };
 

@@ -55,11 +55,13 @@ void Fft(std::vector<std::complex<double>>& a) {
     if (i < j) std::swap(a[i], a[j]);
   }
   for (size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
+    const std::complex<double> step =
+        std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(len));
     std::vector<std::complex<double>> tw(len / 2);
     tw[0] = 1.0;
     for (size_t k = 1; k < len / 2; ++k)
-      tw[k] = (k % 64 == 0) ? std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(len))
+      tw[k] = (k % 64 == 0) ? std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k) /
+                                                  static_cast<double>(len))
                             : tw[k - 1] * step;
     for (size_t i = 0; i < n; i += len)
       for (size_t k = 0; k < len / 2; ++k) {

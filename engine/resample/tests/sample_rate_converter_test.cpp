@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <numbers>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "engine/resample/fir_kernels.h"
@@ -30,7 +30,9 @@ public:
       for (int32_t c = 0; c < channelCount; ++c) channels[c][f] = signal_(c, frames);
   }
 
-  float Input(int32_t channel, int64_t frame) const { return frame < 0 ? 0.0f : signal_(channel, frame); }
+  float Input(int32_t channel, int64_t frame) const {
+    return frame < 0 ? 0.0f : signal_(channel, frame);
+  }
 
   std::vector<int32_t> calls;
   int64_t frames = 0;
@@ -43,7 +45,9 @@ private:
 struct Lcg {
   uint32_t state;
   uint32_t Next() { return state = state * 1664525u + 1013904223u; }
-  float Noise() { return static_cast<float>(static_cast<int32_t>(Next())) * (1.0f / 2147483648.0f); }
+  float Noise() {
+    return static_cast<float>(static_cast<int32_t>(Next())) * (1.0f / 2147483648.0f);
+  }
 };
 
 float Noise(int32_t channel, int64_t frame) {
@@ -54,14 +58,17 @@ float Noise(int32_t channel, int64_t frame) {
 
 // Converts stretch after stretch into one output per channel.
 std::vector<std::vector<float>> Convert(CSampleRateConverter& converter, IEngineSource& engine,
-                                    const std::vector<int32_t>& stretches, int32_t channels = 2) {
+                                        const std::vector<int32_t>& stretches,
+                                        int32_t channels = 2) {
   std::vector<std::vector<float>> out(static_cast<size_t>(channels));
   for (int32_t n : stretches) {
-    std::vector<std::vector<float>> block(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(n), -7.0f));
+    std::vector<std::vector<float>> block(static_cast<size_t>(channels),
+                                          std::vector<float>(static_cast<size_t>(n), -7.0f));
     std::vector<float*> pointers;
     for (auto& b : block) pointers.push_back(b.data());
     converter.Process(pointers.data(), channels, n, engine);
-    for (int32_t c = 0; c < channels; ++c) out[c].insert(out[c].end(), block[c].begin(), block[c].end());
+    for (int32_t c = 0; c < channels; ++c)
+      out[c].insert(out[c].end(), block[c].begin(), block[c].end());
   }
   return out;
 }
@@ -79,7 +86,9 @@ std::vector<int32_t> RandomStretches(uint32_t seed, int32_t total) {
   std::vector<int32_t> stretches;
   while (total > 0) {
     const uint32_t pick = g.Next() >> 24;
-    int32_t n = pick < 128 ? 1 : pick < 224 ? 2 + static_cast<int32_t>(g.Next() >> 29) : 1 + static_cast<int32_t>((g.Next() >> 16) % 600);
+    int32_t n = pick < 128   ? 1
+                : pick < 224 ? 2 + static_cast<int32_t>(g.Next() >> 29)
+                             : 1 + static_cast<int32_t>((g.Next() >> 16) % 600);
     n = std::min(n, total);
     stretches.push_back(n);
     total -= n;
@@ -103,7 +112,9 @@ std::vector<const Row*> Rows(bool (*pick)(const Row&)) {
 bool IsPassThrough(const Row& r) { return r.sourceRate == r.hostRate; }
 bool IsConverting(const Row& r) { return r.kernel != nullptr; }
 
-testing::Message RowName(const Row& r) { return testing::Message() << r.sourceRate << " -> " << r.hostRate; }
+testing::Message RowName(const Row& r) {
+  return testing::Message() << r.sourceRate << " -> " << r.hostRate;
+}
 
 // Output frame j of a converting row computed straight from the definition, on 64-bit
 // positions: engine frame q sits at 2P + qL (earlier frames are the zero history), output
@@ -116,8 +127,10 @@ float Reference(const Row& row, const FakeEngine& engine, int32_t channel, int64
   const float scale = static_cast<float>(up);
   auto input = [&](int64_t tau) { return engine.Input(channel, (tau - 2 * padded) / up); };
   float sum = 0.0f;
-  for (int64_t tau = (t + up - 1) / up * up; tau - t < len; tau += up) sum += input(tau) * (scale * h[tau - t]);
-  for (int64_t tau = (t - 1) / up * up; tau >= 0 && t - tau < len; tau -= up) sum += (scale * h[t - tau]) * input(tau);
+  for (int64_t tau = (t + up - 1) / up * up; tau - t < len; tau += up)
+    sum += input(tau) * (scale * h[tau - t]);
+  for (int64_t tau = (t - 1) / up * up; tau >= 0 && t - tau < len; tau -= up)
+    sum += (scale * h[t - tau]) * input(tau);
   return sum;
 }
 
@@ -126,10 +139,14 @@ float Reference(const Row& row, const FakeEngine& engine, int32_t channel, int64
 TEST(SampleRateConverter, RateTable) {
   const uint32_t engineRates[] = {96000, 88200, 48000, 44100};
   const uint32_t hostRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 176400, 192000, 384000};
-  struct Kernel { std::span<const float> values; uint64_t ratio; };
-  const Kernel kernels[] = {{FirKernel4x43, 4}, {FirKernel8x84, 8}, {FirKernel147x1524, 147},
-                            {FirKernel160x1658, 160}, {FirKernel320x3315, 320},
-                            {FirKernel640x6629, 640}, {FirKernel1280x13257, 1280}};
+  struct Kernel {
+    std::span<const float> values;
+    uint64_t ratio;
+  };
+  const Kernel kernels[] = {{FirKernel4x43, 4},         {FirKernel8x84, 8},
+                            {FirKernel147x1524, 147},   {FirKernel160x1658, 160},
+                            {FirKernel320x3315, 320},   {FirKernel640x6629, 640},
+                            {FirKernel1280x13257, 1280}};
   size_t pairs = 0;
   for (uint32_t source : engineRates)
     for (uint32_t host : hostRates) {
@@ -162,12 +179,15 @@ TEST(SampleRateConverter, RateTable) {
 // Before any rate is set, for pairs outside the table and on the rows for 11025 and
 // 22050 Hz, every block is silent and the engine is not rendered.
 TEST(SampleRateConverter, SilentRows) {
-  struct Case { int32_t source, host; bool selected; };
+  struct Case {
+    int32_t source, host;
+    bool selected;
+  };
   const Case cases[] = {
       {0, 0, false},  // no rate set yet
-      {96000, 11025, true}, {48000, 22050, true}, {88200, 11025, true}, {88200, 22050, true},
-      {44100, 11025, true}, {96000, 32000, false}, {32000, 48000, false},
-      {96000, -1, false},  // must not match the table's terminator
+      {96000, 11025, true},  {48000, 22050, true}, {88200, 11025, true},
+      {88200, 22050, true},  {44100, 11025, true}, {96000, 32000, false},
+      {32000, 48000, false}, {96000, -1, false},  // must not match the table's terminator
       {-1, -1, false},
   };
   for (const Case& c : cases) {
@@ -209,7 +229,8 @@ TEST(SampleRateConverter, PassThroughIsExact) {
     const auto out = Convert(converter, engine, stretches);
     EXPECT_EQ(engine.calls, stretches);
     for (int32_t c = 0; c < 2; ++c)
-      for (size_t j = 0; j < out[c].size(); ++j) ASSERT_EQ(out[c][j], Noise(c, static_cast<int64_t>(j)));
+      for (size_t j = 0; j < out[c].size(); ++j)
+        ASSERT_EQ(out[c][j], Noise(c, static_cast<int64_t>(j)));
   }
 }
 
@@ -223,7 +244,8 @@ TEST(SampleRateConverter, SineKeepsFrequencyAndLevel) {
     const double tones[2] = {0.1 * low, 0.37 * low};  // one tone per channel
     const double amplitude = 0.5;
     FakeEngine engine([&](int32_t c, int64_t q) {
-      return static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * tones[c] * static_cast<double>(q) / source));
+      return static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * tones[c] *
+                                                     static_cast<double>(q) / source));
     });
     CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
     const int64_t up = row->up, down = row->down, len = static_cast<int64_t>(row->kernel->size());
@@ -237,8 +259,10 @@ TEST(SampleRateConverter, SineKeepsFrequencyAndLevel) {
       // Output frame j stands for engine time (jM - P) / L frames.
       double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0, yy = 0;
       for (int64_t j = settled; j < settled + count; ++j) {
-        const double when = static_cast<double>(j * down - padded) / static_cast<double>(up) / source;
-        const double s = std::sin(2.0 * std::numbers::pi * tones[c] * when), co = std::cos(2.0 * std::numbers::pi * tones[c] * when);
+        const double when =
+            static_cast<double>(j * down - padded) / static_cast<double>(up) / source;
+        const double s = std::sin(2.0 * std::numbers::pi * tones[c] * when),
+                     co = std::cos(2.0 * std::numbers::pi * tones[c] * when);
         const double y = out[c][static_cast<size_t>(j)];
         ss += s * s, sc += s * co, cc += co * co, ys += y * s, yc += y * co, yy += y * y;
       }
@@ -291,14 +315,14 @@ TEST(SampleRateConverter, StretchesMatchTheDefinition) {
     FakeEngine engine(Noise);
     const std::vector<int32_t> stretches = RandomStretches(row->sourceRate ^ row->hostRate, 2500);
     const auto out = Convert(converter, engine, stretches);
-    // Pulled only as far as the last output frame needs.
-    const int64_t len = static_cast<int64_t>(row->kernel->size());
-    const int64_t padded = (len + row->up - 1) / row->up * row->up;
-    const int64_t needed = (padded + static_cast<int64_t>(out[0].size()) * row->down + padded - 2 * padded + row->up - 1) / row->up;
-    EXPECT_EQ(engine.frames, needed);
+    // Pulled only as far as the filter needs: the history reaches P past the next output
+    // position P + nM, and the first engine frame sits at 2P, so ceil(nM / L) frames.
+    const int64_t produced = static_cast<int64_t>(out[0].size()) * row->down;
+    EXPECT_EQ(engine.frames, (produced + row->up - 1) / row->up);
     for (int32_t c = 0; c < 2; ++c)
       for (size_t j = 0; j < out[c].size(); ++j)
-        ASSERT_EQ(out[c][j], Reference(*row, engine, c, static_cast<int64_t>(j))) << "channel " << c << " frame " << j;
+        ASSERT_EQ(out[c][j], Reference(*row, engine, c, static_cast<int64_t>(j)))
+            << "channel " << c << " frame " << j;
   }
 }
 
@@ -312,6 +336,19 @@ TEST(SampleRateConverter, LongRunCrossesThePositionWrap) {
   const auto out = Convert(converter, engine, Blocks(static_cast<int32_t>(total), 4000), 1);
   for (int64_t j = total - 8000; j < total; ++j)
     ASSERT_EQ(out[0][static_cast<size_t>(j)], Reference(row, engine, 0, j)) << j;
+}
+
+// A block too long for 32-bit positions in one go is converted in slices that join
+// seamlessly.
+TEST(SampleRateConverter, HugeBlock) {
+  CSampleRateConverter converter = Select(96000, 384000);
+  const Row& row = *converter.Row();
+  FakeEngine engine(Noise);
+  const auto out = Convert(converter, engine, {150000});
+  for (int64_t j : {int64_t{0}, int64_t{65535}, int64_t{65536}, int64_t{65537}, int64_t{131072},
+                    int64_t{149999}})
+    for (int32_t c = 0; c < 2; ++c)
+      EXPECT_EQ(out[c][static_cast<size_t>(j)], Reference(row, engine, c, j)) << j;
 }
 
 // One and more than two output channels: the first two are converted as ever, the rest
