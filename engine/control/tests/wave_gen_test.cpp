@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -15,6 +17,21 @@
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
+
+// Counts allocations while a test asks for it, on any thread.
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (g_countAllocations.load(std::memory_order_relaxed)) ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -365,6 +382,29 @@ TEST_F(WaveGenTest, SampleRateChange) {
   EXPECT_EQ(engine->SampleRate(), 44100.4f);
 }
 
+TEST(WaveGenRealTime, RenderingAndEventsDoNotAllocate) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  Block block(5000);
+  engine->Render(block.Channels(), 2, 16);
+  g_allocations = 0;
+  g_countAllocations = true;
+  engine->SetParameter(kVoiceCountCode, 5);
+  engine->Render(block.Channels(), 2, 5000);  // longer than one pass
+  engine->Render(block.Channels(), 2, 0);
+  engine->NoteOn(60, 100);
+  engine->SetParameter(0x60003A, 100);
+  engine->PitchBend(100);
+  engine->ClockTick(0);
+  engine->Render(block.Channels(), 1, 64);
+  const int counted = g_allocations.load();
+  auto* probe = new std::vector<float>(4);  // the counter itself works here
+  g_countAllocations = false;
+  delete probe;
+  EXPECT_EQ(counted, 0);
+  EXPECT_EQ(g_allocations.load(), 2);
+}
+
 // ------------------------------------------------------------ events
 
 TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
@@ -483,6 +523,8 @@ TEST(WaveGenMeters, MetersAreReadFromAnotherThreadWhileRendering) {
       const float led = engine->GetLfoLedLevel(0);
       EXPECT_TRUE(led >= 0.0f && led <= 1.0f);
       EXPECT_GE(engine->TakePeakLevel(0), 0.0f);
+      // A panel reads now and then; hammering the locks would only starve worker 0.
+      std::this_thread::yield();
     }
   });
   Block block(256);
