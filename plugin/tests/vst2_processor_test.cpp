@@ -274,9 +274,13 @@ struct FakeModule : IApplicationModule {
   std::string calls;
   int instances = 0;
   bool Initialize() override { return calls += "I", true; }
-  bool Start(int kind) override { return calls += "S" + std::to_string(kind), startSucceeds; }
-  void Stop(int kind) override { calls += "T" + std::to_string(kind); }
+  bool Start(int kind) override { return Add('S', kind), startSucceeds; }
+  void Stop(int kind) override { Add('T', kind); }
   void Shutdown() override { calls += "D"; }
+  void Add(char what, int kind) {
+    calls += what;
+    calls += static_cast<char>('0' + kind);
+  }
   CQelSystemObject* CreateInstance() override {
     calls += "C";
     return makesInstances ? reinterpret_cast<CQelSystemObject*>(&instances) : nullptr;
