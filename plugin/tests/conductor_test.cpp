@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "plugin/tests/recording_engine.h"
 
@@ -382,6 +383,36 @@ TEST(ConductorWithEngine, AllocatesNothingAfterTheFirstBlock) {
   g_countAllocations = false;
   EXPECT_EQ(g_allocations.load(), 0);
   conductor.Detach(nullptr);
+}
+
+// Producers on other threads while the audio thread plays: nothing is lost, nothing is
+// applied twice, and each producer's events keep their order.
+TEST(ConductorThreads, ProducersOnOtherThreadsLoseNothing) {
+  EngineLog log;
+  AConductor conductor{RecordingFactory(log)};
+  conductor.Attach(nullptr);
+  conductor.SetHostSampleRate(48000);
+  constexpr int kEach = 2000;
+  std::atomic<int> running{2};
+  auto produce = [&](bool parameters) {
+    for (int i = 0; i < kEach; ++i) {
+      if (parameters) conductor.QueueIntegerParameter(7, i, 0);
+      else conductor.QueueMidi(0xB0, 11, static_cast<uint8_t>(i % 128), i % 64);
+    }
+    --running;
+  };
+  std::thread a(produce, true), b(produce, false);
+  std::vector<float> l(64), r(64);
+  float* outputs[2] = {l.data(), r.data()};
+  TransportInfo transport;
+  while (running.load() > 0) conductor.ProcessBlock(outputs, 2, 64, transport);
+  a.join();
+  b.join();
+  for (int k = 0; k < 4; ++k) conductor.ProcessBlock(outputs, 2, 64, transport);
+  const auto parameters = log.Only({"SetParameter"});
+  ASSERT_EQ(parameters.size(), static_cast<size_t>(kEach));
+  for (int i = 0; i < kEach; ++i) EXPECT_EQ(parameters[i].b, i);
+  EXPECT_EQ(log.Count("ControlChange"), kEach);
 }
 
 }  // namespace
