@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# The main job: until the plug-in exists, say what the two builds produced and where.
+# The main job: play the demo phrase through the plug-in library, once as the Windows DLL
+# under wine and once as the native library, into WAV files under build/demo/.
 set -euo pipefail
 native=$1; windows=$2
-echo "VELTRA-6 demo"
-echo "Native build (Linux, sanitizers): $native"
-find "$native" -maxdepth 3 -type f \( -name '*.so' -o -name '*.a' \) -not -path '*/_googletest/*' | sort | sed 's/^/  /'
-echo "Windows build (mingw-w64): $windows"
-find "$windows" -maxdepth 3 -type f \( -name '*.dll' -o -name '*.a' \) -not -path '*/_googletest/*' | sort | sed 's/^/  /'
-echo "The plug-in library is not built yet: these are the libraries built so far."
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(cd "$(dirname "$native")" && pwd)/demo
+midi=$root/data/demo/demo.mid
+mkdir -p "$out"
+echo "VELTRA-6 demo: $midi"
+
+echo
+echo "== Windows plug-in under wine: $windows/plugin/veltra6.dll"
+test -f "${WINEPREFIX:-$root/build/wineprefix}/system.reg" || wineboot -i >/dev/null 2>&1 || true
+"$root/tools/wine-run" "$windows/tools/vsthost/vsthost.exe" "Z:$windows/plugin/veltra6.dll" \
+  --midi "Z:$midi" --out "Z:$out/veltra6-windows.wav" 2>&1 | grep -v '^[0-9a-f]*:err:'
+
+echo
+echo "== Native plug-in: $native/plugin/veltra6.so"
+"$native/tools/vsthost/vsthost" "$native/plugin/veltra6.so" --midi "$midi" \
+  --out "$out/veltra6-native.wav"
+
+echo
+echo "WAV files (32-bit float, stereo, 48000 Hz):"
+ls -l "$out"/veltra6-windows.wav "$out"/veltra6-native.wav | awk '{print "  " $NF " (" $5 " bytes)"}'
+echo "The voices play without their sound parameters until the parameter layer is in:"
+echo "the output may be silent or thin."

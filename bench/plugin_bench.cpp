@@ -1,0 +1,140 @@
+// The plug-in as a host drives it: MIDI events and processReplacing, block by block, at host
+// rate 48000. The counter "rtf" is the real-time factor: seconds of audio per second of wall
+// time, for one stream; with four instances each of them renders that stream.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "plugin/vst2_processor.h"
+
+namespace {
+
+constexpr int32_t kHostRate = 48000;
+constexpr int32_t kPhraseFrames = 2 * kHostRate;  // two seconds at 120 bpm
+
+intptr_t HostCallback(Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+  static Vst2::TimeInfo time = [] {
+    Vst2::TimeInfo t{};
+    t.sampleRate = kHostRate;
+    t.tempo = 120.0;
+    t.flags = Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kTransportPlaying;
+    return t;
+  }();
+  if (opcode == Vst2::HostOp::kVersion) return Vst2::kInterfaceVersion;
+  if (opcode == Vst2::HostOp::kGetTime) return reinterpret_cast<intptr_t>(&time);
+  return 0;
+}
+
+struct TimedEvent {
+  int32_t frame;
+  uint8_t status, data1, data2;
+};
+
+// Eight-note chords on every sixteenth (3000 frames), each held for an eighth so that
+// chords overlap, a modulation sweep every 32nd and pitch bend every 64th.
+std::vector<TimedEvent> DensePhrase() {
+  std::vector<TimedEvent> events;
+  const int32_t sixteenth = kHostRate / 8 / 2;  // 120 bpm
+  for (int32_t step = 0; step * sixteenth < kPhraseFrames - 2 * sixteenth; ++step) {
+    const int32_t start = step * sixteenth;
+    for (int32_t k = 0; k < 8; ++k) {
+      const auto key = static_cast<uint8_t>(36 + (step * 5 + k * 7) % 48);
+      events.push_back({start, 0x90, key, static_cast<uint8_t>(60 + k * 8)});
+      events.push_back({start + 2 * sixteenth - 1, 0x80, key, 64});
+    }
+  }
+  for (int32_t f = 0; f < kPhraseFrames; f += sixteenth / 2)
+    events.push_back({f, 0xB0, 1, static_cast<uint8_t>((f / 97) % 128)});
+  for (int32_t f = 0; f < kPhraseFrames; f += sixteenth / 4) {
+    const int32_t bend = 8192 + ((f / 131) % 2048) - 1024;
+    events.push_back({f, 0xE0, static_cast<uint8_t>(bend & 0x7F), static_cast<uint8_t>(bend >> 7)});
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+// The phrase cut into host blocks as VST event lists.
+struct BlockEvents {
+  std::vector<Vst2::MidiEvent> midi;
+  std::vector<Vst2::Event*> pointers;
+  std::vector<uint8_t> list;  // an Events record with room for every pointer
+};
+
+std::vector<BlockEvents> CutIntoBlocks(const std::vector<TimedEvent>& events, int32_t block) {
+  std::vector<BlockEvents> blocks((kPhraseFrames + block - 1) / block);
+  for (const TimedEvent& e : events) {
+    Vst2::MidiEvent m{Vst2::EventType::kMidi, sizeof(Vst2::MidiEvent), e.frame % block};
+    m.midiData[0] = static_cast<char>(e.status);
+    m.midiData[1] = static_cast<char>(e.data1);
+    m.midiData[2] = static_cast<char>(e.data2);
+    blocks[e.frame / block].midi.push_back(m);
+  }
+  for (BlockEvents& b : blocks) {
+    b.list.assign(offsetof(Vst2::Events, events) + sizeof(Vst2::Event*) * (b.midi.size() + 2), 0);
+    auto* list = reinterpret_cast<Vst2::Events*>(b.list.data());
+    list->numEvents = static_cast<int32_t>(b.midi.size());
+    for (size_t i = 0; i < b.midi.size(); ++i)
+      list->events[i] = reinterpret_cast<Vst2::Event*>(&b.midi[i]);
+  }
+  return blocks;
+}
+
+struct Instance {
+  explicit Instance(int32_t engineRate) {
+    effect = CVst2Processor::PluginMain(&HostCallback);
+    auto* processor = static_cast<CVst2Processor*>(effect->object);
+    Dispatch(Vst2::EffectOp::kOpen);
+    Dispatch(Vst2::EffectOp::kSetSampleRate, 0, nullptr, static_cast<float>(kHostRate));
+    processor->GetConductor().SetEngineRate(engineRate);
+    Dispatch(Vst2::EffectOp::kMainsChanged, 1);
+  }
+  ~Instance() {
+    Dispatch(Vst2::EffectOp::kMainsChanged, 0);
+    Dispatch(Vst2::EffectOp::kClose);
+  }
+  intptr_t Dispatch(int32_t opcode, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
+    return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
+  }
+  Vst2::Effect* effect;
+};
+
+// Arguments: engine rate, instances, block size.
+void BM_PluginRender(benchmark::State& state) {
+  const auto engineRate = static_cast<int32_t>(state.range(0));
+  const auto instanceCount = static_cast<int32_t>(state.range(1));
+  const auto block = static_cast<int32_t>(state.range(2));
+  const std::vector<BlockEvents> blocks = CutIntoBlocks(DensePhrase(), block);
+  std::vector<std::unique_ptr<Instance>> instances;
+  for (int32_t i = 0; i < instanceCount; ++i) instances.push_back(std::make_unique<Instance>(engineRate));
+  std::vector<float> left(block), right(block);
+  float* outputs[2] = {left.data(), right.data()};
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const int32_t n = std::min<int32_t>(block, kPhraseFrames - static_cast<int32_t>(b) * block);
+      for (auto& instance : instances) {
+        instance->Dispatch(Vst2::EffectOp::kProcessEvents, 0,
+                           const_cast<uint8_t*>(blocks[b].list.data()));
+        instance->effect->processReplacing(instance->effect, nullptr, outputs, n);
+      }
+      benchmark::ClobberMemory();
+    }
+    frames += kPhraseFrames;
+  }
+  state.counters["rtf"] = benchmark::Counter(static_cast<double>(frames) / kHostRate,
+                                             benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_PluginRender)
+    ->ArgNames({"engine", "instances", "block"})
+    ->ArgsProduct({{44100, 96000}, {1, 4}, {64, 512}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

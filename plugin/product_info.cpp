@@ -1,0 +1,6 @@
+#include "plugin/product_info.h"
+
+CProductInfo& CProductInfo::GetInstance() {
+  static CProductInfo instance;
+  return instance;
+}

@@ -1,0 +1,59 @@
+// The built plug-in library in our command-line host's core: it loads, tells who it is and
+// renders the same bits every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tools/vsthost/performance.h"
+#include "tools/vsthost/plugin_host.h"
+#include "tools/vsthost/smf_reader.h"
+
+namespace {
+
+TEST(PluginLibrary, LoadsAndPresentsItself) {
+  VstHost::PluginHost host;
+  std::string error;
+  ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+  ASSERT_TRUE(host.Start({48000.0, 256}, error)) << error;
+  const VstHost::PluginInfo info = host.Info();
+  EXPECT_EQ(info.effectName, "VELTRA-6");
+  EXPECT_EQ(info.product, "VELTRA-6");
+  EXPECT_EQ(info.vendor, "Orvane Depot");
+  EXPECT_EQ(info.vendorVersion, 1090);
+  EXPECT_EQ(info.vstVersion, 2400);
+  EXPECT_EQ(info.category, Vst2::PlugCategory::kSynth);
+  EXPECT_EQ(info.uniqueId, Vst2::FourCharCode("Tq4e"));
+  EXPECT_EQ(info.numInputs, 0);
+  EXPECT_EQ(info.numOutputs, 2);
+  EXPECT_EQ(info.numPrograms, 1);
+  EXPECT_EQ(info.flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
+                            Vst2::EffectFlag::kCanReplacing);
+  char yes[] = "receiveVstMidiEvent", no[] = "sendVstMidiEvent";
+  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanDo, 0, 0, yes), 1);
+  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanDo, 0, 0, no), -1);
+}
+
+TEST(PluginLibrary, RendersAMidiFileTheSameWayTwice) {
+  VstHost::SmfFile file;
+  std::string error;
+  ASSERT_TRUE(VstHost::ReadSmfFile(VELTRA_DATA_DIR "/demo/demo.mid", file, error)) << error;
+  const VstHost::Performance performance = VstHost::PerformanceFromSmf(file, 44100.0, 120.0);
+  std::vector<float> first;
+  for (int run = 0; run < 2; ++run) {
+    VstHost::PluginHost host;
+    ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+    ASSERT_TRUE(host.Start({44100.0, 300}, error)) << error;
+    VstHost::RenderResult result;
+    ASSERT_TRUE(host.Render(performance, 22050, result, error)) << error;
+    ASSERT_EQ(result.interleaved.size(), 44100u);
+    for (float v : result.interleaved) ASSERT_TRUE(std::isfinite(v));
+    if (run == 0) {
+      first = result.interleaved;
+    } else {
+      EXPECT_EQ(std::memcmp(first.data(), result.interleaved.data(), first.size() * sizeof(float)), 0);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The library's one export: the host's entry into the plug-in.
+#include "plugin/vst2_processor.h"
+
+#ifndef VELTRA_PLUGIN_EXPORT
+#define VELTRA_PLUGIN_EXPORT
+#endif
+
+extern "C" VELTRA_PLUGIN_EXPORT Vst2::Effect* VSTPluginMain(Vst2::HostCallback host) {
+  return CVst2Processor::PluginMain(host);
+}

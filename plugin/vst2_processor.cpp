@@ -1,0 +1,325 @@
+#include "plugin/vst2_processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "plugin/product_info.h"
+
+namespace {
+
+// Creation and destruction run on the host's UI thread, as does everything that touches the
+// module; the count needs no lock.
+int32_t g_instanceCount = 0;
+IApplicationModule* g_module = nullptr;
+
+// Copies a text into a host buffer of `capacity` bytes, always terminated.
+void CopyText(void* ptr, const std::string& text, size_t capacity) {
+  if (!ptr || capacity == 0) return;
+  char* out = static_cast<char*>(ptr);
+  const size_t length = std::min(text.size(), capacity - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+void EmptyText(void* ptr) {
+  if (ptr) static_cast<char*>(ptr)[0] = '\0';
+}
+
+// A host rate as the converter takes it, truncated toward zero; one that is not a number or
+// does not fit gives 0, which the converter refuses.
+int32_t RateToInteger(float rate) {
+  if (!(rate > -2147483648.0f && rate < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(rate);
+}
+
+}  // namespace
+
+Vst2::Effect* CVst2Processor::PluginMain(Vst2::HostCallback host) {
+  if (!host || host(nullptr, Vst2::HostOp::kVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  CVst2Processor* processor = CreateEffectInstance(host);
+  return processor ? processor->GetEffect() : nullptr;
+}
+
+CVst2Processor* CVst2Processor::CreateEffectInstance(Vst2::HostCallback host,
+                                                     AConductor::EngineFactory factory) {
+  return new (std::nothrow) CVst2Processor(host, std::move(factory));
+}
+
+void CVst2Processor::SetModule(IApplicationModule* module) { g_module = module; }
+
+int32_t CVst2Processor::InstanceCount() { return g_instanceCount; }
+
+CVst2Processor::CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactory factory)
+    : hostCallback(host), conductor(*this, std::move(factory)) {
+  effect.magic = Vst2::kEffectMagic;
+  effect.dispatcher = &DispatcherProc;
+  effect.process = &ProcessAccumulatingProc;
+  effect.setParameter = &SetParameterProc;
+  effect.getParameter = &GetParameterProc;
+  effect.numPrograms = 1;
+  effect.numParams = 0;
+  effect.numInputs = kInputs;
+  effect.numOutputs = kOutputs;
+  // Every 2.4 plug-in renders replacing; hosts look for the flag before they use it.
+  effect.flags = Vst2::EffectFlag::kCanReplacing | Vst2::EffectFlag::kIsSynth |
+                 Vst2::EffectFlag::kProgramChunks;
+  effect.ioRatio = 1.0f;
+  effect.object = this;
+  effect.uniqueId = kUniqueId;
+  effect.version = 1;
+  effect.processReplacing = &ProcessReplacingProc;
+  effect.processDoubleReplacing = &ProcessDoubleProc;
+  StartModule();
+}
+
+CVst2Processor::~CVst2Processor() {
+  // An instance the host never closed still gives its application instance back.
+  if (instance) Close();
+  StopModule();
+}
+
+void CVst2Processor::StartModule() {
+  if (g_instanceCount > 0) {
+    ++g_instanceCount;
+    counted = true;
+    return;
+  }
+  if (g_module && !(g_module->Initialize() && g_module->Start(0) && g_module->Start(1))) return;
+  g_instanceCount = 1;
+  counted = true;
+}
+
+void CVst2Processor::StopModule() {
+  if (!counted) return;
+  counted = false;
+  if (--g_instanceCount == 0 && g_module) {
+    g_module->Stop(1);
+    g_module->Stop(0);
+    g_module->Shutdown();
+  }
+}
+
+CVst2Processor* CVst2Processor::From(Vst2::Effect* e) {
+  return e ? static_cast<CVst2Processor*>(e->object) : nullptr;
+}
+
+intptr_t CVst2Processor::DispatcherProc(Vst2::Effect* e, int32_t opcode, int32_t index,
+                                        intptr_t value, void* ptr, float opt) {
+  CVst2Processor* processor = From(e);
+  if (!processor) return 0;
+  if (opcode == Vst2::EffectOp::kClose) {
+    // The record goes with the instance: the host must not touch it after this.
+    processor->Close();
+    delete processor;
+    return 1;
+  }
+  return processor->Dispatch(opcode, index, value, ptr, opt);
+}
+
+void CVst2Processor::ProcessReplacingProc(Vst2::Effect* e, float** inputs, float** outputs,
+                                          int32_t frames) {
+  if (CVst2Processor* processor = From(e)) processor->ProcessReplacing(outputs, frames);
+}
+
+// Accumulating processing was retired before 2.4; like the base it adds nothing.
+void CVst2Processor::ProcessAccumulatingProc(Vst2::Effect*, float**, float**, int32_t) {}
+
+void CVst2Processor::ProcessDoubleProc(Vst2::Effect*, double**, double**, int32_t) {}
+
+void CVst2Processor::SetParameterProc(Vst2::Effect* e, int32_t index, float value) {
+  if (CVst2Processor* processor = From(e)) processor->SetParameter(index, value);
+}
+
+float CVst2Processor::GetParameterProc(Vst2::Effect* e, int32_t index) {
+  CVst2Processor* processor = From(e);
+  return processor ? processor->GetParameter(index) : 0.0f;
+}
+
+intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                  float opt) {
+  using namespace Vst2::EffectOp;
+  CProductInfo& product = CProductInfo::GetInstance();
+  switch (opcode) {
+    case kOpen:
+      Open();
+      return 0;
+    case kSetProgram:
+      if (value >= 0 && value < effect.numPrograms) currentProgram = static_cast<int32_t>(value);
+      return 0;
+    case kGetProgram:
+      return currentProgram;
+    case kSetProgramName:
+    case kGetProgramName:
+      EmptyText(ptr);
+      return 0;
+    case kGetParamLabel:
+    case kGetParamDisplay:
+    case kGetParamName:
+      // No host parameters until the parameter table exists: every index is unknown.
+      EmptyText(ptr);
+      return 0;
+    case kSetSampleRate:
+      SetSampleRate(opt);
+      return 0;
+    case kSetBlockSize:
+      blockSize = static_cast<int32_t>(value);
+      return 0;
+    case kMainsChanged:
+      if (value) Resume();
+      else Suspend();
+      return 0;
+    case kGetChunk:
+      return GetChunk(static_cast<void**>(ptr));
+    case kSetChunk:
+      return SetChunk(ptr, value);
+    case kProcessEvents:
+      return ProcessEvents(static_cast<const Vst2::Events*>(ptr));
+    case kGetOutputProperties:
+      return GetOutputProperties(index, static_cast<Vst2::PinProperties*>(ptr)) ? 1 : 0;
+    case kGetPlugCategory:
+      return (effect.flags & Vst2::EffectFlag::kIsSynth) ? Vst2::PlugCategory::kSynth
+                                                        : Vst2::PlugCategory::kUnknown;
+    case kGetEffectName:
+      CopyText(ptr, product.GetProductName(), Vst2::kMaxEffectNameLength);
+      return 1;
+    case kGetVendorString:
+      CopyText(ptr, product.GetVendorName(), Vst2::kMaxVendorTextLength);
+      return 1;
+    case kGetProductString:
+      CopyText(ptr, product.GetProductName(), Vst2::kMaxProductTextLength);
+      return 1;
+    case kGetVendorVersion:
+      return kVendorVersion;
+    case kVendorSpecific:
+      return 0;  // the wheel message is the editor's, and there is no editor
+    case kCanDo: {
+      if (!ptr) return -1;
+      const char* text = static_cast<const char*>(ptr);
+      return (std::strcmp(text, "receiveVstEvents") == 0 ||
+              std::strcmp(text, "receiveVstMidiEvent") == 0)
+                 ? 1
+                 : -1;
+    }
+    case kGetVstVersion:
+      return Vst2::kInterfaceVersion;
+    case kGetSpeakerArrangement:
+      // The base answers no arrangement and says so through both pointers.
+      if (value) *reinterpret_cast<void**>(value) = nullptr;
+      if (ptr) *static_cast<void**>(ptr) = nullptr;
+      return 0;
+    case kSetTotalSampleToProcess:
+      return value;
+    default:
+      // Everything else keeps the base's answer: nothing done, 0.
+      return 0;
+  }
+}
+
+void CVst2Processor::Open() {
+  if (instance || conductor.Engine()) return;  // opened already
+  if (!g_module) {
+    // No application layer in this build yet: the engine plays alone.
+    conductor.Attach(nullptr);
+    return;
+  }
+  instance = g_module->CreateInstance();
+  if (!instance) return;
+  if (!conductor.Attach(instance)) {
+    g_module->ReleaseInstance(instance);
+    instance = nullptr;
+  }
+}
+
+void CVst2Processor::Close() {
+  if (instance) {
+    conductor.Detach(instance);
+    if (g_module) g_module->ReleaseInstance(instance);
+    instance = nullptr;
+  } else if (conductor.Engine()) {
+    conductor.Detach(nullptr);
+  }
+}
+
+void CVst2Processor::Suspend() { conductor.QueueAllSoundOff(); }
+
+// The base's resume asks nothing of a 2.4 host.
+void CVst2Processor::Resume() { conductor.QueueAllSoundOff(); }
+
+void CVst2Processor::SetSampleRate(float rate) {
+  sampleRate = rate;
+  conductor.SetHostSampleRate(RateToInteger(rate));
+}
+
+intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
+  if (!events) return 0;
+  for (int32_t i = 0; i < events->numEvents; ++i) {
+    const Vst2::Event* event = events->events[i];
+    if (!event || event->type != Vst2::EventType::kMidi) continue;
+    const auto* midi = reinterpret_cast<const Vst2::MidiEvent*>(event);
+    conductor.QueueMidi(static_cast<uint8_t>(midi->midiData[0]),
+                        static_cast<uint8_t>(midi->midiData[1]),
+                        static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+  }
+  return 0;
+}
+
+TransportInfo CVst2Processor::ReadTransport() {
+  TransportInfo transport;
+  if (!hostCallback) return transport;
+  const intptr_t answer =
+      hostCallback(&effect, Vst2::HostOp::kGetTime, 0, kTimeRequest, nullptr, 0.0f);
+  const auto* time = reinterpret_cast<const Vst2::TimeInfo*>(answer);
+  if (!time) return transport;
+  using namespace Vst2::TimeFlag;
+  if (time->flags & kTransportPlaying) transport.playing = 1;
+  if (time->flags & kPpqPosValid) {
+    transport.ppqValid = 1;
+    transport.ppqPosition = time->ppqPos;
+  }
+  if (time->flags & kTempoValid) {
+    transport.tempoValid = 1;
+    transport.tempo = time->tempo;
+  }
+  if (time->flags & kCyclePosValid) {
+    transport.cycleValid = 1;
+    transport.cycleStart = time->cycleStartPos;
+    transport.cycleEnd = time->cycleEndPos;
+  }
+  return transport;
+}
+
+void CVst2Processor::ProcessReplacing(float** outputs, int32_t frames) {
+  if (frames <= 0 || !outputs || !outputs[0] || !outputs[1]) return;
+  conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
+}
+
+// The host parameters come with the parameter table: until then no index is known, a change
+// is dropped and a value reads 0.
+void CVst2Processor::SetParameter(int32_t, float) {}
+
+float CVst2Processor::GetParameter(int32_t) { return 0.0f; }
+
+intptr_t CVst2Processor::GetChunk(void** data) {
+  chunk.clear();
+  if (!data || !conductor.SaveChunk(chunk) || chunk.empty()) return 0;
+  *data = chunk.data();
+  return static_cast<intptr_t>(chunk.size());
+}
+
+intptr_t CVst2Processor::SetChunk(const void* data, intptr_t size) {
+  if (size <= 0 || !data) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  chunk.assign(bytes, bytes + size);
+  conductor.RestoreChunk(chunk);
+  return 0;
+}
+
+bool CVst2Processor::GetOutputProperties(int32_t index, Vst2::PinProperties* properties) {
+  if (index > 1 || !properties) return false;
+  CopyText(properties->label, "Stereo Out", Vst2::kMaxLabelLength);
+  properties->flags |= Vst2::PinFlag::kIsStereo;
+  return true;
+}
