@@ -1,0 +1,797 @@
+#include "toolkit/text_format.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#include "toolkit/number_core.h"
+
+namespace GT {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* SkipSpace(const char* p) {
+  while (IsSpace(*p)) ++p;
+  return p;
+}
+
+int DigitValue(char c) {
+  const uint8_t v = HexDigitValue(static_cast<uint8_t>(c));
+  return v == 255 ? -1 : v;
+}
+
+// ---------------------------------------------------------------------------
+// Formatting
+
+// Output with a length limit; writes beyond it are dropped.
+class Sink {
+ public:
+  explicit Sink(size_t cap) : cap_(cap) {}
+  void Put(char c) {
+    if (s_.size() < cap_) s_ += c;
+  }
+  void Put(const char* p, size_t n) { s_.append(p, n < Room() ? n : Room()); }
+  void Put(const std::string& t) { Put(t.data(), t.size()); }
+  void Repeat(char c, int64_t n) {
+    if (n > 0) s_.append(static_cast<size_t>(n) < Room() ? static_cast<size_t>(n) : Room(), c);
+  }
+  bool Full() const { return s_.size() >= cap_; }
+  std::string Take() { return std::move(s_); }
+
+ private:
+  size_t Room() const { return cap_ - s_.size(); }
+  std::string s_;
+  size_t cap_;
+};
+
+struct Spec {
+  bool left = false, plus = false, space = false, alt = false, zero = false;
+  int width = 0;
+  int precision = -1;  // -1: none given
+  char conv = 0;
+};
+
+// Writes prefix (sign, "0x") and body padded to the field width.
+void EmitField(Sink& out, const Spec& spec, const std::string& prefix, const std::string& body,
+               bool zeroPadAllowed) {
+  const int64_t pad = static_cast<int64_t>(spec.width) - static_cast<int64_t>(prefix.size() + body.size());
+  if (spec.left) {
+    out.Put(prefix);
+    out.Put(body);
+    out.Repeat(' ', pad);
+  } else if (spec.zero && zeroPadAllowed) {
+    out.Put(prefix);
+    out.Repeat('0', pad);
+    out.Put(body);
+  } else {
+    out.Repeat(' ', pad);
+    out.Put(prefix);
+    out.Put(body);
+  }
+}
+
+void AppendDigits(std::string& s, uint64_t v, unsigned base, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char buf[64];
+  int n = 0;
+  do {
+    buf[n++] = digits[v % base];
+    v /= base;
+  } while (v);
+  while (n) s.push_back(buf[--n]);
+}
+
+std::string UnsignedDigits(uint64_t v, unsigned base, bool upper) {
+  std::string s;
+  AppendDigits(s, v, base, upper);
+  return s;
+}
+
+std::string SignedDecimal(bool negative, uint64_t magnitude) {
+  std::string s;
+  if (negative) s.push_back('-');
+  AppendDigits(s, magnitude, 10, false);
+  return s;
+}
+
+std::string SignPrefix(bool negative, const Spec& spec) {
+  if (negative) return "-";
+  if (spec.plus) return "+";
+  if (spec.space) return " ";
+  return "";
+}
+
+void EmitInteger(Sink& out, const Spec& spec, uint64_t magnitude, bool negative) {
+  unsigned base = 10;
+  if (spec.conv == 'o') base = 8;
+  if (spec.conv == 'x' || spec.conv == 'X') base = 16;
+  std::string body;
+  if (!(spec.precision == 0 && magnitude == 0)) body = UnsignedDigits(magnitude, base, spec.conv == 'X');
+  if (spec.precision > static_cast<int>(body.size())) {
+    // Precision pads with zeros; bounded because the sink drops the excess.
+    const size_t want = static_cast<size_t>(spec.precision) < 1024 ? static_cast<size_t>(spec.precision) : 1024;
+    if (want > body.size()) body.insert(0, want - body.size(), '0');
+  }
+  std::string prefix;
+  if (spec.conv == 'd' || spec.conv == 'i') {
+    prefix = SignPrefix(negative, spec);
+  } else if (spec.alt && base == 8 && (body.empty() || body[0] != '0')) {
+    body.insert(0, 1, '0');
+  } else if (spec.alt && base == 16 && magnitude != 0) {
+    prefix.push_back('0');
+    prefix.push_back(spec.conv == 'X' ? 'X' : 'x');
+  }
+  EmitField(out, spec, prefix, body, spec.precision < 0);
+}
+
+// Precision beyond any double's exact digits only adds zeros, which the
+// 508-character limit cuts anyway.
+constexpr int kMaxFloatPrecision = 1100;
+
+std::string FixedBody(double magnitude, int precision, bool alt) {
+  detail::DecimalDigits d = detail::ExactDecimal(magnitude);
+  detail::RoundDecimal(d, d.exponent + precision);
+  std::string s;
+  if (d.digits.empty() || d.exponent <= 0) {
+    s.push_back('0');
+  } else {
+    for (int i = 0; i < d.exponent; ++i)
+      s += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
+  }
+  if (precision > 0 || alt) s += '.';
+  for (int i = 0; i < precision; ++i) {
+    const int idx = d.exponent + i;
+    s += (!d.digits.empty() && idx >= 0 && idx < static_cast<int>(d.digits.size()))
+             ? d.digits[static_cast<size_t>(idx)]
+             : '0';
+  }
+  return s;
+}
+
+std::string ExponentBody(double magnitude, int precision, bool alt, bool upper) {
+  detail::DecimalDigits d = detail::ExactDecimal(magnitude);
+  int exp10 = 0;
+  if (!d.digits.empty()) {
+    detail::RoundDecimal(d, precision + 1);
+    exp10 = d.exponent - 1;
+  }
+  std::string s;
+  s += d.digits.empty() ? '0' : d.digits[0];
+  if (precision > 0 || alt) s += '.';
+  for (int i = 1; i <= precision; ++i) s += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
+  s += upper ? 'E' : 'e';
+  s += exp10 < 0 ? '-' : '+';
+  const std::string e = UnsignedDigits(static_cast<uint64_t>(exp10 < 0 ? -exp10 : exp10), 10, false);
+  if (e.size() < 2) s += '0';
+  s += e;
+  return s;
+}
+
+std::string GeneralBody(double magnitude, int precision, bool alt, bool upper) {
+  const int p = precision < 0 ? 6 : (precision == 0 ? 1 : precision);
+  int x = 0;
+  detail::DecimalDigits d = detail::ExactDecimal(magnitude);
+  if (!d.digits.empty()) {
+    detail::RoundDecimal(d, p);
+    x = d.exponent - 1;
+  }
+  std::string s;
+  if (p > x && x >= -4) {
+    s = FixedBody(magnitude, p - 1 - x, alt);
+  } else {
+    s = ExponentBody(magnitude, p - 1, alt, upper);
+  }
+  if (!alt) {
+    const size_t ePos = s.find_first_of("eE");
+    std::string mant = s.substr(0, ePos);
+    const std::string tail = ePos == std::string::npos ? "" : s.substr(ePos);
+    if (mant.find('.') != std::string::npos) {
+      while (!mant.empty() && mant.back() == '0') mant.pop_back();
+      if (!mant.empty() && mant.back() == '.') mant.pop_back();
+    }
+    s = mant + tail;
+  }
+  return s;
+}
+
+void EmitFloat(Sink& out, const Spec& spec, double v) {
+  const bool negative = std::signbit(v);
+  const double magnitude = std::fabs(v);
+  const char c = spec.conv;
+  const bool upper = c == 'F' || c == 'E' || c == 'G';
+  if (!std::isfinite(v)) {
+    std::string body = std::isnan(v) ? "nan" : "inf";
+    if (upper) body = std::isnan(v) ? "NAN" : "INF";
+    EmitField(out, spec, SignPrefix(negative, spec), body, false);
+    return;
+  }
+  int precision = spec.precision;
+  if (precision > kMaxFloatPrecision) precision = kMaxFloatPrecision;
+  std::string body;
+  if (c == 'f' || c == 'F') {
+    body = FixedBody(magnitude, precision < 0 ? 6 : precision, spec.alt);
+  } else if (c == 'e' || c == 'E') {
+    body = ExponentBody(magnitude, precision < 0 ? 6 : precision, spec.alt, upper);
+  } else {
+    body = GeneralBody(magnitude, precision, spec.alt, upper);
+  }
+  EmitField(out, spec, SignPrefix(negative, spec), body, true);
+}
+
+enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize, kMax, kPtrdiff, kLongDouble };
+
+void FormatInto(Sink& out, const char* format, va_list args) {
+  const char* f = format;
+  while (*f && !out.Full()) {
+    if (*f != '%') {
+      const char* run = f;
+      while (*f && *f != '%') ++f;
+      out.Put(run, static_cast<size_t>(f - run));
+      continue;
+    }
+    const char* specStart = f++;
+    Spec spec;
+    for (;; ++f) {
+      if (*f == '-') spec.left = true;
+      else if (*f == '+') spec.plus = true;
+      else if (*f == ' ') spec.space = true;
+      else if (*f == '#') spec.alt = true;
+      else if (*f == '0') spec.zero = true;
+      else break;
+    }
+    if (*f == '*') {
+      int w = va_arg(args, int);
+      if (w < 0) {
+        spec.left = true;
+        w = w == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -w;
+      }
+      spec.width = w;
+      ++f;
+    } else {
+      while (*f >= '0' && *f <= '9') {
+        spec.width = spec.width < 100000000 ? spec.width * 10 + (*f - '0') : spec.width;
+        ++f;
+      }
+    }
+    if (*f == '.') {
+      ++f;
+      spec.precision = 0;
+      if (*f == '*') {
+        const int p = va_arg(args, int);
+        spec.precision = p < 0 ? -1 : p;
+        ++f;
+      } else {
+        while (*f >= '0' && *f <= '9') {
+          spec.precision = spec.precision < 100000000 ? spec.precision * 10 + (*f - '0') : spec.precision;
+          ++f;
+        }
+      }
+    }
+    Length len = Length::kNone;
+    if (f[0] == 'h' && f[1] == 'h') { len = Length::kChar; f += 2; }
+    else if (f[0] == 'h') { len = Length::kShort; ++f; }
+    else if (f[0] == 'l' && f[1] == 'l') { len = Length::kLongLong; f += 2; }
+    else if (f[0] == 'l') { len = Length::kLong; ++f; }
+    else if (f[0] == 'z') { len = Length::kSize; ++f; }
+    else if (f[0] == 'j') { len = Length::kMax; ++f; }
+    else if (f[0] == 't') { len = Length::kPtrdiff; ++f; }
+    else if (f[0] == 'L') { len = Length::kLongDouble; ++f; }
+    spec.conv = *f;
+    switch (*f) {
+      case '%':
+        out.Put('%');
+        break;
+      case 'd':
+      case 'i': {
+        int64_t v;
+        switch (len) {
+          case Length::kChar: v = static_cast<signed char>(va_arg(args, int)); break;
+          case Length::kShort: v = static_cast<short>(va_arg(args, int)); break;
+          case Length::kLongLong: v = va_arg(args, long long); break;
+          case Length::kSize: v = static_cast<int64_t>(va_arg(args, size_t)); break;
+          case Length::kMax: v = va_arg(args, intmax_t); break;
+          case Length::kPtrdiff: v = va_arg(args, ptrdiff_t); break;
+          default: v = va_arg(args, int); break;  // "l" is 32-bit
+        }
+        const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        EmitInteger(out, spec, mag, v < 0);
+        break;
+      }
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X': {
+        uint64_t v;
+        switch (len) {
+          case Length::kChar: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+          case Length::kShort: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+          case Length::kLongLong: v = va_arg(args, unsigned long long); break;
+          case Length::kSize: v = va_arg(args, size_t); break;
+          case Length::kMax: v = va_arg(args, uintmax_t); break;
+          case Length::kPtrdiff: v = static_cast<uint64_t>(va_arg(args, ptrdiff_t)); break;
+          default: v = va_arg(args, unsigned); break;
+        }
+        EmitInteger(out, spec, v, false);
+        break;
+      }
+      case 'c': {
+        const char ch = static_cast<char>(va_arg(args, int));
+        EmitField(out, spec, "", std::string(1, ch), false);
+        break;
+      }
+      case 's': {
+        if (len == Length::kLong) goto unsupported;  // wide strings are not used
+        const char* s = va_arg(args, const char*);
+        if (!s) s = "(null)";
+        size_t n = 0;
+        const size_t limit = spec.precision < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(spec.precision);
+        while (n < limit && s[n]) ++n;
+        // Only what can still be shown is copied.
+        const size_t shown = n < 4096 ? n : 4096;
+        Spec padded = spec;
+        if (n > shown) padded.width = 0;
+        EmitField(out, padded, "", std::string(s, shown), false);
+        break;
+      }
+      case 'p': {
+        const uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+        EmitField(out, spec, "0x", UnsignedDigits(v, 16, false), false);
+        break;
+      }
+      case 'n':
+        // Writing through a pointer taken from a format is never wanted.
+        (void)va_arg(args, void*);
+        break;
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G': {
+        const double v = len == Length::kLongDouble ? static_cast<double>(va_arg(args, long double))
+                                                    : va_arg(args, double);
+        EmitFloat(out, spec, v);
+        break;
+      }
+      default:
+      unsupported:
+        // An unknown conversion: show the rest as it is, since the argument
+        // list can no longer be followed.
+        out.Put(specStart, std::strlen(specStart));
+        return;
+    }
+    ++f;
+  }
+}
+
+std::string Format(size_t cap, const char* format, ...) {
+  Sink out(cap);
+  va_list args;
+  va_start(args, format);
+  FormatInto(out, format, args);
+  va_end(args);
+  return out.Take();
+}
+
+std::string HexText(bool negative, uint64_t magnitude) {
+  std::string s;
+  if (negative) s.push_back('-');
+  s.push_back('0');
+  s.push_back('x');
+  AppendDigits(s, magnitude, 16, true);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Scanning
+
+// One integer by the C scanning rules at p (no white space skipped): optional
+// sign, then digits in `base` (0: decimal, "0x" hexadecimal or leading-zero
+// octal). A "0x" without a hex digit after it reads as the 0 alone. Values
+// wrap modulo 2^32. width 0 means unlimited. Returns characters used.
+size_t ScanInteger(const char* p, int base, size_t width, uint32_t& value) {
+  if (width == 0) width = std::numeric_limits<size_t>::max();
+  const char* q = p;
+  size_t used = 0;
+  bool negative = false;
+  if (used < width && (*q == '+' || *q == '-')) {
+    negative = *q == '-';
+    ++q;
+    ++used;
+  }
+  if ((base == 0 || base == 16) && used + 2 < width && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') &&
+      DigitValue(q[2]) >= 0) {
+    q += 2;
+    used += 2;
+    base = 16;
+  } else if (base == 0) {
+    base = q[0] == '0' ? 8 : 10;
+  }
+  uint32_t v = 0;
+  size_t digits = 0;
+  for (int d; used < width && (d = DigitValue(*q)) >= 0 && d < base; ++q, ++used, ++digits)
+    v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+  if (digits == 0) return 0;
+  value = negative ? 0u - v : v;
+  return static_cast<size_t>(q - p);
+}
+
+}  // namespace
+
+int detail::ScanIntegers(const char* text, const char* format, int32_t* const* outs, int count) {
+  const char* p = text;
+  const char* f = format;
+  int assigned = 0;
+  while (*f) {
+    if (IsSpace(*f)) {
+      f = SkipSpace(f);
+      p = SkipSpace(p);
+      continue;
+    }
+    if (*f != '%' || f[1] == '%') {
+      if (*f == '%') {
+        ++f;
+        p = SkipSpace(p);
+      }
+      if (*p != *f) break;
+      ++p;
+      ++f;
+      continue;
+    }
+    ++f;
+    const bool suppress = *f == '*';
+    if (suppress) ++f;
+    size_t width = 0;
+    while (*f >= '0' && *f <= '9') width = width * 10 + static_cast<size_t>(*f++ - '0');
+    while (*f == 'h' || *f == 'l' || *f == 'j' || *f == 'z' || *f == 't' || *f == 'L') ++f;
+    int base;
+    switch (*f) {
+      case 'd': case 'u': base = 10; break;
+      case 'i': base = 0; break;
+      case 'o': base = 8; break;
+      case 'x': case 'X': base = 16; break;
+      default: return assigned;
+    }
+    ++f;
+    p = SkipSpace(p);
+    uint32_t v;
+    const size_t n = ScanInteger(p, base, width, v);
+    if (n == 0) break;
+    p += n;
+    if (!suppress) {
+      if (assigned < count) *outs[assigned] = static_cast<int32_t>(v);
+      ++assigned;
+    }
+  }
+  return assigned;
+}
+
+namespace {
+
+bool ScanOne(const char* text, const char* format, int32_t& out) {
+  if (!text) return false;
+  int32_t* outs[] = {&out};
+  return detail::ScanIntegers(text, format, outs, 1) == 1;
+}
+
+bool ScanTwo(const char* text, const char* format, int32_t& a, int32_t& b) {
+  if (!text) return false;
+  int32_t* outs[] = {&a, &b};
+  return detail::ScanIntegers(text, format, outs, 2) == 2;
+}
+
+bool TryToInteger(const char* text, int32_t* out) {
+  if (!text) return false;
+  const char* p = SkipSpace(text);
+  uint32_t sign = 1;
+  if (*p == '-') {
+    sign = 0u - 1u;
+    ++p;
+  }
+  p = SkipSpace(p);  // "%i" skips white space of its own
+  uint32_t v;
+  if (!ScanInteger(p, 0, 0, v)) return false;
+  if (out) *out = static_cast<int32_t>(sign * v);
+  return true;
+}
+
+constexpr double kFixedPointUnit = 1.0 / 268435456.0;  // 2^-28
+
+bool TryToDoubleImpl(const char* text, double* out) {
+  if (!text) return false;
+  const char* p = SkipSpace(text);
+  double sign = 1.0;
+  if (*p == '-') {
+    sign = -1.0;
+    ++p;
+  }
+  double value;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    // Hexadecimal fixed point: integer part, then up to seven fraction digits.
+    const char* q = SkipSpace(p + 2);
+    uint32_t whole;
+    const size_t n = ScanInteger(q, 16, 0, whole);
+    if (!n) return false;
+    q += n;
+    value = static_cast<double>(static_cast<int32_t>(whole));
+    if (*q == '.') {
+      // The fraction's digits keep their place value up to the first
+      // non-digit, which ends them like the end of the text does.
+      uint32_t fraction = 0;
+      int k = 0;
+      for (int d; k < 7 && (d = DigitValue(q[1 + k])) >= 0; ++k) fraction = fraction * 16 + static_cast<uint32_t>(d);
+      fraction <<= 4 * (7 - k);
+      value += static_cast<double>(fraction) * kFixedPointUnit;
+    }
+  } else if (!detail::ScanFloat(SkipSpace(p), value)) {
+    return false;
+  }
+  if (out) *out = sign * value;
+  return true;
+}
+
+template <class Vector>
+bool ParseList(const char* text, Vector& values) {
+  if (!text) return false;
+  constexpr size_t kMaxItem = 1023;
+  const char* p = text;
+  for (;;) {
+    const char* e = p;
+    while (*e && *e != ',') ++e;
+    const size_t len = static_cast<size_t>(e - p);
+    if (len == 0) return false;
+    const std::string item(p, len < kMaxItem ? len : kMaxItem);
+    int32_t v;
+    if (!ScanOne(item.c_str(), "%i", v)) return false;
+    values.push_back(v);
+    if (len > kMaxItem) return false;
+    if (!*e) return true;
+    p = e + 1;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string FormatStringV(const char* format, va_list args) {
+  if (!format) return std::string();
+  Sink out(kMaxFormattedLength);
+  va_list copy;
+  va_copy(copy, args);
+  FormatInto(out, format, copy);
+  va_end(copy);
+  return out.Take();
+}
+
+std::string FormatString(const char* format, ...) {
+  if (!format) return std::string();
+  va_list args;
+  va_start(args, format);
+  std::string s = FormatStringV(format, args);
+  va_end(args);
+  return s;
+}
+
+std::string FormatInt(int16_t value, int kind) { return FormatInt(static_cast<int32_t>(value), kind); }
+
+std::string FormatInt(int32_t value, int kind) {
+  const uint32_t bits = static_cast<uint32_t>(value);
+  switch (kind) {
+    case kFormatDecimal:
+      return SignedDecimal(value < 0, value < 0 ? 0u - bits : bits);
+    case kFormatHexUnsigned:
+      return HexText(false, bits);
+    case kFormatHexSigned:
+      return HexText(value < 0, value < 0 ? 0u - bits : bits);
+    default:
+      return std::string();
+  }
+}
+
+std::string FormatInt64(int64_t value, int kind) {
+  const uint64_t bits = static_cast<uint64_t>(value);
+  switch (kind) {
+    case kFormatDecimal:
+      return SignedDecimal(value < 0, value < 0 ? 0 - bits : bits);
+    case kFormatHexUnsigned:
+      return HexText(false, bits);
+    case kFormatHexSigned:
+      return HexText(value < 0, value < 0 ? 0 - bits : bits);
+    default:
+      return std::string();
+  }
+}
+
+namespace {
+// The integer part of a hexadecimal form as 32 bits: truncated toward zero,
+// then taken modulo 2^32 (not-a-number and values beyond 2^63 give 0).
+uint32_t WholeBits(double x) {
+  const double t = std::trunc(x);
+  if (!(std::fabs(t) < 9.2e18)) return 0;
+  return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t)));
+}
+}  // namespace
+
+std::string FormatDouble(double x, int kind, int precision, int flags) {
+  int p = precision;
+  if (p > 0 && (flags & kFormatWholeNoFraction) && std::isfinite(x) && x == std::trunc(x))
+    p = (flags & kFormatKeepOneZero) ? 1 : 0;
+  std::string s;
+  switch (kind) {
+    case kFormatDecimal:
+      s = Format(kMaxFormattedLength, "%.*f", p, x);
+      break;
+    case kFormatExponent:
+      s = Format(kMaxFormattedLength, "%.*e", p, x);
+      break;
+    case kFormatHexUnsigned:
+    case kFormatHexSigned: {
+      if (kind == kFormatHexUnsigned && x < 0) x += 2147483648.0;
+      const bool negative = x < 0;
+      const uint32_t whole = WholeBits(x);
+      const uint32_t magnitude = negative ? 0u - whole : whole;
+      s = HexText(negative, magnitude);
+      if (p > 0) {
+        const double f = std::fabs(x - std::trunc(x));
+        const uint32_t d = std::isfinite(f) ? static_cast<uint32_t>(f * 268435456.0) : 0;
+        // Seven digits of four bits each, the first p of them shown.
+        s.push_back('.');
+        for (int k = 0; k < 7 && k < p; ++k) s.push_back("0123456789ABCDEF"[(d >> (4 * (6 - k))) & 15]);
+      }
+      break;
+    }
+    default:
+      return std::string();
+  }
+  if (p > 0 && (flags & kFormatStripZeros)) {
+    // Only the digits after the point; an exponent keeps its zeros.
+    const size_t point = s.find('.');
+    if (point != std::string::npos) {
+      const size_t ePos = kind == kFormatExponent ? s.find_first_of("eE", point) : std::string::npos;
+      std::string mant = s.substr(0, ePos);
+      const std::string tail = ePos == std::string::npos ? "" : s.substr(ePos);
+      while (mant.back() == '0') mant.pop_back();
+      if (mant.back() == '.') {
+        if (flags & kFormatKeepOneZero) mant += '0';
+        else mant.pop_back();
+      }
+      s = mant + tail;
+    }
+  }
+  return s;
+}
+
+bool TryToInt(const char* text, int32_t* out) { return TryToInteger(text, out); }
+bool TryToInt(const std::string& text, int32_t* out) { return TryToInteger(text.c_str(), out); }
+int32_t ToInt(const char* text) {
+  int32_t v = 0;
+  TryToInteger(text, &v);
+  return v;
+}
+int32_t ToInt(const std::string& text) { return ToInt(text.c_str()); }
+bool TryToLong(const char* text, int32_t* out) { return TryToInteger(text, out); }
+bool TryToLong(const std::string& text, int32_t* out) { return TryToInteger(text.c_str(), out); }
+int32_t ToLong(const char* text) { return ToInt(text); }
+int32_t ToLong(const std::string& text) { return ToInt(text.c_str()); }
+
+bool TryToShort(const char* text, int16_t* out) {
+  int32_t v;
+  if (!TryToLong(text, &v)) return false;
+  if (out) *out = static_cast<int16_t>(static_cast<uint16_t>(v));
+  return true;
+}
+bool TryToShort(const std::string& text, int16_t* out) { return TryToShort(text.c_str(), out); }
+int16_t ToShort(const char* text) {
+  int16_t v = 0;
+  TryToShort(text, &v);
+  return v;
+}
+int16_t ToShort(const std::string& text) { return ToShort(text.c_str()); }
+
+bool TryToDouble(const char* text, double* out) { return TryToDoubleImpl(text, out); }
+bool TryToDouble(const std::string& text, double* out) { return TryToDoubleImpl(text.c_str(), out); }
+double ToDouble(const char* text) {
+  double v = 0.0;
+  TryToDoubleImpl(text, &v);
+  return v;
+}
+double ToDouble(const std::string& text) { return ToDouble(text.c_str()); }
+
+bool ScanValue(const char* text, const char* format, int32_t& out) {
+  return format && ScanOne(text, format, out);
+}
+bool ScanInt(const char* text, int32_t& out) { return ScanOne(text, "%i", out); }
+bool ScanInt(const std::string& text, int32_t& out) { return ScanOne(text.c_str(), "%i", out); }
+bool ScanLong(const char* text, int32_t& out) { return ScanOne(text, "%li", out); }
+bool ScanLong(const std::string& text, int32_t& out) { return ScanOne(text.c_str(), "%li", out); }
+bool ScanDecimal(const char* text, int32_t& out) { return ScanOne(text, "%ld", out); }
+bool ScanDecimal(const std::string& text, int32_t& out) { return ScanOne(text.c_str(), "%ld", out); }
+bool ScanIntPair(const char* text, int32_t& first, int32_t& second) {
+  return ScanTwo(text, "%i,%i", first, second);
+}
+bool ScanIntPair(const std::string& text, int32_t& first, int32_t& second) {
+  return ScanTwo(text.c_str(), "%i,%i", first, second);
+}
+bool ScanIntPair(const std::string& text, std::pair<int32_t, int32_t>& pair) {
+  return ScanTwo(text.c_str(), "%i,%i", pair.first, pair.second);
+}
+bool ScanLongPair(const char* text, int32_t& first, int32_t& second) {
+  return ScanTwo(text, "%li,%li", first, second);
+}
+bool ScanLongPair(const std::string& text, int32_t& first, int32_t& second) {
+  return ScanTwo(text.c_str(), "%li,%li", first, second);
+}
+bool ScanLongPair(const std::string& text, std::pair<int32_t, int32_t>& pair) {
+  return ScanTwo(text.c_str(), "%li,%li", pair.first, pair.second);
+}
+
+// Points, sizes and rectangles change only when every number was read, so a
+// half-read text never leaves a half-updated geometry.
+bool ParsePoint(const char* text, CPoint& point) {
+  int32_t x, y;
+  if (!ScanTwo(text, "%li,%li", x, y)) return false;
+  point = CPoint(x, y);
+  return true;
+}
+bool ParsePoint(const std::string& text, CPoint& point) { return ParsePoint(text.c_str(), point); }
+bool ParseSize(const char* text, CSize& size) {
+  int32_t cx, cy;
+  if (!ScanTwo(text, "%li,%li", cx, cy)) return false;
+  size = CSize(cx, cy);
+  return true;
+}
+bool ParseSize(const std::string& text, CSize& size) { return ParseSize(text.c_str(), size); }
+bool ParseRect(const char* text, CRect& rect) {
+  if (!text) return false;
+  int32_t l, t, r, b;
+  int32_t* outs[] = {&l, &t, &r, &b};
+  if (detail::ScanIntegers(text, "%li,%li,%li,%li", outs, 4) != 4) return false;
+  rect = CRect(l, t, r, b);
+  return true;
+}
+bool ParseRect(const std::string& text, CRect& rect) { return ParseRect(text.c_str(), rect); }
+
+bool ParseIntList(const char* text, std::vector<int32_t>& values) { return ParseList(text, values); }
+bool ParseIntList(const std::string& text, std::vector<int32_t>& values) { return ParseList(text.c_str(), values); }
+bool ParseLongList(const char* text, std::vector<int32_t>& values) { return ParseList(text, values); }
+bool ParseLongList(const std::string& text, std::vector<int32_t>& values) {
+  return ParseList(text.c_str(), values);
+}
+
+bool ParseHexBytes(const char* text, std::vector<uint8_t>& bytes) {
+  if (!text) return false;
+  const char* p = text;
+  for (;;) {
+    if (!*p) return true;
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const uint8_t high = HexDigitValue(static_cast<uint8_t>(*p));
+    if (high == 255) return false;
+    if (!p[1] || p[1] == ' ') {
+      bytes.push_back(high);
+      ++p;
+      continue;
+    }
+    const uint8_t low = HexDigitValue(static_cast<uint8_t>(p[1]));
+    if (low == 255) return false;
+    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    p += 2;
+    if (*p && *p != ' ') return false;
+  }
+}
+
+uint8_t HexDigitValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+  return 255;
+}
+
+double Log2(double value) { return std::log(value) / std::log(2.0); }
+
+}  // namespace GT
