@@ -16,7 +16,7 @@ namespace {
 // Hexadecimal 7-bit groups such as 00 01 20 00, folded into one number.
 bool ParseAddress(const std::string& text, CQelAddress& out) {
   std::vector<uint8_t> bytes;
-  if (!GT::ParseHexBytes(text, bytes)) return false;
+  if (!GT::ParseHexBytes(text.c_str(), bytes)) return false;
   out = CQelAddress::Unpack7Bit(bytes);
   return true;
 }
