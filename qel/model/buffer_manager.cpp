@@ -43,7 +43,8 @@ CQelBufferManager& CQelBufferManager::GetInstance() {
   return instance;
 }
 
-CQelBufferManager::~CQelBufferManager() { Clear(); }
+// Buffer objects still listed at exit are left alone: their instances released them before.
+CQelBufferManager::~CQelBufferManager() { ClearDefinitions(); }
 
 bool CQelBufferManager::StructLess::operator()(const CQelBufferDefinition* a,
                                                const CQelBufferDefinition* b) const {
@@ -73,7 +74,7 @@ CQelValueDefinition* CQelBufferManager::InternValueDefinition(CQelValueDefinitio
   return *it;
 }
 
-void CQelBufferManager::Clear() {
+void CQelBufferManager::ClearDefinitions() {
   structTypes.clear();
   rootStructs.clear();
   midiStructs.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide keeper of struct definitions: the struct types, root structs and MIDI structs
 // of the script, and the interned struct and value definitions that every instance shares.
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,13 @@
 #include "qel/model/struct.h"
 #include "qel/model/value.h"
 
+class CQelBufferObject;
+class CQelSystemObject;
+
+// Threads: definitions are read while the script is read and forgotten by Clear, both before
+// and after every instance lives. Building and releasing instance trees (host threads opening
+// and closing instances) is serialised by the manager's own lock, because building interns
+// definitions into the shared sets.
 class CQelBufferManager {
  public:
   static CQelBufferManager& GetInstance();
@@ -40,14 +49,38 @@ class CQelBufferManager {
   CQelBufferDefinition* InternStructDefinition(CQelBufferDefinition* definition);
   CQelValueDefinition* InternValueDefinition(CQelValueDefinition* definition);
 
-  // Forgets the script's definitions and the interned ones.
+  // Forgets the script's definitions and the interned ones, and deletes every buffer object.
   void Clear();
+
+  // Builds a new instance's buffer object and tree into `object`. A failure deletes only what
+  // this call made; the definitions are forgotten only when no other instance lives.
+  bool CreateStructs(CQelSystemObject& object);
+  // Clears and deletes the instance's buffer object.
+  void ReleaseBufferObject(CQelSystemObject& object);
+  size_t GetBufferObjectCount() const;
+
+  // Instantiation of the script's struct types; every step works on copies.
+  bool InstantiateStructType(int kind, const CQelElementDefinition& instance,
+                             std::vector<CQelStruct*>& out, CQelAddress address);
+  bool InstantiateChildStructs(CQelTypeDefinition& type, CQelElementDefinition& instance,
+                               CQelStruct& target);
+  bool InstantiateChildValues(CQelTypeDefinition& type, CQelElementDefinition& instance,
+                              CQelStruct& target);
+  // Moves every later tag of the array's address tag name out of `instance` into `repeats`.
+  static void SplitArrayAddresses(const QelTagTextList& typeTags, QelTagTextList& instance,
+                                  std::vector<std::string>& repeats);
+
+  // Makes the empty struct of a "midiStruct" element; the MIDI link installs its own kind.
+  // Without one a plain root struct stands in.
+  std::function<CQelRootStruct*()> midiStructFactory;
 
   size_t GetStructDefinitionCount() const { return m_structDefinitions.size(); }
   size_t GetValueDefinitionCount() const { return m_valueDefinitions.size(); }
 
  private:
   CQelBufferManager() = default;
+  void ClearDefinitions();
+  bool BuildInto(CQelBufferObject& object);
 
   struct StructLess {
     bool operator()(const CQelBufferDefinition* a, const CQelBufferDefinition* b) const;
@@ -58,4 +91,6 @@ class CQelBufferManager {
 
   std::set<CQelBufferDefinition*, StructLess> m_structDefinitions;
   std::set<CQelValueDefinition*, ValueLess> m_valueDefinitions;
+  std::vector<CQelBufferObject*> m_bufferObjects;
+  mutable std::recursive_mutex m_mutex;
 };

@@ -37,6 +37,9 @@ class IQelResourceDefinitionReceiver {
   // the tables are built before struct types are instantiated.
   virtual const CQelIntegerTable* FindNumberTable(const std::string& name) const = 0;
   virtual void ClearDefinitions() = 0;
+  // Builds bitmaps, text writers, string tables and number tables, in that order; false after
+  // reporting which one failed. A receiver that builds nothing succeeds.
+  virtual bool BuildResources() { return true; }
 };
 
 // Keeps the handed-off definitions in script order while no manager is installed, so that a
