@@ -55,11 +55,12 @@ test-tsan: tsan
 	@if [ -n "$$(cd $(TSAN) && ctest -N -L tsan | grep 'Test *#')" ]; then \
 	  cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure -L tsan; fi
 
-# One persistent wineserver and one X server for the whole Windows run.
+# One persistent wineserver and one X server for the whole Windows run. One wine
+# start brings the services up first: test binaries that start them together can hang.
 test-windows: windows
 	@test -f $(WINEPREFIX)/system.reg || wineboot -i >/dev/null 2>&1 || true
 	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-	  'wineserver -p; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
+	  'wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
 test: test-native test-tsan test-windows
 	@echo "All native, ThreadSanitizer and wine tests passed."

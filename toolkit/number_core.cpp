@@ -242,15 +242,17 @@ double DecimalToDouble(std::string& sig, int64_t exp10, bool sticky) {
   const int64_t n = static_cast<int64_t>(sig.size());
   if (n + exp10 > 310) return std::numeric_limits<double>::infinity();
   if (n + exp10 < -326) return 0.0;
-  if (n <= 15 && exp10 >= -22 && exp10 <= 22) {
-    // Both operands exact, so one IEEE operation rounds correctly.
-    static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n <= 19 && exp10 >= -22 && exp10 <= 22) {
     uint64_t m = 0;
     for (char c : sig) m = m * 10 + static_cast<uint64_t>(c - '0');
-    const double d = static_cast<double>(m);
-    return exp10 >= 0 ? d * kPow10[exp10] : d / kPow10[-exp10];
+    if (m <= (uint64_t{1} << 53)) {
+      // Both operands exact, so one IEEE operation rounds correctly.
+      static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double d = static_cast<double>(m);
+      return exp10 >= 0 ? d * kPow10[exp10] : d / kPow10[-exp10];
+    }
   }
   BigUint a, b(1);
   for (char c : sig) {

@@ -46,7 +46,7 @@ class Sink {
   size_t cap_;
 };
 
-struct Spec {
+struct Field {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = 0;
   int precision = -1;  // -1: none given
@@ -54,14 +54,14 @@ struct Spec {
 };
 
 // Writes prefix (sign, "0x") and body padded to the field width.
-void EmitField(Sink& out, const Spec& spec, const std::string& prefix, const std::string& body,
+void EmitField(Sink& out, const Field& field, const std::string& prefix, const std::string& body,
                bool zeroPadAllowed) {
-  const int64_t pad = static_cast<int64_t>(spec.width) - static_cast<int64_t>(prefix.size() + body.size());
-  if (spec.left) {
+  const int64_t pad = static_cast<int64_t>(field.width) - static_cast<int64_t>(prefix.size() + body.size());
+  if (field.left) {
     out.Put(prefix);
     out.Put(body);
     out.Repeat(' ', pad);
-  } else if (spec.zero && zeroPadAllowed) {
+  } else if (field.zero && zeroPadAllowed) {
     out.Put(prefix);
     out.Repeat('0', pad);
     out.Put(body);
@@ -96,34 +96,34 @@ std::string SignedDecimal(bool negative, uint64_t magnitude) {
   return s;
 }
 
-std::string SignPrefix(bool negative, const Spec& spec) {
+std::string SignPrefix(bool negative, const Field& field) {
   if (negative) return "-";
-  if (spec.plus) return "+";
-  if (spec.space) return " ";
+  if (field.plus) return "+";
+  if (field.space) return " ";
   return "";
 }
 
-void EmitInteger(Sink& out, const Spec& spec, uint64_t magnitude, bool negative) {
+void EmitInteger(Sink& out, const Field& field, uint64_t magnitude, bool negative) {
   unsigned base = 10;
-  if (spec.conv == 'o') base = 8;
-  if (spec.conv == 'x' || spec.conv == 'X') base = 16;
+  if (field.conv == 'o') base = 8;
+  if (field.conv == 'x' || field.conv == 'X') base = 16;
   std::string body;
-  if (!(spec.precision == 0 && magnitude == 0)) body = UnsignedDigits(magnitude, base, spec.conv == 'X');
-  if (spec.precision > static_cast<int>(body.size())) {
+  if (!(field.precision == 0 && magnitude == 0)) body = UnsignedDigits(magnitude, base, field.conv == 'X');
+  if (field.precision > static_cast<int>(body.size())) {
     // Precision pads with zeros; bounded because the sink drops the excess.
-    const size_t want = static_cast<size_t>(spec.precision) < 1024 ? static_cast<size_t>(spec.precision) : 1024;
+    const size_t want = static_cast<size_t>(field.precision) < 1024 ? static_cast<size_t>(field.precision) : 1024;
     if (want > body.size()) body.insert(0, want - body.size(), '0');
   }
   std::string prefix;
-  if (spec.conv == 'd' || spec.conv == 'i') {
-    prefix = SignPrefix(negative, spec);
-  } else if (spec.alt && base == 8 && (body.empty() || body[0] != '0')) {
+  if (field.conv == 'd' || field.conv == 'i') {
+    prefix = SignPrefix(negative, field);
+  } else if (field.alt && base == 8 && (body.empty() || body[0] != '0')) {
     body.insert(0, 1, '0');
-  } else if (spec.alt && base == 16 && magnitude != 0) {
+  } else if (field.alt && base == 16 && magnitude != 0) {
     prefix.push_back('0');
-    prefix.push_back(spec.conv == 'X' ? 'X' : 'x');
+    prefix.push_back(field.conv == 'X' ? 'X' : 'x');
   }
-  EmitField(out, spec, prefix, body, spec.precision < 0);
+  EmitField(out, field, prefix, body, field.precision < 0);
 }
 
 // Precision beyond any double's exact digits only adds zeros, which the
@@ -196,28 +196,28 @@ std::string GeneralBody(double magnitude, int precision, bool alt, bool upper) {
   return s;
 }
 
-void EmitFloat(Sink& out, const Spec& spec, double v) {
+void EmitFloat(Sink& out, const Field& field, double v) {
   const bool negative = std::signbit(v);
   const double magnitude = std::fabs(v);
-  const char c = spec.conv;
+  const char c = field.conv;
   const bool upper = c == 'F' || c == 'E' || c == 'G';
   if (!std::isfinite(v)) {
     std::string body = std::isnan(v) ? "nan" : "inf";
     if (upper) body = std::isnan(v) ? "NAN" : "INF";
-    EmitField(out, spec, SignPrefix(negative, spec), body, false);
+    EmitField(out, field, SignPrefix(negative, field), body, false);
     return;
   }
-  int precision = spec.precision;
+  int precision = field.precision;
   if (precision > kMaxFloatPrecision) precision = kMaxFloatPrecision;
   std::string body;
   if (c == 'f' || c == 'F') {
-    body = FixedBody(magnitude, precision < 0 ? 6 : precision, spec.alt);
+    body = FixedBody(magnitude, precision < 0 ? 6 : precision, field.alt);
   } else if (c == 'e' || c == 'E') {
-    body = ExponentBody(magnitude, precision < 0 ? 6 : precision, spec.alt, upper);
+    body = ExponentBody(magnitude, precision < 0 ? 6 : precision, field.alt, upper);
   } else {
-    body = GeneralBody(magnitude, precision, spec.alt, upper);
+    body = GeneralBody(magnitude, precision, field.alt, upper);
   }
-  EmitField(out, spec, SignPrefix(negative, spec), body, true);
+  EmitField(out, field, SignPrefix(negative, field), body, true);
 }
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize, kMax, kPtrdiff, kLongDouble };
@@ -231,40 +231,40 @@ void FormatInto(Sink& out, const char* format, va_list args) {
       out.Put(run, static_cast<size_t>(f - run));
       continue;
     }
-    const char* specStart = f++;
-    Spec spec;
+    const char* directiveStart = f++;
+    Field field;
     for (;; ++f) {
-      if (*f == '-') spec.left = true;
-      else if (*f == '+') spec.plus = true;
-      else if (*f == ' ') spec.space = true;
-      else if (*f == '#') spec.alt = true;
-      else if (*f == '0') spec.zero = true;
+      if (*f == '-') field.left = true;
+      else if (*f == '+') field.plus = true;
+      else if (*f == ' ') field.space = true;
+      else if (*f == '#') field.alt = true;
+      else if (*f == '0') field.zero = true;
       else break;
     }
     if (*f == '*') {
       int w = va_arg(args, int);
       if (w < 0) {
-        spec.left = true;
+        field.left = true;
         w = w == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -w;
       }
-      spec.width = w;
+      field.width = w;
       ++f;
     } else {
       while (*f >= '0' && *f <= '9') {
-        spec.width = spec.width < 100000000 ? spec.width * 10 + (*f - '0') : spec.width;
+        field.width = field.width < 100000000 ? field.width * 10 + (*f - '0') : field.width;
         ++f;
       }
     }
     if (*f == '.') {
       ++f;
-      spec.precision = 0;
+      field.precision = 0;
       if (*f == '*') {
         const int p = va_arg(args, int);
-        spec.precision = p < 0 ? -1 : p;
+        field.precision = p < 0 ? -1 : p;
         ++f;
       } else {
         while (*f >= '0' && *f <= '9') {
-          spec.precision = spec.precision < 100000000 ? spec.precision * 10 + (*f - '0') : spec.precision;
+          field.precision = field.precision < 100000000 ? field.precision * 10 + (*f - '0') : field.precision;
           ++f;
         }
       }
@@ -278,7 +278,7 @@ void FormatInto(Sink& out, const char* format, va_list args) {
     else if (f[0] == 'j') { len = Length::kMax; ++f; }
     else if (f[0] == 't') { len = Length::kPtrdiff; ++f; }
     else if (f[0] == 'L') { len = Length::kLongDouble; ++f; }
-    spec.conv = *f;
+    field.conv = *f;
     switch (*f) {
       case '%':
         out.Put('%');
@@ -296,7 +296,7 @@ void FormatInto(Sink& out, const char* format, va_list args) {
           default: v = va_arg(args, int); break;  // "l" is 32-bit
         }
         const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        EmitInteger(out, spec, mag, v < 0);
+        EmitInteger(out, field, mag, v < 0);
         break;
       }
       case 'u':
@@ -313,12 +313,12 @@ void FormatInto(Sink& out, const char* format, va_list args) {
           case Length::kPtrdiff: v = static_cast<uint64_t>(va_arg(args, ptrdiff_t)); break;
           default: v = va_arg(args, unsigned); break;
         }
-        EmitInteger(out, spec, v, false);
+        EmitInteger(out, field, v, false);
         break;
       }
       case 'c': {
         const char ch = static_cast<char>(va_arg(args, int));
-        EmitField(out, spec, "", std::string(1, ch), false);
+        EmitField(out, field, "", std::string(1, ch), false);
         break;
       }
       case 's': {
@@ -326,18 +326,18 @@ void FormatInto(Sink& out, const char* format, va_list args) {
         const char* s = va_arg(args, const char*);
         if (!s) s = "(null)";
         size_t n = 0;
-        const size_t limit = spec.precision < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(spec.precision);
+        const size_t limit = field.precision < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(field.precision);
         while (n < limit && s[n]) ++n;
         // Only what can still be shown is copied.
         const size_t shown = n < 4096 ? n : 4096;
-        Spec padded = spec;
+        Field padded = field;
         if (n > shown) padded.width = 0;
         EmitField(out, padded, "", std::string(s, shown), false);
         break;
       }
       case 'p': {
         const uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-        EmitField(out, spec, "0x", UnsignedDigits(v, 16, false), false);
+        EmitField(out, field, "0x", UnsignedDigits(v, 16, false), false);
         break;
       }
       case 'n':
@@ -352,14 +352,14 @@ void FormatInto(Sink& out, const char* format, va_list args) {
       case 'G': {
         const double v = len == Length::kLongDouble ? static_cast<double>(va_arg(args, long double))
                                                     : va_arg(args, double);
-        EmitFloat(out, spec, v);
+        EmitFloat(out, field, v);
         break;
       }
       default:
       unsupported:
         // An unknown conversion: show the rest as it is, since the argument
         // list can no longer be followed.
-        out.Put(specStart, std::strlen(specStart));
+        out.Put(directiveStart, std::strlen(directiveStart));
         return;
     }
     ++f;

@@ -4,6 +4,15 @@
 #include <cstdint>
 #include <string>
 
+// Windows and GDI+ records, converted only by the Windows build.
+struct tagPOINT;
+struct tagSIZE;
+struct tagRECT;
+namespace Gdiplus {
+class Point;
+class Rect;
+}  // namespace Gdiplus
+
 namespace GT {
 
 // Rounds half away from zero: x < 0 gives ceil(x - 0.5), otherwise floor(x + 0.5).
@@ -57,6 +66,11 @@ class CPoint {
     return *this;
   }
   bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+
+  // Member-by-member copies to and from the platform records (Windows build).
+  static CPoint FromPOINT(const tagPOINT& p);
+  void ToPOINT(tagPOINT& p) const;
+  Gdiplus::Point ToGdiplusPoint() const;
   bool operator!=(const CPoint& o) const { return !(*this == o); }
 
   int32_t x = 0;
@@ -68,6 +82,9 @@ class CSize {
   CSize() = default;
   CSize(int32_t w, int32_t h) : cx(w), cy(h) {}
   bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+
+  static CSize FromSIZE(const tagSIZE& s);
+  void ToSIZE(tagSIZE& s) const;
   bool operator!=(const CSize& o) const { return !(*this == o); }
 
   int32_t cx = 0;
@@ -91,6 +108,12 @@ class CRect {
   CSize Size() const { return CSize(Width(), Height()); }
   void Normalize();
   void Offset(const CPoint& delta);
+
+  // Copies never normalise: a reversed rectangle stays reversed.
+  static CRect FromRECT(const tagRECT& r);
+  void ToRECT(tagRECT& r) const;
+  static CRect FromGdiplusRect(const Gdiplus::Rect& r);
+  Gdiplus::Rect ToGdiplusRect() const;
 
   bool operator==(const CRect& o) const {
     return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

@@ -1,0 +1,99 @@
+// Voice renderer cost at 96000 Hz, reported as a real-time factor: seconds of
+// audio rendered per CPU second ("rt_factor"; the goal for one voice is 40).
+#include <benchmark/benchmark.h>
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/vt6_sim.h"
+#include "engine/sim/vt6_registers.h"
+
+namespace {
+
+constexpr float kRate = 96000.0f;
+
+// A busy voice: both oscillators (saw and pulse with sync and
+// cross-modulation), LFO, envelopes, drift, resonant filter and amplifier.
+std::unique_ptr<CVt6Sim> MakeVoice(int voice) {
+  auto sim = std::make_unique<CVt6Sim>(kRate, CVt6Sim::Role::Voice, voice);
+  CDspSimHandle h(sim.get());
+  h.Activate();
+  sim->Setup();
+  auto set = [&](int reg, float value) { h.WriteValue(voice, reg + 135 * voice, value); };
+  h.SelectProgram(CVt6Sim::kProgOsc1, 0);
+  h.SelectProgram(CVt6Sim::kProgOsc2, 1);
+  set(VoiceReg::Osc1Mute, 1.0f);
+  set(VoiceReg::Osc2Mute, 1.0f);
+  set(VoiceReg::Osc1Level, 0.5f);
+  set(VoiceReg::Osc2Level, 0.5f);
+  set(VoiceReg::Osc1SyncSigOnOff, 1.0f);
+  set(VoiceReg::Osc1CrossModLevel, 0.2f);
+  set(VoiceReg::Osc2PWModLevel, 0.5f);
+  set(VoiceReg::PwmSrcSwLfo, 1.0f);
+  set(VoiceReg::OscLfoInputGain, 1.0f);
+  set(VoiceReg::DiffuserGain, 0.000899999985f);
+  set(VoiceReg::FluctuationGain, 0.0109000001f);
+  set(VoiceReg::LfoRate, 0.5f);
+  set(VoiceReg::LfoTriSw, 1.0f);
+  set(VoiceReg::ResetSw, 1.0f);
+  set(VoiceReg::LfoTrig, 1.0f);
+  set(VoiceReg::LfoInternalSw, 1.0f);
+  set(VoiceReg::Env1Attack, 0.001f);
+  set(VoiceReg::Env1Decay, 0.01f);
+  set(VoiceReg::Env1Sustain, 0.7f);
+  set(VoiceReg::LpfCutoff, 0.6f);
+  set(VoiceReg::LpfResonance, 0.5f);
+  set(VoiceReg::LpfTap4Level, 1.0f);
+  set(VoiceReg::LpfLfoInputGain, 1.0f);
+  set(VoiceReg::LpfEnvModLevel, 2.0f);
+  set(VoiceReg::AmpFixVelocityLevel, 1.0f);
+  set(VoiceReg::AmpMute, 1.0f);
+  set(VoiceReg::AmpLpfModUseEnv2A, 1.0f);
+  set(VoiceReg::AmpLpfEnvModLevel, 1.0f);
+  set(VoiceReg::MCv, 4.0f);
+  set(VoiceReg::MGate, 1.0f);
+  return sim;
+}
+
+void SetEngineFloatModes() {
+  _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+  _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+}
+
+void BM_OneVoiceSample(benchmark::State& state) {
+  SetEngineFloatModes();
+  auto sim = MakeVoice(0);
+  float a = 0.0f, b = 0.0f;
+  for (auto _ : state) {
+    sim->RenderVoice(0, &a, &b);
+    benchmark::DoNotOptimize(a);
+  }
+  state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OneVoiceSample);
+
+// Eight voices, each on its own simulator as the render workers run them, on
+// one thread: one iteration is one sample of all eight.
+void BM_EightVoicesSample(benchmark::State& state) {
+  SetEngineFloatModes();
+  std::vector<std::unique_ptr<CVt6Sim>> sims;
+  for (int v = 0; v < 8; ++v) sims.push_back(MakeVoice(v));
+  float a = 0.0f, b = 0.0f;
+  for (auto _ : state) {
+    for (int v = 0; v < 8; ++v) {
+      sims[static_cast<size_t>(v)]->RenderVoice(v, &a, &b);
+      benchmark::DoNotOptimize(a);
+    }
+  }
+  state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EightVoicesSample);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,390 @@
+#include "engine/resample/sample_rate_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "engine/resample/fir_kernels.h"
+
+namespace {
+
+using Row = CSampleRateConverter::RateRow;
+
+// Engine stand-in: frame q of channel c is signal(c, q). Keeps every rendered frame and
+// the size of every Render call.
+class FakeEngine : public IEngineSource {
+public:
+  explicit FakeEngine(std::function<float(int32_t, int64_t)> signal) : signal_(std::move(signal)) {}
+
+  void Render(float** channels, int32_t channelCount, int32_t frameCount) override {
+    calls.push_back(frameCount);
+    EXPECT_GE(frameCount, 1);
+    EXPECT_GE(channelCount, 1);
+    EXPECT_LE(channelCount, 2);
+    for (int32_t f = 0; f < frameCount; ++f, ++frames)
+      for (int32_t c = 0; c < channelCount; ++c) channels[c][f] = signal_(c, frames);
+  }
+
+  float Input(int32_t channel, int64_t frame) const {
+    return frame < 0 ? 0.0f : signal_(channel, frame);
+  }
+
+  std::vector<int32_t> calls;
+  int64_t frames = 0;
+
+private:
+  std::function<float(int32_t, int64_t)> signal_;
+};
+
+// Small deterministic generator, the same in every build.
+struct Lcg {
+  uint32_t state;
+  uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+  float Noise() {
+    return static_cast<float>(static_cast<int32_t>(Next())) * (1.0f / 2147483648.0f);
+  }
+};
+
+float Noise(int32_t channel, int64_t frame) {
+  Lcg g{static_cast<uint32_t>(frame * 2 + channel) * 2654435761u};
+  g.Next();
+  return 0.9f * g.Noise();
+}
+
+// Converts stretch after stretch into one output per channel.
+std::vector<std::vector<float>> Convert(CSampleRateConverter& converter, IEngineSource& engine,
+                                        const std::vector<int32_t>& stretches,
+                                        int32_t channels = 2) {
+  std::vector<std::vector<float>> out(static_cast<size_t>(channels));
+  for (int32_t n : stretches) {
+    std::vector<std::vector<float>> block(static_cast<size_t>(channels),
+                                          std::vector<float>(static_cast<size_t>(n), -7.0f));
+    std::vector<float*> pointers;
+    for (auto& b : block) pointers.push_back(b.data());
+    converter.Process(pointers.data(), channels, n, engine);
+    for (int32_t c = 0; c < channels; ++c)
+      out[c].insert(out[c].end(), block[c].begin(), block[c].end());
+  }
+  return out;
+}
+
+std::vector<int32_t> Blocks(int32_t total, int32_t size) {
+  std::vector<int32_t> blocks;
+  for (; total > 0; total -= size) blocks.push_back(std::min(total, size));
+  return blocks;
+}
+
+// Many one-frame stretches between runs of a few frames and the odd long one, as a
+// conductor makes them around dense events.
+std::vector<int32_t> RandomStretches(uint32_t seed, int32_t total) {
+  Lcg g{seed};
+  std::vector<int32_t> stretches;
+  while (total > 0) {
+    const uint32_t pick = g.Next() >> 24;
+    int32_t n = pick < 128   ? 1
+                : pick < 224 ? 2 + static_cast<int32_t>(g.Next() >> 29)
+                             : 1 + static_cast<int32_t>((g.Next() >> 16) % 600);
+    n = std::min(n, total);
+    stretches.push_back(n);
+    total -= n;
+  }
+  return stretches;
+}
+
+CSampleRateConverter Select(uint32_t source, uint32_t host) {
+  CSampleRateConverter converter;
+  EXPECT_TRUE(converter.SetSourceRate(static_cast<int32_t>(source)));
+  EXPECT_TRUE(converter.SetHostRate(static_cast<int32_t>(host)));
+  return converter;
+}
+
+std::vector<const Row*> Rows(bool (*pick)(const Row&)) {
+  std::vector<const Row*> rows;
+  for (const Row& r : CSampleRateConverter::RateRows())
+    if (pick(r)) rows.push_back(&r);
+  return rows;
+}
+bool IsPassThrough(const Row& r) { return r.sourceRate == r.hostRate; }
+bool IsConverting(const Row& r) { return r.kernel != nullptr; }
+
+testing::Message RowName(const Row& r) {
+  return testing::Message() << r.sourceRate << " -> " << r.hostRate;
+}
+
+// Output frame j of a converting row computed straight from the definition, on 64-bit
+// positions: engine frame q sits at 2P + qL (earlier frames are the zero history), output
+// frame j at P + jM; the taps at and after j nearest first, then those before it.
+float Reference(const Row& row, const FakeEngine& engine, int32_t channel, int64_t j) {
+  const std::span<const float> h = *row.kernel;
+  const int64_t up = row.up, len = static_cast<int64_t>(h.size());
+  const int64_t padded = (len + up - 1) / up * up;
+  const int64_t t = padded + j * row.down;
+  const float scale = static_cast<float>(up);
+  auto input = [&](int64_t tau) { return engine.Input(channel, (tau - 2 * padded) / up); };
+  float sum = 0.0f;
+  for (int64_t tau = (t + up - 1) / up * up; tau - t < len; tau += up)
+    sum += input(tau) * (scale * h[tau - t]);
+  for (int64_t tau = (t - 1) / up * up; tau >= 0 && t - tau < len; tau -= up)
+    sum += (scale * h[t - tau]) * input(tau);
+  return sum;
+}
+
+// Every engine rate with every host rate has its row; a converting row's kernel was
+// designed for its up-sampled rate / lower rate.
+TEST(SampleRateConverter, RateTable) {
+  const uint32_t engineRates[] = {96000, 88200, 48000, 44100};
+  const uint32_t hostRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 176400, 192000, 384000};
+  struct Kernel {
+    std::span<const float> values;
+    uint64_t ratio;
+  };
+  const Kernel kernels[] = {{FirKernel4x43, 4},         {FirKernel8x84, 8},
+                            {FirKernel147x1524, 147},   {FirKernel160x1658, 160},
+                            {FirKernel320x3315, 320},   {FirKernel640x6629, 640},
+                            {FirKernel1280x13257, 1280}};
+  size_t pairs = 0;
+  for (uint32_t source : engineRates)
+    for (uint32_t host : hostRates) {
+      SCOPED_TRACE(testing::Message() << source << " -> " << host);
+      CSampleRateConverter converter;
+      converter.SetSourceRate(static_cast<int32_t>(source));
+      ASSERT_TRUE(converter.SetHostRate(static_cast<int32_t>(host)));
+      ++pairs;
+      const Row& row = *converter.Row();
+      ASSERT_EQ(row.sourceRate, source);
+      ASSERT_EQ(row.hostRate, host);
+      EXPECT_EQ(uint64_t{source} * row.up, uint64_t{host} * row.down);
+      const bool converting = host != source && host >= 44100;
+      ASSERT_EQ(row.kernel != nullptr, converting);
+      if (!converting) continue;
+      const uint64_t low = std::min(source, host);
+      const uint64_t ratio = uint64_t{source} * row.up / low;
+      EXPECT_EQ(ratio * low, uint64_t{source} * row.up);
+      bool found = false;
+      for (const Kernel& k : kernels)
+        if (k.values.data() == row.kernel->data()) {
+          found = true;
+          EXPECT_EQ(k.ratio, ratio);
+        }
+      EXPECT_TRUE(found);
+    }
+  EXPECT_EQ(pairs, CSampleRateConverter::RateRows().size());
+}
+
+// Before any rate is set, for pairs outside the table and on the rows for 11025 and
+// 22050 Hz, every block is silent and the engine is not rendered.
+TEST(SampleRateConverter, SilentRows) {
+  struct Case {
+    int32_t source, host;
+    bool selected;
+  };
+  const Case cases[] = {
+      {0, 0, false},  // no rate set yet
+      {96000, 11025, true},  {48000, 22050, true}, {88200, 11025, true},
+      {88200, 22050, true},  {44100, 11025, true}, {96000, 32000, false},
+      {32000, 48000, false}, {96000, -1, false},  // must not match the table's terminator
+      {-1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.source << " -> " << c.host);
+    CSampleRateConverter converter;
+    if (c.source != 0) {
+      converter.SetSourceRate(c.source);
+      EXPECT_EQ(converter.SetHostRate(c.host), c.selected);
+    }
+    FakeEngine engine(Noise);
+    const auto out = Convert(converter, engine, {1, 64, 300});
+    EXPECT_TRUE(engine.calls.empty());
+    for (const auto& channel : out)
+      for (float v : channel) ASSERT_EQ(v, 0.0f);
+  }
+}
+
+// A failed selection silences a converter that was running; a good one restarts it.
+TEST(SampleRateConverter, ReselectAfterUnknownPair) {
+  CSampleRateConverter converter = Select(96000, 48000);
+  FakeEngine first(Noise);
+  const auto before = Convert(converter, first, {100, 1, 37});
+  EXPECT_FALSE(converter.SetHostRate(32000));
+  FakeEngine idle(Noise);
+  for (const auto& channel : Convert(converter, idle, {50}))
+    for (float v : channel) ASSERT_EQ(v, 0.0f);
+  EXPECT_TRUE(idle.calls.empty());
+  EXPECT_TRUE(converter.SetHostRate(48000));
+  FakeEngine again(Noise);
+  EXPECT_EQ(Convert(converter, again, {100, 1, 37}), before);
+}
+
+TEST(SampleRateConverter, PassThroughIsExact) {
+  for (const Row* row : Rows(IsPassThrough)) {
+    SCOPED_TRACE(RowName(*row));
+    CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
+    FakeEngine engine(Noise);
+    const std::vector<int32_t> stretches = RandomStretches(row->sourceRate, 2000);
+    const auto out = Convert(converter, engine, stretches);
+    EXPECT_EQ(engine.calls, stretches);
+    for (int32_t c = 0; c < 2; ++c)
+      for (size_t j = 0; j < out[c].size(); ++j)
+        ASSERT_EQ(out[c][j], Noise(c, static_cast<int64_t>(j)));
+  }
+}
+
+// A sine in the pass band leaves every converting row at its own frequency, its own level
+// (pass band flat within 0.01 dB) and delayed by the filter's P up-sampled steps; what is
+// left after taking it out is image and alias residue of the stop band.
+TEST(SampleRateConverter, SineKeepsFrequencyAndLevel) {
+  for (const Row* row : Rows(IsConverting)) {
+    SCOPED_TRACE(RowName(*row));
+    const double source = row->sourceRate, host = row->hostRate, low = std::min(source, host);
+    const double tones[2] = {0.1 * low, 0.37 * low};  // one tone per channel
+    const double amplitude = 0.5;
+    FakeEngine engine([&](int32_t c, int64_t q) {
+      return static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * tones[c] *
+                                                     static_cast<double>(q) / source));
+    });
+    CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
+    const int64_t up = row->up, down = row->down, len = static_cast<int64_t>(row->kernel->size());
+    const int64_t padded = (len + up - 1) / up * up;
+    // Skip the frames that still reach into the zero history.
+    const int64_t settled = (padded + len) / down + 1;
+    const int64_t count = 3000;
+    const auto out = Convert(converter, engine, Blocks(static_cast<int32_t>(settled + count), 256));
+    for (int32_t c = 0; c < 2; ++c) {
+      SCOPED_TRACE(tones[c]);
+      // Output frame j stands for engine time (jM - P) / L frames.
+      double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0, yy = 0;
+      for (int64_t j = settled; j < settled + count; ++j) {
+        const double when =
+            static_cast<double>(j * down - padded) / static_cast<double>(up) / source;
+        const double s = std::sin(2.0 * std::numbers::pi * tones[c] * when),
+                     co = std::cos(2.0 * std::numbers::pi * tones[c] * when);
+        const double y = out[c][static_cast<size_t>(j)];
+        ss += s * s, sc += s * co, cc += co * co, ys += y * s, yc += y * co, yy += y * y;
+      }
+      // Least squares y ~ a sin + b cos: a is the level in phase, b any timing error.
+      const double det = ss * cc - sc * sc;
+      const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+      EXPECT_NEAR(20.0 * std::log10(std::hypot(a, b) / amplitude), 0.0, 0.01);
+      EXPECT_LT(std::abs(b / a), 1e-4);
+      const double residual = yy - a * ys - b * yc;
+      EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-30) / (yy - residual)), -55.0);
+    }
+  }
+}
+
+// A constant 1.0 stays between 0.9997 and 1.0008 at every output phase once the zero
+// history has passed.
+TEST(SampleRateConverter, ConstantStaysConstant) {
+  for (const Row* row : Rows(IsConverting)) {
+    SCOPED_TRACE(RowName(*row));
+    CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
+    FakeEngine engine([](int32_t, int64_t) { return 1.0f; });
+    const int64_t len = static_cast<int64_t>(row->kernel->size());
+    const int64_t padded = (len + row->up - 1) / row->up * row->up;
+    const int64_t settled = (padded + len) / row->down + 1;
+    const auto out = Convert(converter, engine, Blocks(static_cast<int32_t>(settled) + 2000, 512));
+    for (int32_t c = 0; c < 2; ++c)
+      for (size_t j = static_cast<size_t>(settled); j < out[c].size(); ++j) {
+        ASSERT_GE(out[c][j], 0.9997f) << j;
+        ASSERT_LE(out[c][j], 1.0008f) << j;
+      }
+  }
+}
+
+// Engine 96000, host 44100: e = 23, P = 13524, 46 zero frames kept; a first block of 512
+// host frames renders ceil(655360 / 588) = 1115 engine frames in one call.
+TEST(SampleRateConverter, FirstBlockRendersWhatTheFilterNeeds) {
+  CSampleRateConverter converter = Select(96000, 44100);
+  FakeEngine engine(Noise);
+  Convert(converter, engine, {512});
+  EXPECT_EQ(engine.calls, std::vector<int32_t>{1115});
+}
+
+// Short stretches: once a block has rendered ahead, the next one-frame stretch may need no
+// new engine frame (deficit 0 or below). It renders none, never a spare or a negative
+// count, and every output frame is still exactly the filter's value over the engine signal.
+TEST(SampleRateConverter, StretchesMatchTheDefinition) {
+  for (const Row* row : Rows(IsConverting)) {
+    SCOPED_TRACE(RowName(*row));
+    CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
+    FakeEngine engine(Noise);
+    const std::vector<int32_t> stretches = RandomStretches(row->sourceRate ^ row->hostRate, 2500);
+    const auto out = Convert(converter, engine, stretches);
+    // Pulled only as far as the filter needs: the history reaches P past the next output
+    // position P + nM, and the first engine frame sits at 2P, so ceil(nM / L) frames.
+    const int64_t produced = static_cast<int64_t>(out[0].size()) * row->down;
+    EXPECT_EQ(engine.frames, (produced + row->up - 1) / row->up);
+    for (int32_t c = 0; c < 2; ++c)
+      for (size_t j = 0; j < out[c].size(); ++j)
+        ASSERT_EQ(out[c][j], Reference(*row, engine, c, static_cast<int64_t>(j)))
+            << "channel " << c << " frame " << j;
+  }
+}
+
+// Positions are 32-bit and drop by a multiple of L x M near 2^30: the output carries on
+// unchanged across the drop (44100 -> 48000 reaches it after about 913000 frames).
+TEST(SampleRateConverter, LongRunCrossesThePositionWrap) {
+  CSampleRateConverter converter = Select(44100, 48000);
+  const Row& row = *converter.Row();
+  FakeEngine engine(Noise);
+  const int64_t total = (int64_t{1} << 30) / row.down + 4000;
+  const auto out = Convert(converter, engine, Blocks(static_cast<int32_t>(total), 4000), 1);
+  for (int64_t j = total - 8000; j < total; ++j)
+    ASSERT_EQ(out[0][static_cast<size_t>(j)], Reference(row, engine, 0, j)) << j;
+}
+
+// A block too long for 32-bit positions in one go is converted in slices that join
+// seamlessly.
+TEST(SampleRateConverter, HugeBlock) {
+  CSampleRateConverter converter = Select(96000, 384000);
+  const Row& row = *converter.Row();
+  FakeEngine engine(Noise);
+  const auto out = Convert(converter, engine, {150000});
+  for (int64_t j : {int64_t{0}, int64_t{65535}, int64_t{65536}, int64_t{65537}, int64_t{131072},
+                    int64_t{149999}})
+    for (int32_t c = 0; c < 2; ++c)
+      EXPECT_EQ(out[c][static_cast<size_t>(j)], Reference(row, engine, c, j)) << j;
+}
+
+// One and more than two output channels: the first two are converted as ever, the rest
+// are silent.
+TEST(SampleRateConverter, ChannelCounts) {
+  CSampleRateConverter stereo = Select(48000, 44100);
+  FakeEngine stereoEngine(Noise);
+  const auto reference = Convert(stereo, stereoEngine, {300, 1, 200});
+  for (int32_t channels : {1, 3, 5}) {
+    SCOPED_TRACE(channels);
+    CSampleRateConverter converter = Select(48000, 44100);
+    FakeEngine engine(Noise);
+    const auto out = Convert(converter, engine, {300, 1, 200}, channels);
+    for (int32_t c = 0; c < channels; ++c) {
+      if (c < 2)
+        EXPECT_EQ(out[c], reference[c]);
+      else
+        EXPECT_EQ(out[c], std::vector<float>(501, 0.0f));
+    }
+  }
+}
+
+// The same engine signal gives the same output bits in every build.
+TEST(SampleRateConverter, SameBitsInEveryBuild) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const Row& row : CSampleRateConverter::RateRows()) {
+    CSampleRateConverter converter = Select(row.sourceRate, row.hostRate);
+    FakeEngine engine(Noise);
+    for (const auto& channel : Convert(converter, engine, RandomStretches(7, 600)))
+      for (float v : channel) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+  }
+  EXPECT_EQ(hash, 221692802969867689ull);
+}
+
+}  // namespace

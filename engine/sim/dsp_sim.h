@@ -1,0 +1,122 @@
+#pragma once
+// Base of a sample-by-sample DSP program simulator: the register file with its
+// smoothing ramps, the program-variant table and the lifecycle around rendering.
+#include <cstdint>
+#include <vector>
+
+class CDspSim {
+ public:
+  // One named register: a float word of the derived class's data memory.
+  struct Register {
+    const char* name = nullptr;
+    float defaultValue = 0.0f;  // what the register reset writes
+    int32_t kind = 0;           // 0: written at once only; 1: smoothable, owns a ramp
+    int32_t reserved = 0;
+    int32_t indexInKind = 0;   // for kind 1 also the index of its ramp
+    int32_t offsetInKind = 0;  // sum of the sizes of earlier registers of the kind
+    int32_t size = 1;
+    float* value = nullptr;
+  };
+
+  // One slot where one of several program variants runs.
+  struct Program {
+    const char* name = nullptr;
+    int32_t reserved = 0;
+    int32_t variantCount = 0;
+    int32_t* selected = nullptr;  // points into the derived class's tail record
+  };
+
+  // Moves one kind-1 register to a target in steps of `interval` samples.
+  struct Ramp {
+    float* value = nullptr;
+    float step = 0.0f;
+    float offset = 0.0f;
+    float start = 0.0f;
+    float end = 0.0f;
+    float sampleRate = 0.0f;
+    bool active = false;
+    int32_t interval = 10;
+    int32_t counter = 0;
+    bool listed = false;  // stands in the active-ramp list
+
+    void Init(float* valueWord, float rate, int32_t samplesPerStep);
+    // True when the ramp was idle before (the caller then lists it).
+    bool Start(float target, float timeMs, int32_t samplesPerStep);
+    // One sample; false when idle or when it arrives on this call.
+    bool Advance();
+    // Stores the target and goes idle.
+    void Reset();
+    // Ends the ramp where it stands: the target becomes `target` and nothing moves.
+    void Stop(float target);
+  };
+
+  static constexpr int kRampTimeCount = 16;
+  static constexpr float kRampTimesMs[kRampTimeCount] = {4,  8,  12, 16, 20, 24, 28, 32,
+                                                         36, 40, 48, 56, 64, 72, 80, 96};
+  static constexpr int32_t kRampInterval = 10;
+
+  explicit CDspSim(float sampleRate);
+  virtual ~CDspSim();
+  CDspSim(const CDspSim&) = delete;
+  CDspSim& operator=(const CDspSim&) = delete;
+
+  // Builds and initialises the tables, the state, the constants and the registers.
+  void Setup();
+  void AllocateRamps();
+  void AdvanceRamps();
+  void Activate();
+  // Stops the simulator; every ramp stores its target and the active list empties.
+  void Deactivate();
+  // Ignores a rate that is not finite and positive, or equal to the present one.
+  void SetSampleRate(float sampleRate);
+
+  // Register access by index 0..count-1. Out-of-range indices and non-finite
+  // values are ignored (a read gives 0). An immediate write also makes the value
+  // the register's ramp target and ends its ramp, so a later smoothed write of
+  // any other value always applies.
+  void WriteValue(int index, float value);
+  float ReadValue(int index) const;
+  // Ramp-time index 0..15 (clamped) selects 4..96 ms. Kind-0 registers ignore it.
+  void WriteSmoothed(int index, int rampTimeIndex, float value);
+
+  // Virtual operations that the concrete program supplies.
+  virtual int SelectProgram(int slot, int variant) = 0;
+  virtual void SetReverbAddress(int index, int address) = 0;
+  virtual void RestartReverb(int flag) = 0;
+  virtual void StartMuteCountdown() = 0;
+  virtual void ResetRegisters() = 0;
+  virtual void SetupConstants() = 0;
+  virtual void ClearState() = 0;
+  virtual void ClearProgramSelections() = 0;
+  virtual void ClearReverbMemory() = 0;
+  virtual void BuildRegisterTable() = 0;
+  virtual void BuildProgramTable() = 0;
+
+  float SampleRate() const { return m_sampleRate; }
+  bool IsRunning() const { return m_running; }
+  int RegisterCount() const { return m_registerCount; }
+  int ProgramCount() const { return m_programCount; }
+  const std::vector<Register>& Registers() const { return m_registers; }
+  const std::vector<Ramp>& Ramps() const { return m_ramps; }
+  const std::vector<int>& ActiveRamps() const { return m_activeRamps; }
+  const std::vector<Program>& Programs() const { return m_programs; }
+
+ protected:
+  // Registers outside [first, last] are read by nothing in this simulator: a
+  // smoothed write to them lands at once and starts no ramp, so the per-sample
+  // ramp work covers only what the program reads. The default is every register.
+  void SetReadRange(int first, int last);
+
+  float m_sampleRate;
+  bool m_running = false;
+  std::vector<Register> m_registers;
+  int m_registerCount = 0;
+  std::vector<Ramp> m_ramps;
+  std::vector<int> m_activeRamps;
+  std::vector<Program> m_programs;
+  int m_programCount = 0;
+
+ private:
+  int m_readFirst = 0;
+  int m_readLast = INT32_MAX;
+};

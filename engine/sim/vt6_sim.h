@@ -1,0 +1,186 @@
+#pragma once
+// The VELTRA-6 DSP program as a sample-by-sample simulator: its data memory,
+// register file, program variants, constants and render entries.
+//
+// One simulator per engine part. A part has a role: a voice part renders one
+// voice and never touches the delay, chorus and reverb memories, so it does
+// not allocate them; the common part runs the common stage; a full simulator
+// (the default) can do both, which tools and tests use.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/sim/dsp_sim.h"
+#include "engine/sim/vt6_registers.h"
+
+class CVt6Sim : public CDspSim {
+ public:
+  enum class Role { Full, Voice, Common };
+
+  static constexpr int kVoiceCount = 8;
+  static constexpr int kVoiceBlockWords = 1511;
+  static constexpr int kVoiceOutputWord = 1510;
+  static constexpr int kCommonBlockWords = 689;  // common words 0..688
+  static constexpr int kVoiceRegisters = 135;
+  static constexpr int kFirstCommonRegister = 1080;
+  static constexpr int kRegisterCount = 1330;
+  static constexpr int kProgramCount = 6;
+  static constexpr int32_t kStartupMuteSamples = 960;
+  static constexpr int32_t kReverbRestartBlocks = 256;
+  static constexpr int kReverbAddressCount = 34;  // 0..15 group A, 16..33 group B
+  static constexpr int32_t kDelayMemoryLength = 524288;
+  static constexpr int32_t kChorusMemoryLength = 8192;
+  static constexpr int32_t kReverbMemoryLength = 65536;
+  static constexpr int kRingCount = 10;
+
+  // Program slots, in table order.
+  enum ProgramSlot { kProgLfo = 0, kProgOsc1, kProgOsc2, kProgVcf, kProgEfx, kProgDly };
+
+  // Rings (a delay or chorus memory with its ring word), in memory order.
+  enum Ring {
+    kRingDelay1 = 0,  // variant-0 delay, left
+    kRingDelay2,      // variant-0 delay, right
+    kRingDelay3,      // tap delay
+    kRingChorus1,     // chorus
+    kRingChorus2,     // flanger, left
+    kRingChorus3,     // flanger, right
+    kRingDelay4,      // variant-5 delay, left
+    kRingDelay5,      // variant-5 delay, right
+    kRingChorus4,     // variant-5 chorus, left
+    kRingChorus5,     // variant-5 chorus, right
+  };
+
+  // A 16-byte data-memory word. Its value is `f`; a three-float word keeps an
+  // interpolated ring read in f, f1, f2.
+  struct Word {
+    float f;
+    float f1;
+    float f2;
+    float pad;
+  };
+  static_assert(sizeof(Word) == 16);
+
+  struct VoiceBlock {
+    Word w[kVoiceBlockWords];
+    Word& operator[](int k) { return w[k]; }
+    const Word& operator[](int k) const { return w[k]; }
+  };
+
+  // Follows each ring memory: the write position and the power-of-two length.
+  struct RingWord {
+    int32_t position;
+    int32_t length;
+    int32_t pad[2];
+  };
+
+  // The words between the memories, each area named by its first common word.
+  static constexpr int kArea1First = 262835, kArea1Words = 60;  // variant-0 tail, tap head
+  static constexpr int kArea2First = 393968, kArea2Words = 86;  // tap tail, chorus head
+  static constexpr int kArea3First = 396103, kArea3Words = 95;  // chorus tail, flanger head
+  static constexpr int kArea4First = 400296, kArea4Words = 69;  // flanger tail, v5 delay head
+  static constexpr int kArea5First = 662511, kArea5Words = 96;  // v5 delay tail, v5 chorus head
+  static constexpr int kArea6First = 666705, kArea6Words = 50;  // v5 chorus tail, reverb head
+  static constexpr int kReverbWritePositionWord = 666753;       // int, kept in reverbWritePosition
+  static constexpr int kReverbRestartCounterWord = 666754;      // int, kept in reverbRestartCounter
+
+  // Which rate the rate-dependent constants are computed for, and whether the
+  // constants take the 44100 Hz set's form (its filter kernels, low-pass
+  // sections and hand-set values) or the 96000 Hz set's.
+  struct ConstantRate {
+    double fs;
+    bool setA;
+    // The two sets that are kept as stated rather than computed.
+    bool IsStated() const { return (setA && fs == 44100.0) || (!setA && fs == 96000.0); }
+  };
+  static ConstantRate ConstantRateFor(float sampleRate);
+
+  explicit CVt6Sim(float sampleRate, Role role = Role::Full, int voice = 0);
+  ~CVt6Sim() override;
+
+  Role GetRole() const { return m_role; }
+  bool HasMemories() const { return m_memory != nullptr; }
+  // Bytes this simulator holds: the object, its tables and its memories.
+  std::size_t FootprintBytes() const;
+
+  // Register record by index, or nullptr outside 0..count-1.
+  const Register* GetRegister(int index) const;
+  // First register at or after `from` whose stored name is exactly `name`; -1 if none.
+  static int FindRegister(std::string_view name, int from = 0);
+  static const char* RegisterName(int index);
+
+  int SelectProgram(int slot, int variant) override;
+  void SetReverbAddress(int index, int address) override;
+  void RestartReverb(int flag) override;
+  void StartMuteCountdown() override;
+  void ResetRegisters() override;
+  void SetupConstants() override;
+  void ClearState() override;
+  void ClearProgramSelections() override;
+  void ClearReverbMemory() override;
+  void BuildRegisterTable() override;
+  void BuildProgramTable() override;
+
+  // One sample of voice `voice` (0..7) to both outputs, then the ramps advance.
+  void RenderVoice(int voice, float* out0, float* out1);
+  // One frame of the common stage from the first sample of each voice's pair
+  // (inputs[2k]), then the ramps advance.
+  void RenderCommon(const float* const inputs[16], float* outLeft, float* outRight);
+
+  // The DSP program, called by the render entries after the start-up silence.
+  // RunVoice: one sample of voice v on voices[v] and common words 0..9 and
+  // 608 + 2v; it leaves the sample in word 1510 of the block.
+  void RunVoice(int v);
+  // RunCommon: one frame; the voice samples stand in word 1510 of each block;
+  // it leaves the stereo output in commonOutput[0] and commonOutput[1].
+  void RunCommon();
+  // Writes the constant words of the common stage (all common constants but
+  // common words 7 and 8, which belong to the voice constants).
+  void SetupCommonConstants(const ConstantRate& rate);
+
+  // Math of the DSP program; deterministic, the same bits in every build.
+  static float ScalePow2(float x, int n);
+  static double Exp2(double x);
+  static float WrapAbove(float x);
+  static float WrapPhase(float x);
+  static float Triangle(float phase);
+  static float NoiseStep(float x);  // defined with the voice routine
+  static float PowF(float x, float y);
+  static float TanF(float x);
+
+  // Common word k outside the memories and the two reverb integers; nullptr otherwise.
+  Word* CommonWord(int k);
+  float* RingMemory(int ring) { return m_ringMemory[ring]; }
+  float* ReverbMemory() { return m_reverbMemory; }
+
+  // ---- Data memory ----
+  VoiceBlock voices[kVoiceCount];
+  Word common[kCommonBlockWords];
+  Word area1[kArea1Words];
+  Word area2[kArea2Words];
+  Word area3[kArea3Words];
+  Word area4[kArea4Words];
+  Word area5[kArea5Words];
+  Word area6[kArea6Words];
+  RingWord rings[kRingCount];
+  int32_t reverbWritePosition = 0;
+  int32_t reverbRestartCounter = 0;
+
+  // ---- Tail record ----
+  float reverbFadeGain = 0.0f;
+  int32_t programSelection[kProgramCount] = {};
+  int32_t activeReverbAddress[kReverbAddressCount] = {};
+  int32_t pendingReverbAddress[kReverbAddressCount] = {};
+  int32_t startupCountdown = 0;
+  int32_t lastDelayVariant = 0;
+
+  float commonOutput[2] = {};
+
+ private:
+  void SetupVoiceConstants(const ConstantRate& rate);
+
+  Role m_role;
+  std::unique_ptr<float[]> m_memory;  // rings and reverb, common and full roles only
+  float* m_ringMemory[kRingCount] = {};
+  float* m_reverbMemory = nullptr;
+};
