@@ -327,7 +327,7 @@ void CQelBufferObject::SaveProfileValues(const std::vector<QelProfileEntry>& ent
   for (size_t i = 0; i < entries.size(); ++i) {
     const QelProfileEntry& e = entries[i];
     if (i) text += ",";
-    // Built piece by piece: a composed message is cut at 508 characters, a list must not be.
+    // Appended, not formatted: a formatted text is cut at 508 characters, a list must not be.
     text += e.name + "," + (e.kind != 0 ? "1," + e.text : "0," + std::to_string(e.number));
   }
   Profile().SetString(kProfileKey, text);
