@@ -1,0 +1,70 @@
+#pragma once
+// Instances built from a test script, with the remembered values kept in memory.
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "model_fixture.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/system.h"
+#include "toolkit/profile.h"
+
+class CMemoryProfile : public GT::IProfile {
+ public:
+  std::string GetString(const std::string& key, const std::string& defaultValue) override {
+    const auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+  }
+  void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+  std::map<std::string, std::string> values;
+};
+
+class EditTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    CQelBufferObject::SetProfile(&profile);
+  }
+  void TearDown() override {
+    for (CQelSystemObject* o : objects) CQelSystem::GetInstance().DestroyObject(o);
+    objects.clear();
+    CQelBufferObject::SetProfile(nullptr);
+    ModelTest::TearDown();
+  }
+  bool ReadScript(const char* file = "edit.xml") {
+    return CQelSystem::GetInstance().ReadScriptFile(std::string(VELTRA_TEST_DATA_DIR "/") + file);
+  }
+  bool ReadScriptText(const std::string& text) {
+    std::istringstream in(text);
+    return CQelSystem::GetInstance().ReadScript(in);
+  }
+  // A new instance of the script read; null when it cannot be built.
+  CQelBufferObject* Open() {
+    CQelSystemObject* o = CQelSystem::GetInstance().CreateObject();
+    if (!o) return nullptr;
+    objects.push_back(o);
+    return o->bufferObject;
+  }
+  void Close(CQelBufferObject* b) {
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      if ((*it)->bufferObject == b) {
+        CQelSystem::GetInstance().DestroyObject(*it);
+        objects.erase(it);
+        return;
+      }
+    }
+  }
+  static CQelValue* Value(CQelBufferObject* b, const std::string& name) {
+    CQelValue* v = nullptr;
+    b->FindValue(name, v);
+    return v;
+  }
+  static CQelStruct* Struct(CQelBufferObject* b, const std::string& name) {
+    CQelStruct* s = nullptr;
+    b->FindStruct(name, s);
+    return s;
+  }
+
+  CMemoryProfile profile;
+  std::vector<CQelSystemObject*> objects;
+};
