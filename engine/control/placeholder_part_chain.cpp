@@ -1,20 +1,11 @@
-// Stand-in chain until the parameter layer, the voice assigner, the keyboard
-// controller and the arpeggiator are built: it accepts every call and changes
-// no register, so an engine renders silence. The assigner keeps its voice count
-// so that the engine's count check behaves as with the real one.
+// The chain of one replica: the parameter layer for voices 0..7, and stand-ins
+// until the voice assigner, the keyboard controller and the arpeggiator are
+// built: they accept every call and play nothing. The assigner keeps its voice
+// count so that the engine's count check behaves as with the real one.
 #include "engine/control/part_chain.h"
+#include "engine/control/prm_dsp_vt6.h"
 
 namespace {
-
-class CInertLayer final : public IPartLayer {
- public:
-  void ApplyById(int32_t, bool, int32_t) override {}
-  void SetDefaults() override {}
-  void Reset() override {}
-  void PrepareRateChange() override {}
-  void SetSampleRate(int32_t) override {}
-  void FinishRateChange() override {}
-};
 
 class CInertAssigner final : public IPartAssigner {
  public:
@@ -60,9 +51,9 @@ class CInertArpSettings final : public IPartArpSettings {
 
 class CInertChainFactory final : public IPartChainFactory {
  public:
-  PartChain Create(CDspSimHandle&) const override {
+  PartChain Create(CDspSimHandle& handle) const override {
     PartChain chain;
-    chain.layer = std::make_unique<CInertLayer>();
+    chain.layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &handle);
     chain.assigner = std::make_unique<CInertAssigner>();
     chain.arpeggiator = std::make_unique<CInertArpeggiator>();
     chain.keyboard = std::make_unique<CInertKeyboard>();

@@ -556,26 +556,22 @@ TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
 
 // ------------------------------------------------------------ sound
 
-// Whether the built-in control chain writes registers: until the parameter
-// layer and the voice assigner join the engine, its stand-in writes none and
-// nothing can sound.
-bool ChainWritesRegisters(CWaveGen& engine) {
-  const CVt6Sim& sim = *engine.PartSim(0);
-  for (int k = 0; k < sim.RegisterCount(); ++k) {
-    const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
-    if (r.kind <= 1 && sim.ReadValue(k) != r.defaultValue) return true;
-  }
+// Whether a note opened a voice's gate: until the voice assigner joins the
+// engine, its stand-in plays no note and nothing can sound.
+bool NoteOpenedAGate(CWaveGen& engine) {
+  for (int v = 0; v < CWaveGen::kVoiceCount; ++v)
+    if (engine.PartSim(v)->ReadValue(v * CVt6Sim::kVoiceRegisters + 2) != 0.0f) return true;  // "M.Gate"
   return false;
 }
 
 TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   auto engine = CWaveGen::Create();
   ASSERT_TRUE(engine->Start());
-  if (!ChainWritesRegisters(*engine)) GTEST_SKIP() << "the control chain is the inert stand-in";
   Block silent(960);
   engine->Render(silent.Channels(), 2, 960);
   EXPECT_TRUE(silent.AllEqual(0.0f));
   engine->NoteOn(60, 100);
+  if (!NoteOpenedAGate(*engine)) GTEST_SKIP() << "the voice assigner is the inert stand-in";
   Block sound(9600);
   engine->Render(sound.Channels(), 2, 9600);
   const float peak = std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1));

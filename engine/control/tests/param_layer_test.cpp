@@ -1,0 +1,752 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/control/conversion_tables.h"
+#include "engine/control/param_db.h"
+#include "engine/control/prm_dsp_vt6.h"
+#include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/vt6_registers.h"
+#include "engine/sim/vt6_sim.h"
+
+namespace {
+
+constexpr int kRegs = 135;
+
+float T(uint32_t table, int32_t index) { return ConvertParam(table, index); }
+int32_t Bits(float f) {
+  int32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+float Linear(int32_t i) { return static_cast<float>(i) / 256.0f + 0.5f; }
+float Cube(int32_t i) {
+  const float x = static_cast<float>(i + 1) * 0.007751938f;
+  return x * x * x;
+}
+
+// The per-voice spread the layer loads.
+constexpr float kAttackError[8] = {0.0f, 0.04f, 0.02f, 0.06f, 0.05f, 0.01f, 0.07f, 0.03f};
+constexpr float kDecayError[8] = {0.0f, -0.04f, -0.04f, -0.06f, -0.03f, -0.03f, -0.08f, -0.01f};
+constexpr float kReleaseError[8] = {-0.03f, -0.03f, -0.08f, -0.01f, 0.0f, -0.04f, -0.04f, -0.06f};
+constexpr float kOsc1Cents[8] = {0, -2.43f, 1.34f, -1.15f, 0.33f, -1.05f, -1.65f, 2.45f};
+constexpr float kOsc2Cents[8] = {-2.46f, -1.03f, 1.31f, 2.44f, 0.35f, -1.17f, 0, -1.63f};
+constexpr float kCutoffError[8] = {0.0f, 0.041666668f, 0.0227f, 0.006508333f, 0.016666668f, 0.025f, 0.004166667f, 0.0125f};
+constexpr int32_t kResonance[8] = {128, 133, 116, 143, 126, 123, 113, 138};
+constexpr float kLevelError[8] = {0.0f, 0.02f, 0.02f, 0.01f, 0.02f, 0.0f, 0.02f, 0.01f};
+
+// A layer that records the positions it applies before running them.
+class CProbeLayer : public CPrmDSPVt6Plugin {
+ public:
+  using CPrmDSPVt6Plugin::CPrmDSPVt6Plugin;
+  struct Call {
+    int32_t position;
+    bool immediate;
+    int32_t value;
+  };
+  std::vector<Call> calls;
+  void ApplyPosition(int32_t position, bool immediate, int32_t value) override {
+    calls.push_back({position, immediate, value});
+    CPrmDSPVt6Plugin::ApplyPosition(position, immediate, value);
+  }
+};
+
+// One engine replica as the render engine starts it: simulator, handle and a
+// layer with the database defaults applied.
+struct Replica {
+  explicit Replica(float rate = 96000.0f, int32_t first = 0, int32_t last = 7)
+      : sim(rate, CVt6Sim::Role::Voice, 0), handle(&sim) {
+    handle.SetSampleRate(rate);
+    handle.Activate();
+    sim.Setup();
+    layer = std::make_unique<CProbeLayer>(first, last, &handle);
+    layer->SetDefaults();
+    layer->Reset();
+    for (int32_t id = 0; id < kPrmDbCount; ++id) layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    layer->FinishRateChange();
+    Settle();
+    layer->calls.clear();
+  }
+  // Every running ramp lands on its target.
+  void Settle() {
+    handle.Deactivate();
+    handle.Activate();
+  }
+  // What each register is heading for: a running ramp's target, else its value.
+  std::vector<float> Targets() const {
+    std::vector<float> t(CVt6Sim::kRegisterCount);
+    for (int k = 0; k < CVt6Sim::kRegisterCount; ++k) {
+      const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
+      t[k] = sim.ReadValue(k);
+      if (r.kind == 1) {
+        const CDspSim::Ramp& ramp = sim.Ramps()[static_cast<size_t>(r.indexInKind)];
+        if (ramp.active) t[k] = ramp.end;
+      }
+    }
+    return t;
+  }
+  bool Ramping(int k) const {
+    const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
+    return r.kind == 1 && sim.Ramps()[static_cast<size_t>(r.indexInKind)].active;
+  }
+  CVt6Sim sim;
+  CDspSimHandle handle;
+  std::unique_ptr<CProbeLayer> layer;
+};
+
+// The registers a call changed, with the values they head for.
+std::map<int, float> Changes(Replica& r, const std::function<void()>& call) {
+  const std::vector<float> before = r.Targets();
+  call();
+  const std::vector<float> after = r.Targets();
+  std::map<int, float> changed;
+  for (int k = 0; k < CVt6Sim::kRegisterCount; ++k)
+    if (std::memcmp(&before[k], &after[k], sizeof(float)) != 0) changed[k] = after[k];
+  return changed;
+}
+
+// An expected register: voice-relative k on every voice (or one voice), or a common register.
+struct Reg {
+  int k;
+  std::function<float(int voice)> value;
+  int voice = -1;     // -1: every voice of the layer
+  bool common = false;
+};
+Reg V(int k, float x) { return {k, [x](int) { return x; }}; }
+Reg VF(int k, std::function<float(int)> f) { return {k, std::move(f)}; }
+Reg One(int voice, int k, float x) { return {k, [x](int) { return x; }, voice}; }
+Reg C(int index, float x) { return {index, [x](int) { return x; }, -1, true}; }
+
+struct Program {
+  int slot, variant;
+};
+
+struct RouteCase {
+  int32_t id;
+  int32_t value;
+  std::vector<Reg> expect;
+  std::vector<std::pair<int32_t, int32_t>> before = {};  // applied first
+  std::vector<Program> programs = {};
+};
+
+std::map<int, float> Expected(const RouteCase& c) {
+  std::map<int, float> e;
+  for (const Reg& r : c.expect) {
+    if (r.common) {
+      e[r.k] = r.value(0);
+    } else if (r.voice >= 0) {
+      e[r.voice * kRegs + r.k] = r.value(r.voice);
+    } else {
+      for (int v = 0; v < 8; ++v) e[v * kRegs + r.k] = r.value(v);
+    }
+  }
+  return e;
+}
+
+float Env(uint32_t table, int32_t value, float error, int32_t condition = 128) {
+  return T(table, value) * (1.0f + error * Linear(condition));
+}
+
+// Every routed id with a value that changes something, and what it reaches.
+std::vector<RouteCase> RoutedCases() {
+  using R = VoiceReg;
+  std::vector<RouteCase> cases = {
+      {20, 50, {V(R::MasterTune, T(31, 150))}},
+      {128, 1, {}},
+      {129, 3, {}},
+      {189, 3, {}},
+      {196, 1, {}},
+      {254, 9, {}},
+      {312, -50, {V(R::LpfCutoff, T(14, 128))}},
+      {313, 50, {V(R::HpfCutoffFreq, T(68, 127))}},
+      {314, 50, {V(R::LpfResonance, T(14, 127))}},
+      {315, 50, {V(R::Osc1PWModLevel, T(57, 127))}, {{757, 1}}},
+      {316, 50, {V(R::PortamentoTime, T(48, 127)), V(R::PortamentoOnOff, 1.0f)}},
+      {317, 50, {}},
+      {318, 50, {V(R::Osc1CrossModLevel, T(58, 127))}},
+      {373, 200, {}},
+      {375, 2000, {V(R::LfoTempoRate, T(29, 2000) * T(25, 175))}},
+      {484, 3, {}},
+      {493, 4096, {V(R::OscBendLevel, T(18, 12288)), V(R::LpfBendLevel, T(18, 12288))}},
+      {495, 64, {V(R::OscModSwitch, 64.0f / 255.0f), V(R::LpfModSwitch, 64.0f / 255.0f)}},
+      {498, 64, {C(CommonReg::Expression, T(10, 64))}},
+      {750, 3, {V(R::LfoSinSw, 0.0f), V(R::LfoSqrSw, 1.0f)}},
+      {751, 100, {V(R::LfoDelay, T(53, 100))}},
+      {752, 100, {V(R::LfoRate, 100.0f / 255.0f), V(R::LfoNoiseMix, 100.0f / 255.0f),
+                  V(R::LfoTempoRate, T(29, 1280) * T(25, 100))}},
+      {753, 200, {V(R::OscLfoModLevel, T(50, 200))}},
+      {754, 200, {V(R::LpfLfoModLevel, T(71, 200))}},
+      {755, 0, {V(R::AmpLpfLfoModLevel, 1.0f), V(R::AmpLpfLfoModSigPolarity, -1.0f)}},
+      {756, 1, {V(R::LfoTrig, 0.0f)}},
+      {757, 1, {}, {}, {{CVt6Sim::kProgOsc1, 1}}},
+      {758, 200, {V(R::Osc1PWModLevel, T(57, 200))}, {{757, 1}}},
+      {759, 3, {V(R::PwmSrcSwManual, 0.0f), V(R::PwmSrcSwEnv1, -1.0f)}},
+      {760, 5, {V(R::Osc1Feet, 2.0f)}},
+      {761, 100, {V(R::Osc1CrossModLevel, T(58, 100))}},
+      {762, 3, {V(R::Osc1CrossModSigOffset, -0.02f)}, {}, {{CVt6Sim::kProgOsc2, 3}}},
+      {765, 0, {V(R::Osc2Feet, -3.0f)}},
+      {766, 0, {V(R::Osc2FineTune, T(64, 0) + 0.0003f)}},
+      {767, 1, {V(R::Osc2LowFrqSw, 1.0f), V(R::VtNoiseMix, 1.0f)}},
+      {768, 1, {V(R::Osc1SyncSigOnOff, 1.0f)}},
+      {769, -12, {V(R::Osc2Tune, -1.0f)}},
+      {770, 255, {V(R::Osc1Level, T(30, 255))}},
+      {771, 128, {V(R::Osc2Level, 0.5f)}},
+      {776, 0, {V(R::OscEnv1ModLevel, -3.45f)}},
+      {779, 100, {V(R::LpfCutoff, 100.0f / 255.0f)}},
+      {781, 100, {V(R::LpfResonance, 100.0f / 255.0f)}},
+      {782, 100, {V(R::HpfCutoffFreq, T(68, 100))}},
+      {783, 0, {V(R::LpfEnvModLevel, T(72, 0))}},
+      {784, 100, {VF(R::Env1Attack, [](int v) { return Env(75, 100, kAttackError[v]); })}},
+      {785, 100, {VF(R::Env1Decay, [](int v) { return Env(81, 100, kDecayError[v]); })}},
+      {786, 100, {V(R::Env1Sustain, T(87, 100))}},
+      {787, 100, {VF(R::Env1Release, [](int v) { return Env(88, 100, kReleaseError[v]); })}},
+      {788, 0, {V(R::LpfKeyModLevel, -1.2f)}},
+      {789, 100, {VF(R::Env2Attack, [](int v) { return Env(75, 100, kAttackError[v]); })}},
+      {790, 100, {VF(R::Env2Decay, [](int v) { return Env(81, 100, kDecayError[v]); })}},
+      {791, 100, {V(R::Env2Sustain, T(87, 100))}},
+      {792, 100, {VF(R::Env2Release, [](int v) { return Env(88, 100, kReleaseError[v]); })}},
+      {793, 0, {V(R::AmpTone, -1.0f)}},
+      {794, 100, {}},
+      {795, 100, {}},
+      {796, 100, {}},
+      {797, 100, {}},
+      {798, 100, {V(R::PortamentoTime, T(48, 100)), V(R::PortamentoOnOff, 1.0f)}},
+      {799, 1, {V(R::PortamentoMode, 1.0f)}, {{800, 1}}},
+      {800, 1, {V(R::PortamentoMode, 1.0f)}, {{799, 1}}},
+      {801, 11, {V(R::OscBendRange, 1.0f), V(R::LpfOscBendRange, 1.0f)}},
+      {803, 1, {V(R::LfoTempoRateSw, 1.0f)}},
+      {810, 255, {C(CommonReg::PatchLevel, T(26, 255))}},
+      {812, 0, {V(R::Osc1BnederEnable, 0.0f)}},
+      {813, 0, {V(R::Osc2BnederEnable, 0.0f)}},
+      {854, 1, {V(R::Env1KeyFollowSw, 1.0f)}},
+      {855, 1, {V(R::Env2KeyFollowSw, 1.0f)}},
+      {856, 255,
+       {VF(R::Osc1Detune, [](int v) { return kOsc1Cents[v] / 1200.0f * Linear(255); }),
+        VF(R::Osc2Detune, [](int v) { return kOsc2Cents[v] / 1200.0f * Linear(255); }),
+        VF(R::CutoffTune, [](int v) { return kCutoffError[v] * Cube(255); }),
+        VF(R::ResonanceTune, [](int v) { return T(24, kResonance[v]) * Linear(255); }),
+        VF(R::AmpLevelError, [](int v) { return kLevelError[v] * Cube(255); }),
+        VF(R::Env1Attack, [](int v) { return Env(75, 0, kAttackError[v], 255); }),
+        VF(R::Env1Decay, [](int v) { return Env(81, 0, kDecayError[v], 255); }),
+        VF(R::Env1Release, [](int v) { return Env(88, 0, kReleaseError[v], 255); }),
+        VF(R::Env2Attack, [](int v) { return Env(75, 0, kAttackError[v], 255); }),
+        VF(R::Env2Decay, [](int v) { return Env(81, 0, kDecayError[v], 255); }),
+        VF(R::Env2Release, [](int v) { return Env(88, 0, kReleaseError[v], 255); })}},
+      {857, 3, {V(R::OscBendRange, T(54, 2) * 4.0f), V(R::LpfOscBendRange, T(54, 2) * 4.0f)}},
+      {858, 0, {V(R::OscBendRange, 0.0f)}},
+      {859, 0, {V(R::LpfOscBendRange, 0.0f)}},
+      {860, 255, {V(R::OscModSwitchSens, 1.0f)}},
+      {861, 255, {V(R::LpfModSwitchSens, 10.0f)}},
+      {863, 1, {V(R::Env1LfoTriggerSw, 1.0f), V(R::Env2LfoTriggerSw, 1.0f)}},
+      {864, 1, {V(R::Osc1LfoModSw, 0.0f), V(R::Osc1EnvModSw, 0.0f)}},
+      {867, 1, {V(R::Osc2LfoModSw, 0.0f), V(R::Osc2EnvModSw, 0.0f)}},
+      {871, 1, {V(R::EnvSrcSw0, 1.0f)}},
+      {872, 0, {V(R::LpfTap2Level, 0.0f), V(R::LpfTap4Level, 1.0f)}},
+      {873, 5, {}, {}, {{CVt6Sim::kProgEfx, 5}}},
+      {874, 10, {}},
+      {875, 2, {}},
+      {876, 1, {}},
+      {877, 10, {}},
+      {878, Bits(0.5f), {V(R::LfoRate, 0.5f), V(R::LfoNoiseMix, 0.5f)}},
+      {1028, 255, {V(R::LpfVelocitySens, 1.0f)}},
+      {1029, Bits(0.25f), {V(R::LpfCutoff, 0.25f)}},
+      {1058, 255, {V(R::AmpVelocitySens, 1.0f)}},
+  };
+  for (int32_t id = 130; id <= 141; ++id) cases.push_back({id, -64, {}});
+  for (int k = 0; k < 8; ++k) {
+    cases.push_back({433 + k, 60, {One(k, R::MCv, 4.0f)}});
+    std::vector<Reg> gate = {One(k, R::AmpVelocity, T(33, 100)), One(k, R::LpfVelocity, 100.0f / 127.0f),
+                             One(k, R::MGate, 1.0f), C(CommonReg::Voice0GateNotify + 2 * k, 1.0f),
+                             V(R::GateForLfoDelay, 1.0f)};
+    cases.push_back({450 + k, 100, gate});
+    cases.push_back({467 + k, 1, {One(k, R::AmpMute, 0.0f)}});
+  }
+  for (int32_t id : {553, 554, 555, 614, 657, 665, 668, 669, 699, 707, 710, 711, 830, 853}) cases.push_back({id, 1, {}});
+  for (int32_t id = 838; id <= 852; ++id) cases.push_back({id, 5, {}});
+  for (int32_t id : {1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1210, 1211, 1212, 1213, 1214, 1215, 1242, 1243,
+                     1244, 1245, 1246, 1247, 1248, 1323, 1324, 1325, 1326, 1327})
+    cases.push_back({id, 3, {}});
+  return cases;
+}
+
+int ProgramOf(const CVt6Sim& sim, int slot) { return sim.programSelection[slot]; }
+
+// ------------------------------------------------------------ routing
+
+TEST(ParamRouting, TableHoldsTheRoutedIdsInOrder) {
+  const RouteRow* rows = CPrmDSPVt6::RoutingTable();
+  int routed = 0, none = 0;
+  int32_t previous = -1;
+  for (int p = 0; p < CPrmDSPVt6::kMirrorSize; ++p) {
+    if (p == 0 || p == 17) {
+      EXPECT_EQ(rows[p].id, -1);
+      continue;
+    }
+    ++routed;
+    EXPECT_GT(rows[p].id, previous) << p;
+    previous = rows[p].id;
+    EXPECT_EQ(CPrmDSPVt6::PositionOf(rows[p].id), p);
+    EXPECT_STREQ(rows[p].name, PrmDbGetName(rows[p].id)) << rows[p].id;
+    if (rows[p].form == RouteForm::None) ++none;
+  }
+  EXPECT_EQ(routed, 179);
+  EXPECT_EQ(none + 2, 35);
+  for (int32_t id : {-1, 0, 19, 21, 4965, 4966, 1328, 100000}) EXPECT_EQ(CPrmDSPVt6::PositionOf(id), -1) << id;
+}
+
+TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
+  const std::vector<RouteCase> cases = RoutedCases();
+  EXPECT_EQ(cases.size(), 179u);
+  for (bool immediate : {false, true}) {
+    for (const RouteCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "id " << c.id << " (" << PrmDbGetName(c.id) << ") value " << c.value
+                                      << (immediate ? " at once" : " smoothed"));
+      Replica r;
+      for (const auto& [id, value] : c.before) r.layer->ApplyById(id, false, value);
+      r.Settle();
+      const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(c.id, immediate, c.value); });
+      // An offset acts only when smoothed; at once it only records itself.
+      const bool offset = CPrmDSPVt6::RoutingTable()[CPrmDSPVt6::PositionOf(c.id)].form == RouteForm::Offset;
+      const std::map<int, float> expected = offset && immediate ? std::map<int, float>{} : Expected(c);
+      const std::vector<float> now = r.Targets();
+      for (const auto& [k, x] : expected) {
+        // A register may already hold its expected value (voice 0 has no spread).
+        EXPECT_NEAR(now[k], x, 1e-6f * std::max(1.0f, std::fabs(x)))
+            << "register " << k << " (" << CVt6Sim::RegisterName(k) << ")";
+        // A smoothed register moves through its ramp unless the write was at once.
+        const bool smoothed = r.sim.Registers()[static_cast<size_t>(k)].kind == 1;
+        if (immediate || !smoothed) EXPECT_FALSE(r.Ramping(k)) << "register " << k;
+      }
+      for (const auto& [k, x] : changed)
+        EXPECT_TRUE(expected.count(k)) << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k) << ") = " << x;
+      for (const Program& p : c.programs) EXPECT_EQ(ProgramOf(r.sim, p.slot), p.variant);
+      int32_t mirrored = 0;
+      EXPECT_TRUE(r.layer->GetById(0, c.id, mirrored));
+      EXPECT_EQ(mirrored, c.value);
+    }
+  }
+}
+
+TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
+  Replica r;
+  r.layer->ApplyById(779, false, 200);
+  r.Settle();
+  const int reg = VoiceReg::LpfCutoff;
+  // From 200: one step glides 64 ms, a large one 24 ms; then from 100 two steps 40 ms.
+  struct Case {
+    int32_t to;
+    float ms;
+  } const cases[] = {{201, 64.0f}, {100, 24.0f}, {102, 40.0f}};
+  for (const Case& c : cases) {
+    r.layer->ApplyById(779, false, c.to);
+    ASSERT_TRUE(r.Ramping(reg)) << c.to;
+    const CDspSim::Ramp& ramp = r.sim.Ramps()[static_cast<size_t>(r.sim.Registers()[reg].indexInKind)];
+    // Ten-sample steps that arrive after the ramp time.
+    const float steps = (ramp.end - r.sim.ReadValue(reg)) / ramp.step;
+    EXPECT_NEAR(steps * 10.0f / 96.0f, c.ms, 0.5f) << c.to;
+    r.Settle();
+  }
+}
+
+TEST(ParamRouting, UnroutedIdsChangeNothing) {
+  Replica r;
+  for (int32_t id : {-1, 0, 19, 763, 4965, 4966}) {
+    const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(id, false, 1); });
+    EXPECT_TRUE(changed.empty()) << id;
+    int32_t value = 77;
+    EXPECT_FALSE(r.layer->GetById(0, id, value));
+    EXPECT_EQ(value, 77);
+  }
+  EXPECT_TRUE(r.layer->calls.empty());
+}
+
+TEST(ParamRouting, MirrorRecordsAfterTheApplyAndSetByIdTouchesNoRegister) {
+  Replica r;
+  // The apply runs before the word is recorded, so it still sees the old one.
+  r.layer->ApplyById(779, false, 200);
+  EXPECT_EQ(r.layer->calls.back().value, 200);
+  int32_t v = 0;
+  EXPECT_TRUE(r.layer->GetById(0, 779, v));
+  EXPECT_EQ(v, 200);
+  const std::map<int, float> changed = Changes(r, [&] { r.layer->SetById(779, 10); });
+  EXPECT_TRUE(changed.empty());
+  EXPECT_TRUE(r.layer->GetById(0, 779, v));
+  EXPECT_EQ(v, 10);
+  // After start every routed word holds its database default; the reserved words keep theirs.
+  Replica fresh;
+  for (int p = 0; p < CPrmDSPVt6::kMirrorSize; ++p) {
+    const int32_t id = CPrmDSPVt6::RoutingTable()[p].id;
+    if (id >= 0) EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+  }
+  EXPECT_EQ(fresh.layer->Mirror(0), 10);
+  EXPECT_EQ(fresh.layer->Mirror(17), 0);
+}
+
+TEST(ParamRouting, RefreshAllStoresOrAppliesZero) {
+  Replica r;
+  const std::map<int, float> stored = Changes(r, [&] { r.layer->RefreshAll(0); });
+  EXPECT_TRUE(stored.empty());
+  for (int p = 1; p < CPrmDSPVt6::kMirrorSize; ++p)
+    if (p != 17) EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+  Replica a;
+  a.layer->RefreshAll(1);
+  // Applied at once: the cutoff went to 0 and nothing ramps.
+  EXPECT_EQ(a.sim.ReadValue(VoiceReg::LpfCutoff), 0.0f);
+  EXPECT_FALSE(a.Ramping(VoiceReg::LpfCutoff));
+  EXPECT_EQ(a.layer->Mirror(CPrmDSPVt6::kPosVcfCutoff), 0);
+}
+
+// ------------------------------------------------------------ DRIFTEX offsets
+
+TEST(Driftex, PercentOffset) {
+  struct Case {
+    int32_t b, a, result;
+  } const cases[] = {{128, 50, 191}, {128, -50, 64}, {101, -33, 68}, {0, 100, 255}, {255, -100, 0}, {200, 0, 200}};
+  for (const Case& c : cases) EXPECT_EQ(CPrmDSPVt6::PercentOffset(c.b, c.a), c.result) << c.b << ", " << c.a;
+}
+
+TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
+  struct Case {
+    int32_t control, target, base;
+  } const cases[] = {{312, 779, 128}, {313, 782, 100}, {314, 781, 30},  {315, 758, 200},
+                     {316, 798, 10},  {317, 794, 90},  {318, 761, 250}};
+  for (const Case& c : cases) {
+    for (int32_t a : {50, -50, 100}) {
+      SCOPED_TRACE(testing::Message() << "control " << c.control << " at " << a);
+      Replica r;
+      r.layer->ApplyById(c.target, false, c.base);
+      r.layer->calls.clear();
+      r.layer->ApplyById(c.control, false, a);
+      const int32_t targetPos = CPrmDSPVt6::PositionOf(c.target);
+      ASSERT_EQ(r.layer->calls.size(), 2u);
+      EXPECT_EQ(r.layer->calls[1].position, targetPos);
+      EXPECT_FALSE(r.layer->calls[1].immediate);
+      EXPECT_EQ(r.layer->calls[1].value, CPrmDSPVt6::PercentOffset(c.base, a));
+      int32_t v = 0;
+      r.layer->GetById(0, c.target, v);
+      EXPECT_EQ(v, c.base);
+      r.layer->GetById(0, c.control, v);
+      EXPECT_EQ(v, a);
+      // At once (a fixed setting) the control only records itself.
+      r.layer->calls.clear();
+      r.Settle();
+      const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(c.control, true, -a); });
+      EXPECT_TRUE(changed.empty());
+      EXPECT_EQ(r.layer->calls.size(), 1u);
+    }
+  }
+}
+
+TEST(Driftex, OffsetHoldsUntilTheTargetChanges) {
+  Replica r;
+  r.layer->ApplyById(779, false, 128);
+  r.layer->ApplyById(312, false, 50);
+  r.Settle();
+  for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
+  r.layer->ApplyById(779, false, 100);
+  r.Settle();
+  for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
+}
+
+// ------------------------------------------------------------ analogue spread
+
+TEST(AnalogueSpread, EachVoiceScalesWithCondition) {
+  Replica r;
+  for (int32_t condition : {0, 64, 128, 255}) {
+    SCOPED_TRACE(condition);
+    r.layer->ApplyById(784, false, 100);
+    r.layer->ApplyById(856, true, condition);
+    for (int v = 0; v < 8; ++v) {
+      const int b = v * kRegs;
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), kOsc1Cents[v] / 1200.0f * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc2Detune), kOsc2Cents[v] / 1200.0f * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::CutoffTune), kCutoffError[v] * Cube(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(24, kResonance[v]) * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpLevelError), kLevelError[v] * Cube(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Env1Attack), Env(75, 100, kAttackError[v], condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::DiffuserGain), 0.0009f);
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::FluctuationGain), 0.0109f);
+    }
+  }
+  // At the default the spread is the error itself; condition 0 halves the detune.
+  r.layer->ApplyById(856, true, 128);
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f);
+  r.layer->ApplyById(856, true, 0);
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f * 0.5f);
+}
+
+TEST(AnalogueSpread, APartialLayerUsesItsOwnVoicesColumns) {
+  Replica r(96000.0f, 4, 7);
+  const int b = 4 * kRegs;
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), 0.33f / 1200.0f);
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(24, 126));
+  // Voices outside the range keep their reset values.
+  EXPECT_EQ(r.sim.ReadValue(VoiceReg::Osc2Detune), 0.0f);
+}
+
+// ------------------------------------------------------------ layer rules
+
+TEST(LayerRules, GateNotifiesOpensAndClosesWithTheLfoDelayGate) {
+  Replica r;
+  const int b = 3 * kRegs;
+  const int notify = CommonReg::Voice3GateNotify, off = CommonReg::Voice3NoteOffNotify;
+  r.layer->ApplyById(453, false, 100);
+  EXPECT_EQ(r.sim.ReadValue(notify), 1.0f);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 1.0f);
+  for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
+  r.handle.WriteValue(0, notify, 0.0f);
+  r.layer->ApplyById(453, false, 90);  // already open: no notify
+  EXPECT_EQ(r.sim.ReadValue(notify), 0.0f);
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpVelocity), T(33, 90));
+  r.layer->ApplyById(454, false, 50);
+  r.layer->ApplyById(453, false, 0);
+  EXPECT_EQ(r.sim.ReadValue(off), 1.0f);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 0.0f);
+  EXPECT_EQ(r.sim.ReadValue(VoiceReg::GateForLfoDelay), 1.0f);  // voice 4 still gated
+  r.layer->ApplyById(454, false, 0);
+  for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
+}
+
+TEST(LayerRules, MuteAndPortamentoUnderLegato) {
+  Replica r;
+  const int b = 2 * kRegs;
+  r.layer->ApplyById(798, false, 100);
+  r.layer->ApplyById(799, false, 1);  // POLY1 with legato: the mute rule owns the switches
+  r.layer->ApplyById(469, false, 1);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
+  r.layer->ApplyById(469, false, 0);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 1.0f);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);  // stays muted until the next gate
+  r.layer->ApplyById(469, false, 1);
+  r.layer->ApplyById(798, false, 0);  // leaves the switch to the mute rule
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
+  r.layer->ApplyById(452, false, 64);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+  // Without legato a mute sets the amplifier mute directly.
+  r.layer->ApplyById(799, false, 0);
+  r.layer->ApplyById(469, false, 1);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
+  r.layer->ApplyById(469, false, 0);
+  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+}
+
+TEST(LayerRules, VoiceRangeLimitsModulesAndOutputPairs) {
+  struct Case {
+    int32_t first, last;
+    float pairs[4];
+  } const cases[] = {{0, 7, {1, 1, 1, 1}}, {2, 5, {0, 1, 1, 0}}, {3, 3, {0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    Replica r(96000.0f, c.first, c.last);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(r.sim.ReadValue(CommonReg::Voice01OutputOnOff + p), c.pairs[p]) << c.first;
+    for (int v = 0; v < 8; ++v) {
+      const bool in = v >= c.first && v <= c.last;
+      EXPECT_EQ(static_cast<bool>(r.layer->m_osc[v]), in);
+      EXPECT_EQ(static_cast<bool>(r.layer->m_amp[v]), in);
+      // A range pass touches the range only.
+      EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::OscLfoInputGain), in ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(r.layer->m_voiceMix->LastVoice(), c.last);
+    EXPECT_FALSE(r.layer->m_cvOut);
+    EXPECT_FLOAT_EQ(r.sim.ReadValue(CommonReg::Volume), T(11, 128));
+  }
+}
+
+TEST(LayerRules, ModuleEdgeCases) {
+  Replica r;
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> apply;
+    int k;
+    float x;
+  } const cases[] = {
+      {{{760, 3}}, VoiceReg::Osc1Feet, 0.0f},
+      {{{760, 0}, {760, 6}}, VoiceReg::Osc1Feet, -3.0f},  // outside 0..5 writes nothing
+      {{{757, 0}, {758, 200}}, VoiceReg::Osc1PWModLevel, 0.0f},
+      {{{758, 200}, {757, 1}}, VoiceReg::Osc1PWModLevel, T(57, 200)},
+      {{{757, 1}, {758, 200}, {757, 0}}, VoiceReg::Osc1PWModLevel, 0.0f},
+      {{{762, 5}}, VoiceReg::Osc1CrossModSigOffset, 0.0f},
+      {{{759, 9}}, VoiceReg::PwmSrcSwManual, 1.0f},
+      {{{857, 2}}, VoiceReg::LpfOscBendRange, T(54, 2) * 3.0f},
+      {{{872, 5}}, VoiceReg::LpfTap2Level, 1.0f},
+      {{{872, 0}, {872, -1}}, VoiceReg::LpfTap4Level, 1.0f},
+      {{{750, 3}, {750, 6}}, VoiceReg::LfoSqrSw, 1.0f},
+      {{{871, 2}}, VoiceReg::EnvSrcSw0, 0.0f},
+      {{{864, 0}}, VoiceReg::Osc1LfoModSw, 1.0f},
+      {{{786, 0}}, VoiceReg::Env1Sustain, 0.0f},
+      {{{786, 255}}, VoiceReg::Env1Sustain, T(87, 255)},
+      {{{755, 128}}, VoiceReg::AmpLpfLfoModSigPolarity, 1.0f},
+      {{{128, 1}, {433, 60}}, VoiceReg::MCv, 4.0f + 15.641f / 1200.0f},
+      {{{128, 3}, {129, 2}, {433, 62}}, VoiceReg::MCv, (62 - 12) / 12.0f + (-5.865f + 3.91f) / 1200.0f},
+      {{{128, -1}, {139, 63}, {130, 10}, {433, 57}}, VoiceReg::MCv, 45.0f / 12.0f},
+      {{{128, -1}, {130, 10}, {433, 48}}, VoiceReg::MCv, 3.0f + 10 * 0.00083333335f},
+      {{{129, 12}, {128, 1}, {433, 60}}, VoiceReg::MCv, 4.0f + 15.641f / 1200.0f},
+  };
+  for (const Case& c : cases) {
+    Replica fresh;
+    for (const auto& [id, value] : c.apply) fresh.layer->ApplyById(id, true, value);
+    EXPECT_NEAR(fresh.sim.ReadValue(c.k), c.x, 2e-6f) << c.apply.back().first << " register " << c.k;
+  }
+}
+
+// Effect modules that record what the layer asks of them.
+struct EffectLog {
+  std::vector<std::string> calls;
+  void Add(const char* who, const char* op, int32_t v = 0) { calls.push_back(std::string(who) + "." + op + "=" + std::to_string(v)); }
+};
+struct FakeCmn : CDSPVt6EfxCmnBase {
+  EffectLog* log;
+  explicit FakeCmn(EffectLog* l) : log(l) {}
+  void SetEffectOn(bool, int32_t v) override { log->Add("cmn", "on", v); }
+  void SetEffectMix(bool, int32_t v) override { log->Add("cmn", "mix", v); }
+  void Mute() override { log->Add("cmn", "mute"); }
+  void MuteNow() override { log->Add("cmn", "muteNow"); }
+  void Unmute() override { log->Add("cmn", "unmute"); }
+};
+struct FakeDrive : CDSPVt6EfxDsTypeBase {
+  EffectLog* log;
+  const char* name;
+  FakeDrive(EffectLog* l, const char* n) : log(l), name(n) {}
+  void Unmute() override { log->Add(name, "unmute"); }
+  void SetDrive(bool, int32_t v) override { log->Add(name, "drive", v); }
+  void SetLevel(bool, int32_t v) override { log->Add(name, "level", v); }
+  void SetTone(bool, int32_t v) override { log->Add(name, "tone", v); }
+};
+struct FakeCrusher : CDSPVt6EfxCrBase {
+  EffectLog* log;
+  explicit FakeCrusher(EffectLog* l) : log(l) {}
+  void Unmute() override { log->Add("cr", "unmute"); }
+  void SetOn(bool, int32_t v) override { log->Add("cr", "on", v); }
+  void SetBalance(bool, int32_t v) override { log->Add("cr", "balance", v); }
+  void SetSkipRate(bool, int32_t v) override { log->Add("cr", "skip", v); }
+  void SetEnvelopeMode(bool, int32_t v) override { log->Add("cr", "envMode", v); }
+  void SetFilterFrequency(bool, int32_t v) override { log->Add("cr", "filter", v); }
+  void SetLevel(bool, int32_t v) override { log->Add("cr", "level", v); }
+  void SetSampleRate(int32_t v) override { log->Add("cr", "rate", v); }
+};
+struct FakePhaser : CDSPVt6EfxPhBase {
+  EffectLog* log;
+  explicit FakePhaser(EffectLog* l) : log(l) {}
+  void Unmute() override { log->Add("ph", "unmute"); }
+  void SetOn(bool, int32_t v) override { log->Add("ph", "on", v); }
+  void SetOnLevel(bool, int32_t v) override { log->Add("ph", "onLevel", v); }
+  void SetMode(bool, int32_t v) override { log->Add("ph", "mode", v); }
+  void SetCv(bool, int32_t v) override { log->Add("ph", "cv", v); }
+  void SetManual(bool, int32_t v) override { log->Add("ph", "manual", v); }
+  void SetDepth(bool, int32_t v) override { log->Add("ph", "depth", v); }
+  void SetResonance(bool, int32_t v) override { log->Add("ph", "reso", v); }
+  void SetEffectLevel(bool, int32_t v) override { log->Add("ph", "efx", v); }
+  void SetDirectLevel(bool, int32_t v) override { log->Add("ph", "direct", v); }
+};
+
+struct EffectRig {
+  Replica r;
+  EffectLog log;
+  EffectRig() {
+    r.layer->m_efxCmn = std::make_shared<FakeCmn>(&log);
+    r.layer->m_efxOd = std::make_shared<FakeDrive>(&log, "od");
+    r.layer->m_efxDs = std::make_shared<FakeDrive>(&log, "ds");
+    r.layer->m_efxMt = std::make_shared<FakeDrive>(&log, "mt");
+    r.layer->m_efxFz = std::make_shared<FakeDrive>(&log, "fz");
+    r.layer->m_efxCr = std::make_shared<FakeCrusher>(&log);
+    r.layer->m_efxPh = std::make_shared<FakePhaser>(&log);
+  }
+  std::vector<std::string> Run(std::initializer_list<std::pair<int32_t, int32_t>> apply) {
+    log.calls.clear();
+    for (const auto& [id, value] : apply) r.layer->ApplyById(id, false, value);
+    return log.calls;
+  }
+};
+
+TEST(EffectRules, LevelTablesAndSelection) {
+  using S = std::vector<std::string>;
+  struct Case {
+    int32_t type;
+    std::initializer_list<std::pair<int32_t, int32_t>> apply;
+    S expected;
+  } const cases[] = {
+      {0, {{794, 300}}, {"cmn.mix=255", "od.drive=255", "od.level=64"}},
+      {3, {{794, 10}}, {"cmn.mix=40", "fz.drive=10", "fz.level=64"}},
+      {4, {{794, 0}}, {"cmn.on=0", "cr.on=0", "cr.balance=0", "cr.skip=20"}},
+      {4, {{794, 128}}, {"cmn.on=1", "cr.on=1", "cr.balance=255", "cr.skip=137"}},
+      {5, {{794, 63}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=63", "ph.depth=54", "ph.reso=126"}},
+      {5, {{794, 255}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=255", "ph.depth=174", "ph.reso=192"}},
+      {1, {{874, 77}}, {"ds.tone=77"}},
+      {4, {{874, 77}}, {"cr.filter=77"}},
+      {5, {{874, 77}}, {"ph.manual=77"}},
+      {7, {{794, 100}, {874, 100}}, {}},
+  };
+  for (const Case& c : cases) {
+    EffectRig rig;
+    rig.r.layer->SetById(873, c.type);
+    EXPECT_EQ(rig.Run(c.apply), c.expected) << "type " << c.type;
+  }
+}
+
+TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
+  EffectRig rig;
+  rig.r.layer->ApplyById(794, false, 100);
+  rig.r.layer->ApplyById(874, false, 30);
+  const std::vector<std::string> calls = rig.Run({{873, 5}});
+  const std::vector<std::string> expected = {"cmn.mute=0",  "ph.mode=2",      "ph.efx=255", "ph.direct=0",
+                                             "ph.manual=30", "cmn.on=1",      "ph.onLevel=255", "ph.cv=100",
+                                             "ph.depth=78",  "ph.reso=140",   "cmn.unmute=0", "ph.unmute=0"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(rig.r.sim.programSelection[CVt6Sim::kProgEfx], 5);
+  // With no effect selected a rate change unmutes the common word only.
+  rig.r.layer->SetById(873, 7);
+  rig.log.calls.clear();
+  rig.r.layer->FinishRateChange();
+  EXPECT_EQ(rig.log.calls, std::vector<std::string>{"cmn.unmute=0"});
+}
+
+// ------------------------------------------------------------ engine rate
+
+TEST(EngineRate, ANewRateReachesEveryModule) {
+  Replica r;
+  const int32_t setup[][2] = {{782, 100}, {784, 100}, {785, 100}, {787, 100}, {789, 120}, {790, 120},
+                              {792, 120}, {751, 100}, {798, 100}, {779, 100}, {752, 100}};
+  for (const auto& s : setup) r.layer->ApplyById(s[0], true, s[1]);
+  const std::vector<float> before = r.Targets();
+  for (int32_t rate : {48000, 44100, 88200, 96000}) {
+    SCOPED_TRACE(rate);
+    r.layer->PrepareRateChange();
+    r.layer->SetSampleRate(rate);
+    r.handle.SetSampleRate(static_cast<float>(rate));
+    r.layer->FinishRateChange();
+    const float k = 96000.0f / static_cast<float>(rate);
+    for (int v = 0; v < 8; ++v) {
+      const int b = v * kRegs;
+      auto at = [&](int reg) { return r.sim.ReadValue(b + reg); };
+      EXPECT_FLOAT_EQ(at(VoiceReg::HpfCutoffFreq), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::HpfCutoffFreq], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env1Attack], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::Env2Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env2Attack], rate));
+      for (int reg : {VoiceReg::Env1Decay, VoiceReg::Env1Release, VoiceReg::Env2Decay, VoiceReg::Env2Release})
+        EXPECT_FLOAT_EQ(at(reg), CDSPCtrl::CorrectLoss(before[b + reg], rate)) << reg;
+      EXPECT_FLOAT_EQ(at(VoiceReg::LfoDelay), CDSPCtrl::CorrectRetention(before[b + VoiceReg::LfoDelay], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::PortamentoTime), before[b + VoiceReg::PortamentoTime] * (rate == 96000 ? 1.0f : k));
+      // The simulator scales these by its own rate constants: written as at 96000.
+      EXPECT_EQ(at(VoiceReg::LpfCutoff), before[b + VoiceReg::LpfCutoff]);
+      EXPECT_EQ(at(VoiceReg::LfoRate), before[b + VoiceReg::LfoRate]);
+      EXPECT_EQ(at(VoiceReg::Env1Sustain), before[b + VoiceReg::Env1Sustain]);
+      // The oscillators were faded out and come back.
+      EXPECT_TRUE(r.Ramping(b + VoiceReg::Osc1Mute) || at(VoiceReg::Osc1Mute) == 1.0f);
+    }
+  }
+}
+
+TEST(EngineRate, AReplicaBuiltAtAnotherRateCorrectsFromTheStart) {
+  Replica at96(96000.0f), at48(48000.0f);
+  EXPECT_EQ(at48.layer->ModuleRate(), 48000);
+  for (int v = 0; v < 8; ++v) {
+    const int reg = v * kRegs + VoiceReg::Env1Attack;
+    EXPECT_FLOAT_EQ(at48.sim.ReadValue(reg), 2.0f * at96.sim.ReadValue(reg));
+  }
+}
+
+}  // namespace
