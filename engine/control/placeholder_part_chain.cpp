@@ -3,7 +3,7 @@
 // built: they accept every call and play nothing. The assigner keeps its voice
 // count so that the engine's count check behaves as with the real one.
 #include "engine/control/part_chain.h"
-#include "engine/control/prm_dsp_vt6.h"
+#include "engine/control/effect_layers.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class CInertChainFactory final : public IPartChainFactory {
  public:
   PartChain Create(CDspSimHandle& handle) const override {
     PartChain chain;
-    chain.layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &handle);
+    chain.layer = std::make_unique<CPrmDSPRev>(0, 7, &handle);
     chain.assigner = std::make_unique<CInertAssigner>();
     chain.arpeggiator = std::make_unique<CInertArpeggiator>();
     chain.keyboard = std::make_unique<CInertKeyboard>();
