@@ -594,7 +594,13 @@ TEST(EffectsRender, EveryTypeStaysFinite) {
   for (int32_t t = 0; t <= 5; ++t) cases.push_back({kEffectType, t, kEffectLevel});
   for (int32_t t = 0; t <= 5; ++t) cases.push_back({kDelayType, t, kDelayLevel});
   for (int32_t t = 0; t <= 5; ++t) cases.push_back({kReverbType, t, kReverbLevel});
-  for (int32_t rate : {48000, 96000}) {
+  struct Rate {
+    int32_t rate;
+    uint64_t hash;  // of every output sample: the same bits in every build
+  };
+  for (const Rate& rt : {Rate{48000, 7300311174968658882ull}, Rate{96000, 3254225999302253676ull}}) {
+    const int32_t rate = rt.rate;
+    uint64_t hash = 1469598103934665603ull;
     Replica r(rate);
     r.Set(kEffectLevel, 255);
     r.Set(kDelayLevel, 255);
@@ -617,10 +623,16 @@ TEST(EffectsRender, EveryTypeStaysFinite) {
         r.sim.RenderCommon(in, &left, &right);
         finite = finite && std::isfinite(left) && std::isfinite(right);
         energy += static_cast<double>(left) * left + static_cast<double>(right) * right;
+        for (float x : {left, right}) {
+          uint32_t bits;
+          std::memcpy(&bits, &x, sizeof bits);
+          hash = (hash ^ bits) * 1099511628211ull;
+        }
       }
       EXPECT_TRUE(finite) << rate << " " << c.typeId << " " << c.type;
       EXPECT_GT(energy, 0.0) << rate << " " << c.typeId << " " << c.type;
     }
+    EXPECT_EQ(hash, rt.hash) << rate;
   }
 }
 
