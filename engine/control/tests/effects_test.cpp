@@ -377,6 +377,33 @@ TEST(DelayLayer, RateChangeRefreshesBothHalves) {
   EXPECT_EQ(r.Target(1285), 1.0f);  // chorus half's high cut runs as IIR at 44100
 }
 
+// Before a rate change every stage fades out: the effect, the active delay
+// unit (both halves of the delay and chorus) and the reverb, which restarts.
+TEST(DelayLayer, PrepareRateChangeFadesEveryStage) {
+  struct Case {
+    int32_t rate, type;
+    std::map<int, float> expect;
+  };
+  const Case cases[] = {
+      {96000, 0, {{1086, 0}, {1151, 0}, {1164, 0.64287895f}, {1167, 0}, {1300, 0}}},
+      {44100, 2, {{1086, 0}, {1151, 0}, {1219, 1.3072726f}, {1222, 0}, {1300, 0}}},
+      {48000, 5, {{1086, 0}, {1151, 0}, {1264, 1.2175229f}, {1267, 0}, {1293, 1.2175229f}, {1296, 0}, {1300, 0}}},
+  };
+  for (const Case& c : cases) {
+    Replica r(c.rate);
+    r.Set(kDelayType, c.type);
+    r.Settle();
+    r.sim.events.clear();
+    r.layer->PrepareRateChange();
+    ExpectRegisters(r, c.expect, "prepare");
+    EXPECT_EQ(r.sim.events, (std::vector<CRecordingSim::Event>{{'R', 0, 0}}));
+    r.layer->FinishRateChange();
+    for (const auto& [k, v] : c.expect) {
+      if (k != 1164 && k != 1219 && k != 1264 && k != 1293) EXPECT_EQ(r.Target(k), 1.0f) << k;
+    }
+  }
+}
+
 TEST(DelayLayer, DelayLevelSwitchesWithHysteresis) {
   Replica r;
   r.Set(kDelayFeedback, 200);
