@@ -399,7 +399,9 @@ TEST(DelayLayer, PrepareRateChangeFadesEveryStage) {
     EXPECT_EQ(r.sim.events, (std::vector<CRecordingSim::Event>{{'R', 0, 0}}));
     r.layer->FinishRateChange();
     for (const auto& [k, v] : c.expect) {
-      if (k != 1164 && k != 1219 && k != 1264 && k != 1293) EXPECT_EQ(r.Target(k), 1.0f) << k;
+      if (k != 1164 && k != 1219 && k != 1264 && k != 1293) {
+        EXPECT_EQ(r.Target(k), 1.0f) << k;
+      }
     }
   }
 }
