@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/sim/det_math.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_registers.h"
 
@@ -431,6 +432,19 @@ float CDSPVt6EnvVoice::Spread(const Envelope& e, Stage stage) const {
   return 1.0f + e.error[stage] * m_linear[e.condition[stage]];
 }
 
+// The voice program keeps 0.99 of the distance to the target each sample and
+// lets the decay or release register take its loss from the other 0.01, so the
+// loss per sample is 0.01 x. Compounding that loss (not x itself) keeps fast
+// decays as long at every rate; for slow ones both agree.
+float CDSPVt6EnvVoice::CorrectStageLoss(float x, int32_t rate) {
+  if (rate == kReferenceRate) return x;
+  // In double through our own log and power: the slowest losses are below
+  // 1e-6, which 1 - x in single precision would not keep.
+  const double r = static_cast<double>(kReferenceRate) / static_cast<double>(rate);
+  const double keep = detmath::Exp2(r * detmath::Log2(1.0 - 0.01 * static_cast<double>(x)));
+  return static_cast<float>((1.0 - keep) * 100.0);
+}
+
 // Attack is an increment per sample, decay and release loss coefficients; the
 // simulator's envelope constants do not follow the rate, so this is the one
 // place the envelope times are corrected for it.
@@ -444,11 +458,11 @@ void CDSPVt6EnvVoice::WriteStage(bool immediate, const Envelope& e, Stage stage)
       offset = 0;
       break;
     case kDecay:
-      x = CorrectLoss(Convert(kTabDecay, e.decay) * Spread(e, stage), m_rate);
+      x = CorrectStageLoss(Convert(kTabDecay, e.decay) * Spread(e, stage), m_rate);
       offset = 1;
       break;
     default:
-      x = CorrectLoss(Convert(kTabRelease, e.release) * Spread(e, stage), m_rate);
+      x = CorrectStageLoss(Convert(kTabRelease, e.release) * Spread(e, stage), m_rate);
       offset = 3;
       break;
   }

@@ -174,6 +174,9 @@ class CDSPVt6EnvVoice : public CDSPCtrl {
   void SetSampleRate(int32_t rate);
   void SetDefaults();
 
+  // A decay or release coefficient computed for 96000 Hz, at `rate`.
+  static float CorrectStageLoss(float x, int32_t rate);
+
  private:
   // One envelope: raw stage values, and per timed stage (attack, decay,
   // release) its error factor and condition index.

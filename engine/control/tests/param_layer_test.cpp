@@ -10,6 +10,7 @@
 #include "engine/control/conversion_tables.h"
 #include "engine/control/param_db.h"
 #include "engine/control/prm_dsp_vt6.h"
+#include "engine/control/wave_gen.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_registers.h"
 #include "engine/sim/vt6_sim.h"
@@ -36,7 +37,8 @@ constexpr float kDecayError[8] = {0.0f, -0.04f, -0.04f, -0.06f, -0.03f, -0.03f, 
 constexpr float kReleaseError[8] = {-0.03f, -0.03f, -0.08f, -0.01f, 0.0f, -0.04f, -0.04f, -0.06f};
 constexpr float kOsc1Cents[8] = {0, -2.43f, 1.34f, -1.15f, 0.33f, -1.05f, -1.65f, 2.45f};
 constexpr float kOsc2Cents[8] = {-2.46f, -1.03f, 1.31f, 2.44f, 0.35f, -1.17f, 0, -1.63f};
-constexpr float kCutoffError[8] = {0.0f, 0.041666668f, 0.0227f, 0.006508333f, 0.016666668f, 0.025f, 0.004166667f, 0.0125f};
+constexpr float kCutoffError[8] = {0.0f,         0.041666668f, 0.0227f,      0.006508333f,
+                                   0.016666668f, 0.025f,       0.004166667f, 0.0125f};
 constexpr int32_t kResonance[8] = {128, 133, 116, 143, 126, 123, 113, 138};
 constexpr float kLevelError[8] = {0.0f, 0.02f, 0.02f, 0.01f, 0.02f, 0.0f, 0.02f, 0.01f};
 
@@ -114,13 +116,19 @@ std::map<int, float> Changes(Replica& r, const std::function<void()>& call) {
 struct Reg {
   int k;
   std::function<float(int voice)> value;
-  int voice = -1;     // -1: every voice of the layer
+  int voice = -1;  // -1: every voice of the layer
   bool common = false;
 };
-Reg V(int k, float x) { return {k, [x](int) { return x; }}; }
+Reg V(int k, float x) {
+  return {k, [x](int) { return x; }};
+}
 Reg VF(int k, std::function<float(int)> f) { return {k, std::move(f)}; }
-Reg One(int voice, int k, float x) { return {k, [x](int) { return x; }, voice}; }
-Reg C(int index, float x) { return {index, [x](int) { return x; }, -1, true}; }
+Reg One(int voice, int k, float x) {
+  return {k, [x](int) { return x; }, voice};
+}
+Reg C(int index, float x) {
+  return {index, [x](int) { return x; }, -1, true};
+}
 
 struct Program {
   int slot, variant;
@@ -177,8 +185,10 @@ std::vector<RouteCase> RoutedCases() {
       {498, 64, {C(CommonReg::Expression, T(10, 64))}},
       {750, 3, {V(R::LfoSinSw, 0.0f), V(R::LfoSqrSw, 1.0f)}},
       {751, 100, {V(R::LfoDelay, T(53, 100))}},
-      {752, 100, {V(R::LfoRate, 100.0f / 255.0f), V(R::LfoNoiseMix, 100.0f / 255.0f),
-                  V(R::LfoTempoRate, T(29, 1280) * T(25, 100))}},
+      {752,
+       100,
+       {V(R::LfoRate, 100.0f / 255.0f), V(R::LfoNoiseMix, 100.0f / 255.0f),
+        V(R::LfoTempoRate, T(29, 1280) * T(25, 100))}},
       {753, 200, {V(R::OscLfoModLevel, T(50, 200))}},
       {754, 200, {V(R::LpfLfoModLevel, T(71, 200))}},
       {755, 0, {V(R::AmpLpfLfoModLevel, 1.0f), V(R::AmpLpfLfoModSigPolarity, -1.0f)}},
@@ -225,7 +235,8 @@ std::vector<RouteCase> RoutedCases() {
       {813, 0, {V(R::Osc2BnederEnable, 0.0f)}},
       {854, 1, {V(R::Env1KeyFollowSw, 1.0f)}},
       {855, 1, {V(R::Env2KeyFollowSw, 1.0f)}},
-      {856, 255,
+      {856,
+       255,
        {VF(R::Osc1Detune, [](int v) { return kOsc1Cents[v] / 1200.0f * Linear(255); }),
         VF(R::Osc2Detune, [](int v) { return kOsc2Cents[v] / 1200.0f * Linear(255); }),
         VF(R::CutoffTune, [](int v) { return kCutoffError[v] * Cube(255); }),
@@ -266,12 +277,23 @@ std::vector<RouteCase> RoutedCases() {
     cases.push_back({450 + k, 100, gate});
     cases.push_back({467 + k, 1, {One(k, R::AmpMute, 0.0f)}});
   }
-  for (int32_t id : {553, 554, 555, 614, 657, 665, 668, 669, 699, 707, 710, 711, 830, 853}) cases.push_back({id, 1, {}});
+  for (int32_t id : {553, 554, 555, 614, 657, 665, 668, 669, 699, 707, 710, 711, 830, 853})
+    cases.push_back({id, 1, {}});
   for (int32_t id = 838; id <= 852; ++id) cases.push_back({id, 5, {}});
-  for (int32_t id : {1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1210, 1211, 1212, 1213, 1214, 1215, 1242, 1243,
-                     1244, 1245, 1246, 1247, 1248, 1323, 1324, 1325, 1326, 1327})
+  for (int32_t id : {1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1210, 1211, 1212, 1213, 1214,
+                     1215, 1242, 1243, 1244, 1245, 1246, 1247, 1248, 1323, 1324, 1325, 1326, 1327})
     cases.push_back({id, 3, {}});
   return cases;
+}
+
+// Where a register is heading: a running ramp's target, else its value.
+float Target(const CVt6Sim& sim, int k) {
+  const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
+  if (r.kind == 1) {
+    const CDspSim::Ramp& ramp = sim.Ramps()[static_cast<size_t>(r.indexInKind)];
+    if (ramp.active) return ramp.end;
+  }
+  return sim.ReadValue(k);
 }
 
 int ProgramOf(const CVt6Sim& sim, int slot) { return sim.programSelection[slot]; }
@@ -320,10 +342,13 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
             << "register " << k << " (" << CVt6Sim::RegisterName(k) << ")";
         // A smoothed register moves through its ramp unless the write was at once.
         const bool smoothed = r.sim.Registers()[static_cast<size_t>(k)].kind == 1;
-        if (immediate || !smoothed) EXPECT_FALSE(r.Ramping(k)) << "register " << k;
+        if (immediate || !smoothed) {
+          EXPECT_FALSE(r.Ramping(k)) << "register " << k;
+        }
       }
       for (const auto& [k, x] : changed)
-        EXPECT_TRUE(expected.count(k)) << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k) << ") = " << x;
+        EXPECT_TRUE(expected.count(k)) << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k)
+                                       << ") = " << x;
       for (const Program& p : c.programs) EXPECT_EQ(ProgramOf(r.sim, p.slot), p.variant);
       int32_t mirrored = 0;
       EXPECT_TRUE(r.layer->GetById(0, c.id, mirrored));
@@ -381,7 +406,9 @@ TEST(ParamRouting, MirrorRecordsAfterTheApplyAndSetByIdTouchesNoRegister) {
   Replica fresh;
   for (int p = 0; p < CPrmDSPVt6::kMirrorSize; ++p) {
     const int32_t id = CPrmDSPVt6::RoutingTable()[p].id;
-    if (id >= 0) EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+    if (id >= 0) {
+      EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+    }
   }
   EXPECT_EQ(fresh.layer->Mirror(0), 10);
   EXPECT_EQ(fresh.layer->Mirror(17), 0);
@@ -392,7 +419,9 @@ TEST(ParamRouting, RefreshAllStoresOrAppliesZero) {
   const std::map<int, float> stored = Changes(r, [&] { r.layer->RefreshAll(0); });
   EXPECT_TRUE(stored.empty());
   for (int p = 1; p < CPrmDSPVt6::kMirrorSize; ++p)
-    if (p != 17) EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+    if (p != 17) {
+      EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+    }
   Replica a;
   a.layer->RefreshAll(1);
   // Applied at once: the cutoff went to 0 and nothing ramps.
@@ -413,7 +442,7 @@ TEST(Driftex, PercentOffset) {
 TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
   struct Case {
     int32_t control, target, base;
-  } const cases[] = {{312, 779, 128}, {313, 782, 100}, {314, 781, 30},  {315, 758, 200},
+  } const cases[] = {{312, 779, 128}, {313, 782, 100}, {314, 781, 30}, {315, 758, 200},
                      {316, 798, 10},  {317, 794, 90},  {318, 761, 250}};
   for (const Case& c : cases) {
     for (int32_t a : {50, -50, 100}) {
@@ -597,7 +626,9 @@ TEST(LayerRules, ModuleEdgeCases) {
 // Effect modules that record what the layer asks of them.
 struct EffectLog {
   std::vector<std::string> calls;
-  void Add(const char* who, const char* op, int32_t v = 0) { calls.push_back(std::string(who) + "." + op + "=" + std::to_string(v)); }
+  void Add(const char* who, const char* op, int32_t v = 0) {
+    calls.push_back(std::string(who) + "." + op + "=" + std::to_string(v));
+  }
 };
 struct FakeCmn : CDSPVt6EfxCmnBase {
   EffectLog* log;
@@ -693,9 +724,9 @@ TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
   rig.r.layer->ApplyById(794, false, 100);
   rig.r.layer->ApplyById(874, false, 30);
   const std::vector<std::string> calls = rig.Run({{873, 5}});
-  const std::vector<std::string> expected = {"cmn.mute=0",  "ph.mode=2",      "ph.efx=255", "ph.direct=0",
-                                             "ph.manual=30", "cmn.on=1",      "ph.onLevel=255", "ph.cv=100",
-                                             "ph.depth=78",  "ph.reso=140",   "cmn.unmute=0", "ph.unmute=0"};
+  const std::vector<std::string> expected = {"cmn.mute=0",   "ph.mode=2",   "ph.efx=255",     "ph.direct=0",
+                                             "ph.manual=30", "cmn.on=1",    "ph.onLevel=255", "ph.cv=100",
+                                             "ph.depth=78",  "ph.reso=140", "cmn.unmute=0",   "ph.unmute=0"};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(rig.r.sim.programSelection[CVt6Sim::kProgEfx], 5);
   // With no effect selected a rate change unmutes the common word only.
@@ -723,11 +754,12 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
     for (int v = 0; v < 8; ++v) {
       const int b = v * kRegs;
       auto at = [&](int reg) { return r.sim.ReadValue(b + reg); };
-      EXPECT_FLOAT_EQ(at(VoiceReg::HpfCutoffFreq), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::HpfCutoffFreq], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::HpfCutoffFreq),
+                      CDSPCtrl::CorrectIncrement(before[b + VoiceReg::HpfCutoffFreq], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env1Attack], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::Env2Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env2Attack], rate));
       for (int reg : {VoiceReg::Env1Decay, VoiceReg::Env1Release, VoiceReg::Env2Decay, VoiceReg::Env2Release})
-        EXPECT_FLOAT_EQ(at(reg), CDSPCtrl::CorrectLoss(before[b + reg], rate)) << reg;
+        EXPECT_FLOAT_EQ(at(reg), CDSPVt6EnvVoice::CorrectStageLoss(before[b + reg], rate)) << reg;
       EXPECT_FLOAT_EQ(at(VoiceReg::LfoDelay), CDSPCtrl::CorrectRetention(before[b + VoiceReg::LfoDelay], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::PortamentoTime), before[b + VoiceReg::PortamentoTime] * (rate == 96000 ? 1.0f : k));
       // The simulator scales these by its own rate constants: written as at 96000.
@@ -737,6 +769,45 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
       // The oscillators were faded out and come back.
       EXPECT_TRUE(r.Ramping(b + VoiceReg::Osc1Mute) || at(VoiceReg::Osc1Mute) == 1.0f);
     }
+  }
+}
+
+TEST(EngineRate, DecayLossIsCompoundedAsTheVoiceProgramLosesIt) {
+  // The voice keeps 1 - 0.01 x of the distance per sample: at half the rate
+  // the loss per sample must be that retention squared, even for fast decays.
+  struct Case {
+    float x;
+    int32_t rate;
+  } const cases[] = {{0.5f, 48000}, {1.0f, 48000}, {0.002f, 44100}, {5.8e-5f, 48000}, {0.3f, 88200}, {0.7f, 96000}};
+  for (const Case& c : cases) {
+    const double r = 96000.0 / c.rate;
+    const double expected = (1.0 - std::pow(1.0 - 0.01 * c.x, r)) / 0.01;
+    EXPECT_NEAR(CDSPVt6EnvVoice::CorrectStageLoss(c.x, c.rate), expected, 1e-6 * expected) << c.x << " at " << c.rate;
+  }
+  EXPECT_EQ(CDSPVt6EnvVoice::CorrectStageLoss(0.7f, 96000), 0.7f);
+}
+
+TEST(EngineRate, TheRenderEngineHandsANewRateToEveryReplica) {
+  // Set while running, or before the replicas are built.
+  for (bool beforeStart : {false, true}) {
+    SCOPED_TRACE(beforeStart ? "rate set before start" : "rate set while running");
+    auto engine = CWaveGen::Create();
+    if (beforeStart) engine->SetSampleRate(48000.0f);
+    ASSERT_TRUE(engine->Start());
+    engine->SetSampleRate(48000.0f);
+    // The patch defaults: attack, HPF, LFO delay and portamento at their table's
+    // first entry, each voice with its own attack spread.
+    for (int p = 0; p < CWaveGen::kPartCount; ++p) {
+      const CVt6Sim& sim = *engine->PartSim(p);
+      for (int v = 0; v < 8; ++v) {
+        const int b = v * kRegs;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::Env1Attack), 2.0f * Env(75, 0, kAttackError[v])) << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::HpfCutoffFreq), 2.0f * T(68, 0)) << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::LfoDelay), T(53, 0) * T(53, 0)) << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::PortamentoTime), 2.0f * T(48, 0)) << p << "/" << v;
+      }
+    }
+    EXPECT_TRUE(engine->Stop());
   }
 }
 
