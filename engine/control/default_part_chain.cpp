@@ -1,9 +1,11 @@
-// The chain of one replica: the parameter layer for voices 0..7, with the voice
+// The chain of one replica: the parameter layer for voices 0..7 (with the delay
+// and reverb layers on top), with the voice
 // assigner, keyboard controller, arpeggiator, pattern selector and arpeggio
 // settings wired to it.
 #include <memory>
 
 #include "engine/control/control_chain.h"
+#include "engine/control/effect_layers.h"
 #include "engine/control/part_chain.h"
 #include "engine/control/prm_dsp_vt6.h"
 
@@ -13,7 +15,7 @@ class CDefaultChainFactory final : public IPartChainFactory {
  public:
   PartChain Create(CDspSimHandle& handle) const override {
     PartChain chain;
-    auto layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &handle);
+    auto layer = std::make_unique<CPrmDSPRev>(0, 7, &handle);
     // The chain destroys its layer last, so the key handling may hold it.
     IVoiceParamLayer& byId = *layer;
     chain.layer = std::move(layer);
