@@ -1,0 +1,106 @@
+// Render engine benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/control/denormal_guard.h"
+#include "engine/control/wave_gen.h"
+#include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/vt6_sim.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+
+struct Engine {
+  Engine() : engine(CWaveGen::Create()), left(kBlock), right(kBlock) {
+    engine->Start();
+    out[0] = left.data();
+    out[1] = right.data();
+    // Past the start-up silence, so that the voice program runs.
+    for (int k = 0; k < 4; ++k) engine->Render(out, 2, kBlock);
+  }
+  ~Engine() { engine->Stop(); }
+  void Render(int32_t frames) { engine->Render(out, 2, frames); }
+  std::unique_ptr<CWaveGen> engine;
+  std::vector<float> left, right;
+  float* out[2];
+};
+
+// 512 frames rendered in stretches of `range(0)` frames, as the conductor
+// splits a block at its events. Items are frames.
+void BM_RenderStretches(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  const int32_t stretch = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    for (int32_t done = 0; done < kBlock; done += stretch) e.Render(stretch);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_RenderStretches)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->UseRealTime();
+
+// One render of no frames: the eight workers are woken and waited for, nothing else.
+void BM_WakeAndWait(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  for (auto _ : state) e.Render(0);
+}
+BENCHMARK(BM_WakeAndWait)->UseRealTime();
+
+// A patch change between two stretches: every smoothable register of every
+// replica gets a new target through its ramp (what applying a whole patch at
+// once does), then 512 frames render while the ramps run. Compare with
+// BM_RenderStretches/512: the difference is the patch change's cost.
+std::vector<int> SmoothedRegisters(const CVt6Sim& sim) {
+  std::vector<int> smoothed;
+  for (int k = 0; k < sim.RegisterCount(); ++k)
+    if (sim.Registers()[static_cast<size_t>(k)].kind == 1) smoothed.push_back(k);
+  return smoothed;
+}
+
+void ChangePatch(CWaveGen& engine, const std::vector<int>& smoothed, float target) {
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) {
+    CDspSimHandle& handle = *engine.PartHandle(p);
+    for (int k : smoothed) handle.WriteSmoothed(0, k, target, 0);
+  }
+}
+
+void BM_PatchChangeThenRender(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  const std::vector<int> smoothed = SmoothedRegisters(*e.engine->PartSim(0));
+  float target = 0.25f;
+  for (auto _ : state) {
+    target = target == 0.25f ? 0.5f : 0.25f;
+    ChangePatch(*e.engine, smoothed, target);
+    e.Render(kBlock);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ramps_started_per_change"] = static_cast<double>(smoothed.size() * CWaveGen::kPartCount);
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_PatchChangeThenRender)->UseRealTime();
+
+// The register writes of the patch change alone (the render that follows is
+// not timed), to split the cost between starting and running the ramps.
+void BM_PatchChangeWritesOnly(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  const std::vector<int> smoothed = SmoothedRegisters(*e.engine->PartSim(0));
+  float target = 0.25f;
+  for (auto _ : state) {
+    target = target == 0.25f ? 0.5f : 0.25f;
+    ChangePatch(*e.engine, smoothed, target);
+    state.PauseTiming();
+    e.Render(kBlock);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PatchChangeWritesOnly)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

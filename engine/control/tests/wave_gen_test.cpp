@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/control/param_code_map.h"
+#include "engine/control/param_db.h"
+#include "engine/control/wave_gen.h"
+#include "engine/resample/sample_rate_converter.h"
+#include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/vt6_sim.h"
+
+namespace {
+
+// ------------------------------------------------------------ a recording chain
+
+struct Call {
+  std::string op;
+  int32_t a = 0;
+  int32_t b = 0;
+  bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Call& c) { return os << c.op << "(" << c.a << ", " << c.b << ")"; }
+
+using Log = std::vector<Call>;
+
+class RecLayer : public IPartLayer {
+ public:
+  explicit RecLayer(Log& log) : m_log(log) {}
+  void ApplyById(int32_t id, bool immediate, int32_t value) override {
+    m_log.push_back({immediate ? "ApplyNow" : "Apply", id, value});
+  }
+  void SetDefaults() override { m_log.push_back({"SetDefaults"}); }
+  void Reset() override { m_log.push_back({"Reset"}); }
+  void PrepareRateChange() override { m_log.push_back({"PrepareRateChange"}); }
+  void SetSampleRate(int32_t rate) override { m_log.push_back({"LayerRate", rate}); }
+  void FinishRateChange() override { m_log.push_back({"FinishRateChange"}); }
+
+ private:
+  Log& m_log;
+};
+
+class RecAssigner : public IPartAssigner {
+ public:
+  explicit RecAssigner(Log& log) : m_log(log) {}
+  int32_t GetVoiceCount() const override { return m_count; }
+  void ResetVoiceCount(int32_t count) override {
+    m_count = count;
+    m_log.push_back({"ResetVoiceCount", count});
+  }
+  void AdvanceClock(int32_t frames) override { m_log.push_back({"AdvanceClock", frames}); }
+  void Init() override { m_log.push_back({"AssignerInit"}); }
+  void Refresh(int32_t kind) override { m_log.push_back({"Refresh", kind}); }
+
+ private:
+  Log& m_log;
+  int32_t m_count = 8;
+};
+
+class RecArpeggiator : public IPartArpeggiator {
+ public:
+  explicit RecArpeggiator(Log& log) : m_log(log) {}
+  void Init() override { m_log.push_back({"ArpInit"}); }
+  void SetPlayOrder(bool on) override { m_log.push_back({"SetPlayOrder", on}); }
+  void Tick() override { m_log.push_back({"ArpTick"}); }
+
+ private:
+  Log& m_log;
+};
+
+class RecKeyboard : public IPartKeyboard {
+ public:
+  explicit RecKeyboard(Log& log) : m_log(log) {}
+  void NoteOn(uint8_t key, uint8_t velocity) override { m_log.push_back({"NoteOn", key, velocity}); }
+  void NoteOff(uint8_t key, uint8_t velocity) override { m_log.push_back({"NoteOff", key, velocity}); }
+  void AllNotesOff() override { m_log.push_back({"AllNotesOff"}); }
+  void CountTick() override { m_log.push_back({"CountTick"}); }
+  void ClockTick() override { m_log.push_back({"KbdClockTick"}); }
+
+ private:
+  Log& m_log;
+};
+
+class RecSettings : public IPartArpSettings {
+ public:
+  explicit RecSettings(Log& log) : m_log(log) {}
+  void Reset() override { m_log.push_back({"SettingsReset"}); }
+  void SetKeyMode(int32_t v) override { m_log.push_back({"SetKeyMode", v}); }
+  void SetSwitch(bool on, bool force) override { m_log.push_back({"SetSwitch", on, force}); }
+  void SetMode(int32_t v) override { m_log.push_back({"SetMode", v}); }
+  void SetRange(int32_t v) override { m_log.push_back({"SetRange", v}); }
+  void SetType(int32_t v, bool force) override { m_log.push_back({"SetType", v, force}); }
+  void SetDepth(int32_t v, bool force) override { m_log.push_back({"SetDepth", v, force}); }
+  void SetHold(bool on, bool force) override { m_log.push_back({"SetHold", on, force}); }
+
+ private:
+  Log& m_log;
+};
+
+class RecFactory : public IPartChainFactory {
+ public:
+  PartChain Create(CDspSimHandle&) const override {
+    m_logs.push_back(std::make_unique<Log>());
+    Log& log = *m_logs.back();
+    PartChain chain;
+    chain.layer = std::make_unique<RecLayer>(log);
+    chain.assigner = std::make_unique<RecAssigner>(log);
+    chain.arpeggiator = std::make_unique<RecArpeggiator>(log);
+    chain.keyboard = std::make_unique<RecKeyboard>(log);
+    chain.patternSelector = std::make_unique<IPartPatternSelector>();
+    chain.settings = std::make_unique<RecSettings>(log);
+    return chain;
+  }
+  // The log of part p of the latest start.
+  Log& PartLog(int p) const { return *m_logs[m_logs.size() - CWaveGen::kPartCount + p]; }
+  void ClearLogs() const {
+    for (int p = 0; p < CWaveGen::kPartCount; ++p) PartLog(p).clear();
+  }
+  size_t Created() const { return m_logs.size(); }
+
+ private:
+  mutable std::vector<std::unique_ptr<Log>> m_logs;
+};
+
+struct Block {
+  explicit Block(int32_t frames, float fill = 7.0f) : left(frames, fill), right(frames, fill) {}
+  float* ptrs[2] = {nullptr, nullptr};
+  float** Channels() {
+    ptrs[0] = left.data();
+    ptrs[1] = right.data();
+    return ptrs;
+  }
+  bool AllEqual(float v) const {
+    for (size_t j = 0; j < left.size(); ++j)
+      if (left[j] != v || right[j] != v) return false;
+    return true;
+  }
+  std::vector<float> left, right;
+};
+
+class WaveGenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine = CWaveGen::Create(factory);
+    ASSERT_TRUE(engine->Start());
+    factory.ClearLogs();
+  }
+  // Every part logged exactly `calls` (in order) since the last clear.
+  void ExpectEveryPart(const Log& calls) {
+    for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(factory.PartLog(p), calls) << "part " << p;
+    factory.ClearLogs();
+  }
+  RecFactory factory;
+  std::unique_ptr<CWaveGen> engine;
+};
+
+// ------------------------------------------------------------ lifecycle
+
+TEST(WaveGenLifecycle, StartBuildsNinePartsWithTheDatabaseDefaults) {
+  RecFactory factory;
+  auto engine = CWaveGen::Create(factory);
+  ASSERT_TRUE(engine->Start());
+  ASSERT_EQ(factory.Created(), 9u);
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) {
+    SCOPED_TRACE(p);
+    const Log& log = factory.PartLog(p);
+    ASSERT_EQ(log.size(), 6u + kPrmDbCount + 1u);
+    EXPECT_EQ(log[0], (Call{"SetDefaults"}));
+    EXPECT_EQ(log[1], (Call{"Reset"}));
+    EXPECT_EQ(log[2], (Call{"AssignerInit"}));
+    EXPECT_EQ(log[3], (Call{"SettingsReset"}));
+    EXPECT_EQ(log[4], (Call{"ArpInit"}));
+    EXPECT_EQ(log[5], (Call{"SetPlayOrder", 1}));
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      ASSERT_EQ(log[6 + id], (Call{"Apply", id, PrmDbGetEntry(id).defaultValue}));
+    EXPECT_EQ(log[6 + 779], (Call{"Apply", 779, 255}));
+    EXPECT_EQ(log.back(), (Call{"FinishRateChange"}));
+    // Voice parts simulate their own voice only; the last part runs the common stage.
+    EXPECT_EQ(engine->PartSim(p)->GetRole(), p < 8 ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common);
+    EXPECT_TRUE(engine->PartSim(p)->IsRunning());
+    EXPECT_EQ(engine->PartSim(p)->startupCountdown, CVt6Sim::kStartupMuteSamples);
+  }
+}
+
+TEST(WaveGenLifecycle, NothingReachesThePartsBeforeStartAndRenderIsSilent) {
+  RecFactory factory;
+  auto engine = CWaveGen::Create(factory);
+  engine->NoteOn(60, 100);
+  engine->SetParameter(0x000002, 100);
+  engine->PitchBend(0);
+  engine->ClockTick(0);
+  engine->SetSampleRate(48000.0f);
+  EXPECT_EQ(factory.Created(), 0u);
+  EXPECT_FALSE(engine->IsStarted());
+  Block block(64);
+  engine->Render(block.Channels(), 2, 64);
+  EXPECT_TRUE(block.AllEqual(0.0f));
+  // A rate set before the start is the rate the parts are built at.
+  ASSERT_TRUE(engine->Start());
+  EXPECT_EQ(engine->PartSim(8)->SampleRate(), 48000.0f);
+}
+
+TEST(WaveGenLifecycle, StopOfAnEngineNeverStartedDoesNothing) {
+  RecFactory factory;
+  auto engine = CWaveGen::Create(factory);
+  EXPECT_TRUE(engine->Stop());
+  EXPECT_EQ(factory.Created(), 0u);
+}
+
+TEST(WaveGenLifecycle, RenderAfterStopIsSilentAndPartsStay) {
+  RecFactory factory;
+  auto engine = CWaveGen::Create(factory);
+  ASSERT_TRUE(engine->Start());
+  Block first(32);
+  engine->Render(first.Channels(), 2, 32);
+  EXPECT_TRUE(engine->Stop());
+  EXPECT_FALSE(engine->IsStarted());
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_FALSE(engine->PartSim(p)->IsRunning()) << p;
+  Block after(32);
+  engine->Render(after.Channels(), 2, 32);
+  EXPECT_TRUE(after.AllEqual(0.0f));
+  factory.ClearLogs();
+  engine->NoteOn(60, 100);  // ignored once stopped
+  EXPECT_TRUE(factory.PartLog(0).empty());
+  EXPECT_TRUE(engine->Stop());  // a second stop is harmless
+}
+
+TEST(WaveGenLifecycle, StartStopAndRestartManyTimes) {
+  auto engine = CWaveGen::Create();
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(engine->Start());  // already running: nothing new is built
+    Block block(16);
+    engine->Render(block.Channels(), 2, 16);
+    engine->NoteOn(60, 100);
+    ASSERT_TRUE(engine->Stop());
+  }
+  ASSERT_TRUE(engine->Start());
+  // Destroyed while running: the destructor stops and joins the workers.
+}
+
+class FailingThreadEngine : public CWaveGen {
+ public:
+  explicit FailingThreadEngine(const IPartChainFactory& factory) : CWaveGen(factory) {}
+  int failAt = -1;
+  int started = 0;
+
+ protected:
+  void StartWorkerThread(int index) override {
+    if (index == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    CWaveGen::StartWorkerThread(index);
+    ++started;
+  }
+};
+
+TEST(WaveGenLifecycle, AThreadThatCannotStartMakesStartFailCleanly) {
+  RecFactory factory;
+  for (int failAt : {0, 7}) {
+    SCOPED_TRACE(failAt);
+    FailingThreadEngine engine(factory);
+    engine.failAt = failAt;
+    EXPECT_FALSE(engine.Start());
+    EXPECT_EQ(engine.started, failAt);
+    EXPECT_FALSE(engine.IsStarted());
+    Block block(8);
+    engine.Render(block.Channels(), 2, 8);  // must not wait for workers that are not there
+    EXPECT_TRUE(block.AllEqual(0.0f));
+    engine.failAt = -1;
+    EXPECT_TRUE(engine.Start());  // the next attempt starts all eight
+    engine.Render(block.Channels(), 2, 8);
+  }
+}
+
+TEST(WaveGenLifecycle, StopWhileAnotherThreadRendersDoesNotHang) {
+  for (int round = 0; round < 4; ++round) {
+    auto engine = CWaveGen::Create();
+    ASSERT_TRUE(engine->Start());
+    std::atomic<bool> stopped{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+      Block block(64);
+      while (!stopped.load()) {
+        engine->Render(block.Channels(), 2, 64);
+        ++blocks;
+      }
+      engine->Render(block.Channels(), 2, 64);  // after the stop: silence, no wait
+    });
+    while (blocks.load() < 3) std::this_thread::yield();
+    EXPECT_TRUE(engine->Stop());
+    stopped = true;
+    audio.join();
+  }
+}
+
+// ------------------------------------------------------------ rendering
+
+TEST_F(WaveGenTest, RenderWritesOnlyTheChannelsItIsGiven) {
+  struct Case {
+    int32_t channels;
+    bool leftWritten, rightWritten;
+  } const cases[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channels);
+    Block block(40, 7.0f);
+    std::vector<float> third(40, 7.0f);
+    float* ptrs[3] = {block.left.data(), block.right.data(), third.data()};
+    engine->Render(ptrs, c.channels, 40);
+    EXPECT_EQ(block.left[0], c.leftWritten ? 0.0f : 7.0f);  // still inside the start-up silence
+    EXPECT_EQ(block.right[39], c.rightWritten ? 0.0f : 7.0f);
+    EXPECT_EQ(third[0], 7.0f);
+  }
+}
+
+TEST_F(WaveGenTest, StartUpSilenceLastsNineHundredSixtySamples) {
+  Block block(1000);
+  engine->Render(block.Channels(), 2, 1000);
+  EXPECT_TRUE(std::all_of(block.left.begin(), block.left.begin() + 960, [](float s) { return s == 0.0f; }));
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
+}
+
+TEST_F(WaveGenTest, VoiceCountIsClampedAndAppliedAtTheNextBlock) {
+  struct Case {
+    int32_t value, stored;
+  } const cases[] = {{3, 3}, {0, 1}, {-5, 1}, {9, 8}, {100, 8}, {8, 8}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const int32_t before = engine->ActiveVoiceCount();
+    engine->SetParameter(kVoiceCountCode, c.value);
+    EXPECT_EQ(engine->ActiveVoiceCount(), c.stored);
+    ExpectEveryPart({});  // nothing reaches the parts until the next block
+    Block block(10);
+    engine->Render(block.Channels(), 2, 10);
+    Log voiceParts = {{"AdvanceClock", 10}};
+    if (c.stored != before) voiceParts.insert(voiceParts.begin(), {"ResetVoiceCount", c.stored});
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voiceParts) << p;
+    EXPECT_TRUE(factory.PartLog(8).empty());
+    factory.ClearLogs();
+  }
+}
+
+TEST_F(WaveGenTest, LongBlocksAreRenderedInPassesAndEmptyOnesMoveNoClock) {
+  Block block(5000);
+  engine->Render(block.Channels(), 2, 5000);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 4096}, {"AdvanceClock", 904}}));
+  factory.ClearLogs();
+  engine->Render(block.Channels(), 2, 0);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
+}
+
+TEST_F(WaveGenTest, SampleRateChange) {
+  engine->SetSampleRate(96000.0f);
+  ExpectEveryPart({});
+  engine->SetSampleRate(44100.4f);
+  ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}});
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 44100.4f);
+  for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) engine->SetSampleRate(bad);
+  ExpectEveryPart({});
+  EXPECT_EQ(engine->SampleRate(), 44100.4f);
+}
+
+// ------------------------------------------------------------ events
+
+TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
+  const Log applied20_m100 = {{"Apply", 20, -100}, {"Refresh", 4}};
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int32_t value;
+    Log perPart;
+  } const cases[] = {
+      {"MASTER TUNE 0 applies -100", 0x000002, 0, applied20_m100},
+      {"MASTER TUNE 200 applies 100", 0x000002, 200, {{"Apply", 20, 100}, {"Refresh", 4}}},
+      {"MASTER TUNE 201 is out of range", 0x000002, 201, {}},
+      {"MASTER TUNE cannot overflow", 0x000002, INT32_MIN, {}},
+      {"VCO2 SUB RANGE 0 applies -36", 0x600026, 0, {{"Apply", 769, -36}, {"Refresh", 4}}},
+      {"VCO1 MOD 2 applies 1", 0x600210, 2, {{"Apply", 864, 1}, {"Refresh", 4}}},
+      {"VCO2 MOD 2 applies 1", 0x600228, 2, {{"Apply", 867, 1}, {"Refresh", 4}}},
+      {"VCF ENV MOD SOURCE 2 applies 1", 0x600248, 2, {{"Apply", 871, 1}, {"Refresh", 4}}},
+      {"LFO KEY TRIG sets the key mode too", 0x60000C, 1, {{"SetKeyMode", 1}, {"Apply", 756, 1}, {"Refresh", 4}}},
+      {"LFO KEY TRIG out of range keeps only the key mode", 0x60000C, 2, {{"SetKeyMode", 2}}},
+      {"ARPEGGIO SW", 0x600108, 5, {{"SetSwitch", 1, 0}}},
+      {"ARPEGGIO MODE", 0x600110, 9, {{"SetMode", 9}}},
+      {"ARPEGGIO RANGE", 0x600118, 2, {{"SetRange", 2}}},
+      {"DRIFTEX TYPE", 0x600120, 3, {{"SetType", 3, 0}}},
+      {"DRIFTEX DEPTH", 0x600128, -5, {{"SetDepth", -5, 0}}},
+      {"VCF CUTOFF in range", 0x60003A, 255, {{"Apply", 779, 255}, {"Refresh", 4}}},
+      {"VCF CUTOFF above range", 0x60003A, 256, {}},
+      {"TEMPO below range", 0x400003, 399, {}},
+      {"a reserved id is passed on", 0xA00800, 0, {{"Apply", 908, 0}, {"Refresh", 4}}},
+      {"PATCH NAME is refused by the signed test", 0x600080, 0x41424344, {}},
+      {"a code between runs", 0x000003, 0, {}},
+      {"an unknown code", 0x12345678, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->SetParameter(c.code, c.value);
+    ExpectEveryPart(c.perPart);
+  }
+}
+
+TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
+  struct Case {
+    const char* what;
+    void (*event)(AWaveGen&);
+    Log perPart;
+  } const cases[] = {
+      {"note on takes bytes", [](AWaveGen& e) { e.NoteOn(0x13C, 0x164); }, {{"NoteOn", 0x3C, 0x64}}},
+      {"note off takes bytes", [](AWaveGen& e) { e.NoteOff(60, 0); }, {{"NoteOff", 60, 0}}},
+      {"pitch bend is clamped", [](AWaveGen& e) { e.PitchBend(-9000); }, {{"Apply", 493, -8192}}},
+      {"pitch bend takes 16 bits", [](AWaveGen& e) { e.PitchBend(0x2000); }, {{"Apply", 493, 8191}}},
+      {"pitch bend sign from bit 15", [](AWaveGen& e) { e.PitchBend(0x1FFFF); }, {{"Apply", 493, -1}}},
+      {"modulation", [](AWaveGen& e) { e.Modulation(127); }, {{"Apply", 495, 127}}},
+      {"modulation out of range", [](AWaveGen& e) { e.Modulation(128); }, {}},
+      {"expression", [](AWaveGen& e) { e.Expression(0); }, {{"Apply", 498, 0}}},
+      {"expression out of range", [](AWaveGen& e) { e.Expression(-1); }, {}},
+      {"volume", [](AWaveGen& e) { e.SetVolume(255); }, {{"Apply", 373, 255}}},
+      {"volume out of range", [](AWaveGen& e) { e.SetVolume(256); }, {}},
+      {"tempo 400", [](AWaveGen& e) { e.SetTempo(400); }, {{"Apply", 375, 400}}},
+      {"tempo 3000", [](AWaveGen& e) { e.SetTempo(3000); }, {{"Apply", 375, 3000}}},
+      {"tempo 399", [](AWaveGen& e) { e.SetTempo(399); }, {}},
+      {"tempo 3001", [](AWaveGen& e) { e.SetTempo(3001); }, {}},
+      {"hold", [](AWaveGen& e) { e.Hold(5); }, {{"SetHold", 1, 0}}},
+      {"all notes off", [](AWaveGen& e) { e.AllNotesOff(); }, {{"AllNotesOff"}}},
+      {"clock tick", [](AWaveGen& e) { e.ClockTick(12); }, {{"CountTick"}, {"KbdClockTick"}, {"ArpTick"}}},
+      {"controller 64 on", [](AWaveGen& e) { e.ControlChange(64, 1); }, {{"SetHold", 1, 0}}},
+      {"controller 64 off", [](AWaveGen& e) { e.ControlChange(64, 0); }, {{"SetHold", 0, 0}}},
+      {"controller 1 is modulation", [](AWaveGen& e) { e.ControlChange(1, 0x150); }, {{"Apply", 495, 0x50}}},
+      {"controller 11 is expression", [](AWaveGen& e) { e.ControlChange(11, 64); }, {{"Apply", 498, 64}}},
+      {"controller 123", [](AWaveGen& e) { e.ControlChange(123, 0); }, {{"AllNotesOff"}}},
+      {"controller 7 is ignored", [](AWaveGen& e) { e.ControlChange(7, 100); }, {}},
+      {"controller 10 (pan) does nothing here", [](AWaveGen& e) { e.ControlChange(10, 100); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.event(*engine);
+    ExpectEveryPart(c.perPart);
+  }
+}
+
+// ------------------------------------------------------------ meters
+
+class RampEngine : public AWaveGen {
+ public:
+  RampEngine() : AWaveGen(96000.0f) {}
+  void RenderFrame(float* left, float* right) override {
+    *left = 0.01f * static_cast<float>(++n);
+    *right = -2.0f * *left;
+  }
+  void SampleLfoLed() override { ++ledSamples; }
+  int n = 0;
+  int ledSamples = 0;
+};
+
+TEST(WaveGenMeters, DefaultRenderKeepsPeaksUntilTaken) {
+  RampEngine engine;
+  Block block(50);
+  engine.Render(block.Channels(), 2, 50);
+  EXPECT_EQ(engine.ledSamples, 50);
+  EXPECT_FLOAT_EQ(engine.TakePeakLevel(0), 0.5f);
+  EXPECT_FLOAT_EQ(engine.TakePeakLevel(1), 1.0f);
+  EXPECT_EQ(engine.TakePeakLevel(0), 0.0f);  // a new measurement
+  EXPECT_EQ(engine.TakePeakLevel(2), 0.0f);
+  std::vector<float> left(10, 7.0f);
+  float* one[1] = {left.data()};
+  engine.Render(one, 1, 10);  // one channel: only it is written
+  EXPECT_FLOAT_EQ(left[9], 0.6f);
+  EXPECT_FLOAT_EQ(engine.TakePeakLevel(1), 1.2f);
+}
+
+TEST(WaveGenMeters, MetersAreReadFromAnotherThreadWhileRendering) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  std::atomic<bool> done{false};
+  std::thread ui([&] {
+    while (!done.load()) {
+      const float led = engine->GetLfoLedLevel(0);
+      EXPECT_TRUE(led >= 0.0f && led <= 1.0f);
+      EXPECT_GE(engine->TakePeakLevel(0), 0.0f);
+    }
+  });
+  Block block(256);
+  for (int k = 0; k < 20; ++k) engine->Render(block.Channels(), 2, 256);
+  done = true;
+  ui.join();
+}
+
+
+TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
+  CSampleRateConverter converter;
+  ASSERT_TRUE(converter.SetSourceRate(96000));
+  ASSERT_TRUE(converter.SetHostRate(96000));  // equal rates: the engine renders straight into the outputs
+  struct Case {
+    int32_t channels, frames;
+    int rendered;
+  } const cases[] = {{0, 16, 0}, {2, 0, 0}, {-1, 16, 0}, {2, -3, 0}, {2, 16, 16}, {1, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames");
+    RampEngine engine;
+    Block block(16);
+    engine.ProcessResampled(block.Channels(), c.channels, c.frames, converter);
+    EXPECT_EQ(engine.n, c.rendered);
+    if (c.rendered > 0) {
+      EXPECT_FLOAT_EQ(block.left[0], 0.01f);
+    }
+  }
+}
+
+// ------------------------------------------------------------ sound
+
+// Whether the built-in control chain writes registers: until the parameter
+// layer and the voice assigner join the engine, its stand-in writes none and
+// nothing can sound.
+bool ChainWritesRegisters(CWaveGen& engine) {
+  const CVt6Sim& sim = *engine.PartSim(0);
+  for (int k = 0; k < sim.RegisterCount(); ++k) {
+    const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
+    if (r.kind <= 1 && sim.ReadValue(k) != r.defaultValue) return true;
+  }
+  return false;
+}
+
+TEST(WaveGenSound, SilenceThenSoundAfterANote) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  if (!ChainWritesRegisters(*engine)) GTEST_SKIP() << "the control chain is the inert stand-in";
+  Block silent(960);
+  engine->Render(silent.Channels(), 2, 960);
+  EXPECT_TRUE(silent.AllEqual(0.0f));
+  engine->NoteOn(60, 100);
+  Block sound(9600);
+  engine->Render(sound.Channels(), 2, 9600);
+  const float peak = std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1));
+  EXPECT_GT(peak, 1e-3f);
+  for (float s : sound.left) ASSERT_TRUE(std::isfinite(s));
+}
+
+}  // namespace
