@@ -240,8 +240,9 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
       if (own == dbName || dbName[0] == '\0' || (dbName[0] == '_' && own[0] == '_') ||
           PrmDbGetEntry(id).unsignedFlag)
         engineValue = true;
-      if (!PrmDbGetEntry(id).unsignedFlag)
+      if (!PrmDbGetEntry(id).unsignedFlag) {
         EXPECT_EQ(d.defaultNumber, PrmDbGetEntry(id).defaultValue) << it->second->GetAbsoluteName();
+      }
     }
     EXPECT_TRUE(engineValue) << "code " << std::hex << code << std::dec << " names no id " << id;
   }
@@ -356,7 +357,14 @@ TEST_F(ProductScriptTest, DefinesEveryNameTheApplicationLooksUp) {
   }
 }
 
-// The edited blocks and their exchange forms must copy into each other byte for byte.
+// The edited blocks and their exchange forms must copy into each other byte for byte: the same
+// leaves with the same sizes, and every exchange value viewing the same bytes as its edited twin.
+static void CollectLeaves(CQelStruct* s, std::vector<CQelLeafStruct*>& out) {
+  if (auto* leaf = dynamic_cast<CQelLeafStruct*>(s)) out.push_back(leaf);
+  if (auto* children = s->GetChildStructs())
+    for (CQelStruct* c : *children) CollectLeaves(c, out);
+}
+
 TEST_F(ProductScriptTest, ExchangeBlocksHaveTheEditedLayout) {
   const std::pair<const char*, const char*> pairs[] = {
       {"fm.SYSTEM.COM", "dm.SYSTEM.COM"}, {"fm.SETUP.ARP", "dm.SETUP.ARP"},
@@ -368,18 +376,20 @@ TEST_F(ProductScriptTest, ExchangeBlocksHaveTheEditedLayout) {
     CQelStruct* a = FindStruct(edited);
     CQelStruct* b = FindStruct(exchange);
     ASSERT_TRUE(a && b);
-    std::vector<CQelValue*> va, vb;
-    CollectValues(a, va);
-    CollectValues(b, vb);
-    ASSERT_EQ(va.size(), vb.size());
-    RecordLayout la, lb;
-    la.Add(a);
-    lb.Add(b);
-    EXPECT_EQ(la.size, lb.size);
-    for (size_t i = 0; i < va.size(); ++i) {
-      EXPECT_EQ(va[i]->GetName(), vb[i]->GetName());
-      EXPECT_EQ(va[i]->GetDefinition(), vb[i]->GetDefinition());  // interned: equal definitions
-      EXPECT_EQ(la.OffsetOf(*va[i]), lb.OffsetOf(*vb[i]));
+    std::vector<CQelLeafStruct*> la, lb;
+    CollectLeaves(a, la);
+    CollectLeaves(b, lb);
+    ASSERT_EQ(la.size(), lb.size());
+    for (size_t i = 0; i < la.size(); ++i) {
+      EXPECT_EQ(la[i]->GetName(), lb[i]->GetName());
+      EXPECT_EQ(la[i]->GetRange(), lb[i]->GetRange());
+      for (const CQelValue& v : *lb[i]->GetValues()) {
+        const auto& twins = *la[i]->GetValues();
+        const auto twin = std::find_if(twins.begin(), twins.end(),
+                                       [&](const CQelValue& t) { return t.GetName() == v.GetName(); });
+        ASSERT_NE(twin, twins.end()) << v.GetAbsoluteName();
+        EXPECT_EQ(twin->GetDefinition(), v.GetDefinition()) << v.GetAbsoluteName();  // interned
+      }
     }
   }
 }
@@ -433,4 +443,8 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(positions[64 + i]->GetAbsoluteName(), "fm.usrX.NAME0.name[" + std::to_string(i) + "]");
   EXPECT_EQ(positions[72]->GetAbsoluteName(), "fm.usrX.NAME0.name");
+  ASSERT_GT(positions.size(), 615u);
+  for (int voice = 1; voice <= 16; ++voice)
+    EXPECT_EQ(positions[599 + voice]->GetAbsoluteName(),
+              "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")");
 }
