@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the builds need, only those that are missing.
+# amsynth and zynaddsubfx-vst are VST 2.4 instruments that the host's tests play.
 set -e
 pkgs="cmake ninja-build ccache g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-      g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth"
+      g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+      amsynth zynaddsubfx-vst"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -178,6 +178,10 @@ void Set(VoiceConstantImage* image, int word, float value) {
 
 }  // namespace
 
+double ToneShelfCoefficient(bool high, int coefficient, double fs) {
+  return Shelf(high, coefficient, fs);
+}
+
 void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image) {
   std::memset(image, 0, sizeof(*image));
   const bool anchor = rate.IsStated();

@@ -10,3 +10,7 @@ struct VoiceConstantImage {
 };
 
 void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image);
+
+// First-order shelves warped at 1 kHz with 12 dB of gain, as b0, b1, a1
+// (coefficient 0, 1, 2): the high shelf (gain 1 at DC) or the low shelf.
+double ToneShelfCoefficient(bool high, int coefficient, double fs);

@@ -1,0 +1,41 @@
+#pragma once
+// The shell namespace walk behind ListFolder; Windows only.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+
+namespace GT {
+
+// One item of the shell namespace with what is needed to walk its children.
+class CItemIdList {
+ public:
+  virtual ~CItemIdList();
+
+  static CItemIdList* FromPath(const std::string& nativePath, HWND owner);
+  static CItemIdList* Create() { return new CItemIdList(); }
+
+  bool BeginEnumeration(HWND owner);
+  // 1 while children remain (the child may still be null when it was
+  // filtered out), 0 at the end.
+  int Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG required, ULONG excluded);
+  void EndEnumeration();
+  int Compare(const CItemIdList& other) const;
+  std::string GetName() const { return path.empty() ? displayName : path; }
+
+  IMalloc* allocator = nullptr;
+  IShellFolder* parentFolder = nullptr;
+  IShellFolder* ownFolder = nullptr;
+  IEnumIDList* enumerator = nullptr;
+  LPITEMIDLIST relativeId = nullptr;
+  LPITEMIDLIST absoluteId = nullptr;
+  std::string displayName;
+  std::string path;
+
+ private:
+  CItemIdList() = default;
+};
+
+bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST itemId, std::string& name);
+
+}  // namespace GT

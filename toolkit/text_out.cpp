@@ -1,0 +1,41 @@
+#include "toolkit/text_out.h"
+
+#include <cstdarg>
+
+#include "toolkit/text_format.h"
+
+namespace GT {
+
+void ATextOut::Write(const std::string& text) {
+  std::string copy;
+  copy.reserve(text.size());
+  for (char c : text) {
+    if (atLineStart_) copy += indent_;
+    copy.push_back(c);
+    atLineStart_ = c == '\n';
+  }
+  WriteText(copy);
+}
+
+void ATextOut::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatStringV(format, args);
+  va_end(args);
+  Write(text);
+}
+
+void ATextOut::Indent(int delta) {
+  const long long length = static_cast<long long>(indent_.size()) + delta;
+  indent_.assign(length > 0 ? static_cast<size_t>(length) : 0, ' ');
+}
+
+CClipboard& CClipboard::Instance() {
+  static CClipboard instance;
+  return instance;
+}
+
+ITextIn& CClipboard::GetTextIn() { return Instance(); }
+ATextOut& CClipboard::GetTextOut() { return Instance(); }
+
+}  // namespace GT

@@ -1,0 +1,308 @@
+#include "tools/vsthost/plugin_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace VstHost {
+namespace {
+
+// The plug-in's record does not lead back to its host, so the hosts find their instances
+// here; while an entry runs its record is not known yet, and the loading host answers.
+std::mutex g_registryMutex;
+std::vector<std::pair<const Vst2::Effect*, PluginHost*>> g_registry;
+thread_local PluginHost* tl_loading = nullptr;
+thread_local bool tl_inProcess = false;
+
+PluginHost* FindHost(const Vst2::Effect* effect) {
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  for (const auto& [e, host] : g_registry)
+    if (e == effect) return host;
+  return nullptr;
+}
+
+void Unregister(const Vst2::Effect* effect) {
+  std::lock_guard<std::mutex> lock(g_registryMutex);
+  std::erase_if(g_registry, [effect](const auto& entry) { return entry.first == effect; });
+}
+
+void CopyText(void* ptr, const char* text, size_t capacity) {
+  if (!ptr) return;
+  char* out = static_cast<char*>(ptr);
+  std::strncpy(out, text, capacity - 1);
+  out[capacity - 1] = '\0';
+}
+
+// Plug-ins write their texts without being told a size; this is more than any of the
+// interface's limits.
+constexpr size_t kTextBuffer = 512;
+
+std::string TextCall(PluginHost& host, int32_t opcode) {
+  char text[kTextBuffer] = {};
+  host.Dispatch(opcode, 0, 0, text);
+  text[kTextBuffer - 1] = '\0';
+  return text;
+}
+
+}  // namespace
+
+PluginHost::PluginHost() : midiEvents_(kMaxEventsPerBlock) {}
+
+PluginHost::~PluginHost() { Unload(); }
+
+intptr_t PluginHost::Callback(Vst2::Effect* effect, int32_t opcode, int32_t index,
+                              intptr_t value, void* ptr, float opt) {
+  PluginHost* host = effect ? FindHost(effect) : nullptr;
+  if (!host) host = tl_loading;
+  if (!host) return opcode == Vst2::HostOp::kVersion ? Vst2::kInterfaceVersion : 0;
+  return host->OnCallback(opcode, index, value, ptr, opt);
+}
+
+intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                float opt) {
+  using namespace Vst2::HostOp;
+  switch (opcode) {
+    case kVersion:
+      return Vst2::kInterfaceVersion;
+    case kGetTime:
+      return reinterpret_cast<intptr_t>(&time_);
+    case kGetSampleRate:
+      return static_cast<intptr_t>(settings_.sampleRate);
+    case kGetBlockSize:
+      return settings_.blockSize;
+    case kGetCurrentProcessLevel:
+      return tl_inProcess ? Vst2::ProcessLevel::kRealtime : Vst2::ProcessLevel::kUser;
+    case kGetAutomationState:
+      return Vst2::AutomationState::kOff;
+    case kGetVendorString:
+      CopyText(ptr, "Veltra tools", Vst2::kMaxVendorTextLength);
+      return 1;
+    case kGetProductString:
+      CopyText(ptr, "vsthost", Vst2::kMaxProductTextLength);
+      return 1;
+    case kGetVendorVersion:
+      return 1;
+    case kGetLanguage:
+      return 1;  // English
+    case kCanDo: {
+      if (!ptr) return 0;
+      const std::string what(static_cast<const char*>(ptr));
+      for (const char* yes : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+                              "startStopProcess"})
+        if (what == yes) return 1;
+      return 0;  // not known here
+    }
+    case kAutomate:
+    case kBeginEdit:
+    case kEndEdit: {
+      const AutomationRecord::Kind kind = opcode == kAutomate    ? AutomationRecord::kAutomate
+                                          : opcode == kBeginEdit ? AutomationRecord::kBeginEdit
+                                                                 : AutomationRecord::kEndEdit;
+      std::lock_guard<std::mutex> lock(automationMutex_);
+      automation_.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
+      return opcode == kAutomate ? 0 : 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool PluginHost::Load(const std::string& path, std::string& error) {
+  Unload();
+  if (!library_.Open(path, error)) return false;
+  void* entry = library_.Symbol("VSTPluginMain");
+  if (!entry) entry = library_.Symbol("main");
+  if (!entry) {
+    library_.Close();
+    return error = path + " has no VST 2.4 entry (VSTPluginMain or main)", false;
+  }
+  tl_loading = this;
+  Vst2::Effect* effect = reinterpret_cast<Vst2::EntryProc>(entry)(&PluginHost::Callback);
+  tl_loading = nullptr;
+  if (!effect) {
+    library_.Close();
+    return error = path + ": the plug-in declined to load", false;
+  }
+  if (effect->magic != Vst2::kEffectMagic || !effect->dispatcher) {
+    // Not an instance this host can close, so the library stays loaded.
+    return error = path + ": the entry returned no VST 2.4 effect record", false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    g_registry.emplace_back(effect, this);
+  }
+  effect_ = effect;
+  return true;
+}
+
+bool PluginHost::Start(const HostSettings& settings, std::string& error) {
+  if (!effect_) return error = "no plug-in loaded", false;
+  if (!(settings.sampleRate >= 1000.0 && settings.sampleRate <= 1536000.0))
+    return error = "host rate must be 1000 to 1536000 Hz", false;
+  if (settings.blockSize < 1 || settings.blockSize > 65536)
+    return error = "block size must be 1 to 65536 frames", false;
+  if (started_) Stop();
+  settings_ = settings;
+  Dispatch(Vst2::EffectOp::kOpen);
+  Dispatch(Vst2::EffectOp::kSetSampleRate, 0, 0, nullptr, static_cast<float>(settings.sampleRate));
+  Dispatch(Vst2::EffectOp::kSetBlockSize, 0, settings.blockSize);
+  Dispatch(Vst2::EffectOp::kMainsChanged, 0, 1);
+  Dispatch(Vst2::EffectOp::kStartProcess);
+  started_ = true;
+  return true;
+}
+
+void PluginHost::Stop() {
+  Dispatch(Vst2::EffectOp::kStopProcess);
+  Dispatch(Vst2::EffectOp::kMainsChanged, 0, 0);
+  started_ = false;
+}
+
+void PluginHost::Unload() {
+  if (effect_) {
+    if (started_) Stop();
+    // The plug-in frees its record in answer to close.
+    Dispatch(Vst2::EffectOp::kClose);
+    Unregister(effect_);
+    effect_ = nullptr;
+  }
+  library_.Close();
+}
+
+intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                              float opt) {
+  if (!effect_) return 0;
+  return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+PluginInfo PluginHost::Info() {
+  PluginInfo info;
+  if (!effect_) return info;
+  info.effectName = TextCall(*this, Vst2::EffectOp::kGetEffectName);
+  info.vendor = TextCall(*this, Vst2::EffectOp::kGetVendorString);
+  info.product = TextCall(*this, Vst2::EffectOp::kGetProductString);
+  info.vendorVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVendorVersion));
+  info.vstVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVstVersion));
+  info.category = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetPlugCategory));
+  info.uniqueId = effect_->uniqueId;
+  info.numInputs = effect_->numInputs;
+  info.numOutputs = effect_->numOutputs;
+  info.numParams = effect_->numParams;
+  info.numPrograms = effect_->numPrograms;
+  info.flags = effect_->flags;
+  return info;
+}
+
+std::vector<AutomationRecord> PluginHost::Automation() const {
+  std::lock_guard<std::mutex> lock(automationMutex_);
+  return automation_;
+}
+
+void PluginHost::FillTime(int64_t frame, const TempoMap& tempo, bool first) {
+  const double seconds = static_cast<double>(frame) / settings_.sampleRate;
+  time_ = Vst2::TimeInfo{};
+  time_.samplePos = static_cast<double>(frame);
+  time_.sampleRate = settings_.sampleRate;
+  time_.ppqPos = tempo.PpqAt(seconds);
+  time_.tempo = tempo.TempoAt(seconds);
+  time_.barStartPos = std::floor(time_.ppqPos / 4.0) * 4.0;
+  time_.timeSigNumerator = 4;
+  time_.timeSigDenominator = 4;
+  using namespace Vst2::TimeFlag;
+  time_.flags = kTransportPlaying | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid |
+                (first ? kTransportChanged : 0);
+}
+
+bool PluginHost::Render(const Performance& performance, int64_t frames, RenderResult& out,
+                        std::string& error) {
+  out = RenderResult{};
+  if (!effect_ || !started_) return error = "no started plug-in", false;
+  if (frames < 0) return error = "negative length", false;
+  const int channels = effect_->numOutputs;
+  if (channels < 1 || channels > 64) return error = "the plug-in has no usable outputs", false;
+  const int inputs = std::clamp(effect_->numInputs, 0, 64);
+  const bool replacing = (effect_->flags & Vst2::EffectFlag::kCanReplacing) &&
+                         effect_->processReplacing;
+  if (!replacing && !effect_->process) return error = "the plug-in has no process call", false;
+
+  const size_t block = static_cast<size_t>(settings_.blockSize);
+  std::vector<std::vector<float>> outBuffers(channels, std::vector<float>(block));
+  std::vector<std::vector<float>> inBuffers(inputs, std::vector<float>(block));
+  std::vector<float*> outPointers(channels), inPointers(std::max(inputs, 1), nullptr);
+  for (int c = 0; c < channels; ++c) outPointers[c] = outBuffers[c].data();
+  for (int c = 0; c < inputs; ++c) inPointers[c] = inBuffers[c].data();
+  out.channels = channels;
+  out.frames = frames;
+  out.interleaved.assign(static_cast<size_t>(frames) * channels, 0.0f);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration busy{};
+  const std::vector<HostEvent>& events = performance.events;
+  size_t next = 0;
+  for (int64_t start = 0; start < frames; start += static_cast<int64_t>(block)) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(block), frames - start));
+    FillTime(start, performance.tempo, start == 0);
+    // Events held back from a full block come at the start of this one.
+    const size_t end = std::min(BlockEnd(events, next, start, n), next + kMaxEventsPerBlock);
+    int32_t count = 0;
+    for (; next < end; ++next, ++count) {
+      const HostEvent& e = events[next];
+      Vst2::MidiEvent& m = midiEvents_[count];
+      m = Vst2::MidiEvent{};
+      m.type = Vst2::EventType::kMidi;
+      m.byteSize = sizeof(Vst2::MidiEvent);
+      m.deltaFrames = static_cast<int32_t>(std::max<int64_t>(e.frame - start, 0));
+      for (int b = 0; b < e.size && b < 3; ++b) m.midiData[b] = static_cast<char>(e.bytes[b]);
+      eventList_.events[count] = reinterpret_cast<Vst2::Event*>(&m);
+    }
+    eventList_.numEvents = count;
+    for (auto& buffer : outBuffers) std::fill(buffer.begin(), buffer.end(), 0.0f);
+
+    tl_inProcess = true;
+    const Clock::time_point before = Clock::now();
+    if (count > 0) Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, eventList_.AsEvents());
+    if (replacing) {
+      effect_->processReplacing(effect_, inPointers.data(), outPointers.data(), n);
+    } else {
+      effect_->process(effect_, inPointers.data(), outPointers.data(), n);
+    }
+    busy += Clock::now() - before;
+    tl_inProcess = false;
+
+    float* dest = out.interleaved.data() + static_cast<size_t>(start) * channels;
+    for (int32_t i = 0; i < n; ++i)
+      for (int c = 0; c < channels; ++c) *dest++ = outBuffers[c][i];
+  }
+  out.processSeconds = std::chrono::duration<double>(busy).count();
+  return true;
+}
+
+bool PluginHost::SaveChunk(std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  if (!effect_) return error = "no plug-in loaded", false;
+  if (!(effect_->flags & Vst2::EffectFlag::kProgramChunks))
+    return error = "the plug-in keeps no state chunk", false;
+  void* data = nullptr;
+  const intptr_t size = Dispatch(Vst2::EffectOp::kGetChunk, 0, 0, &data);
+  if (size <= 0 || !data) return error = "the plug-in gave no state chunk", false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.assign(bytes, bytes + size);
+  return true;
+}
+
+bool PluginHost::RestoreChunk(const std::vector<uint8_t>& chunk, std::string& error) {
+  if (!effect_) return error = "no plug-in loaded", false;
+  if (!(effect_->flags & Vst2::EffectFlag::kProgramChunks))
+    return error = "the plug-in keeps no state chunk", false;
+  if (chunk.empty()) return error = "empty state chunk", false;
+  // The interface hands the bytes over as writable; a copy keeps the caller's own intact.
+  // Some plug-ins save text and read it back as a C string, so a zero follows the bytes.
+  std::vector<uint8_t> copy(chunk.size() + 1, 0);
+  std::copy(chunk.begin(), chunk.end(), copy.begin());
+  Dispatch(Vst2::EffectOp::kSetChunk, 0, static_cast<intptr_t>(chunk.size()), copy.data());
+  return true;
+}
+
+}  // namespace VstHost
