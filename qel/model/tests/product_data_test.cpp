@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "toolkit/text_code_table.h"
 
 namespace {
 
@@ -103,27 +104,37 @@ int CountPlaceholders(const std::string& text) {
 }  // namespace
 
 TEST(ProductMessageTable, EveryKeyHasBothColumns) {
-  const std::string file = ReadAll(VELTRA_DATA_DIR "/Script/TextCodeTable.dat");
+  const std::string path = VELTRA_DATA_DIR "/Script/TextCodeTable.dat";
+  const std::string file = ReadAll(path);
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(IsUtf8(file));
-  const MessageTable table(file);
-  EXPECT_TRUE(table.unknownKeys.empty()) << table.unknownKeys.front();
+  const MessageTable scan(file);
+  EXPECT_TRUE(scan.unknownKeys.empty()) << scan.unknownKeys.front();
+
+  GT::CTextCodeTable table;
+  ASSERT_TRUE(table.Load(path, kMessageKeys));
   for (const auto& [key, code] : kMessageKeys) {
     for (int column = 0; column < 2; ++column) {
-      const auto it = table.texts[column].find(code);
-      ASSERT_NE(it, table.texts[column].end()) << key << " column " << column;
-      // A text that is a key name would have been read as the next record's key.
-      EXPECT_EQ(kMessageKeys.count(it->second), 0u) << key;
-      if (code == 30) {
-        EXPECT_EQ(CountPlaceholders(it->second), 1) << key;
-        EXPECT_NE(it->second.find("%d"), std::string::npos) << key;
-      } else {
-        EXPECT_EQ(CountPlaceholders(it->second), 0) << key;
+      const std::string& text = table.GetText(column, code);
+      ASSERT_FALSE(text.empty()) << key << " column " << column;
+      if (column == 0) {
+        EXPECT_EQ(text, scan.texts[0].at(code)) << key;  // English is plain ASCII
       }
-      if (code >= 39) EXPECT_EQ(it->second.compare(0, 8, "https://"), 0) << key;
+      // A text that is a key name would have been read as the next record's key.
+      EXPECT_EQ(kMessageKeys.count(text), 0u) << key;
+      if (code == 30) {
+        EXPECT_EQ(CountPlaceholders(text), 1) << key;
+        EXPECT_NE(text.find("%d"), std::string::npos) << key;
+      } else {
+        EXPECT_EQ(CountPlaceholders(text), 0) << key;
+      }
+      if (code >= 39) {
+        EXPECT_EQ(text.compare(0, 8, "https://"), 0) << key;
+      }
     }
   }
-  EXPECT_NE(table.texts[0].at(12), table.texts[0].at(13));
+  table.SetColumn(1);
+  EXPECT_EQ(table.GetTextByName("CodeDeletePatchBankMessage"), table.GetText(1, 38));
 }
 
 TEST(ProductMessageTable, ReaderRules) {
@@ -141,10 +152,13 @@ TEST(ProductMessageTable, ReaderRules) {
 TEST(ProductVersionResource, TextsAndTranslation) {
   const std::string rc = ReadAll(VELTRA_DATA_DIR "/version.rc");
   ASSERT_FALSE(rc.empty());
+  // VALUE "Name", "text" lines of the string block.
   std::map<std::string, std::string> values;
-  const std::regex value("VALUE \"(\\w+)\", \"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(rc.begin(), rc.end(), value); it != std::sregex_iterator(); ++it)
-    values[(*it)[1]] = (*it)[2];
+  std::istringstream lines(rc);
+  for (std::string line; std::getline(lines, line);) {
+    char name[64], text[128];
+    if (std::sscanf(Trim(line).c_str(), "VALUE \"%63[^\"]\", \"%127[^\"]\"", name, text) == 2) values[name] = text;
+  }
   EXPECT_EQ(values["ProductName"], "VELTRA-6");
   EXPECT_EQ(values["FileDescription"], "VELTRA-6");  // the application's display name
   EXPECT_EQ(values["CompanyName"], "Orvane Depot");
@@ -152,10 +166,12 @@ TEST(ProductVersionResource, TextsAndTranslation) {
   EXPECT_EQ(values["ProductVersion"], "1.0.9.0");
 
   // Only the first translation is looked up, so the string block must carry its id.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(rc, m, std::regex("VALUE \"Translation\", 0x([0-9A-Fa-f]{4}), (\\d+)")));
-  char block[16];
-  std::snprintf(block, sizeof block, "\"%s%04X\"", m[1].str().c_str(), std::stoi(m[2].str()));
-  EXPECT_NE(rc.find(std::string("BLOCK ") + block), std::string::npos) << block;
+  const size_t at = rc.find("VALUE \"Translation\",");
+  ASSERT_NE(at, std::string::npos);
+  unsigned language = 0, codePage = 0;
+  ASSERT_EQ(std::sscanf(rc.c_str() + at, "VALUE \"Translation\", %x, %u", &language, &codePage), 2);
+  char block[32];
+  std::snprintf(block, sizeof block, "BLOCK \"%04X%04X\"", language, codePage);
+  EXPECT_NE(rc.find(block), std::string::npos) << block;
   EXPECT_NE(rc.find("FILEVERSION 1,0,9,0"), std::string::npos);
 }

@@ -151,25 +151,57 @@ bool EngineAccepts(const CQelValueDefinition& d, int32_t id) {
 
 }  // namespace
 
-class ProductScriptTest : public ModelTest {
+// The tree is built once for the suite (it has tens of thousands of values); each test starts
+// from the defaults.
+class ProductScriptTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(kScript));
-    ASSERT_EQ(TakeMonitor(), "");
-    CScriptBuilder builder(buffers);
-    for (const CQelElementDefinition& d : buffers.rootStructs) {
+  static void SetUpTestSuite() {
+    SetMonitorTextOut(&monitor);
+    CQelSystem::GetInstance().SetResourceManager(&resources);
+    CQelSystem::GetInstance().ClearDefinitions();
+    if (!CQelSystem::GetInstance().ReadScriptFile(kScript)) {
+      failure = "the script does not read: " + TakeMonitor();
+      return;
+    }
+    if (!monitor.empty()) {
+      failure = "reading the script reports: " + TakeMonitor();
+      return;
+    }
+    CScriptBuilder builder(CQelBufferManager::GetInstance());
+    for (const CQelElementDefinition& d : CQelBufferManager::GetInstance().rootStructs) {
       std::vector<CQelStruct*> made;
-      ASSERT_TRUE(builder.Instantiate(CQelStruct::KindRoot, d, made, 0))
-          << builder.failure << "\n" << TakeMonitor();
+      const bool built = builder.Instantiate(CQelStruct::KindRoot, d, made, 0);
       for (CQelStruct* s : made) roots.emplace_back(static_cast<CQelRootStruct*>(s));
+      if (!built) {
+        failure = builder.failure + "\n" + TakeMonitor();
+        return;
+      }
     }
-    for (auto& root : roots) {
-      ASSERT_TRUE(root->Associate(nullptr)) << TakeMonitor();
-      root->ResetToDefaults();
-    }
-    ASSERT_EQ(TakeMonitor(), "");
+    for (auto& root : roots)
+      if (!root->Associate(nullptr)) failure = "binding " + root->GetName() + ": " + TakeMonitor();
+    if (failure.empty() && !monitor.empty()) failure = "building the tree reports: " + TakeMonitor();
   }
+  static void TearDownTestSuite() {
+    roots.clear();
+    CQelSystem::GetInstance().ClearDefinitions();
+    CQelSystem::GetInstance().SetResourceManager(nullptr);
+    SetMonitorTextOut(nullptr);
+  }
+  void SetUp() override {
+    ASSERT_EQ(failure, "");
+    for (auto& root : roots) root->ResetToDefaults();
+  }
+  static std::string TakeMonitor() {
+    std::string text = monitor;
+    monitor.clear();
+    return text;
+  }
+
+  static inline GT::CTextOutString monitor;
+  static inline CTestResources resources;
+  static inline std::vector<std::unique_ptr<CQelRootStruct>> roots;
+  static inline std::string failure;
+  CQelBufferManager& buffers = CQelBufferManager::GetInstance();
 
   CQelStruct* Root(const std::string& name) {
     for (auto& r : roots)
@@ -189,7 +221,6 @@ class ProductScriptTest : public ModelTest {
     return nullptr;
   }
 
-  std::vector<std::unique_ptr<CQelRootStruct>> roots;
 };
 
 TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
