@@ -44,6 +44,7 @@ windows: $(WINDOWS)/build.ninja
 
 # Only the targets that carry threads are built with ThreadSanitizer.
 tsan: $(TSAN)/build.ninja
+	@cmake $(TSAN) >/dev/null  # a new tsan test must be listed before we pick the targets
 	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: //p'); \
 	if [ -n "$$targets" ]; then cmake --build $(TSAN) -j $(JOBS) --target $$targets; fi
 
