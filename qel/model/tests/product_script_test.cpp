@@ -1,0 +1,481 @@
+// The product's description script: it reads cleanly, builds a tree whose value addresses are
+// exactly the engine's parameter codes with ranges the engine accepts, defines every name the
+// application looks up, and lays a patch record out at the byte positions the patch code uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/control/param_code_map.h"
+#include "engine/control/param_db.h"
+#include "model_fixture.h"
+#include "qel/model/struct.h"
+#include "qel/model/value.h"
+
+namespace K = QelValueKind;
+
+namespace {
+
+const char* const kScript = VELTRA_DATA_DIR "/Script/Script.xml";
+
+// Takes every later pair of `tag` out of `tags` into `repeats`; the first stays.
+void SplitRepeats(QelTagTextList& tags, const std::string& tag, std::vector<std::string>& repeats) {
+  bool first = true;
+  for (auto it = tags.begin(); it != tags.end();) {
+    if (it->first != tag) {
+      ++it;
+    } else if (first) {
+      first = false;
+      ++it;
+    } else {
+      repeats.push_back(it->second);
+      it = tags.erase(it);
+    }
+  }
+}
+
+QelTagText* LastTag(QelTagTextList& tags, const std::string& tag) {
+  QelTagText* found = nullptr;
+  for (QelTagText& t : tags)
+    if (t.first == tag) found = &t;
+  return found;
+}
+
+// Instantiates struct types the way the buffer manager does when an instance opens: macros from
+// the instance, child structs and values placed after their predecessor unless they give an
+// address, value arrays from repeated address tags, sizes from the children.
+class CScriptBuilder {
+ public:
+  explicit CScriptBuilder(CQelBufferManager& manager) : m_manager(manager) {}
+
+  bool Instantiate(int kind, const CQelElementDefinition& instance, std::vector<CQelStruct*>& out,
+                   int32_t defaultAddress) {
+    CQelElementDefinition args = instance;
+    const CQelTypeDefinition* found = CQelTypeDefinition::Find(m_manager.structTypes, args.type);
+    if (!found) return Fail("no struct type " + args.type);
+    std::unique_ptr<CQelStruct> made(CQelStruct::Create(kind));
+    CQelTypeDefinition type = *found;
+    std::vector<std::string> repeats;
+    SplitRepeats(args.children, "address", repeats);
+    if (!repeats.empty()) return Fail("struct arrays are not used by this script: " + args.type);
+    if (!CQelElementDefinition::ExpandMacros(args.children, type.element.children))
+      return Fail("macros of " + args.type);
+    for (CQelElementDefinition child : type.structsOrPanels) {
+      if (!CQelElementDefinition::ExpandMacros(args.children, child.children))
+        return Fail("macros of a child of " + args.type);
+      const CQelTypeDefinition* childType = CQelTypeDefinition::Find(m_manager.structTypes, child.type);
+      if (!childType) return Fail("no child struct type " + child.type);
+      std::vector<CQelStruct*>* children = made->GetChildStructs();
+      if (!children) return Fail("structs and values in " + args.type);
+      const int32_t next = children->empty() ? 0 : children->back()->GetRange().end.Get();
+      if (!Instantiate(childType->valuesOrControls.empty() ? CQelStruct::KindNode : CQelStruct::KindLeaf,
+                       child, *children, next))
+        return false;
+    }
+    for (CQelElementDefinition value : type.valuesOrControls) {
+      if (!CQelElementDefinition::ExpandMacros(args.children, value.children))
+        return Fail("macros of a value of " + args.type);
+      std::vector<CQelValue>* values = made->GetValues();
+      if (!values) return Fail("values in the root or node " + args.type);
+      std::vector<std::string> addresses;
+      SplitRepeats(value.children, "address", addresses);
+      QelTagText* name = LastTag(value.children, "name");
+      QelTagText* address = LastTag(value.children, "address");
+      if (!addresses.empty() && (!name || !address)) return Fail("value array without name or address");
+      const std::string base = name ? name->second : std::string();
+      for (size_t k = 0; k <= addresses.size(); ++k) {
+        if (!addresses.empty()) name->second = base + "[" + std::to_string(k) + "]";
+        if (k > 0) address->second = addresses[k - 1];
+        const int32_t next = values->empty() ? 0 : values->back().GetRange().end.Get();
+        values->emplace_back();
+        if (!m_manager.ApplyValueTags(value, values->back(), next)) return Fail("value " + base);
+      }
+    }
+    int32_t size = 0;
+    if (const auto* children = made->GetChildStructs())
+      for (const CQelStruct* c : *children) size = std::max(size, c->GetRange().end.Get());
+    if (const auto* values = made->GetValues())
+      for (const CQelValue& v : *values) size = std::max(size, v.GetRange().end.Get());
+    if (!m_manager.ApplyStructTags(type, *made, defaultAddress, size)) return Fail("tags of " + args.type);
+    out.push_back(made.release());
+    return true;
+  }
+
+  std::string failure;
+
+ private:
+  bool Fail(const std::string& text) {
+    failure = text;
+    return false;
+  }
+  CQelBufferManager& m_manager;
+};
+
+void CollectValues(CQelStruct* s, std::vector<CQelValue*>& out) {
+  if (auto* children = s->GetChildStructs())
+    for (CQelStruct* c : *children) CollectValues(c, out);
+  if (auto* values = s->GetValues())
+    for (CQelValue& v : *values) out.push_back(&v);
+}
+
+// A patch record: the data of the leaves of each block, depth first, block after block.
+struct RecordLayout {
+  std::map<const CQelLeafStruct*, int32_t> leafOffset;
+  int32_t size = 0;
+
+  void Add(CQelStruct* s) {
+    if (auto* leaf = dynamic_cast<CQelLeafStruct*>(s)) {
+      leafOffset[leaf] = size;
+      size += static_cast<int32_t>(leaf->GetData()->size());
+    }
+    if (auto* children = s->GetChildStructs())
+      for (CQelStruct* c : *children) Add(c);
+  }
+  int32_t OffsetOf(const CQelValue& v) const {
+    const auto* leaf = static_cast<const CQelLeafStruct*>(v.GetParent());
+    return leafOffset.at(leaf) + v.GetRange().begin.Get();
+  }
+};
+
+// True when every number the value can hold is one the engine's range test lets through.
+bool EngineAccepts(const CQelValueDefinition& d, int32_t id) {
+  const PrmDbEntry& e = PrmDbGetEntry(id);
+  if (e.unsignedFlag) return d.kind == K::Int8x4 || d.kind == K::Int5x7;  // any 32-bit pattern
+  return d.minimum >= e.minimum && d.maximum <= e.maximum;
+}
+
+}  // namespace
+
+// The tree is built once for the suite (it has tens of thousands of values); each test starts
+// from the defaults.
+class ProductScriptTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetMonitorTextOut(&monitor);
+    CQelSystem::GetInstance().SetResourceManager(&resources);
+    CQelSystem::GetInstance().ClearDefinitions();
+    if (!CQelSystem::GetInstance().ReadScriptFile(kScript)) {
+      failure = "the script does not read: " + TakeMonitor();
+      return;
+    }
+    if (!monitor.empty()) {
+      failure = "reading the script reports: " + TakeMonitor();
+      return;
+    }
+    CScriptBuilder builder(CQelBufferManager::GetInstance());
+    for (const CQelElementDefinition& d : CQelBufferManager::GetInstance().rootStructs) {
+      std::vector<CQelStruct*> made;
+      const bool built = builder.Instantiate(CQelStruct::KindRoot, d, made, 0);
+      for (CQelStruct* s : made) roots.emplace_back(static_cast<CQelRootStruct*>(s));
+      if (!built) {
+        failure = builder.failure + "\n" + TakeMonitor();
+        return;
+      }
+    }
+    for (auto& root : roots)
+      if (!root->Associate(nullptr)) failure = "binding " + root->GetName() + ": " + TakeMonitor();
+    if (failure.empty() && !monitor.empty()) failure = "building the tree reports: " + TakeMonitor();
+  }
+  static void TearDownTestSuite() {
+    roots.clear();
+    CQelSystem::GetInstance().ClearDefinitions();
+    CQelSystem::GetInstance().SetResourceManager(nullptr);
+    SetMonitorTextOut(nullptr);
+  }
+  void SetUp() override {
+    ASSERT_EQ(failure, "");
+    for (auto& root : roots) root->ResetToDefaults();
+  }
+  static std::string TakeMonitor() {
+    std::string text = monitor;
+    monitor.clear();
+    return text;
+  }
+
+  static inline GT::CTextOutString monitor;
+  static inline CTestResources resources;
+  static inline std::vector<std::unique_ptr<CQelRootStruct>> roots;
+  static inline std::string failure;
+  CQelBufferManager& buffers = CQelBufferManager::GetInstance();
+
+  CQelStruct* Root(const std::string& name) {
+    for (auto& r : roots)
+      if (r->GetName() == name) return r.get();
+    return nullptr;
+  }
+  CQelValue* FindValue(const std::string& name) {
+    CQelValue* v = nullptr;
+    for (auto& r : roots)
+      if (r->FindValue(name, v)) return v;
+    return nullptr;
+  }
+  CQelStruct* FindStruct(const std::string& name) {
+    CQelStruct* s = nullptr;
+    for (auto& r : roots)
+      if (r->FindStruct(name, s)) return s;
+    return nullptr;
+  }
+
+};
+
+TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
+  std::vector<std::string> names;
+  for (auto& r : roots) names.push_back(r->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
+
+  ASSERT_EQ(buffers.midiStructs.size(), 1u);
+  EXPECT_EQ(buffers.midiStructs[0].children.at(0), QelTagText("name", "ms"));
+
+  CQelDefinitionKeeper& midi = CQelSystem::GetInstance().GetDefinitionKeeper();
+  ASSERT_EQ(midi.midiIns.size(), 1u);
+  ASSERT_EQ(midi.midiOuts.size(), 1u);
+  const QelTagTextList in = midi.midiIns[0].children;
+  EXPECT_NE(std::find(in.begin(), in.end(), QelTagText("name", "midiIn")), in.end());
+  EXPECT_NE(std::find(in.begin(), in.end(), QelTagText("addressSize", "4")), in.end());
+  EXPECT_NE(std::find(in.begin(), in.end(), QelTagText("midiStructRef", "ms")), in.end());
+  const QelTagTextList out = midi.midiOuts[0].children;
+  EXPECT_NE(std::find(out.begin(), out.end(), QelTagText("name", "midiOut")), out.end());
+}
+
+// Every engine code is the begin of a value that the engine's range test accepts, with the
+// engine's default; and the engine-facing blocks hold no value outside the map.
+TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
+  std::multimap<int32_t, CQelValue*> byBegin;
+  for (auto& r : roots) {
+    std::vector<CQelValue*> values;
+    CollectValues(r.get(), values);
+    for (CQelValue* v : values) byBegin.emplace(v->GetAbsoluteRange().begin.Get(), v);
+  }
+
+  const ParamCodeMap::Pair* pairs = ParamCodeMap::Pairs();
+  std::set<int32_t> codes;
+  for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
+    const int32_t code = static_cast<int32_t>(pairs[i].code);
+    const int32_t id = pairs[i].id;
+    codes.insert(code);
+    auto [first, last] = byBegin.equal_range(code);
+    ASSERT_NE(first, last) << "no value at code " << std::hex << code << std::dec << " (id " << id << ")";
+    bool engineValue = false;
+    for (auto it = first; it != last; ++it) {
+      const CQelValueDefinition& d = *it->second->GetDefinition();
+      if (!d.IsInteger()) continue;
+      EXPECT_TRUE(EngineAccepts(d, id)) << it->second->GetAbsoluteName() << " id " << id;
+      // Spare ids ("_reserve_", "_NULL_") are numbered or grouped into arrays in the script.
+      const std::string& own = it->second->GetName();
+      const char* dbName = PrmDbGetName(id);
+      if (own == dbName || dbName[0] == '\0' || (dbName[0] == '_' && own[0] == '_') ||
+          PrmDbGetEntry(id).unsignedFlag)
+        engineValue = true;
+      if (!PrmDbGetEntry(id).unsignedFlag) {
+        EXPECT_EQ(d.defaultNumber, PrmDbGetEntry(id).defaultValue) << it->second->GetAbsoluteName();
+      }
+    }
+    EXPECT_TRUE(engineValue) << "code " << std::hex << code << std::dec << " names no id " << id;
+  }
+
+  const std::set<std::string> engineBlocks = {"fm.SYSTEM", "fm.STATE", "fm.SYNTH", "fm.PATCH", "fm.PATCH2"};
+  for (const auto& [begin, v] : byBegin) {
+    const std::string name = v->GetAbsoluteName();
+    const std::string block = name.substr(0, name.find('.', 3));
+    if (engineBlocks.count(block))
+      EXPECT_TRUE(codes.count(begin)) << name << " at " << std::hex << begin << " drives no engine parameter";
+    else if (name == "vm.vs.voiceCount")
+      EXPECT_EQ(static_cast<uint32_t>(begin), kVoiceCountCode);
+    else
+      EXPECT_FALSE(codes.count(begin)) << name << " would drive engine code " << std::hex << begin;
+  }
+}
+
+TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
+  struct Case { const char* name; int32_t kind, minimum, maximum, defaultNumber; };
+  const Case cases[] = {
+      {"fm.PATCH.FLT.VCF CUTOFF", K::Int2x4, 0, 255, 255},
+      {"fm.SYNTH.COM.TEMPO", K::Int3x4, 400, 3000, 1280},
+      {"fm.PATCH2.LFO.LFO RATE H", K::Int8x4, 0, 1065353216, 0},
+      {"fm.PATCH2.FLT.VCF CUTOFF H", K::Int8x4, 0, 1065353216, 1065353216},
+      {"fm.PATCH.OSC2.VCO2 SUB RANGE", K::Int2x4, -36, 36, 0},
+      {"fm.SYSTEM.COM.MASTER TUNE", K::Int2x4, -100, 100, 0},
+      {"fm.PATCH.CTRL.BEND RANGE", K::Int2x4, 0, 23, 2},
+      {"vm.vs.sampleRate", K::Int1x7, 0, 3, 0},
+      {"vm.vs.voiceCount", K::Int1x7, 2, 8, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQelValue* v = FindValue(c.name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetDefinition()->kind, c.kind);
+    EXPECT_EQ(v->GetDefinition()->minimum, c.minimum);
+    EXPECT_EQ(v->GetDefinition()->maximum, c.maximum);
+    EXPECT_EQ(v->GetNumber(), c.defaultNumber);
+  }
+  // A negative number survives its bytes.
+  CQelValue* tune = FindValue("fm.SYSTEM.COM.MASTER TUNE");
+  tune->SetNumber(-100);
+  EXPECT_EQ(tune->GetNumber(), -100);
+}
+
+// Names that the parameter table, the controller map and the application accessor look up.
+TEST_F(ProductScriptTest, DefinesEveryNameTheApplicationLooksUp) {
+  const char* const rows[] = {
+      "fm.PATCH.LFO.LFO WAVE", "fm.PATCH.LFO.LFO DELAY TIME", "fm.PATCH.LFO.LFO RATE",
+      "fm.PATCH.LFO.VCO LFO MOD", "fm.PATCH.LFO.VCF LFO MOD", "fm.PATCH.LFO.VCA LFO MOD",
+      "fm.PATCH.LFO.LFO KEY TRIG", "fm.PATCH.OSC1.VCO1 WAVE", "fm.PATCH.OSC1.VCO PWM DEPTH",
+      "fm.PATCH.OSC1.VCO PWM SOURCE", "fm.PATCH.OSC1.VCO1 RANGE", "fm.PATCH.OSC1.VCO1 CROSS MOD",
+      "fm.PATCH.OSC2.VCO2 WAVE", "fm.PATCH.OSC2.VCO2 RANGE", "fm.PATCH.OSC2.VCO2 FINE TUNE",
+      "fm.PATCH.OSC2.VCO2 LOW FREQ", "fm.PATCH.OSC2.VCO2 SYNC", "fm.PATCH.OSC2.VCO2 SUB RANGE",
+      "fm.PATCH.MIX.MIXER VCO1", "fm.PATCH.MIX.MIXER VCO2", "fm.PATCH.PIT.VCO ENV MOD",
+      "fm.PATCH.FLT.VCF CUTOFF", "fm.PATCH.FLT.VCF RESONANCE", "fm.PATCH.FLT.HPF CUTOFF",
+      "fm.PATCH.FLT.VCF ENV MOD", "fm.PATCH.FLT.ENV1 ATTACK", "fm.PATCH.FLT.ENV1 DECAY",
+      "fm.PATCH.FLT.ENV1 SUSTAIN", "fm.PATCH.FLT.ENV1 RELEASE", "fm.PATCH.FLT.VCF KEY FOLLOW",
+      "fm.PATCH.AMP.ENV2 ATTACK", "fm.PATCH.AMP.ENV2 DECAY", "fm.PATCH.AMP.ENV2 SUSTAIN",
+      "fm.PATCH.AMP.ENV2 RELEASE", "fm.PATCH.AMP.VCA TONE", "fm.PATCH.EFX.EFFECT LEVEL",
+      "fm.PATCH.EFX.REVERB LEVEL", "fm.PATCH.EFX.DELAY LEVEL", "fm.PATCH.EFX.DELAY TIME",
+      "fm.PATCH.CTRL.PORTAMENTO", "fm.PATCH.CTRL.LEGATO", "fm.PATCH.CTRL.ASSIGN MODE",
+      "fm.PATCH.CTRL.BEND RANGE", "fm.PATCH.CTRL.TEMPO SYNC", "fm.PATCH.EXTEND.VCA LEVEL",
+      "fm.PATCH.EXTEND.BEND SW VCO1", "fm.PATCH.EXTEND.BEND SW VCO2", "fm.PATCH.NAME1.ARPEGGIO SW",
+      "fm.PATCH.NAME1.ARPEGGIO MODE", "fm.PATCH.NAME1.ARPEGGIO RANGE", "fm.PATCH.NAME1.OCTAVE SHIFT",
+      "fm.PATCH.NAME1.KEY HOLD", "fm.PATCH.NAME2.ENV1 KEY FOLLOW", "fm.PATCH.NAME2.ENV2 KEY FOLLOW",
+      "fm.PATCH.NAME2.CONDITION", "fm.PATCH.NAME2.BEND SENS VCO", "fm.PATCH.NAME2.BEND SENS VCF",
+      "fm.PATCH.NAME2.MOD SENS VCO", "fm.PATCH.NAME2.MOD SENS VCF", "fm.PATCH.NAME3.LFO TRIG ENV",
+      "fm.PATCH.NAME3.VCO1 MOD", "fm.PATCH.NAME3.VCO2 MOD", "fm.PATCH.NAME3.VCF ENV MOD SOURCE",
+      "fm.PATCH.NAME3.VCF SLOPE", "fm.PATCH.NAME3.EFFECT TYPE", "fm.PATCH.NAME3.EFFECT CTRL",
+      "fm.PATCH.NAME3.DELAY TYPE", "fm.PATCH.NAME3.REVERB TYPE", "fm.PATCH.NAME3.REVERB TIME",
+      "fm.PATCH.NAME2.BEND GAIN", "fm.PATCH2.LFO.LFO RATE H", "fm.PATCH2.FLT.VCF VELOCITY SENS",
+      "fm.PATCH2.FLT.VCF CUTOFF H", "fm.PATCH2.AMP.VCA VELOCITY SENS", "fm.PATCH2.DLY.DELAY TAP TIME",
+      "fm.PATCH2.DLY.DELAY FEEDBACK", "fm.PATCH2.DLY.DELAY HIGH CUT", "fm.PATCH2.DLY.DELAY HF DAMP",
+      "fm.PATCH2.DLY.DELAY HF DAMP FREQ", "fm.PATCH2.DLY.DELAY LF DAMP", "fm.PATCH2.DLY.DELAY LF DAMP FREQ",
+      "fm.PATCH2.DLY.DELAY DIRECT LEVEL", "fm.PATCH2.CHO.CHORUS PRE DELAY", "fm.PATCH2.CHO.CHORUS LOW CUT",
+      "fm.PATCH2.CHO.CHORUS HIGH CUT", "fm.PATCH2.FL.FLANGER MANUAL", "fm.PATCH2.FL.FLANGER RESONANCE",
+      "fm.PATCH2.FL.FLANGER LOW CUT", "fm.PATCH2.REV.REVERB PRE DELAY", "fm.PATCH2.REV.REVERB LOW CUT",
+      "fm.PATCH2.REV.REVERB HIGH CUT", "fm.PATCH2.REV.REVERB DENSITY", "fm.PATCH2.REV.REVERB DIRECT LEVEL",
+      "fm.SYSTEM.COM.MASTER TUNE", "vm.vs.mode", "vm.vs.panelSize", "vm.vs.voiceCount", "vm.vs.zoom",
+      "vm.vs.sampleRate", "vm.vs.bankId", "vm.vs.patchId"};
+  ASSERT_EQ(std::size(rows), 101u);
+  for (const char* name : rows) EXPECT_NE(FindValue(name), nullptr) << name;
+
+  const char* const values[] = {
+      "fm.PATCH.NAME0.name", "fm.PATCH.NAME1.KEY HOLD", "fm.PATCH.LFO.LFO RATE",
+      "fm.PATCH2.LFO.LFO RATE H", "fm.PATCH.FLT.VCF CUTOFF", "fm.PATCH2.FLT.VCF CUTOFF H",
+      "fm.SYNTH.COM.TEMPO", "vm.vs.velSense", "vm.vs.sampleRate", "vm.vs.bankId", "vm.vs.patchId",
+      "vm.vs.patchManager", "vm.vs.patchListMain", "vm.vs.patchListSub", "vm.vs.setup",
+      // the converters' names in the exchange blocks
+      "fm.usrX.NAME2.MOD SENS VCO", "fm.usrX.NAME2.MOD SENS VCF", "fm.usrX.EXTEND.VCA LEVEL",
+      "fm.usrX.LFO.LFO RATE", "fm.usr2X.LFO.LFO RATE H", "fm.usrX.FLT.VCF CUTOFF",
+      "fm.usr2X.FLT.VCF CUTOFF H", "fm.usr2X.CHORD.CHORD MEMORY SW", "fm.usr2X.CHORD.CHORD MEMORY Form"};
+  for (const char* name : values) EXPECT_NE(FindValue(name), nullptr) << name;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "fm.PATCH.NAME0.name[" + std::to_string(i) + "]";
+    EXPECT_NE(FindValue(name), nullptr) << name;
+  }
+  for (int voice = 1; voice <= 16; ++voice) {
+    const std::string name = "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")";
+    EXPECT_NE(FindValue(name), nullptr) << name;
+  }
+
+  const char* const structs[] = {
+      "fm.PATCH", "fm.PATCH2", "fm.PATCH3", "fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX",
+      "fm.SYNTH.COM", "fm.usrX", "fm.usr2X", "fm.usr3X", "dm.SYSTEM.COM", "dm.SETUP.ARP",
+      "dm.SETUP.DRFX", "dm.SYNTH.COM", "vm.vstCc", "fm.usr3X.SEQ_COM"};
+  for (const char* name : structs) EXPECT_NE(FindStruct(name), nullptr) << name;
+  for (int step = 0; step < 64; ++step) {
+    const std::string name = "fm.usr3X.SEQ_STEP" + std::to_string(step);
+    EXPECT_NE(FindStruct(name), nullptr) << name;
+  }
+}
+
+// The edited blocks and their exchange forms must copy into each other byte for byte: the same
+// leaves with the same sizes, and every exchange value viewing the same bytes as its edited twin.
+static void CollectLeaves(CQelStruct* s, std::vector<CQelLeafStruct*>& out) {
+  if (auto* leaf = dynamic_cast<CQelLeafStruct*>(s)) out.push_back(leaf);
+  if (auto* children = s->GetChildStructs())
+    for (CQelStruct* c : *children) CollectLeaves(c, out);
+}
+
+TEST_F(ProductScriptTest, ExchangeBlocksHaveTheEditedLayout) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"fm.SYSTEM.COM", "dm.SYSTEM.COM"}, {"fm.SETUP.ARP", "dm.SETUP.ARP"},
+      {"fm.SETUP.DRFX", "dm.SETUP.DRFX"}, {"fm.SYNTH.COM", "dm.SYNTH.COM"},
+      {"fm.PATCH", "fm.usrX"},           {"fm.PATCH2", "fm.usr2X"},
+      {"fm.PATCH3", "fm.usr3X"}};
+  for (const auto& [edited, exchange] : pairs) {
+    SCOPED_TRACE(edited);
+    CQelStruct* a = FindStruct(edited);
+    CQelStruct* b = FindStruct(exchange);
+    ASSERT_TRUE(a && b);
+    std::vector<CQelLeafStruct*> la, lb;
+    CollectLeaves(a, la);
+    CollectLeaves(b, lb);
+    ASSERT_EQ(la.size(), lb.size());
+    for (size_t i = 0; i < la.size(); ++i) {
+      EXPECT_EQ(la[i]->GetName(), lb[i]->GetName());
+      EXPECT_EQ(la[i]->GetRange(), lb[i]->GetRange());
+      for (const CQelValue& v : *lb[i]->GetValues()) {
+        const auto& twins = *la[i]->GetValues();
+        const auto twin = std::find_if(twins.begin(), twins.end(),
+                                       [&](const CQelValue& t) { return t.GetName() == v.GetName(); });
+        ASSERT_NE(twin, twins.end()) << v.GetAbsoluteName();
+        EXPECT_EQ(twin->GetDefinition(), v.GetDefinition()) << v.GetAbsoluteName();  // interned
+      }
+    }
+  }
+}
+
+// Byte positions of a patch record that the bank converters, the name code and the hardware
+// patch import rely on.
+TEST_F(ProductScriptTest, PatchRecordPositions) {
+  RecordLayout record;
+  for (const char* block : {"fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX", "fm.SYNTH.COM",
+                            "fm.PATCH", "fm.PATCH2", "fm.PATCH3"}) {
+    CQelStruct* s = FindStruct(block);
+    ASSERT_NE(s, nullptr) << block;
+    record.Add(s);
+  }
+  EXPECT_GE(record.size, 172);
+
+  CQelValue* name = FindValue("fm.PATCH.NAME0.name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->GetDefinition()->kind, K::StringNx4);
+  EXPECT_EQ(name->GetSize(), 32);
+  EXPECT_EQ(record.OffsetOf(*name), 140);
+  name->SetText("Bass");
+  const uint8_t* bytes = name->GetBytes();
+  EXPECT_EQ((std::vector<uint8_t>(bytes, bytes + 4)), (std::vector<uint8_t>{0x04, 0x02, 0x06, 0x01}));
+  // The four-character views carry the same characters, first character highest.
+  EXPECT_EQ(static_cast<uint32_t>(FindValue("fm.PATCH.NAME0.name[0]")->GetNumber()), 0x42617373u);
+  EXPECT_EQ(static_cast<uint32_t>(FindValue("fm.PATCH.NAME0.name[3]")->GetNumber()), 0x20202020u);
+
+  // Values whose low nibble byte the converters write directly.
+  struct Case { const char* name; int32_t lowByte; };
+  const Case cases[] = {
+      {"fm.PATCH.EXTEND.BEND SW VCO1", 137}, {"fm.PATCH.EXTEND.BEND SW VCO2", 139},
+      {"fm.PATCH.NAME2.ENV1 KEY FOLLOW", 467}, {"fm.PATCH.NAME2.ENV2 KEY FOLLOW", 475},
+      {"fm.PATCH.NAME3.REVERB TYPE", 643}, {"fm.PATCH.NAME3.REVERB TIME", 651}};
+  for (const Case& c : cases) {
+    CQelValue* v = FindValue(c.name);
+    ASSERT_NE(v, nullptr) << c.name;
+    EXPECT_EQ(record.OffsetOf(*v) + v->GetSize() - 1, c.lowByte) << c.name;
+  }
+  // The reverb time's two nibbles are bytes 650 and 651.
+  CQelValue* time = FindValue("fm.PATCH.NAME3.REVERB TIME");
+  time->SetNumber(0xA7);
+  EXPECT_EQ(time->GetBytes()[time->GetSize() - 2], 0x0A);
+  EXPECT_EQ(time->GetBytes()[time->GetSize() - 1], 0x07);
+
+  // Value positions of the exchange patch blocks (walk order, children before own values).
+  std::vector<CQelValue*> positions;
+  for (const char* block : {"fm.usrX", "fm.usr2X", "fm.usr3X"}) CollectValues(FindStruct(block), positions);
+  ASSERT_GT(positions.size(), 73u);
+  EXPECT_EQ(positions[19]->GetAbsoluteName(), "fm.usrX.OSC2.VCO2 SUB RANGE");
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(positions[64 + i]->GetAbsoluteName(), "fm.usrX.NAME0.name[" + std::to_string(i) + "]");
+  EXPECT_EQ(positions[72]->GetAbsoluteName(), "fm.usrX.NAME0.name");
+  ASSERT_GT(positions.size(), 615u);
+  for (int voice = 1; voice <= 16; ++voice)
+    EXPECT_EQ(positions[599 + voice]->GetAbsoluteName(),
+              "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")");
+}
