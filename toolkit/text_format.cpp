@@ -785,6 +785,10 @@ bool ParseHexBytes(const char* text, std::vector<uint8_t>& bytes) {
   }
 }
 
+bool ParseHexBytes(const std::string& text, std::vector<uint8_t>& bytes) {
+  return ParseHexBytes(text.c_str(), bytes);
+}
+
 uint8_t HexDigitValue(uint8_t c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
   if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);

@@ -23,5 +23,9 @@ echo "== Native plug-in: $native/plugin/veltra6.so"
 echo
 echo "WAV files (32-bit float, stereo, 48000 Hz):"
 ls -l "$out"/veltra6-windows.wav "$out"/veltra6-native.wav | awk '{print "  " $NF " (" $5 " bytes)"}'
-echo "The voices play without their sound parameters until the parameter layer is in:"
-echo "the output may be silent or thin."
+if cmp -s "$out"/veltra6-windows.wav "$out"/veltra6-native.wav; then
+  echo "The Windows and native renders are identical, bit for bit."
+else
+  echo "The Windows and native renders differ." >&2
+  exit 1
+fi

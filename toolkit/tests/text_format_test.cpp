@@ -391,6 +391,10 @@ TEST(ParseHexBytes, SpacedDigits) {
     std::vector<uint8_t> bytes;
     EXPECT_EQ(GT::ParseHexBytes(c.text, bytes), c.ok) << Show(c.text);
     EXPECT_EQ(bytes, c.bytes) << Show(c.text);
+    if (c.text == nullptr) continue;
+    std::vector<uint8_t> fromString;
+    EXPECT_EQ(GT::ParseHexBytes(std::string(c.text), fromString), c.ok) << Show(c.text);
+    EXPECT_EQ(fromString, c.bytes) << Show(c.text);
   }
 }
 
