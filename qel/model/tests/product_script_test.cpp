@@ -13,7 +13,10 @@
 
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
+#include "edit_fixture.h"
 #include "model_fixture.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/system_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/value.h"
 
@@ -22,99 +25,6 @@ namespace K = QelValueKind;
 namespace {
 
 const char* const kScript = VELTRA_DATA_DIR "/Script/Script.xml";
-
-// Takes every later pair of `tag` out of `tags` into `repeats`; the first stays.
-void SplitRepeats(QelTagTextList& tags, const std::string& tag, std::vector<std::string>& repeats) {
-  bool first = true;
-  for (auto it = tags.begin(); it != tags.end();) {
-    if (it->first != tag) {
-      ++it;
-    } else if (first) {
-      first = false;
-      ++it;
-    } else {
-      repeats.push_back(it->second);
-      it = tags.erase(it);
-    }
-  }
-}
-
-QelTagText* LastTag(QelTagTextList& tags, const std::string& tag) {
-  QelTagText* found = nullptr;
-  for (QelTagText& t : tags)
-    if (t.first == tag) found = &t;
-  return found;
-}
-
-// Instantiates struct types the way the buffer manager does when an instance opens: macros from
-// the instance, child structs and values placed after their predecessor unless they give an
-// address, value arrays from repeated address tags, sizes from the children.
-class CScriptBuilder {
- public:
-  explicit CScriptBuilder(CQelBufferManager& manager) : m_manager(manager) {}
-
-  bool Instantiate(int kind, const CQelElementDefinition& instance, std::vector<CQelStruct*>& out,
-                   int32_t defaultAddress) {
-    CQelElementDefinition args = instance;
-    const CQelTypeDefinition* found = CQelTypeDefinition::Find(m_manager.structTypes, args.type);
-    if (!found) return Fail("no struct type " + args.type);
-    std::unique_ptr<CQelStruct> made(CQelStruct::Create(kind));
-    CQelTypeDefinition type = *found;
-    std::vector<std::string> repeats;
-    SplitRepeats(args.children, "address", repeats);
-    if (!repeats.empty()) return Fail("struct arrays are not used by this script: " + args.type);
-    if (!CQelElementDefinition::ExpandMacros(args.children, type.element.children))
-      return Fail("macros of " + args.type);
-    for (CQelElementDefinition child : type.structsOrPanels) {
-      if (!CQelElementDefinition::ExpandMacros(args.children, child.children))
-        return Fail("macros of a child of " + args.type);
-      const CQelTypeDefinition* childType = CQelTypeDefinition::Find(m_manager.structTypes, child.type);
-      if (!childType) return Fail("no child struct type " + child.type);
-      std::vector<CQelStruct*>* children = made->GetChildStructs();
-      if (!children) return Fail("structs and values in " + args.type);
-      const int32_t next = children->empty() ? 0 : children->back()->GetRange().end.Get();
-      if (!Instantiate(childType->valuesOrControls.empty() ? CQelStruct::KindNode : CQelStruct::KindLeaf,
-                       child, *children, next))
-        return false;
-    }
-    for (CQelElementDefinition value : type.valuesOrControls) {
-      if (!CQelElementDefinition::ExpandMacros(args.children, value.children))
-        return Fail("macros of a value of " + args.type);
-      std::vector<CQelValue>* values = made->GetValues();
-      if (!values) return Fail("values in the root or node " + args.type);
-      std::vector<std::string> addresses;
-      SplitRepeats(value.children, "address", addresses);
-      QelTagText* name = LastTag(value.children, "name");
-      QelTagText* address = LastTag(value.children, "address");
-      if (!addresses.empty() && (!name || !address)) return Fail("value array without name or address");
-      const std::string base = name ? name->second : std::string();
-      for (size_t k = 0; k <= addresses.size(); ++k) {
-        if (!addresses.empty()) name->second = base + "[" + std::to_string(k) + "]";
-        if (k > 0) address->second = addresses[k - 1];
-        const int32_t next = values->empty() ? 0 : values->back().GetRange().end.Get();
-        values->emplace_back();
-        if (!m_manager.ApplyValueTags(value, values->back(), next)) return Fail("value " + base);
-      }
-    }
-    int32_t size = 0;
-    if (const auto* children = made->GetChildStructs())
-      for (const CQelStruct* c : *children) size = std::max(size, c->GetRange().end.Get());
-    if (const auto* values = made->GetValues())
-      for (const CQelValue& v : *values) size = std::max(size, v.GetRange().end.Get());
-    if (!m_manager.ApplyStructTags(type, *made, defaultAddress, size)) return Fail("tags of " + args.type);
-    out.push_back(made.release());
-    return true;
-  }
-
-  std::string failure;
-
- private:
-  bool Fail(const std::string& text) {
-    failure = text;
-    return false;
-  }
-  CQelBufferManager& m_manager;
-};
 
 void CollectValues(CQelStruct* s, std::vector<CQelValue*>& out) {
   if (auto* children = s->GetChildStructs())
@@ -167,22 +77,21 @@ class ProductScriptTest : public ::testing::Test {
       failure = "reading the script reports: " + TakeMonitor();
       return;
     }
-    CScriptBuilder builder(CQelBufferManager::GetInstance());
-    for (const CQelElementDefinition& d : CQelBufferManager::GetInstance().rootStructs) {
-      std::vector<CQelStruct*> made;
-      const bool built = builder.Instantiate(CQelStruct::KindRoot, d, made, 0);
-      for (CQelStruct* s : made) roots.emplace_back(static_cast<CQelRootStruct*>(s));
-      if (!built) {
-        failure = builder.failure + "\n" + TakeMonitor();
-        return;
-      }
+    // The instance the application opens, built by the model itself.
+    CQelBufferObject::SetProfile(&profile);
+    object = CQelSystem::GetInstance().CreateObject();
+    if (!object) {
+      failure = "the script does not build: " + TakeMonitor();
+      return;
     }
-    for (auto& root : roots)
-      if (!root->Associate(nullptr)) failure = "binding " + root->GetName() + ": " + TakeMonitor();
-    if (failure.empty() && !monitor.empty()) failure = "building the tree reports: " + TakeMonitor();
+    for (CQelRootStruct* root : object->bufferObject->GetRootStructs()) roots.push_back(root);
+    if (!monitor.empty()) failure = "building the tree reports: " + TakeMonitor();
   }
   static void TearDownTestSuite() {
     roots.clear();
+    CQelSystem::GetInstance().DestroyObject(object);
+    object = nullptr;
+    CQelBufferObject::SetProfile(nullptr);
     CQelSystem::GetInstance().ClearDefinitions();
     CQelSystem::GetInstance().SetResourceManager(nullptr);
     SetMonitorTextOut(nullptr);
@@ -199,13 +108,15 @@ class ProductScriptTest : public ::testing::Test {
 
   static inline GT::CTextOutString monitor;
   static inline CTestResources resources;
-  static inline std::vector<std::unique_ptr<CQelRootStruct>> roots;
+  static inline CMemoryProfile profile;
+  static inline CQelSystemObject* object = nullptr;
+  static inline std::vector<CQelRootStruct*> roots;
   static inline std::string failure;
   CQelBufferManager& buffers = CQelBufferManager::GetInstance();
 
   CQelStruct* Root(const std::string& name) {
     for (auto& r : roots)
-      if (r->GetName() == name) return r.get();
+      if (r->GetName() == name) return r;
     return nullptr;
   }
   CQelValue* FindValue(const std::string& name) {
@@ -248,7 +159,7 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
   std::multimap<int32_t, CQelValue*> byBegin;
   for (auto& r : roots) {
     std::vector<CQelValue*> values;
-    CollectValues(r.get(), values);
+    CollectValues(r, values);
     for (CQelValue* v : values) byBegin.emplace(v->GetAbsoluteRange().begin.Get(), v);
   }
 
@@ -289,6 +200,55 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
     else
       EXPECT_FALSE(codes.count(begin)) << name << " would drive engine code " << std::hex << begin;
   }
+}
+
+// The instance the application opens: its buffer object finds values by absolute name, each at
+// the address of the engine parameter it drives, within its block's range.
+TEST_F(ProductScriptTest, InstanceFindsValuesByAbsoluteName) {
+  CQelBufferObject* b = object->bufferObject;
+  std::vector<std::string> names;
+  for (const CQelRootStruct* r : b->GetRootStructs()) names.push_back(r->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
+  ASSERT_EQ(b->GetMidiStructs().size(), 1u);
+  EXPECT_EQ(b->GetMidiStructs()[0]->GetName(), "ms");
+
+  struct Case { const char* block; const char* name; int32_t minimum, maximum; };
+  const Case cases[] = {
+      {"fm.PATCH", "fm.PATCH.FLT.VCF CUTOFF", 0, 255},
+      {"fm.PATCH", "fm.PATCH.CTRL.BEND RANGE", 0, 23},
+      {"fm.PATCH2", "fm.PATCH2.LFO.LFO RATE H", 0, 1065353216},
+      {"fm.SYNTH", "fm.SYNTH.COM.TEMPO", 400, 3000},
+      {"fm.SYSTEM", "fm.SYSTEM.COM.MASTER TUNE", -100, 100},
+      {"vm", "vm.vs.voiceCount", 2, 8},
+      {"vm", "vm.vs.sampleRate", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQelValue* v = nullptr;
+    ASSERT_TRUE(b->FindValue(c.name, v));
+    EXPECT_EQ(v->GetAbsoluteName(), c.name);
+    EXPECT_EQ(v->GetDefinition()->minimum, c.minimum);
+    EXPECT_EQ(v->GetDefinition()->maximum, c.maximum);
+    CQelStruct* block = nullptr;
+    ASSERT_TRUE(b->FindStruct(c.block, block));
+    const CQelAddressRange range = v->GetAbsoluteRange();
+    const CQelAddressRange outer = block->GetAbsoluteRange();
+    EXPECT_LE(outer.begin.Get(), range.begin.Get());
+    EXPECT_LE(range.end.Get(), outer.end.Get());
+    const auto id = ParamCodeMap::Lookup(static_cast<uint32_t>(range.begin.Get()));
+    const std::string own = v->GetName();
+    if (std::string(c.block).rfind("fm.", 0) == 0) {
+      ASSERT_TRUE(id.has_value());
+      EXPECT_EQ(PrmDbGetName(*id), own);
+    } else {
+      EXPECT_FALSE(id.has_value());
+    }
+  }
+  CQelValue* voices = nullptr;
+  ASSERT_TRUE(b->FindValue("vm.vs.voiceCount", voices));
+  EXPECT_EQ(static_cast<uint32_t>(voices->GetAbsoluteRange().begin.Get()), kVoiceCountCode);
+  CQelValue* none = nullptr;
+  EXPECT_FALSE(b->FindValue("vm.vs.noSuchValue", none));
 }
 
 TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
