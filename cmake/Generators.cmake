@@ -1,0 +1,20 @@
+# Constant tables generated at build time by small programs in tools/.
+# A generator runs on the build machine, so it is compiled with the build machine's own
+# compiler even when the tree cross-compiles: both trees compile the very same values.
+find_program(VELTRA_HOST_CXX NAMES g++ c++ REQUIRED)
+
+# veltra_generate_table(<generator> <output>): tools/<generator>.cpp writes
+# <current binary dir>/generated/<output>.
+function(veltra_generate_table generator output)
+  set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  file(MAKE_DIRECTORY ${gen_dir})
+  set(src ${CMAKE_SOURCE_DIR}/tools/${generator}.cpp)
+  set(exe ${gen_dir}/${generator}_host)
+  add_custom_command(
+    OUTPUT ${gen_dir}/${output}
+    COMMAND ${VELTRA_HOST_CXX} -std=c++20 -O2 -ffp-contract=off -o ${exe} ${src} -lm
+    COMMAND ${exe} ${gen_dir}/${output}
+    DEPENDS ${src}
+    COMMENT "Generating ${output}"
+    VERBATIM)
+endfunction()
