@@ -1,0 +1,79 @@
+#pragma once
+// Instances of a small script that holds every block of a patch record, a scratch folder per
+// test, and bank files built byte by byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "patch/patch_bank.h"
+#include "patch/patch_file_ops.h"
+#include "patch/patch_record.h"
+#include "qel/model/struct.h"
+#include "qel/model/system_object.h"
+#include "qel/model/tests/edit_fixture.h"
+#include "qel/model/value.h"
+#include "toolkit/paths.h"
+#include "toolkit/shell_ops.h"
+
+constexpr size_t kRecordSize = 180;
+
+class PatchTest : public EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    ASSERT_TRUE(ReadScript("patch.xml")) << TakeMonitor();
+    ASSERT_NE(Open(), nullptr) << TakeMonitor();
+    instance = objects.back();
+    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
+    ASSERT_EQ(initial.size(), kRecordSize);
+    InitialPatchTable().assign(1, initial);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
+    GT::DeleteTree(folder);
+    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    CPatchFileOps::FailOperation(-1);
+  }
+  void TearDown() override {
+    CPatchFileOps::FailOperation(-1);
+    InitialPatchTable().assign(1, CPatchRecord());
+    EditTest::TearDown();
+  }
+
+  CQelSystemObject* OpenInstance() {
+    return Open() ? objects.back() : nullptr;
+  }
+  static CQelValue* Value(CQelSystemObject* o, const std::string& name) {
+    return EditTest::Value(o->bufferObject, name);
+  }
+  // A record whose bytes all differ from the initial one, named `name`.
+  CPatchRecord MakeRecord(int seed, const std::string& name) const {
+    CPatchRecord r(kRecordSize);
+    for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(seed) * 13) & 0x7F);
+    SetPatchName(r, name, 0);
+    return r;
+  }
+  // A bank whose 64 records are MakeRecord(seed + k).
+  CPatchBank MakeBank(int seed) const {
+    CPatchBank bank;
+    for (int k = 0; k < kPatchesPerBank; ++k)
+      bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = MakeRecord(seed + k, "P" + std::to_string(seed + k));
+    return bank;
+  }
+  std::string Path(const std::string& name) const { return folder + "/" + name; }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  CQelSystemObject* instance = nullptr;
+  CPatchRecord initial;
+  std::string folder;
+};
