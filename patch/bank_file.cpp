@@ -98,13 +98,5 @@ bool CPatchBank::WriteFile(const std::string& path) const {
 
   // The bank file is replaced only by a complete file that has reached the disk, so a failure
   // at any step leaves the old bank in place.
-  const std::string temporary = GT::CSplitPath(path, '/').directory + "tmp.tmp";
-  std::FILE* file = CPatchFileOps::OpenForWriting(temporary);
-  if (!file) return false;
-  bool ok = CPatchFileOps::Write(file, bytes.str());
-  ok = ok && CPatchFileOps::Commit(file);
-  ok = CPatchFileOps::Close(file) && ok;
-  ok = ok && CPatchFileOps::Replace(temporary, path);
-  if (!ok) GT::RemoveFile(temporary);
-  return ok;
+  return WriteFileSafely(path, bytes.str());
 }

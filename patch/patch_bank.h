@@ -4,6 +4,8 @@
 // that undo and redo across a patch load can give that instance its sound back.
 #include <cstdint>
 #include <deque>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,3 +74,9 @@ class CPatchBank {
 // them; each tag is tried in turn at the same position.
 bool ReadBankMagic(std::istream& in, const std::vector<std::string>& accepted, std::string& magic);
 bool ReadModelTag(std::istream& in, const std::vector<std::string>& accepted);
+
+// One line of a patch list through the instance's exchange blocks: the header (value names) or
+// the record's values. Both always succeed.
+bool WritePatchText(const CPatchRecord& record, std::ostream& out, bool namesRow, CQelSystemObject* object,
+                    int part);
+bool ReadPatchText(CPatchRecord& record, std::istream& in, bool namesRow, CQelSystemObject* object, int part);

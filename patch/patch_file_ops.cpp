@@ -80,3 +80,15 @@ bool CPatchFileOps::ListFolder(const std::string& folder, std::vector<std::strin
   }
   return true;
 }
+
+bool WriteFileSafely(const std::string& path, const std::string& bytes) {
+  const std::string temporary = GT::CSplitPath(path, '/').directory + "tmp.tmp";
+  std::FILE* file = CPatchFileOps::OpenForWriting(temporary);
+  if (!file) return false;
+  bool ok = CPatchFileOps::Write(file, bytes);
+  ok = ok && CPatchFileOps::Commit(file);
+  ok = CPatchFileOps::Close(file) && ok;
+  ok = ok && CPatchFileOps::Replace(temporary, path);
+  if (!ok) GT::RemoveFile(temporary);
+  return ok;
+}
