@@ -1,15 +1,12 @@
 #include "patch/patch_record.h"
 
+#include "plugin/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"
 
 namespace {
 
-const char* const kBlockNames[2][7] = {
-    {"fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX", "fm.SYNTH.COM", "fm.PATCH", "fm.PATCH2", "fm.PATCH3"},
-    {"dm.SYSTEM.COM", "dm.SETUP.ARP", "dm.SETUP.DRFX", "dm.SYNTH.COM", "fm.usrX", "fm.usr2X", "fm.usr3X"},
-};
 constexpr int kCommonBlockCount = 4;
 
 // Leaves in record order: a leaf's own bytes, then (for a node) its children in order.
@@ -53,11 +50,16 @@ void SetPatchName(CPatchRecord& record, const std::string& text, int part) {
 
 std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int, int blockSet, bool withoutCommon) {
   std::vector<CQelStruct*> structs;
-  if (!object || !object->bufferObject || blockSet < 0 || blockSet > 1) return structs;
-  for (int i = withoutCommon ? kCommonBlockCount : 0; i < 7; ++i) {
-    CQelStruct* s = nullptr;
-    if (object->bufferObject->FindStruct(kBlockNames[blockSet][i], s) && s) structs.push_back(s);
-  }
+  const CBufferAccessorA* a = object ? GetApplicationAccessor(object->bufferObject) : nullptr;
+  if (!a || blockSet < 0 || blockSet > 1) return structs;
+  CQelStruct* const blocks[2][7] = {
+      {a->GetSystemCommon(), a->GetSetupArp(), a->GetSetupDriftex(), a->GetSynthCommon(), a->GetPatch(),
+       a->GetPatch2(), a->GetPatch3()},
+      {a->GetDmSystemCommon(), a->GetDmSetupArp(), a->GetDmSetupDriftex(), a->GetDmSynthCommon(), a->GetUserPatch(),
+       a->GetUserPatch2(), a->GetUserPatch3()},
+  };
+  for (int i = withoutCommon ? kCommonBlockCount : 0; i < 7; ++i)
+    if (blocks[blockSet][i]) structs.push_back(blocks[blockSet][i]);
   return structs;
 }
 

@@ -11,6 +11,8 @@
 #include "patch/patch_bank.h"
 #include "patch/patch_file_ops.h"
 #include "patch/patch_record.h"
+#include "plugin/buffer_accessor.h"
+#include "qel/model/buffer_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"
 #include "qel/model/tests/edit_fixture.h"
@@ -25,8 +27,8 @@ class PatchTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     ASSERT_TRUE(ReadScript("patch.xml")) << TakeMonitor();
-    ASSERT_NE(Open(), nullptr) << TakeMonitor();
-    instance = objects.back();
+    instance = OpenInstance();
+    ASSERT_NE(instance, nullptr) << TakeMonitor();
     StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
     ASSERT_EQ(initial.size(), kRecordSize);
     InitialPatchTable().assign(1, initial);
@@ -42,8 +44,14 @@ class PatchTest : public EditTest {
     EditTest::TearDown();
   }
 
+  // Each instance gets its application accessor, as the module hands it one.
   CQelSystemObject* OpenInstance() {
-    return Open() ? objects.back() : nullptr;
+    CQelBufferObject* b = Open();
+    if (!b) return nullptr;
+    CBufferAccessorA* accessor = CBufferAccessorA::Create();
+    accessor->Bind(b);
+    b->SetBufferAccessor(accessor);
+    return objects.back();
   }
   static CQelValue* Value(CQelSystemObject* o, const std::string& name) {
     return EditTest::Value(o->bufferObject, name);
