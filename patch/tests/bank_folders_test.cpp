@@ -118,11 +118,13 @@ TEST_F(ManagerTest, SaveTurnsOldFilesIntoBackups) {
   manager.GetBank(2)->GetCurrentState().name = "Y";
   ASSERT_TRUE(manager.SaveAllBanks());
 
-  // The backup names are listed once: "A" takes "A 1.bak", so the rename of "A 1" fails and
-  // its file stays.
-  EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{"A 1", "B", "C", "Y"}));
+  // The backup names are listed once: the first of "A" and "A 1" in the folder's listing order
+  // takes "A 1.bak", so the rename of the other fails and its file stays.
+  const bool aStays = GT::IsFile(userFolder + "/A.bin");
+  EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{aStays ? "A" : "A 1", "B", "C", "Y"}));
   EXPECT_EQ(Names(userFolder, ".bak"), (std::vector<std::string>{"A", "A 1", "X", "X 1"}));
-  EXPECT_EQ(Load(userFolder + "/A 1.bak"), Records(MakeBank(2)));
+  EXPECT_EQ(Load(userFolder + "/A 1.bak"), Records(MakeBank(aStays ? 3 : 2)));
+  EXPECT_EQ(Load(userFolder + (aStays ? "/A.bin" : "/A 1.bin")), Records(MakeBank(aStays ? 2 : 3)));
   EXPECT_EQ(Load(userFolder + "/X 1.bak"), Records(MakeBank(1)));
   EXPECT_EQ(Load(userFolder + "/Y.bin"), Records(MakeBank(1)));
 }

@@ -22,6 +22,13 @@
 
 constexpr size_t kRecordSize = 180;
 
+// Failures show a record by its size, name and a checksum of its bytes, not byte by byte.
+inline void PrintTo(const CPatchRecord& record, std::ostream* os) {
+  uint32_t sum = 0;
+  for (uint8_t b : record) sum = sum * 31 + b;
+  *os << "record(" << record.size() << " bytes, \"" << GetPatchName(record, 0) << "\", " << sum << ")";
+}
+
 class PatchTest : public EditTest {
  protected:
   void SetUp() override {
@@ -66,8 +73,11 @@ class PatchTest : public EditTest {
   // A bank whose 64 records are MakeRecord(seed + k).
   CPatchBank MakeBank(int seed) const {
     CPatchBank bank;
-    for (int k = 0; k < kPatchesPerBank; ++k)
-      bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = MakeRecord(seed + k, "P" + std::to_string(seed + k));
+    for (int k = 0; k < kPatchesPerBank; ++k) {
+      std::string name = "P";
+      name += std::to_string(seed + k);
+      bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = MakeRecord(seed + k, name);
+    }
     return bank;
   }
   std::string Path(const std::string& name) const { return folder + "/" + name; }
