@@ -8,6 +8,7 @@
 #include "plugin/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/environment.h"
+#include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 #include "toolkit/paths.h"
@@ -278,7 +279,11 @@ bool CPatchManager::LoadBankList(CQelSystemObject* object) {
   for (const std::string& path : files) {
     CPatchBank bank;
     std::string unique;
-    if (!bank.ReadFile(path, object)) continue;
+    // A damaged or foreign file is left alone on disk and only noted: it is not a bank.
+    if (!bank.ReadFile(path, object)) {
+      GetMonitorTextOut().Printf("Unable to read bank file %s.\n", path.c_str());
+      continue;
+    }
     if (!MakeUniqueName(GT::CSplitPath(path, '/').name, names, unique)) continue;
     bank.GetCurrentState().name = unique;
     names.push_back(unique);

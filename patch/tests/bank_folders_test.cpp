@@ -66,6 +66,11 @@ TEST_F(ManagerTest, UnreadableBanksAreSkipped) {
   EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Initial"}));
   EXPECT_EQ(Records(*manager.GetBank(0)), std::vector<CPatchRecord>(64, initial));
   EXPECT_EQ(ReadAll(userFolder + "/InstalledBankNames.dat"), "P/1 Preset\r\n");
+  const std::string notes = TakeMonitor();
+  EXPECT_NE(notes.find("Unable to read bank file " + userFolder + "/Broken.bin.\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("/Other.bin."), std::string::npos) << notes;
+  // Nothing was removed or overwritten.
+  EXPECT_EQ(ReadAll(userFolder + "/Broken.bin"), "QelBankFile00003PG-VT6 too short");
 }
 
 TEST_F(ManagerTest, InstalledListFile) {
