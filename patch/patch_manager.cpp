@@ -239,6 +239,43 @@ void CPatchManager::PushUndoStateOfList(int list) {
   if (CPatchBank* bank = CurrentBank(list)) bank->PushUndoState(nullptr);
 }
 
+// ---- menus ----
+
+std::vector<CPatchMenuItem> CPatchManager::BuildBankMenu(int list) const {
+  std::vector<CPatchMenuItem> items;
+  for (size_t i = 0; i < m_banks.size(); ++i)
+    items.push_back({m_banks[i].GetCurrentState().name, ValidList(list) && m_currentBank[list] == static_cast<int32_t>(i), {}});
+  return items;
+}
+
+std::vector<CPatchMenuItem> CPatchManager::BuildPatchMenu(int part, std::vector<int>& marked) const {
+  std::vector<CPatchMenuItem> menus;
+  if (part < 0 || part >= kPartCount) return menus;
+  constexpr int kHalf = kPatchesPerBank / 2;
+  for (const CPatchBank& bank : m_banks) {
+    const std::vector<CPatchRecord>& records = bank.GetCurrentState().lists[static_cast<size_t>(part)];
+    for (int half = 0; half < 2; ++half) {
+      CPatchMenuItem menu{half == 0 ? bank.GetCurrentState().name : " ", false, {}};
+      for (int i = half * kHalf; i < (half + 1) * kHalf && i < static_cast<int>(records.size()); ++i)
+        menu.items.push_back({FormatPatchNumber(i, ": ") + GetPatchName(records[static_cast<size_t>(i)], part), false, {}});
+      menus.push_back(std::move(menu));
+    }
+  }
+  const int32_t current = m_currentPatch[part];
+  marked = {2 * m_currentBank[0] + current / kHalf, current % kHalf};
+  return menus;
+}
+
+bool CPatchManager::ChoosePatchMenuPath(int part, const std::vector<int>& path) {
+  constexpr int kHalf = kPatchesPerBank / 2;
+  if (part < 0 || part >= kPartCount || path.size() != 2) return false;
+  const int p = path[0], q = path[1];
+  if (p < 0 || p / 2 >= GetBankCount() || q < 0 || q >= kHalf) return false;
+  m_currentBank[0] = p / 2;
+  m_currentPatch[part] = (p % 2) * kHalf + q;
+  return true;
+}
+
 // ---- controls ----
 
 void CPatchManager::SetPatchControl(IPatchControl* control, int part, int list) {

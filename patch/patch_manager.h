@@ -17,6 +17,15 @@ namespace GT {
 class IProfile;
 }
 
+// One item of the bank and patch menus: a leaf (with its check mark) or a sub-menu.
+struct CPatchMenuItem {
+  std::string text;
+  bool checked = false;
+  std::vector<CPatchMenuItem> items;
+
+  bool operator==(const CPatchMenuItem&) const = default;
+};
+
 class CPatchManager : public GT::ITimerHandler {
  public:
   static CPatchManager& GetInstance();
@@ -57,6 +66,14 @@ class CPatchManager : public GT::ITimerHandler {
   void RenamePatch(int part, int list);
   bool EditBankName(int list);
   void PushUndoStateOfList(int list);
+
+  // The contents of the bank and patch menus that the window library shows. The bank menu holds
+  // one item per bank, the list's current bank checked. The patch menu holds two sub-menus per
+  // bank (patches 1-32 titled with the bank's name, 33-64 titled " "); `marked` is the path of
+  // the current patch. A chosen path selects its bank and patch in the main list.
+  std::vector<CPatchMenuItem> BuildBankMenu(int list) const;
+  std::vector<CPatchMenuItem> BuildPatchMenu(int part, std::vector<int>& marked) const;
+  bool ChoosePatchMenuPath(int part, const std::vector<int>& path);
 
   // Clamped to the banks and to 0..63; SetCurrentPatch stores the index as given.
   void SelectBank(int bank, int list);

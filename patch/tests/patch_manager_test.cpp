@@ -308,3 +308,33 @@ TEST_F(LibraryTest, PatchNumberStyles) {
   EXPECT_EQ(GetPatchExtraText(r, 0, 0), "");
   EXPECT_EQ(r, MakeRecord(1, "x"));
 }
+
+TEST_F(LibraryTest, Menus) {
+  ASSERT_TRUE(MakeBank(300).WriteFile(userFolder + "/Bank3.bin"));
+  Attach(instance);
+  manager.SelectBank(1, 1);
+  const std::vector<CPatchMenuItem> banks = manager.BuildBankMenu(1);
+  ASSERT_EQ(banks.size(), 4u);
+  EXPECT_EQ(banks[1], (CPatchMenuItem{"Bank1", true, {}}));
+  EXPECT_FALSE(banks[0].checked);
+
+  // Current patch 40 of bank 3: the fourth bank's second sub-menu, item 8.
+  manager.SelectBank(3, 0);
+  manager.SelectPatch(0, 40, 0);
+  manager.SetNumberStyle(0);
+  std::vector<int> marked;
+  const std::vector<CPatchMenuItem> patches = manager.BuildPatchMenu(0, marked);
+  EXPECT_EQ(marked, (std::vector<int>{7, 8}));
+  ASSERT_EQ(patches.size(), 8u);
+  EXPECT_EQ(patches[6].text, "Bank3");
+  EXPECT_EQ(patches[7].text, " ");
+  ASSERT_EQ(patches[7].items.size(), 32u);
+  EXPECT_EQ(patches[7].items[8].text, "41: P340            ");
+
+  EXPECT_TRUE(manager.ChoosePatchMenuPath(0, {3, 31}));
+  EXPECT_EQ(manager.GetCurrentBank(0), 1);
+  EXPECT_EQ(manager.GetCurrentPatch(0, 0), 63);
+  EXPECT_FALSE(manager.ChoosePatchMenuPath(0, {8, 0}));
+  EXPECT_FALSE(manager.ChoosePatchMenuPath(0, {0, 32}));
+  EXPECT_EQ(manager.GetCurrentBank(0), 1);
+}
