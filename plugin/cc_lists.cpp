@@ -1,10 +1,8 @@
 // The fixed lists the parameter table is built from: the rows and their order (which every host
 // index, chunk and saved controller assignment depends on), the host-automatable rows, the rows
 // whose controller scaling truncates, and the default controller map.
-#include <cstdio>
-
+#include "plugin/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
-#include "qel/model/buffer_object.h"
 
 const std::vector<std::string>& CCcAssignTable::GetParameterNames() {
   // Rows 0 to 93 are host-automatable (host index = row); rows 94 to 100 are instance settings
@@ -232,18 +230,14 @@ const std::vector<CCcAssignTable::DefaultCcPair>& CCcAssignTable::GetDefaultCcMa
 }
 
 std::vector<CQelValue*> CCcAssignTable::GetNameCharacterValues(CQelBufferObject* bufferObject) {
-  std::vector<CQelValue*> values(8, nullptr);
-  if (!bufferObject) return values;
-  for (int i = 0; i < 8; ++i) {
-    char name[40];
-    std::snprintf(name, sizeof name, "fm.PATCH.NAME0.name[%d]", i);
-    bufferObject->FindValue(name, values[i]);
-  }
+  std::vector<CQelValue*> values(CBufferAccessorA::kPatchNameCharacters, nullptr);
+  if (const CBufferAccessorA* accessor = GetApplicationAccessor(bufferObject))
+    for (int i = 0; i < CBufferAccessorA::kPatchNameCharacters; ++i)
+      values[i] = accessor->GetPatchNameCharacter(i);
   return values;
 }
 
 std::vector<CQelValue*> CCcAssignTable::GetPatchNameValues(CQelBufferObject* bufferObject) {
-  std::vector<CQelValue*> values(1, nullptr);
-  if (bufferObject) bufferObject->FindValue("fm.PATCH.NAME0.name", values[0]);
-  return values;
+  const CBufferAccessorA* accessor = GetApplicationAccessor(bufferObject);
+  return {accessor ? accessor->GetPatchName() : nullptr};
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
 #include "qel/model/tests/edit_fixture.h"
 #include "qel/model/value.h"
@@ -44,6 +45,9 @@ class CcTablePartialTest : public EditTest {
     ASSERT_TRUE(ReadScript("cc_partial.xml")) << TakeMonitor();
     object = Open();
     ASSERT_NE(object, nullptr) << TakeMonitor();
+    CBufferAccessorA* accessor = CBufferAccessorA::Create();
+    accessor->Bind(object);
+    object->SetBufferAccessor(accessor);
     table.Rebuild(object);
   }
   void SetNumber(int row, int32_t n) { table.GetValue(row)->SetNumber(n); }
@@ -91,6 +95,23 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   EXPECT_EQ(table.GetValue(103), nullptr);
   EXPECT_EQ(table.GetValue(-1), nullptr);
   EXPECT_FALSE(table.IsStored(500));
+
+  // The name characters come through the application accessor; without one, and without an
+  // instance at all, the table has the listed rows only.
+  CQelBufferObject* bare = Open();
+  ASSERT_NE(bare, nullptr);
+  CCcAssignTable without;
+  without.Rebuild(bare);
+  EXPECT_EQ(without.GetCount(), 101);
+  EXPECT_EQ(without.GetValue(kWave)->GetAbsoluteName(), "fm.PATCH.LFO.LFO WAVE");
+  EXPECT_EQ(CCcAssignTable::GetPatchNameValues(bare), std::vector<CQelValue*>{nullptr});
+  CCcAssignTable none;
+  none.Rebuild(nullptr);
+  EXPECT_EQ(none.GetCount(), 101);
+  EXPECT_EQ(none.hostCount, 94);
+  EXPECT_EQ(none.GetValue(kWave), nullptr);
+  EXPECT_EQ(none.FindByCc(35), -1);
+  EXPECT_EQ(CCcAssignTable::FindByHostIndex(kWave), kWave);
 }
 
 TEST_F(CcTablePartialTest, NormalizedToIntegerHoldsInputToRange) {

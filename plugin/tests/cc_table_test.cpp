@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
 #include "qel/model/environment.h"
 #include "qel/model/system_object.h"
@@ -52,6 +53,10 @@ class CcTableTest : public ::testing::Test {
         failure = "the script does not build: " + std::string(monitor);
         return;
       }
+      // As the module does for every instance.
+      CBufferAccessorA* accessor = CBufferAccessorA::Create();
+      accessor->Bind(object->bufferObject);
+      object->bufferObject->SetBufferAccessor(accessor);
     }
   }
   static void TearDownTestSuite() {
