@@ -221,10 +221,10 @@ void CPatchManager::RenamePatch(int part, int list) {
   CPatchRecord* record = GetPatch(part, -1, list);
   if (!record) return;
   if (control->IsPartRole()) {
-    const GT::CTokenizer pieces(text, '|', true);
-    SetPatchName(*record, GT::Trim(pieces.GetToken(0, "")), part);
-    for (int i = 1; i < 5 && i < pieces.GetCount(); ++i)
-      SetPatchExtraText(*record, part, i - 1, GT::Trim(pieces.GetToken(i, "")));
+    const GT::CTokenizer fields(text, '|', true);
+    SetPatchName(*record, GT::Trim(fields.GetToken(0, "")), part);
+    for (int i = 1; i < 5 && i < fields.GetCount(); ++i)
+      SetPatchExtraText(*record, part, i - 1, GT::Trim(fields.GetToken(i, "")));
   } else {
     SetPatchName(*record, text, part);
   }

@@ -66,6 +66,8 @@ std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int, int bloc
 void LoadRecordToBuffer(const CPatchRecord& record, CQelSystemObject* object, int part, int blockSet) {
   if (!object || !object->bufferObject) return;
   CQelBufferObject& buffers = *object->bufferObject;
+  // Seen by the host's threads (state chunk) as one change.
+  CQelBufferObject::CLock lock(buffers);
   size_t offset = 0;
   for (CQelStruct* block : GetPatchStructs(object, part, blockSet, false)) {
     const bool complete = WalkLeaves(block, [&](CQelStruct* leaf, const std::vector<uint8_t>& data) {

@@ -246,7 +246,7 @@ TEST_F(LibraryTest, PasteAndRenameRules) {
   manager.PastePatch(0, 0);
   EXPECT_EQ(*manager.GetPatch(0, 0, 0), manager.GetClipboard(0));
 
-  // Without a registered grid nothing happens; on a part grid the name is the first piece.
+  // Without a registered grid nothing happens; on a part grid the name is the text before the first "|".
   manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "Clip            ");
   FakePatchControl grid;
