@@ -62,6 +62,11 @@ void CBufferHandler::BroadcastPatchManagerChange() {
   WriteOtherInstances(conductor, &CBufferAccessor::GetPatchManagerValue, 1);
 }
 
+void CBufferHandler::RunBroadcasts() {
+  if (setupPending.exchange(false)) BroadcastSetupExclusive();
+  if (patchManagerPending.exchange(false)) BroadcastPatchManagerChange();
+}
+
 bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bool final) {
   // Only the values of the edit itself are forwarded, not those changed below.
   const std::vector<CQelBuffer*> changed = values;
@@ -81,8 +86,8 @@ bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bo
     }
 
     CQelValue* setup = accessor->GetSetup();
-    if (Contains(changed, setup) && setup->GetNumber() != 0) BroadcastSetupExclusive();
-    if (Contains(changed, accessor->GetPatchManagerValue())) BroadcastPatchManagerChange();
+    if (Contains(changed, setup) && setup->GetNumber() != 0) setupPending = true;
+    if (Contains(changed, accessor->GetPatchManagerValue())) patchManagerPending = true;
   }
   if (enabled && conductor) {
     for (CQelBuffer* buffer : changed)

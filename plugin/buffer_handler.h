@@ -4,6 +4,12 @@
 // hold is switched off, keeps the setup panel exclusive across instances, tells the other
 // instances of a patch library change, and hands every changed value to its conductor (unless
 // forwarding is off, while the conductor itself writes host changes into the model).
+//
+// The handler runs inside its buffer object's lock. Writing another instance from there would
+// take that instance's lock while holding this one, and two instances doing so at once (a host
+// restoring a chunk on its own thread while the UI edits) would deadlock; so the writes to the
+// other instances wait for the conductor's next UI step, where no buffer object is locked.
+#include <atomic>
 #include <vector>
 
 #include "qel/model/buffer_handler.h"
@@ -31,6 +37,8 @@ class CBufferHandler : public IQelBufferHandler {
   }
 
   bool OnBuffersChanged(const std::vector<CQelBuffer*>& values, bool final);
+  // The writes to the other instances that edits asked for; UI thread, no buffer object locked.
+  void RunBroadcasts();
 
   // Forwarding to the conductor; only the conductor switches it.
   bool enabled = true;
@@ -43,4 +51,6 @@ class CBufferHandler : public IQelBufferHandler {
   void BroadcastPatchManagerChange();
 
   AConductor* conductor = nullptr;
+  std::atomic<bool> setupPending{false};
+  std::atomic<bool> patchManagerPending{false};
 };

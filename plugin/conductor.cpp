@@ -115,6 +115,7 @@ void AConductor::Detach(CQelSystemObject* instance) {
 }
 
 void AConductor::OnTimer(const GT::CTimerInfo&) {
+  handler.RunBroadcasts();
   {
     std::lock_guard<std::mutex> lock(uiMutex);
     uiIncoming.swap(uiWorking);

@@ -430,16 +430,23 @@ TEST_F(BridgeTest, KeyHoldOffReleasesTheHeldKeys) {
 TEST_F(BridgeTest, SetupIsExclusiveAndPatchLibraryChangesReachTheOtherInstances) {
   Plugin& a = Make();
   Plugin& b = Make();
+  // The other instances are written in the next UI step.
   b.Edit("vm.vs.setup", 1);
+  Tick();
   a.Edit("vm.vs.setup", 2);
+  EXPECT_EQ(b.Number("vm.vs.setup"), 1);
+  Tick();
   EXPECT_EQ(b.Number("vm.vs.setup"), 0);
   EXPECT_EQ(a.Number("vm.vs.setup"), 2);
   b.Edit("vm.vs.setup", 1);
+  Tick();
   EXPECT_EQ(a.Number("vm.vs.setup"), 0);
   a.Edit("vm.vs.setup", 0);  // closing it is not broadcast
+  Tick();
   EXPECT_EQ(b.Number("vm.vs.setup"), 1);
 
   a.Edit("vm.vs.patchManager", 0);
+  Tick();
   EXPECT_EQ(b.Number("vm.vs.patchManager"), 1);
   EXPECT_EQ(a.Number("vm.vs.patchManager"), 0);
 }
