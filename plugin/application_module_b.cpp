@@ -13,6 +13,7 @@
 #include "qel/model/system_object.h"
 #include "toolkit/paths.h"
 #include "toolkit/profile.h"
+#include "toolkit/version_info.h"
 
 CModuleB& CModuleB::GetInstance() {
   static CModuleB instance;
@@ -100,9 +101,13 @@ bool CModuleB::Start(int kind) {
 }
 
 void CModuleB::Stop(int kind) {
-  if (kind != 0) return;
-  CUiThreadTimer::GetInstance().Stop();
-  CQelSystem::GetInstance().ClearDefinitions();
+  if (kind == 1) {
+    // The editor's windows are gone with the last instance; nothing may own a box by them.
+    GT::CApplication::GetInstance().mainWindow = nullptr;
+  } else if (kind == 0) {
+    CUiThreadTimer::GetInstance().Stop();
+    CQelSystem::GetInstance().ClearDefinitions();
+  }
 }
 
 CQelSystemObject* CModuleB::CreateInstance() {

@@ -113,7 +113,6 @@ class AConductor : public GT::ITimerHandler {
   CCcAssignTable& GetTable() { return table; }
   const CCcAssignTable& GetTable() const { return table; }
   CBufferHandler& GetHandler() { return handler; }
-  bool VelocitySense() const { return velocitySense; }
 
   // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
   // the pair gives no clock (tempo x 10 or the rate not above 0). Never below one sample,

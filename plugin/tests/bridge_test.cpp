@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <thread>
@@ -519,8 +520,11 @@ TEST_F(ModuleTest, AStartThatFailsAfterTheScriptOpensNoInstance) {
   // The script reads, but the message table is missing: the start fails without a message.
   const std::string library = VELTRA_TEST_TMP_DIR "/library-without-messages";
   std::filesystem::create_directories(library + "/Script");
-  std::filesystem::copy_file(VELTRA_DATA_DIR "/Script/Script.xml", library + "/Script/Script.xml",
-                             std::filesystem::copy_options::overwrite_existing);
+  {
+    // Copied by hand: the Windows library's copy_file refuses to overwrite.
+    std::ifstream in(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
+    std::ofstream(library + "/Script/Script.xml", std::ios::binary) << in.rdbuf();
+  }
   CModuleB::GetInstance().SetFolders(library, VELTRA_TEST_TMP_DIR "/bridge-data",
                                      VELTRA_TEST_TMP_DIR "/bridge-data");
   Plugin& p = Make();

@@ -164,6 +164,19 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+TEST_F(HostStateTest, AHostParameterChangePlaysAtOnceAndIsNotSentBack) {
+  VstHost::PluginHost plain, changed;
+  Open(plain);
+  Open(changed);
+  Vst2::Effect* effect = changed.Effect();
+  effect->setParameter(effect, 21, 0.0f);  // "VCF CUTOFF" closed
+  const std::vector<float> a = Render(plain), b = Render(changed);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NE(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+  EXPECT_TRUE(changed.Automation().empty());
+  EXPECT_TRUE(plain.Automation().empty());
+}
+
 TEST_F(HostStateTest, RandomTruncatedAndForeignChunksLoadNothingOutOfRange) {
   VstHost::PluginHost host;
   Open(host);
