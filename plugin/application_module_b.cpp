@@ -1,6 +1,7 @@
 #include "plugin/application_module_b.h"
 
 #include "midi/midi_struct.h"
+#include "patch/patch_manager.h"
 #include "plugin/buffer_accessor.h"
 #include "plugin/module_platform.h"
 #include "plugin/product_info.h"
@@ -49,12 +50,12 @@ bool CModuleB::Initialize() {
   GT::CIniProfile::GetInstance().SetRoot(
       GT::CurrentUserRootKey(),
       "Software\\" + product.GetVendorName() + "\\" + product.GetProductName() + "\\", '/');
-  // The wheel direction and the patch number style are read by the editor and the patch
-  // library, which bring their own settings.
+  // The wheel direction is the editor's setting and comes with it.
+  CPatchManager::GetInstance().LoadNumberStyle();
   return true;
 }
 
-void CModuleB::Shutdown() {}
+void CModuleB::Shutdown() { CPatchManager::GetInstance().SaveNumberStyle(); }
 
 bool CModuleB::Start(int kind) {
   if (kind != 0) return true;  // the user-interface services come with the editor
@@ -117,10 +118,15 @@ CQelSystemObject* CModuleB::CreateInstance() {
     accessor->Bind(instance->bufferObject);
     instance->bufferObject->SetBufferAccessor(accessor);
   }
+  // The first instance loads the banks and starts the autosave.
+  CPatchManager::GetInstance().Initialize(instance);
   return instance;
 }
 
 void CModuleB::ReleaseInstance(CQelSystemObject* instance) {
+  if (!instance) return;
+  // The last instance saves the banks.
+  CPatchManager::GetInstance().Terminate(instance);
   CQelSystem::GetInstance().DestroyObject(instance);
 }
 

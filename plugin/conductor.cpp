@@ -6,6 +6,7 @@
 
 #include "engine/control/denormal_guard.h"
 #include "midi/midi_struct.h"
+#include "patch/patch_manager.h"
 #include "plugin/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "plugin/ui_thread_timer.h"
@@ -168,9 +169,8 @@ void AConductor::OnTimer(const GT::CTimerInfo&) {
 }
 
 void AConductor::LoadCurrentPatch(CQelSystemObject* instance) {
-  // The patch library arrives with its own branch; until then the instance keeps the
-  // script's defaults.
-  (void)instance;
+  // The current patch of the current bank, into the sound being edited, with no undo step.
+  CPatchManager::GetInstance().LoadPatch(instance, 0, false, -1, kBlockSetEdit);
 }
 
 void AConductor::OnHostParameter(int32_t id, float value) {

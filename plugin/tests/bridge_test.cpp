@@ -459,7 +459,8 @@ TEST_F(ModuleTest, InstancesOpenAndCloseInAnyOrderWithOneModuleStartAndStop) {
   for (const std::vector<int>& order : {std::vector<int>{1, 0, 2}, std::vector<int>{2, 1, 0}}) {
     std::vector<std::unique_ptr<Plugin>> open;
     for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<Plugin>(&log));
-    EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers + 3);
+    // Three conductors and the patch library tick.
+    EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers + 4);
     for (auto& p : open) {
       EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->processor->Instance()), &p->Conductor());
       EXPECT_EQ(p->effect->numParams, 94);
