@@ -102,6 +102,7 @@ class Plugin {
     processor = CVst2Processor::CreateEffectInstance(
         &HostCallback, log ? RecordingFactory(*log) : AConductor::EngineFactory());
     effect = processor->GetEffect();
+    GetHostLog().Take(effect);  // a record of an earlier object at the same address
     if (open) Open();
   }
   ~Plugin() { Close(); }
