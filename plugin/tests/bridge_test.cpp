@@ -317,6 +317,22 @@ TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
   EXPECT_EQ(b.GetChunk(), chunk);
 }
 
+TEST_F(BridgeTest, AChunkOfControllerRecordsOnlyChangesNoValue) {
+  Plugin& p = Make();
+  p.Edit(kCutoffName, 44);
+  const std::vector<uint8_t> before = p.GetChunk();
+  std::vector<uint8_t> chunk;
+  PutBigEndian(chunk, 0x10000000 + 20, 4);
+  PutBigEndian(chunk, p.Table().GetId(kLfoRate), 4);
+  p.SetChunk(chunk);
+  EXPECT_EQ(p.Table().FindByCc(20), kLfoRate);
+  EXPECT_EQ(p.Table().FindByCc(3), -1);  // the default map is gone
+  const std::vector<uint8_t> after = p.GetChunk();
+  const size_t values = before.size() - 128 * 8;
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + values, after.begin()));
+  EXPECT_EQ(p.Number(kCutoffName), 44);
+}
+
 TEST_F(BridgeTest, ChunkNumbersOutsideARangeAreHeldToIt) {
   Plugin& p = Make();
   std::vector<uint8_t> chunk;
