@@ -16,6 +16,7 @@
 #include "plugin/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "plugin/tests/bridge_fixture.h"
+#include "qel/model/environment.h"
 
 namespace bridge_test {
 namespace {
@@ -531,6 +532,19 @@ TEST_F(ModuleTest, WithoutTheScriptTheModuleReportsItAndInstancesStayHarmless) {
   ExpectHarmless(second);
   EXPECT_EQ(counting.initialized, 2);
   EXPECT_EQ(counting.created, 0);
+}
+
+TEST_F(ModuleTest, ACommonDataFolderThatCannotBeMadeEndsTheStartBeforeTheLocalOne) {
+  // A file where the folder's parent should be.
+  const std::string blocker = VELTRA_TEST_TMP_DIR "/bridge-blocker";
+  std::ofstream(blocker) << "not a folder";
+  CModuleB::GetInstance().SetFolders(VELTRA_DATA_DIR, VELTRA_TEST_TMP_DIR "/bridge-local", blocker);
+  CQelEnvironment::GetInstance().localDataFolder = "untouched";
+  Plugin& p = Make();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(CQelEnvironment::GetInstance().localDataFolder, "untouched");
+  EXPECT_EQ(CQelEnvironment::GetInstance().commonDataFolder, blocker + "/Orvane Depot/VELTRA-6");
+  ExpectHarmless(p);
 }
 
 TEST_F(ModuleTest, AStartThatFailsAfterTheScriptOpensNoInstance) {
