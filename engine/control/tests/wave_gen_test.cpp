@@ -584,11 +584,25 @@ TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   for (float s : sound.left) ASSERT_TRUE(std::isfinite(s));
 }
 
+// An engine that believes it may run on so many processors (0: the real count).
+class ProcessorsEngine : public CWaveGen {
+ public:
+  explicit ProcessorsEngine(int32_t processors) : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
+
+ protected:
+  int32_t UsableProcessors() const override {
+    return m_processors > 0 ? m_processors : CWaveGen::UsableProcessors();
+  }
+
+ private:
+  int32_t m_processors;
+};
+
 // The output depends only on the events and the sample where each lands: not
 // on how the frames between events are cut into render calls, nor on which
 // thread renders which voice. The hash is the same bits in both builds.
-uint64_t RenderScript(const std::vector<int32_t>& stretches) {
-  auto engine = CWaveGen::Create();
+uint64_t RenderScript(const std::vector<int32_t>& stretches, int32_t processors) {
+  auto engine = std::make_unique<ProcessorsEngine>(processors);
   EXPECT_TRUE(engine->Start());
   const ParamCodeMap::Pair* pairs = ParamCodeMap::Pairs();
   struct Event {
@@ -647,11 +661,14 @@ uint64_t RenderScript(const std::vector<int32_t>& stretches) {
   return hash;
 }
 
-TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCut) {
-  const std::vector<int32_t> patterns[] = {{4096}, {1}, {32}, {7, 1, 200, 33, 2}};
-  for (const auto& pattern : patterns) {
-    SCOPED_TRACE(testing::Message() << "first stretch " << pattern[0]);
-    EXPECT_EQ(RenderScript(pattern), 6362127649577766928ull);
+TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
+  struct Case {
+    std::vector<int32_t> stretches;
+    int32_t processors;  // 1: the calling thread renders alone; 2: one worker helps
+  } const cases[] = {{{4096}, 0}, {{7, 1, 200, 33, 2}, 0}, {{1, 32}, 1}, {{32, 300}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first stretch " << c.stretches[0] << ", processors " << c.processors);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 6362127649577766928ull);
   }
 }
 
