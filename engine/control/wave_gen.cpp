@@ -277,7 +277,7 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   m_finished.store(0, std::memory_order_relaxed);
   m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
   const int32_t helpers = std::min(voices - 1, m_helpers);
-  if (helpers > 0) {
+  if (helpers > 0 && frames >= kOfferFrames) {
     m_passCount.fetch_add(1, std::memory_order_seq_cst);
     // Workers waiting awake take part at once; a short pass is over before a
     // sleeping one could be scheduled.
@@ -319,14 +319,16 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
 }
 
-void CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
+bool CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
   uint32_t bit = 1u << first;
+  bool rendered = false;
   for (;;) {
     if (m_unclaimed.fetch_and(~bit, std::memory_order_acq_rel) & bit) {
       // The pass's fields are read before the voice counts as finished: the
       // calling thread may write the next pass's right after.
       const int32_t voices = m_passVoices;
       RenderVoice(std::countr_zero(bit), m_passFrames);
+      rendered = true;
       if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == voices) {
         // The calling thread may sleep waiting for this voice; the lock orders
         // the count before its test of it.
@@ -335,7 +337,7 @@ void CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
       }
     }
     const uint32_t left = m_unclaimed.load(std::memory_order_relaxed);
-    if (left == 0) return;
+    if (left == 0) return rendered;
     bit = fromTop ? std::bit_floor(left) : left & (~left + 1u);
   }
 }
@@ -359,25 +361,32 @@ void CWaveGen::WorkerMain(int index) {
   CDenormalGuard guard;
   CExec& worker = m_workers[index];
   uint32_t seen = m_passCount.load(std::memory_order_acquire);
+  // A worker waits awake for the next pass while passes come in quick
+  // succession and need it: a wait that catches a pass, or a sleep that a pass
+  // soon ends, restores the whole wait; a wait that ends empty or a pass with
+  // no voice left for it halves the next, so a worker that is not needed (one
+  // pass per host block, or more workers than voices) soon sleeps at once.
   for (;;) {
-    if (!SpinForPass(worker, seen)) {
+    if (SpinForPass(worker, seen)) {
+      worker.spinMicroseconds = kWorkerSpinMicroseconds;
+    } else {
+      worker.spinMicroseconds /= 2;
       const auto asleep = std::chrono::steady_clock::now();
       {
         std::unique_lock<std::mutex> lock(m_wakeMutex);
         m_wakeCond.wait(lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
         if (m_quit) return;
       }
-      // Woken soon after it gave up: passes come in quick succession again.
       if (std::chrono::steady_clock::now() - asleep < std::chrono::microseconds(2 * kWorkerSpinMicroseconds))
         worker.spinMicroseconds = kWorkerSpinMicroseconds;
     }
     seen = m_passCount.load(std::memory_order_acquire);
     // Its own voice first: a voice that stays on one thread keeps its state in that cache.
-    RenderClaimedVoices(index, false);
+    if (!RenderClaimedVoices(index, false)) worker.spinMicroseconds /= 2;
   }
 }
 
-bool CWaveGen::SpinForPass(CExec& worker, uint32_t seen) {
+bool CWaveGen::SpinForPass(const CExec& worker, uint32_t seen) {
   if (worker.spinMicroseconds <= 0) return false;
   m_spinning.fetch_add(1, std::memory_order_seq_cst);
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(worker.spinMicroseconds);
@@ -396,9 +405,6 @@ bool CWaveGen::SpinForPass(CExec& worker, uint32_t seen) {
     }
   }
   m_spinning.fetch_sub(1, std::memory_order_seq_cst);
-  // Passes that come in quick succession keep the wait; a lull shortens it, so
-  // a worker that only waits in vain soon sleeps at once.
-  worker.spinMicroseconds = arrived ? kWorkerSpinMicroseconds : worker.spinMicroseconds / 2;
   return arrived;
 }
 

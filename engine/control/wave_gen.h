@@ -80,7 +80,11 @@ class CWaveGen : public AWaveGen {
   static constexpr int kVoiceCount = 8;
   static constexpr int kPartCount = 9;        // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
-  static constexpr int32_t kWakeFrames = 16;  // a shorter pass wakes no sleeping worker
+  // Workers waiting awake are offered passes from kOfferFrames frames; a pass
+  // wakes sleeping ones from kWakeFrames. Shorter passes are over before a
+  // worker could help.
+  static constexpr int32_t kOfferFrames = 4;
+  static constexpr int32_t kWakeFrames = 16;
   // How long a worker waits awake for the next pass before it sleeps, at most;
   // a worker whose wait ends empty halves its next one.
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
@@ -147,10 +151,11 @@ class CWaveGen : public AWaveGen {
   void RenderPass(float* left, float* right, int32_t frames);
   void WorkerMain(int index);
   // Waits awake, for a bounded time, until a pass after `seen` is published.
-  bool SpinForPass(CExec& worker, uint32_t seen);
+  bool SpinForPass(const CExec& worker, uint32_t seen);
   // Renders voices of the published pass until none is left unclaimed: voice
-  // `first` if it is still there, then the lowest (a worker) or highest (the caller).
-  void RenderClaimedVoices(int first, bool fromTop);
+  // `first` if it is still there, then the lowest (a worker) or highest (the
+  // caller). False when it rendered none.
+  bool RenderClaimedVoices(int first, bool fromTop);
   void RenderVoice(int voice, int32_t frames);
   void ApplyToLayers(int32_t id, int32_t value);
   static void WriteSilence(float** outputs, int32_t channels, int32_t frames);
