@@ -45,7 +45,8 @@ void BM_RenderStretches(benchmark::State& state) {
 // CPU time is the whole process's: workers that wait awake show there.
 BENCHMARK(BM_RenderStretches)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->UseRealTime()->MeasureProcessCPUTime();
 
-// One render of no frames: the eight workers are woken and waited for, nothing else.
+// One render of no frames: the hand-over cost of a render call. (Workers are
+// woken only for a pass they can help with; BM_FirstPassAfterLull shows a wake.)
 void BM_WakeAndWait(benchmark::State& state) {
   CDenormalGuard guard;
   Engine e;
