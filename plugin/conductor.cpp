@@ -5,6 +5,13 @@
 #include <cstring>
 
 #include "engine/control/denormal_guard.h"
+#include "midi/midi_struct.h"
+#include "plugin/buffer_accessor.h"
+#include "plugin/conductor_map.h"
+#include "plugin/ui_thread_timer.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
 #include "toolkit/value_types.h"
 
 namespace {
@@ -23,7 +30,18 @@ AConductor::~AConductor() {
   if (engine) engine->Stop();
 }
 
+CQelBufferObject* AConductor::GetBufferObject() const {
+  return systemObject ? systemObject->bufferObject : nullptr;
+}
+
+int32_t AConductor::EngineRateOfIndex(int32_t index) {
+  static const int32_t kRates[] = {96000, 88200, 48000, 44100};
+  // The script keeps the index in 0..3; anything else from outside is held to the table.
+  return kRates[std::clamp<int32_t>(index, 0, 3)];
+}
+
 bool AConductor::Attach(CQelSystemObject* instance) {
+  if (instance) CConductorMap::GetInstance().Register(instance, this);
   // The capacity carries over from block to block, so the audio thread does not allocate.
   {
     std::lock_guard<std::mutex> lock(audioMutex);
@@ -36,24 +54,51 @@ bool AConductor::Attach(CQelSystemObject* instance) {
       if (queue->capacity() < kQueueReserve) queue->reserve(kQueueReserve);
   }
   systemObject = instance;
+  CQelBufferObject* buffers = GetBufferObject();
+  const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
+
+  if (buffers) {
+    table.Rebuild(buffers);
+    LoadCurrentPatch(instance);
+    buffers->FlushChanges();
+    // The engine starts from the whole current state, in its first block.
+    for (int entry = 0; entry < table.GetCount(); ++entry) {
+      if (CQelValue* value = table.GetValue(entry))
+        QueueIntegerParameter(table.GetId(entry), value->GetNumber(), 0);
+    }
+    handler.SetConductor(this);
+    buffers->handlers.AddHandler(&handler);
+  }
 
   if (engine) engine->Stop();
   engine = engineFactory();
-  if (engine) {
-    engine->Start();
-    engineRate = static_cast<int32_t>(GT::RoundToNearest(engine->SampleRate()));
-  }
-  converter.SetSourceRate(engineRate);
-  converterSourceRate = engineRate;
-  if (engine) engine->SetSampleRate(static_cast<float>(engineRate));
+  if (engine) engine->Start();
+
+  if (accessor && accessor->GetVelocitySense())
+    velocitySense = accessor->GetVelocitySense()->GetNumber() != 0;
+  int32_t rate = engineRate;
+  if (engine) rate = static_cast<int32_t>(GT::RoundToNearest(engine->SampleRate()));
+  if (accessor && accessor->GetSampleRate())
+    rate = EngineRateOfIndex(accessor->GetSampleRate()->GetNumber());
+  engineRate = rate;
+  converter.SetSourceRate(rate);
+  converterSourceRate = rate;
+  if (engine) engine->SetSampleRate(static_cast<float>(rate));
+
+  if (buffers) CUiThreadTimer::GetInstance().AddHandler(this);
   return true;
 }
 
 void AConductor::Detach(CQelSystemObject* instance) {
+  CUiThreadTimer::GetInstance().RemoveHandler(this);
   if (engine) {
     engine->Stop();
     engine.reset();
   }
+  if (CQelBufferObject* buffers = GetBufferObject()) buffers->handlers.RemoveHandler(&handler);
+  handler.SetConductor(nullptr);
+  // The rows point into the instance's tree, which goes next: keep none of them.
+  if (systemObject) table.Rebuild(nullptr);
   systemObject = nullptr;
   {
     std::lock_guard<std::mutex> lock(audioMutex);
@@ -61,9 +106,120 @@ void AConductor::Detach(CQelSystemObject* instance) {
     audioCurrent.clear();
     audioDeferred.clear();
   }
-  std::lock_guard<std::mutex> lock(uiMutex);
-  uiIncoming.clear();
+  {
+    std::lock_guard<std::mutex> lock(uiMutex);
+    uiIncoming.clear();
+    uiWorking.clear();
+  }
+  if (instance) CConductorMap::GetInstance().Unregister(instance);
+}
+
+void AConductor::OnTimer(const GT::CTimerInfo&) {
+  handler.RunBroadcasts();
+  {
+    std::lock_guard<std::mutex> lock(uiMutex);
+    uiIncoming.swap(uiWorking);
+  }
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers) {
+    uiWorking.clear();
+    return;
+  }
+  CQelMidiStruct* midi = nullptr;
+  if (!buffers->GetMidiStructs().empty())
+    midi = dynamic_cast<CQelMidiStruct*>(buffers->GetMidiStructs().front());
+
+  // What the host and MIDI change here must not go back to the host and the engine.
+  handler.enabled = false;
+  const size_t count = uiWorking.size();
+  for (size_t i = 0; i < count; ++i) {
+    const ConductorEvent& event = uiWorking[i];
+    switch (event.kind) {
+      case ConductorEvent::kNormalized: {
+        const int entry = CCcAssignTable::FindById(event.id);
+        if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
+          buffers->SetValueNumber(value, table.NormalizedToInteger(entry, event.normalized), true);
+        break;
+      }
+      case ConductorEvent::kInteger: {
+        const int entry = CCcAssignTable::FindById(event.id);
+        if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
+          buffers->SetValueNumber(value, table.ClampNumber(entry, event.integer), true);
+        break;
+      }
+      case ConductorEvent::kMidi: {
+        // Every channel lands in channel record 0.
+        const ML::CShortMessage message(static_cast<unsigned char>(event.status & 0xF0), 0,
+                                        event.data1, event.data2);
+        if (midi) midi->ReceiveChannelMessage(message);
+        if ((event.status & 0xF0) == 0xB0) table.Learn(event.data1);
+        break;
+      }
+      default:
+        break;
+    }
+  }
   uiWorking.clear();
+  handler.enabled = true;
+  if (!buffers->GetChangedList().empty()) {
+    buffers->UpdateViews();
+    buffers->FlushChanges();
+  }
+}
+
+void AConductor::LoadCurrentPatch(CQelSystemObject* instance) {
+  // The patch library arrives with its own branch; until then the instance keeps the
+  // script's defaults.
+  (void)instance;
+}
+
+void AConductor::OnHostParameter(int32_t id, float value) {
+  // The UI queue is drained by the instance's timer step; without an instance nothing would
+  // ever empty it.
+  if (!systemObject) return;
+  ConductorEvent event;
+  event.kind = ConductorEvent::kNormalized;
+  event.id = id;
+  event.normalized = value;
+  Append(uiMutex, uiIncoming, event);
+}
+
+void AConductor::QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2) {
+  ConductorEvent event;
+  event.kind = ConductorEvent::kMidi;
+  event.status = status;
+  event.data1 = std::min<uint8_t>(data1, 0x7F);
+  event.data2 = std::min<uint8_t>(data2, 0x7F);
+  NormalizeMidiEvent(event);
+  Append(audioMutex, audioIncoming, event);
+}
+
+void AConductor::OnBufferChanged(CQelValue* value, bool) {
+  const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
+  if (!accessor || !value) return;
+  if (value == accessor->GetVelocitySense()) {
+    velocitySense = value->GetNumber() != 0;
+  } else if (value == accessor->GetNoteValue()) {
+    // The panel keyboard's keys, for the engine only.
+    if (const auto* notes = dynamic_cast<const CQelMidiNoteValue*>(value)) {
+      for (const CQelMidiKeyEvent& key : notes->GetPendingKeyEvents()) {
+        const uint8_t status = key.velocity > 0 ? 0x90 : 0x80;
+        const int32_t velocity = key.velocity < 0 ? -key.velocity : key.velocity;
+        QueueEngineMidi(status, static_cast<uint8_t>(key.key & 0xFF),
+                        static_cast<uint8_t>(velocity & 0xFF));
+      }
+    }
+  } else if (value == accessor->GetSampleRate()) {
+    // The converter and the engine follow at the start of the next block.
+    engineRate = EngineRateOfIndex(value->GetNumber());
+  }
+}
+
+bool AConductor::GetNormalizedParameter(int32_t id, float& out) const {
+  const int entry = CCcAssignTable::FindById(id);
+  if (entry < 0 || !table.IsHostParameter(entry) || !table.GetValue(entry)) return false;
+  out = table.GetNormalized(entry);
+  return true;
 }
 
 void AConductor::Append(std::mutex& mutex, std::vector<ConductorEvent>& queue,
@@ -72,9 +228,21 @@ void AConductor::Append(std::mutex& mutex, std::vector<ConductorEvent>& queue,
   queue.push_back(event);
 }
 
-bool AConductor::FindControllerParameter(uint8_t, uint8_t, int32_t&, float&) { return false; }
+bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& id,
+                                         float& normalized) {
+  const int entry = table.FindByCc(controller);
+  if (entry < 0 || !table.GetValue(entry)) return false;
+  id = table.GetId(entry);
+  normalized = table.CcValueToNormalized(entry, value);
+  return true;
+}
 
-bool AConductor::NormalizedToEngineValue(int32_t, float, int32_t&) { return false; }
+bool AConductor::NormalizedToEngineValue(int32_t id, float normalized, int32_t& value) {
+  const int entry = CCcAssignTable::FindById(id);
+  if (entry < 0 || !table.GetValue(entry)) return false;
+  value = table.NormalizedToInteger(entry, normalized);
+  return true;
+}
 
 void AConductor::NormalizeMidiEvent(ConductorEvent& event) const {
   if (IsNoteOn(event.status)) {
@@ -90,6 +258,10 @@ void AConductor::NormalizeMidiEvent(ConductorEvent& event) const {
 
 void AConductor::QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
   offset = std::max(offset, 0);
+  // Data bytes are seven bits; a host that sends more must not reach the model or the table's
+  // scaling with them.
+  data1 = std::min<uint8_t>(data1, 0x7F);
+  data2 = std::min<uint8_t>(data2, 0x7F);
   if ((status & 0xF0) == 0xB0) {
     int32_t id = 0;
     float value = 0.0f;
@@ -236,10 +408,11 @@ void AConductor::ProcessBlock(float** outputs, int32_t channels, int32_t n,
     if (outputs[c]) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(n));
 
   // 1. Engine rate.
-  if (engineRate != converterSourceRate) {
-    if (engine) engine->SetSampleRate(static_cast<float>(engineRate));
-    converterSourceRate = engineRate;
-    if (converter.SetSourceRate(engineRate)) {
+  const int32_t wantedRate = engineRate;
+  if (wantedRate != converterSourceRate) {
+    if (engine) engine->SetSampleRate(static_cast<float>(wantedRate));
+    converterSourceRate = wantedRate;
+    if (converter.SetSourceRate(wantedRate)) {
       clockPosition = 0;
       noteCount = 0;
     }

@@ -4,6 +4,12 @@
 // takes them at the start of each block, puts them in a playable order and applies each at
 // its sample offset between rendered stretches. The same loop derives the MIDI clock, 24 ticks
 // per quarter note, from the host tempo.
+//
+// Attached to an application instance it also carries the instance's model: every 50 ms the UI
+// thread's step writes host changes and received MIDI into the model, and every model edit
+// comes back through the buffer handler to be queued for the engine (and, in the plug-in, sent
+// to the host as automation). The state chunk is the model's table of parameters.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,8 +18,13 @@
 
 #include "engine/control/wave_gen.h"
 #include "engine/resample/sample_rate_converter.h"
+#include "plugin/buffer_handler.h"
+#include "plugin/cc_assign_table.h"
+#include "toolkit/timer.h"
 
+class CQelBufferObject;
 class CQelSystemObject;
+class CQelValue;
 
 // One queued event.
 struct ConductorEvent {
@@ -39,7 +50,7 @@ struct TransportInfo {
   double cycleEnd = 0.0;
 };
 
-class AConductor {
+class AConductor : public GT::ITimerHandler {
  public:
   using EngineFactory = std::function<std::unique_ptr<AWaveGen>()>;
 
@@ -54,19 +65,30 @@ class AConductor {
   // The render engine comes from `factory` when the conductor attaches (the product's engine
   // when none is given).
   explicit AConductor(EngineFactory factory = nullptr);
-  virtual ~AConductor();
+  ~AConductor() override;
   AConductor(const AConductor&) = delete;
   AConductor& operator=(const AConductor&) = delete;
 
   // Makes the engine and readies the queues. `instance` is the application instance whose
-  // model the conductor serves; without one the engine runs alone.
+  // model the conductor serves: the table is rebuilt from it, the engine gets its whole state,
+  // the handler and the UI step are registered. Without one the engine runs alone. UI thread.
   virtual bool Attach(CQelSystemObject* instance);
   virtual void Detach(CQelSystemObject* instance);
-  // A host parameter change for the model; the conductor keeps no model yet.
-  virtual void OnHostParameter(int32_t id, float value) {}
-  // The instance's state as a chunk, and back; there is no state to keep yet.
-  virtual bool SaveChunk(std::vector<uint8_t>& chunk) { return false; }
-  virtual void RestoreChunk(const std::vector<uint8_t>& chunk) {}
+  // The UI thread's step: host changes and received MIDI into the model.
+  void OnTimer(const GT::CTimerInfo& info) override;
+  // A host parameter change for the model, taken by the next UI step; any thread.
+  virtual void OnHostParameter(int32_t id, float value);
+  // A value the model changed; called by the buffer handler on the UI thread.
+  virtual void OnBufferChanged(CQelValue* value, bool final);
+  // The normalized value of a host parameter; false for an id that is not one.
+  bool GetNormalizedParameter(int32_t id, float& out) const;
+
+  // The instance's state: one record per stored parameter, then one per controller. False
+  // while no instance is attached.
+  bool SaveChunk(std::vector<uint8_t>& chunk) const;
+  // Reads the records back into the model; a chunk that holds no record of ours changes
+  // nothing. UI thread.
+  virtual void RestoreChunk(const std::vector<uint8_t>& chunk);
 
   // Queue operations; any thread. Offsets below 0 are taken as 0.
   void QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
@@ -79,12 +101,18 @@ class AConductor {
   bool SetHostSampleRate(int32_t rate);
   // The engine rate wanted; the engine and converter follow at the start of the next block.
   void SetEngineRate(int32_t rate) { engineRate = rate; }
+  // The engine rate of a "vm.vs.sampleRate" index; indexes outside the table are held to it.
+  static int32_t EngineRateOfIndex(int32_t index);
 
   // One host block of n > 0 frames; host audio thread.
   void ProcessBlock(float** outputs, int32_t channels, int32_t n, const TransportInfo& transport);
 
   AWaveGen* Engine() const { return engine.get(); }
   CQelSystemObject* Instance() const { return systemObject; }
+  CQelBufferObject* GetBufferObject() const;
+  CCcAssignTable& GetTable() { return table; }
+  const CCcAssignTable& GetTable() const { return table; }
+  CBufferHandler& GetHandler() { return handler; }
 
   // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
   // the pair gives no clock (tempo x 10 or the rate not above 0). Never below one sample,
@@ -99,7 +127,12 @@ class AConductor {
   // note-off, and without velocity sensitivity velocities are fixed.
   void NormalizeMidiEvent(ConductorEvent& event) const;
 
+  // Appends a MIDI message for the engine only (the panel keyboard's notes).
+  void QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2);
+
   CQelSystemObject* systemObject = nullptr;
+  CBufferHandler handler;
+  CCcAssignTable table;
   CSampleRateConverter converter;
   std::unique_ptr<AWaveGen> engine;
   EngineFactory engineFactory;
@@ -114,18 +147,21 @@ class AConductor {
 
   int64_t clockPosition = 0;  // next tick, from the start of the current block
   int32_t noteCount = 0;      // note-ons minus note-offs since the clock restarted
-  bool velocitySense = false;
+  // Both are changed by the model on the UI thread and read on the audio thread.
+  std::atomic<bool> velocitySense{false};
   int32_t lastTempo = -1;
-  int32_t engineRate = 96000;
+  std::atomic<int32_t> engineRate{96000};
   // The rates last handed to the converter, which does not tell them back.
   int32_t converterSourceRate = 96000;
   int32_t converterHostRate = 96000;
 
  private:
+  // The patch library's current patch into a newly attached instance.
+  void LoadCurrentPatch(CQelSystemObject* instance);
   void Append(std::mutex& mutex, std::vector<ConductorEvent>& queue, const ConductorEvent& event);
-  // A controller's parameter entry for the engine; no controller is assigned yet.
+  // The parameter a controller is assigned to and its normalized value.
   bool FindControllerParameter(uint8_t controller, uint8_t value, int32_t& id, float& normalized);
-  // The engine value of a normalized parameter; no parameter is known yet.
+  // The engine value of a normalized parameter; false for an id the table does not hold.
   bool NormalizedToEngineValue(int32_t id, float normalized, int32_t& value);
   void RenderStretch(float** outputs, int32_t channels, int32_t begin, int32_t end);
   void Dispatch(const ConductorEvent& event);

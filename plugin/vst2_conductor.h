@@ -1,20 +1,32 @@
 #pragma once
-// The conductor as the VST 2.4 plug-in object embeds it.
+// The conductor as the VST 2.4 plug-in object embeds it: model edits of host parameters go to
+// the host as automation gestures (begin, automate, end).
+#include <array>
+#include <atomic>
+
 #include "plugin/conductor.h"
 
 class CVst2Processor;
 
 class CVst2Conductor : public AConductor {
  public:
+  // Host parameters whose gestures are tracked; the table has fewer.
+  static constexpr int32_t kMaxHostParameters = 128;
+
   explicit CVst2Conductor(CVst2Processor& owner, EngineFactory factory = nullptr)
       : AConductor(std::move(factory)), processor(owner) {}
 
-  // While the panel holds a gesture open the host's echo of it is not taken into the model.
-  void OnHostParameter(int32_t id, float value) override {
-    if (!gestureOpen) AConductor::OnHostParameter(id, value);
-  }
+  bool Attach(CQelSystemObject* instance) override;
+  // While the model holds a gesture of this parameter open, the host's echo of it is not taken
+  // into the model. Any thread.
+  void OnHostParameter(int32_t id, float value) override;
+  void OnBufferChanged(CQelValue* value, bool final) override;
+
+  bool IsGestureOpen(int32_t hostIndex) const;
 
  protected:
   CVst2Processor& processor;
-  bool gestureOpen = false;
+  // One flag per host parameter, so that one parameter's end never closes another's gesture.
+  // Set on the UI thread, read on whichever thread the host sets parameters from.
+  std::array<std::atomic<bool>, kMaxHostParameters> gestureOpen{};
 };

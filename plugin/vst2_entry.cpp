@@ -1,4 +1,5 @@
 // The library's one export: the host's entry into the plug-in.
+#include "plugin/application_module_b.h"
 #include "plugin/vst2_processor.h"
 
 #ifndef VELTRA_PLUGIN_EXPORT
@@ -6,5 +7,6 @@
 #endif
 
 extern "C" VELTRA_PLUGIN_EXPORT Vst2::Effect* VSTPluginMain(Vst2::HostCallback host) {
+  CVst2Processor::SetModule(&CModuleB::GetInstance());
   return CVst2Processor::PluginMain(host);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin/product_info.h"
+#include "qel/model/value.h"
 
 namespace {
 
@@ -152,14 +153,16 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetProgram:
       return currentProgram;
     case kSetProgramName:
+      return 0;  // the name is not kept, and the host's text is the host's
     case kGetProgramName:
+    case kGetParamLabel:
       EmptyText(ptr);
       return 0;
-    case kGetParamLabel:
     case kGetParamDisplay:
+      GetParameterDisplay(index, ptr);
+      return 0;
     case kGetParamName:
-      // No host parameters until the parameter table exists: every index is unknown.
-      EmptyText(ptr);
+      GetParameterName(index, ptr);
       return 0;
     case kSetSampleRate:
       SetSampleRate(opt);
@@ -221,16 +224,21 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
 void CVst2Processor::Open() {
   if (instance || conductor.Engine()) return;  // opened already
   if (!g_module) {
-    // No application layer in this build yet: the engine plays alone.
+    // No application layer (tests of the engine path): the engine plays alone.
     conductor.Attach(nullptr);
     return;
   }
+  // A module that did not start may hold half its state: the instance stays closed, without
+  // engine or parameters, until the host closes it.
+  if (!counted) return;
   instance = g_module->CreateInstance();
   if (!instance) return;
   if (!conductor.Attach(instance)) {
     g_module->ReleaseInstance(instance);
     instance = nullptr;
+    return;
   }
+  effect.numParams = conductor.GetTable().hostCount;
 }
 
 void CVst2Processor::Close() {
@@ -296,11 +304,61 @@ void CVst2Processor::ProcessReplacing(float** outputs, int32_t frames) {
   conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
 }
 
-// The host parameters come with the parameter table: until then no index is known, a change
-// is dropped and a value reads 0.
-void CVst2Processor::SetParameter(int32_t, float) {}
+int CVst2Processor::HostEntry(int32_t index) const {
+  if (!instance) return -1;
+  const int entry = CCcAssignTable::FindByHostIndex(index);
+  // A row whose value the script lacks is not a parameter anyone can reach.
+  return entry >= 0 && conductor.GetTable().GetValue(entry) ? entry : -1;
+}
 
-float CVst2Processor::GetParameter(int32_t) { return 0.0f; }
+void CVst2Processor::SetParameter(int32_t index, float value) {
+  const int entry = HostEntry(index);
+  if (entry < 0) return;
+  // Held to 0..1 before it goes anywhere; not a number counts as 0.
+  value = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+  const int32_t id = conductor.GetTable().GetId(entry);
+  conductor.OnHostParameter(id, value);
+  conductor.QueueNormalizedParameter(id, value, 0);
+}
+
+float CVst2Processor::GetParameter(int32_t index) {
+  const int entry = HostEntry(index);
+  float value = 0.0f;
+  if (entry < 0 || !conductor.GetNormalizedParameter(conductor.GetTable().GetId(entry), value))
+    return 0.0f;
+  return value;
+}
+
+// The interface gives no buffer size. Hosts give at least the SDK's 8 bytes and in practice far
+// more; the longest name is 19 characters, so 24 bytes hold every text written here.
+constexpr size_t kParameterTextCapacity = 24;
+
+void CVst2Processor::GetParameterName(int32_t index, void* text) {
+  EmptyText(text);
+  const int entry = HostEntry(index);
+  if (entry >= 0) CopyText(text, conductor.GetTable().GetName(entry), kParameterTextCapacity);
+}
+
+void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
+  EmptyText(text);
+  const int entry = HostEntry(index);
+  if (entry < 0) return;
+  CopyText(text, std::to_string(conductor.GetTable().GetValue(entry)->GetNumber()),
+           kParameterTextCapacity);
+}
+
+void CVst2Processor::BeginEdit(int32_t index) {
+  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kBeginEdit, index, 0, nullptr, 0.0f);
+}
+
+void CVst2Processor::SetParameterAutomated(int32_t index, float value) {
+  SetParameter(index, value);
+  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kAutomate, index, 0, nullptr, value);
+}
+
+void CVst2Processor::EndEdit(int32_t index) {
+  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kEndEdit, index, 0, nullptr, 0.0f);
+}
 
 intptr_t CVst2Processor::GetChunk(void** data) {
   chunk.clear();

@@ -36,7 +36,14 @@ class CVst2Processor {
   CVst2Processor(const CVst2Processor&) = delete;
   CVst2Processor& operator=(const CVst2Processor&) = delete;
 
+  // The plug-in's side of the SDK's automation calls: the host is told of a model edit of
+  // host parameter `index`. SetParameterAutomated sets the parameter first, as the host would.
+  void BeginEdit(int32_t index);
+  void SetParameterAutomated(int32_t index, float value);
+  void EndEdit(int32_t index);
+
   Vst2::Effect* GetEffect() { return &effect; }
+  CQelSystemObject* Instance() const { return instance; }
   CVst2Conductor& GetConductor() { return conductor; }
   float SampleRate() const { return sampleRate; }
   int32_t BlockSize() const { return blockSize; }
@@ -64,6 +71,10 @@ class CVst2Processor {
   void ProcessReplacing(float** outputs, int32_t frames);
   void SetParameter(int32_t index, float value);
   float GetParameter(int32_t index);
+  // The table entry of a host index while an instance is open; -1 otherwise.
+  int HostEntry(int32_t index) const;
+  void GetParameterName(int32_t index, void* text);
+  void GetParameterDisplay(int32_t index, void* text);
   intptr_t GetChunk(void** data);
   intptr_t SetChunk(const void* data, intptr_t size);
   bool GetOutputProperties(int32_t index, Vst2::PinProperties* properties);

@@ -1,4 +1,4 @@
-// The plug-in library carries the product's version texts.
+// The plug-in library carries the product's version texts and the name of its language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +34,16 @@ TEST(PluginVersion, ProductVendorAndVersionTexts) {
   EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), 0);
   EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), 9);
   EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
+}
+
+// The module chooses the English column of the message table by this text.
+TEST(PluginVersion, TheStringTableNamesTheLanguage) {
+  HMODULE library = LoadLibraryExA(VELTRA6_LIBRARY, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(library, nullptr);
+  char text[32] = {};
+  const int length = LoadStringA(library, 4102, text, sizeof text);
+  FreeLibrary(library);
+  EXPECT_EQ(std::string(text, length > 0 ? static_cast<size_t>(length) : 0), "English");
 }
 
 }  // namespace

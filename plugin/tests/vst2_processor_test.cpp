@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin/tests/recording_engine.h"
+#include "qel/model/system_object.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/smf_reader.h"
 
@@ -272,7 +273,7 @@ struct FakeModule : IApplicationModule {
   bool startSucceeds = true;
   bool makesInstances = true;
   std::string calls;
-  int instances = 0;
+  CQelSystemObject instance;  // no model: the engine plays alone
   bool Initialize() override { return calls += "I", true; }
   bool Start(int kind) override { return Add('S', kind), startSucceeds; }
   void Stop(int kind) override { Add('T', kind); }
@@ -283,7 +284,7 @@ struct FakeModule : IApplicationModule {
   }
   CQelSystemObject* CreateInstance() override {
     calls += "C";
-    return makesInstances ? reinterpret_cast<CQelSystemObject*>(&instances) : nullptr;
+    return makesInstances ? &instance : nullptr;
   }
   void ReleaseInstance(CQelSystemObject*) override { calls += "R"; }
 };

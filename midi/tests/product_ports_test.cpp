@@ -1,0 +1,91 @@
+// The product script's "midiIn" and "midiOut" definitions and its "ms" struct, built into one
+// instance with the MIDI link's own struct and ports.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "midi/midi_port.h"
+#include "midi/midi_struct.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/tests/model_fixture.h"
+
+namespace {
+
+class CSink : public ML::IMessageHandler {
+ public:
+  bool HandleBytes(const ML::Bytes& bytes) override {
+    received.push_back(bytes);
+    return true;
+  }
+  std::vector<ML::Bytes> received;
+};
+
+TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
+  GT::CTextOutString monitor;
+  CTestResources resources;
+  CQelSystem& system = CQelSystem::GetInstance();
+  SetMonitorTextOut(&monitor);
+  system.SetResourceManager(&resources);
+  system.ClearDefinitions();
+  CQelMidiStruct::InstallFactory();
+  ASSERT_TRUE(system.ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml")) << monitor;
+  CQelSystemObject* instance = system.CreateObject();
+  ASSERT_NE(instance, nullptr) << monitor;
+
+  CQelDefinitionKeeper& keeper = system.GetDefinitionKeeper();
+  auto ports = std::make_unique<CQelMidiObject>();
+  instance->midiObject = ports.get();
+  ports->inputs.resize(keeper.midiIns.size());
+  ports->outputs.resize(keeper.midiOuts.size());
+  ASSERT_EQ(ports->inputs.size(), 1u);
+  ASSERT_EQ(ports->outputs.size(), 1u);
+  QelTagTextList inTags = keeper.midiIns[0].children;
+  QelTagTextList outTags = keeper.midiOuts[0].children;
+  EXPECT_TRUE(ports->inputs[0].ReadAttributes(inTags));
+  EXPECT_TRUE(ports->outputs[0].ReadAttributes(outTags));
+  EXPECT_TRUE(inTags.empty());
+  EXPECT_TRUE(outTags.empty());
+  EXPECT_TRUE(ports->inputs[0].Associate(instance)) << monitor;
+  EXPECT_TRUE(ports->outputs[0].Associate(instance)) << monitor;
+  EXPECT_EQ(monitor, "");
+
+  CQelRootStruct* fm = nullptr;
+  ASSERT_TRUE(instance->bufferObject->FindRootStruct("fm", fm));
+  CQelMidiIn& in = ports->inputs[0];
+  CQelMidiOut& out = ports->outputs[0];
+  EXPECT_EQ(fm->midiOutput, &out);
+  ASSERT_NE(in.GetMidiStruct(), nullptr);
+  EXPECT_EQ(in.GetMidiStruct()->GetName(), "ms");
+  EXPECT_EQ(in.GetMidiStruct()->midiOutput, &out);
+
+  // Every leaf of "fm" goes out as one well-formed data set that writes back into the tree.
+  CSink sink;
+  out.ConnectDevice(&sink);
+  fm->SendToMidi();
+  ASSERT_FALSE(sink.received.empty());
+  for (const ML::Bytes& bytes : sink.received) {
+    ML::COrvaneMessage message;
+    ASSERT_TRUE(message.Parse(bytes, 4));
+    EXPECT_EQ(message.GetChecksum(), message.ComputeChecksum());
+    EXPECT_EQ(message.GetModelId(), ML::Bytes{0x42});
+    EXPECT_TRUE(QelReceiveData(*fm, message));
+  }
+  // The script gives the ports no model id: the input port refuses every data set.
+  EXPECT_FALSE(in.HandleBytes(sink.received[0]));
+
+  // Notes arrive in the incoming state.
+  EXPECT_TRUE(in.HandleBytes({0x91, 64, 99}));
+  CQelValue* note = nullptr;
+  ASSERT_TRUE(instance->bufferObject->FindValue("ms.ch[1].note", note));
+  EXPECT_EQ(static_cast<const int32_t*>(note->GetCustomData())[64], 99);
+
+  instance->midiObject = nullptr;
+  ports.reset();
+  system.DestroyObject(instance);
+  system.ClearDefinitions();
+  CQelBufferManager::GetInstance().midiStructFactory = nullptr;
+  system.SetResourceManager(nullptr);
+  SetMonitorTextOut(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The input ring between a producer thread (the driver's callback) and the polling thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "midi/device.h"
+
+namespace {
+
+class CCounter : public ML::IMessageHandler {
+ public:
+  bool HandleBytes(const ML::Bytes& bytes) override {
+    // Each message carries its sequence number in its bytes and its own length.
+    const int n = bytes[1] | bytes[2] << 7;
+    if (n != next || bytes.size() != static_cast<size_t>(3 + n % 7)) ++errors;
+    next = n + 1;
+    ++count;
+    return true;
+  }
+  int next = 0;
+  int errors = 0;
+  int count = 0;
+};
+
+TEST(InputRingTest, ProducerThreadAndPollerSeeEveryMessageInOrder) {
+  constexpr int kCount = 5000;
+  ML::AInDevice device("ring");
+  CCounter counter;
+  device.AttachHandler(&counter);
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    for (int n = 0; n < kCount; ++n) {
+      ML::Bytes bytes(static_cast<size_t>(3 + n % 7), 0x55);
+      bytes[0] = 0x90;
+      bytes[1] = static_cast<unsigned char>(n & 0x7F);
+      bytes[2] = static_cast<unsigned char>(n >> 7);
+      // A full ring refuses the message; this producer offers it again.
+      while (!device.StoreMessage(bytes)) std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+  });
+  while (!done.load(std::memory_order_acquire)) device.Poll();
+  producer.join();
+  for (int i = 0; i < kCount; ++i) device.Poll();
+  EXPECT_EQ(counter.errors, 0);
+  EXPECT_EQ(counter.count, kCount);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Bank files: byte-exact round trips, the older magics, other models refused, damaged files
+// refused without a change, and a save that fails at any step never losing the bank on disk.
+#include <gtest/gtest.h>
+
+#include "patch_fixture.h"
+
+namespace {
+
+std::string Header(const std::string& magic = "QelBankFile00003", const std::string& tag = "PG-VT6") {
+  return magic + tag;
+}
+
+}  // namespace
+
+TEST_F(PatchTest, BankFileRoundTripsByteForByte) {
+  CPatchBank bank = MakeBank(10);
+  bank.GetCurrentState().name = "Ignored";
+  ASSERT_TRUE(bank.WriteFile(Path("Leads.bin")));
+  const std::string bytes = ReadAll(Path("Leads.bin"));
+  ASSERT_EQ(bytes.size(), 22u + 64u * (16u + kRecordSize));
+  EXPECT_EQ(bytes.substr(0, 22), Header());
+  EXPECT_EQ(bytes.substr(22, 16), GetPatchName(bank.GetCurrentState().lists[0][0], 0));
+  EXPECT_FALSE(GT::IsFile(Path("tmp.tmp")));
+
+  CPatchBank read;
+  ASSERT_TRUE(read.ReadFile(Path("Leads.bin"), instance));
+  EXPECT_EQ(read.GetCurrentState().name, "Leads");  // the file's name, nothing stored inside
+  EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
+  ASSERT_TRUE(read.WriteFile(Path("Again.bin")));
+  EXPECT_EQ(ReadAll(Path("Again.bin")), bytes);
+}
+
+TEST_F(PatchTest, BankFileHeaders) {
+  CPatchBank bank = MakeBank(20);
+  ASSERT_TRUE(bank.WriteFile(Path("Source.bin")));
+  const std::string body = ReadAll(Path("Source.bin")).substr(22);
+  struct Case {
+    std::string header;
+    bool accepted;
+  } cases[] = {
+      {Header("QelBankFile00001"), true},
+      {Header("QelBankFile00002"), true},
+      {Header("QelBankFile00003"), true},
+      {Header("QelBankFile00004"), false},
+      {Header("qelbankfile00003"), false},
+      {Header("QelBankFile00003", "PG-VT5"), false},  // another instrument's bank
+      {Header("QelBankFile00003", "PG-VT"), false},
+      {Header("QelBankFile0000"), false},
+  };
+  for (const Case& c : cases) {
+    WriteAll(Path("Case.bin"), c.header + body);
+    CPatchBank read;
+    EXPECT_EQ(read.ReadFile(Path("Case.bin"), instance), c.accepted) << c.header;
+    if (c.accepted) {
+      EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists) << c.header;
+    }
+  }
+}
+
+TEST_F(PatchTest, BankFileFieldRules) {
+  CPatchBank bank = MakeBank(30);
+  ASSERT_TRUE(bank.WriteFile(Path("Source.bin")));
+  const std::string bytes = ReadAll(Path("Source.bin"));
+
+  // Bytes after the 64th record are ignored.
+  WriteAll(Path("Tail.bin"), bytes + "trailing bytes");
+  CPatchBank tail;
+  ASSERT_TRUE(tail.ReadFile(Path("Tail.bin"), instance));
+  EXPECT_EQ(tail.GetCurrentState().lists, bank.GetCurrentState().lists);
+
+  // The name field wins over the name held in the record's bytes.
+  std::string renamed = bytes;
+  renamed.replace(22, 16, "Field name      ");
+  WriteAll(Path("Renamed.bin"), renamed);
+  CPatchBank read;
+  ASSERT_TRUE(read.ReadFile(Path("Renamed.bin"), instance));
+  EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][0], 0), "Field name      ");
+  EXPECT_EQ(read.GetCurrentState().lists[0][1], bank.GetCurrentState().lists[0][1]);
+
+  // A tag that begins with ours is read as ours, everything after it one byte later.
+  std::string longTag = bytes;
+  longTag.insert(22, "X");
+  WriteAll(Path("Long.bin"), longTag);
+  CPatchBank shifted;
+  ASSERT_TRUE(shifted.ReadFile(Path("Long.bin"), instance));
+  EXPECT_EQ(GetPatchName(shifted.GetCurrentState().lists[0][0], 0).substr(0, 1), "X");
+}
+
+TEST_F(PatchTest, DamagedBankFilesChangeNothing) {
+  CPatchBank bank = MakeBank(40);
+  ASSERT_TRUE(bank.WriteFile(Path("Source.bin")));
+  const std::string bytes = ReadAll(Path("Source.bin"));
+  const size_t lengths[] = {0, 10, 16, 21, 22, 30, 22 + 16 + kRecordSize, bytes.size() - 1};
+  for (size_t length : lengths) {
+    WriteAll(Path("Cut.bin"), bytes.substr(0, length));
+    CPatchBank target = MakeBank(50);
+    target.GetCurrentState().name = "Mine";
+    const CPatchBankState before = target.GetCurrentState();
+    EXPECT_FALSE(target.ReadFile(Path("Cut.bin"), instance)) << length;
+    EXPECT_EQ(target.GetCurrentState().name, "Mine") << length;
+    EXPECT_EQ(target.GetCurrentState().lists, before.lists) << length;
+  }
+  CPatchBank missing;
+  EXPECT_FALSE(missing.ReadFile(Path("Missing.bin"), instance));
+
+  // Without an initial record there is no record size to read by.
+  InitialPatchTable().assign(1, CPatchRecord(100));
+  CPatchBank unsized;
+  EXPECT_FALSE(unsized.ReadFile(Path("Source.bin"), instance));
+}
+
+TEST_F(PatchTest, WriteReplacesAnOldTemporaryFile) {
+  WriteAll(Path("tmp.tmp"), "left behind by an earlier crash");
+  CPatchBank bank = MakeBank(60);
+  ASSERT_TRUE(bank.WriteFile(Path("Pads.bin")));
+  EXPECT_FALSE(GT::IsFile(Path("tmp.tmp")));
+  CPatchBank read;
+  ASSERT_TRUE(read.ReadFile(Path("Pads.bin"), instance));
+  EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
+}
+
+// Each file operation of a save fails in turn: the bank on disk always reads back whole, with
+// either the old or the new content, and the save says which.
+TEST_F(PatchTest, FailedSaveKeepsTheOldBank) {
+  const CPatchBank oldBank = MakeBank(70);
+  const CPatchBank newBank = MakeBank(80);
+  int failures = 0;
+  for (int step = 0;; ++step) {
+    CPatchFileOps::FailOperation(-1);
+    ASSERT_TRUE(oldBank.WriteFile(Path("Keys.bin")));
+    CPatchFileOps::FailOperation(step);
+    const bool saved = newBank.WriteFile(Path("Keys.bin"));
+    const bool injected = CPatchFileOps::GetOperationCount() > step;
+    CPatchFileOps::FailOperation(-1);
+
+    CPatchBank read;
+    ASSERT_TRUE(read.ReadFile(Path("Keys.bin"), instance)) << "step " << step;
+    EXPECT_EQ(read.GetCurrentState().lists, (saved ? newBank : oldBank).GetCurrentState().lists) << step;
+    EXPECT_FALSE(GT::IsFile(Path("tmp.tmp"))) << step;
+    if (!injected) {
+      EXPECT_TRUE(saved);
+      break;
+    }
+    EXPECT_FALSE(saved) << step;
+    ++failures;
+  }
+  EXPECT_EQ(failures, 6);  // space query, open, write, flush, close, replace
+}

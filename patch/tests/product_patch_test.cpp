@@ -1,0 +1,68 @@
+// The patch library on the product's own description script: a record holds the name where the
+// bank files and the hardware expect it, and banks round-trip through bank files and patch lists.
+#include <gtest/gtest.h>
+
+#include "patch_fixture.h"
+
+class ProductPatchTest : public EditTest {
+ protected:
+  void SetUp() override {
+    EditTest::SetUp();
+    ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml")) << TakeMonitor();
+    CQelBufferObject* b = Open();
+    ASSERT_NE(b, nullptr) << TakeMonitor();
+    CBufferAccessorA* accessor = CBufferAccessorA::Create();
+    accessor->Bind(b);
+    b->SetBufferAccessor(accessor);
+    instance = objects.back();
+    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
+    InitialPatchTable().assign(1, initial);
+    folder = std::string(VELTRA_TEST_TMP_DIR) + "/patch/product";
+    GT::DeleteTree(folder);
+    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+  }
+  void TearDown() override {
+    InitialPatchTable().assign(1, CPatchRecord());
+    EditTest::TearDown();
+  }
+  CQelValue* Find(const std::string& name) { return Value(instance->bufferObject, name); }
+
+  CQelSystemObject* instance = nullptr;
+  CPatchRecord initial;
+  std::string folder;
+};
+
+TEST_F(ProductPatchTest, RecordsBanksAndPatchListsRoundTrip) {
+  ASSERT_GE(initial.size(), static_cast<size_t>(kPatchNameEnd));
+  EXPECT_EQ(GetPatchName(initial, 0), "INIT PATCH      ");
+  CPatchRecord exchange;
+  StoreBufferToRecord(instance, exchange, 0, kBlockSetExchange);
+  EXPECT_EQ(exchange.size(), initial.size());
+
+  // 64 patches that differ in their name and a few values of the exchange blocks.
+  CPatchBank bank;
+  for (int k = 0; k < kPatchesPerBank; ++k) {
+    LoadRecordToBuffer(initial, instance, 0, kBlockSetExchange);
+    Find("fm.usrX.NAME0.name")->SetText("Sound " + std::to_string(k));
+    Find("dm.SYNTH.COM.VOLUME")->SetNumber(2 * k);
+    Find("fm.usrX.LFO.LFO RATE")->SetNumber(k);
+    CPatchRecord& record = bank.GetCurrentState().lists[0][static_cast<size_t>(k)];
+    StoreBufferToRecord(instance, record, 0, kBlockSetExchange);
+    ASSERT_EQ(GetPatchName(record, 0), ("Sound " + std::to_string(k)).append(k < 10 ? 9 : 8, ' '));
+  }
+
+  ASSERT_TRUE(bank.WriteFile(folder + "/Product.bin"));
+  CPatchBank read;
+  ASSERT_TRUE(read.ReadFile(folder + "/Product.bin", instance));
+  EXPECT_TRUE(read.GetCurrentState().lists == bank.GetCurrentState().lists);
+
+  ASSERT_TRUE(bank.WriteText(folder + "/Product.txt", instance));
+  CPatchBank imported;
+  ASSERT_TRUE(imported.ReadText(folder + "/Product.txt", instance));
+  EXPECT_TRUE(imported.GetCurrentState().lists == bank.GetCurrentState().lists);
+
+  // The sound being edited takes a record of the exchange form byte for byte.
+  LoadRecordToBuffer(bank.GetCurrentState().lists[0][5], instance, 0, kBlockSetEdit);
+  EXPECT_EQ(Find("fm.PATCH.NAME0.name")->GetText(), "Sound 5         ");
+  EXPECT_EQ(Find("fm.SYNTH.COM.VOLUME")->GetNumber(), 10);
+}

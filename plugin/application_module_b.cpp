@@ -1,0 +1,127 @@
+#include "plugin/application_module_b.h"
+
+#include "midi/midi_struct.h"
+#include "plugin/buffer_accessor.h"
+#include "plugin/module_platform.h"
+#include "plugin/product_info.h"
+#include "plugin/text_code_table_a.h"
+#include "plugin/ui_thread_timer.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/environment.h"
+#include "qel/model/error_out.h"
+#include "qel/model/system.h"
+#include "qel/model/system_object.h"
+#include "toolkit/paths.h"
+#include "toolkit/profile.h"
+#include "toolkit/version_info.h"
+
+CModuleB& CModuleB::GetInstance() {
+  static CModuleB instance;
+  return instance;
+}
+
+const std::string& CModuleB::GetScriptFileName() {
+  static const std::string name = CProductInfo::GetInstance().GetScriptFileName();
+  return name;
+}
+
+void CModuleB::SetFolders(const std::string& libraryFolder, const std::string& localDataRoot,
+                          const std::string& commonDataRoot) {
+  m_libraryFolder = libraryFolder;
+  m_localDataRoot = localDataRoot;
+  m_commonDataRoot = commonDataRoot;
+}
+
+void CModuleB::SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+
+void CModuleB::ShowMessage(const std::string& text) const {
+  if (m_messageSink) m_messageSink(text);
+  else ModulePlatform::ShowMessageBox(text);
+}
+
+std::string CModuleB::LibraryFolder() const {
+  return m_libraryFolder.empty() ? GT::GetModuleDirectory() : m_libraryFolder;
+}
+
+bool CModuleB::Initialize() {
+  if (!ModulePlatform::InitializeControls()) return false;
+  const CProductInfo& product = CProductInfo::GetInstance();
+  GT::CIniProfile::GetInstance().SetRoot(
+      GT::CurrentUserRootKey(),
+      "Software\\" + product.GetVendorName() + "\\" + product.GetProductName() + "\\", '/');
+  // The wheel direction and the patch number style are read by the editor and the patch
+  // library, which bring their own settings.
+  return true;
+}
+
+void CModuleB::Shutdown() {}
+
+bool CModuleB::Start(int kind) {
+  if (kind != 0) return true;  // the user-interface services come with the editor
+
+  const CProductInfo& product = CProductInfo::GetInstance();
+  const std::string productPath = "/" + product.GetVendorName() + "/" + product.GetProductName();
+  CQelEnvironment& environment = CQelEnvironment::GetInstance();
+  // The common folder first: when it cannot be made, the local one is not tried.
+  environment.commonDataFolder =
+      (m_commonDataRoot.empty() ? ModulePlatform::GetCommonDataRoot() : m_commonDataRoot) +
+      productPath;
+  if (!GT::MakeDirectory(environment.commonDataFolder, true)) return false;
+  environment.localDataFolder =
+      (m_localDataRoot.empty() ? ModulePlatform::GetLocalDataRoot() : m_localDataRoot) +
+      productPath;
+  if (!GT::MakeDirectory(environment.localDataFolder, true)) return false;
+  const std::string library = LibraryFolder();
+  environment.scriptFolder = library + "/" + product.GetScriptFolderName();
+  environment.patchFolder = library + "/" + product.GetPatchFolderName();
+  environment.manualFolder = library + "/Manual";
+
+  CQelSystem& system = CQelSystem::GetInstance();
+  // The incoming MIDI state of every instance is the MIDI link's own struct.
+  CQelMidiStruct::InstallFactory();
+  // A start that failed after reading the script left its definitions behind; reading it
+  // again on top of them would double every one.
+  system.ClearDefinitions();
+  if (!system.ReadScriptFile(environment.scriptFolder + "/" + GetScriptFileName())) {
+    ShowMessage("Unable to read script.");
+    return false;
+  }
+  if (!system.CreateResources()) {
+    ShowMessage("Unable to initialize.");
+    return false;
+  }
+
+  CTextCodeTableA& messages = CTextCodeTableA::GetInstance();
+  messages.SetColumn(ModulePlatform::GetLanguageName() == "English" ? 0 : 1);
+  if (!messages.Load()) return false;
+  SetQelMessageTable(&messages);
+
+  CUiThreadTimer::GetInstance().Start();  // without ticks the instances still play
+  return true;
+}
+
+void CModuleB::Stop(int kind) {
+  if (kind == 1) {
+    // The editor's windows are gone with the last instance; nothing may own a box by them.
+    GT::CApplication::GetInstance().mainWindow = nullptr;
+  } else if (kind == 0) {
+    CUiThreadTimer::GetInstance().Stop();
+    CQelSystem::GetInstance().ClearDefinitions();
+  }
+}
+
+CQelSystemObject* CModuleB::CreateInstance() {
+  CQelSystemObject* instance = CQelSystem::GetInstance().CreateObject();
+  if (!instance) return nullptr;
+  if (CBufferAccessorA* accessor = CBufferAccessorA::Create()) {
+    accessor->Bind(instance->bufferObject);
+    instance->bufferObject->SetBufferAccessor(accessor);
+  }
+  return instance;
+}
+
+void CModuleB::ReleaseInstance(CQelSystemObject* instance) {
+  CQelSystem::GetInstance().DestroyObject(instance);
+}
+
+void CModuleB::Service() { CQelBufferedErrorOut::Flush(); }

@@ -1,0 +1,56 @@
+#pragma once
+// The application's handler of one instance's edits. It never vetoes an edit; afterwards it keeps
+// the two high-resolution mirrors in step with their 8-bit sources, releases held keys when key
+// hold is switched off, keeps the setup panel exclusive across instances, tells the other
+// instances of a patch library change, and hands every changed value to its conductor (unless
+// forwarding is off, while the conductor itself writes host changes into the model).
+//
+// The handler runs inside its buffer object's lock. Writing another instance from there would
+// take that instance's lock while holding this one, and two instances doing so at once (a host
+// restoring a chunk on its own thread while the UI edits) would deadlock; so the writes to the
+// other instances wait for the conductor's next UI step, where no buffer object is locked.
+#include <atomic>
+#include <vector>
+
+#include "qel/model/buffer_handler.h"
+
+class AConductor;
+class CQelBufferObject;
+class CQelValue;
+
+class CBufferHandler : public IQelBufferHandler {
+ public:
+  CBufferHandler() = default;
+
+  void SetConductor(AConductor* owner) { conductor = owner; }
+  AConductor* GetConductor() const { return conductor; }
+
+  bool OnBeforeSetNumbers(const std::vector<QelNumberPair>& pairs) override { return false; }
+  bool OnAfterSet(const std::vector<CQelBuffer*>& values, bool final) override {
+    return OnBuffersChanged(values, final);
+  }
+  bool OnAfterReadStruct(const std::vector<CQelBuffer*>& values) override {
+    return OnBuffersChanged(values, true);
+  }
+  bool OnReceived(const std::vector<CQelBuffer*>& values) override {
+    return OnBuffersChanged(values, true);
+  }
+
+  bool OnBuffersChanged(const std::vector<CQelBuffer*>& values, bool final);
+  // The writes to the other instances that edits asked for; UI thread, no buffer object locked.
+  void RunBroadcasts();
+
+  // Forwarding to the conductor; only the conductor switches it.
+  bool enabled = true;
+
+ private:
+  CQelBufferObject* GetBufferObject() const;
+  void UpdateMirror(CQelBufferObject& buffers, const std::vector<CQelBuffer*>& values,
+                    CQelValue* source, CQelValue* mirror);
+  void BroadcastSetupExclusive();
+  void BroadcastPatchManagerChange();
+
+  AConductor* conductor = nullptr;
+  std::atomic<bool> setupPending{false};
+  std::atomic<bool> patchManagerPending{false};
+};

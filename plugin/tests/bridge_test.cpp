@@ -1,0 +1,566 @@
+// The plug-in objects with the application module, the model and the parameter table: host
+// parameters and automation, the UI-thread step, MIDI learn, the state chunk, the buffer
+// handler and the module's life across instances.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "midi/midi_struct.h"
+#include "plugin/buffer_accessor.h"
+#include "plugin/conductor_map.h"
+#include "plugin/tests/bridge_fixture.h"
+
+namespace bridge_test {
+namespace {
+
+constexpr int32_t kLfoRate = 2;    // "fm.PATCH.LFO.LFO RATE", 0..255
+constexpr int32_t kCutoff = 21;    // "fm.PATCH.FLT.VCF CUTOFF", 0..255, default controller 3
+constexpr int32_t kResonance = 22;  // "fm.PATCH.FLT.VCF RESONANCE"
+constexpr int32_t kMasterTune = 93;  // "fm.SYSTEM.COM.MASTER TUNE", -100..100
+const char* const kCutoffName = "fm.PATCH.FLT.VCF CUTOFF";
+
+// Frames in expected calls count from here.
+void Reset(EngineLog& log) {
+  log.calls.clear();
+  log.rendered = 0;
+}
+
+std::vector<EngineCall> Parameters(const EngineLog& log, int32_t id) {
+  std::vector<EngineCall> out;
+  for (const EngineCall& c : log.calls)
+    if (c.what == "SetParameter" && c.a == id) out.push_back(c);
+  return out;
+}
+
+std::vector<Automation> Gesture(int32_t index, const std::vector<float>& values) {
+  std::vector<Automation> out{{Automation::Begin, index, 0.0f}};
+  for (float v : values) out.push_back({Automation::Automate, index, v});
+  out.push_back({Automation::End, index, 0.0f});
+  return out;
+}
+
+// Every value of the table inside its range.
+void ExpectAllInRange(Plugin& p) {
+  CCcAssignTable& table = p.Table();
+  for (int entry = 0; entry < table.GetCount(); ++entry) {
+    const CQelValue* value = table.GetValue(entry);
+    if (!value) continue;
+    const CQelValueDefinition* d = value->GetDefinition();
+    EXPECT_GE(value->GetNumber(), d->minimum) << value->GetAbsoluteName();
+    EXPECT_LE(value->GetNumber(), d->maximum) << value->GetAbsoluteName();
+  }
+}
+
+void PutBigEndian(std::vector<uint8_t>& out, int64_t number, int width) {
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+    out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(number) >> shift));
+}
+
+// Host parameters
+
+TEST_F(BridgeTest, TheHostSeesNinetyFourNamedParameters) {
+  Plugin& p = Make();
+  ASSERT_EQ(p.effect->numParams, 94);
+  const std::vector<std::string>& names = CCcAssignTable::GetHostParameterNames();
+  ASSERT_EQ(names.size(), 94u);
+  for (int32_t i = 0; i < 94; ++i)
+    EXPECT_EQ(p.Name(i), names[i].substr(names[i].rfind('.') + 1)) << i;
+  EXPECT_EQ(p.Name(0), "LFO WAVE");
+  EXPECT_EQ(p.Name(93), "MASTER TUNE");
+  for (int32_t outside : {94, -1, 1000}) {
+    EXPECT_EQ(p.Name(outside), "");
+    EXPECT_EQ(p.Display(outside), "");
+    EXPECT_EQ(p.GetParameter(outside), 0.0f);
+    p.SetParameter(outside, 0.5f);  // nothing to change
+  }
+}
+
+TEST_F(BridgeTest, DisplayShowsTheSignedNumber) {
+  Plugin& p = Make();
+  p.Edit("fm.SYSTEM.COM.MASTER TUNE", -12);
+  EXPECT_EQ(p.Display(kMasterTune), "-12");
+  p.Edit(kCutoffName, 200);
+  EXPECT_EQ(p.Display(kCutoff), "200");
+}
+
+TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho) {
+  Plugin& p = Make();
+  const int32_t id = p.Table().GetId(kCutoff);
+  p.Edit(kCutoffName, 0);
+  p.Process(64);
+  p.TakeAutomation();
+  Reset(log);
+
+  p.SetParameter(kCutoff, 100.0f / 255.0f);
+  p.Process(64);
+  EXPECT_EQ(Parameters(log, id), (std::vector<EngineCall>{{"SetParameter", 0, id, 100}}));
+  EXPECT_EQ(p.Number(kCutoffName), 0);  // not before the tick
+  Tick();
+  EXPECT_EQ(p.Number(kCutoffName), 100);
+  EXPECT_EQ(p.Display(kCutoff), "100");
+  EXPECT_FLOAT_EQ(p.GetParameter(kCutoff), 100.0f / 255.0f);
+  EXPECT_TRUE(p.TakeAutomation().empty()) << "a host change went back to the host";
+}
+
+TEST_F(BridgeTest, HostValuesOutsideTheRangeAreHeldToIt) {
+  Plugin& p = Make();
+  const struct {
+    float host;
+    int32_t number;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+               {7.5f, 255},
+               {-3.0f, 0},
+               {std::numeric_limits<float>::infinity(), 255},
+               {1.0f, 255}};
+  for (const auto& c : cases) {
+    p.Edit(kCutoffName, 128);
+    p.SetParameter(kCutoff, c.host);
+    Tick();
+    EXPECT_EQ(p.Number(kCutoffName), c.number) << c.host;
+  }
+}
+
+TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
+  Plugin& p = Make();
+  p.Process(16);
+  p.TakeAutomation();
+  Reset(log);
+  const int32_t id = p.Table().GetId(kCutoff);
+  p.Edit(kCutoffName, 10, false);
+  p.Edit(kCutoffName, 20, false);
+  p.Edit(kCutoffName, 30, true);
+  EXPECT_EQ(p.TakeAutomation(), Gesture(kCutoff, {10 / 255.0f, 20 / 255.0f, 30 / 255.0f}));
+  p.Process(16);
+  std::vector<int32_t> values;
+  for (const EngineCall& c : Parameters(log, id)) values.push_back(c.b);
+  EXPECT_EQ(values, (std::vector<int32_t>{10, 20, 30}));
+}
+
+TEST_F(BridgeTest, GesturesOfTwoParametersCloseEachOnItsOwn) {
+  Plugin& p = Make();
+  p.TakeAutomation();
+  p.Edit(kCutoffName, 40, false);
+  p.Edit("fm.PATCH.FLT.VCF RESONANCE", 50, true);
+  // The host echoes the open gesture's parameter; the model keeps the panel's value.
+  p.SetParameter(kCutoff, 0.9f);
+  Tick();
+  EXPECT_EQ(p.Number(kCutoffName), 40);
+  p.Edit(kCutoffName, 60, true);
+  const std::vector<Automation> expected = {
+      {Automation::Begin, kCutoff, 0.0f},        {Automation::Automate, kCutoff, 40 / 255.0f},
+      {Automation::Begin, kResonance, 0.0f},     {Automation::Automate, kResonance, 50 / 255.0f},
+      {Automation::End, kResonance, 0.0f},       {Automation::Automate, kCutoff, 60 / 255.0f},
+      {Automation::End, kCutoff, 0.0f}};
+  EXPECT_EQ(p.TakeAutomation(), expected);
+  // Closed: the host reaches the model again.
+  p.SetParameter(kCutoff, 1.0f);
+  Tick();
+  EXPECT_EQ(p.Number(kCutoffName), 255);
+}
+
+TEST_F(BridgeTest, AnEditOfAValueTheHostCannotAutomateGoesToTheEngineOnly) {
+  Plugin& p = Make();
+  p.Process(16);
+  p.TakeAutomation();
+  Reset(log);
+  const int entry = p.Table().FindByValue(p.Value("vm.vs.mode"));
+  ASSERT_GE(entry, 94);
+  p.Edit("vm.vs.mode", 1);
+  p.Process(16);
+  EXPECT_TRUE(p.TakeAutomation().empty());
+  EXPECT_EQ(Parameters(log, p.Table().GetId(entry)).size(), 1u);
+}
+
+TEST_F(BridgeTest, TheProgramNameIsEmptyAndTheHostsTextIsLeftAlone) {
+  Plugin& p = Make();
+  char name[32] = "My Sound";
+  p.Dispatch(Vst2::EffectOp::kSetProgramName, 0, 0, name);
+  EXPECT_STREQ(name, "My Sound");
+  EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 0), "");
+}
+
+// The engine rate and the MIDI state
+
+TEST_F(BridgeTest, TheEngineRateFollowsTheModelAndStaysInTheTable) {
+  Plugin& p = Make();
+  p.Process(16);
+  const struct {
+    int32_t index;
+    float rate;
+  } cases[] = {{2, 48000.0f}, {0, 96000.0f}, {3, 44100.0f}, {1, 88200.0f}, {9, 44100.0f},
+               {0, 96000.0f}, {127, 44100.0f}};
+  for (const auto& c : cases) {
+    // Written without the script's clamping, as a damaged source could.
+    p.Model()->SetValueNumber(p.Value("vm.vs.sampleRate"), c.index, true);
+    p.Process(16);
+    EXPECT_EQ(log.lastRate, c.rate) << c.index;
+  }
+}
+
+TEST_F(BridgeTest, HostMidiShowsInChannelZeroAndDataBytesStaySevenBits) {
+  Plugin& p = Make();
+  p.Process(16);
+  Reset(log);
+  p.Midi(0x95, 60, 90);
+  p.Midi(0x90, 0xC5, 0x90);
+  p.Process(16);
+  EXPECT_EQ(log.Only({"NoteOn"}),
+            (std::vector<EngineCall>{{"NoteOn", 0, 60, 90}, {"NoteOn", 0, 127, 127}}));
+  Tick();
+  auto* notes = dynamic_cast<CQelMidiNoteValue*>(p.Value("ms.ch[0].note"));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->GetNotes()[60], 90);
+  EXPECT_EQ(notes->GetNotes()[127], 127);
+}
+
+// MIDI learn
+
+TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
+  Plugin& p = Make();
+  CCcAssignTable& table = p.Table();
+  EXPECT_TRUE(table.IsDefaultMapping(0));
+  const int32_t rateId = table.GetId(kLfoRate);
+  const int32_t cutoffId = table.GetId(kCutoff);
+  p.Process(16);
+  Reset(log);
+
+  // The default map drives the cutoff from controller 3: the parameter first, then the message.
+  p.Midi(0xB0, 3, 127);
+  p.Process(16);
+  EXPECT_EQ(log.Only({"SetParameter", "ControlChange"}),
+            (std::vector<EngineCall>{{"SetParameter", 0, cutoffId, 255}, {"ControlChange", 0, 3, 127}}));
+
+  // While learning, controllers drive nothing; the first one below 120 is learned.
+  Tick();  // controller 3 is taken before learning starts
+  table.StartLearning(kLfoRate);
+  Reset(log);
+  p.Midi(0xB7, 121, 5);
+  p.Midi(0xB3, 74, 10);
+  p.Process(16);
+  EXPECT_TRUE(log.Only({"SetParameter"}).empty());
+  Tick();
+  EXPECT_EQ(table.GetCc(kLfoRate), 74);
+  EXPECT_EQ(table.FindByCc(74), kLfoRate);
+  EXPECT_FALSE(table.IsDefaultMapping(0));
+
+  Reset(log);
+  p.Midi(0xB0, 74, 127);
+  p.Process(16);
+  EXPECT_EQ(Parameters(log, rateId).size(), 1u);
+  EXPECT_EQ(Parameters(log, rateId)[0].b, 255);
+  Tick();
+  EXPECT_EQ(p.Number("fm.PATCH.LFO.LFO RATE"), 255);
+
+  table.Forget(kLfoRate);
+  EXPECT_EQ(table.FindByCc(74), -1);
+  table.ApplyDefaultMapping(-1);
+  EXPECT_TRUE(table.IsDefaultMapping(-1));
+  table.ApplyDefaultMapping(0);
+  EXPECT_TRUE(table.IsDefaultMapping(0));
+}
+
+// The state chunk
+
+TEST_F(BridgeTest, AChunkRestoresValuesAndControllersInANewInstance) {
+  Plugin& a = Make();
+  a.Edit(kCutoffName, 77);
+  a.Edit("fm.SYSTEM.COM.MASTER TUNE", -12);
+  a.Edit("vm.vs.patchId", 9);
+  a.Table().Forget(kCutoff);  // a default controller left unassigned
+  a.Table().StartLearning(kLfoRate);
+  a.Midi(0xB0, 20, 1);
+  Tick();
+  const std::vector<uint8_t> chunk = a.GetChunk();
+  EXPECT_EQ(chunk.size(), (109u + 128u) * 8u);
+
+  Plugin& b = Make();
+  b.TakeAutomation();
+  b.SetChunk(chunk);
+  EXPECT_EQ(b.Number(kCutoffName), 77);
+  EXPECT_EQ(b.Number("fm.SYSTEM.COM.MASTER TUNE"), -12);
+  EXPECT_EQ(b.Number("vm.vs.patchId"), 9);
+  EXPECT_EQ(b.Table().GetCc(kCutoff), -1);
+  EXPECT_EQ(b.Table().FindByCc(3), -1);
+  EXPECT_EQ(b.Table().FindByCc(20), kLfoRate);
+  EXPECT_EQ(b.GetChunk(), chunk);
+
+  // Each restored host parameter reached the host as a gesture of its own.
+  std::vector<Automation> expected;
+  for (int32_t i = 0; i < 94; ++i) {
+    const std::vector<Automation> one = Gesture(i, {b.Table().GetNormalized(i)});
+    expected.insert(expected.end(), one.begin(), one.end());
+  }
+  EXPECT_EQ(b.TakeAutomation(), expected);
+}
+
+TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
+  Plugin& a = Make();
+  a.Edit(kCutoffName, 99);
+  a.Edit("fm.SYSTEM.COM.MASTER TUNE", -7);
+  const std::vector<uint8_t> chunk = a.GetChunk();
+  std::vector<uint8_t> wide;
+  for (size_t i = 0; i + 4 <= chunk.size(); i += 4) {
+    int32_t field = 0;
+    for (int k = 0; k < 4; ++k) field = static_cast<int32_t>(static_cast<uint32_t>(field) << 8 | chunk[i + k]);
+    PutBigEndian(wide, field, 8);  // sign-extended, as a 64-bit writer would
+  }
+  ASSERT_EQ(wide.size(), 3792u);
+  Plugin& b = Make();
+  b.SetChunk(wide);
+  EXPECT_EQ(b.GetChunk(), chunk);
+}
+
+TEST_F(BridgeTest, ChunkNumbersOutsideARangeAreHeldToIt) {
+  Plugin& p = Make();
+  std::vector<uint8_t> chunk;
+  std::mt19937 random(7);
+  CCcAssignTable& table = p.Table();
+  for (int entry = 0; entry < table.GetCount(); ++entry) {
+    PutBigEndian(chunk, table.GetId(entry), 4);
+    const int32_t extremes[] = {std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max(),
+                                static_cast<int32_t>(random())};
+    PutBigEndian(chunk, extremes[entry % 3], 4);
+  }
+  // Controller records naming unknown or no parameters, and one past the controllers.
+  for (int32_t key : {0x10000000 + 5, 0x10000000 + 127})
+    PutBigEndian(chunk, key, 4), PutBigEndian(chunk, -1, 4);
+  PutBigEndian(chunk, 0x10000000 + 128, 4), PutBigEndian(chunk, 3, 4);
+  p.SetChunk(chunk);
+  ExpectAllInRange(p);
+  EXPECT_EQ(p.Number("fm.SYSTEM.COM.MASTER TUNE"), -100);  // row 93 got the smallest number
+  EXPECT_TRUE(p.Table().IsDefaultMapping(-1));
+}
+
+TEST_F(BridgeTest, RandomTruncatedAndForeignChunksNeverHarmTheState) {
+  Plugin& p = Make();
+  p.Edit(kCutoffName, 33);
+  const std::vector<uint8_t> good = p.GetChunk();
+
+  // Not ours: nothing changes, not even the controllers.
+  // A preset file header of another plug-in, then its data.
+  std::vector<uint8_t> foreign = {'C', 'c', 'n', 'K', 0, 0, 1, 0, 'F', 'P', 'C', 'h', 0, 0, 0, 1,
+                                  'X', 'y', 'z', '1', 0, 0, 0, 1};
+  foreign.resize(300, 0x42);
+  std::mt19937 random(1234);
+  std::vector<std::vector<uint8_t>> notOurs = {foreign, std::vector<uint8_t>(7, 0xFF),
+                                               std::vector<uint8_t>{0x10}};
+  for (int n = 0; n < 20; ++n) {
+    std::vector<uint8_t> noise(random() % 5000);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    notOurs.push_back(noise);
+  }
+  for (const auto& chunk : notOurs) {
+    p.SetChunk(chunk);
+    ASSERT_EQ(p.GetChunk(), good) << chunk.size() << " bytes";
+  }
+
+  // A cut chunk applies its whole records and never reads past its end.
+  for (size_t length = 1; length < good.size(); length += 37) {
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<ptrdiff_t>(length));
+    p.Edit(kCutoffName, 1);
+    p.SetChunk(cut);
+    ExpectAllInRange(p);
+    const size_t cutoffRecordEnd = 8 * (kCutoff + 1);
+    EXPECT_EQ(p.Number(kCutoffName), length >= cutoffRecordEnd ? 33 : 1) << length;
+  }
+  // Our records with noise in every value still land inside their ranges.
+  for (int n = 0; n < 10; ++n) {
+    std::vector<uint8_t> damaged = good;
+    for (size_t i = 4; i < damaged.size(); i += 8)
+      for (size_t k = 0; k < 4; ++k) damaged[i + k] = static_cast<uint8_t>(random());
+    p.SetChunk(damaged);
+    ExpectAllInRange(p);
+  }
+}
+
+// The buffer handler
+
+TEST_F(BridgeTest, TheHighResolutionMirrorsFollowTheirSources) {
+  Plugin& p = Make();
+  const struct {
+    int32_t number;
+    float mirror;
+  } cases[] = {{255, 1.0f}, {128, 128.0f * 0.003921569f}, {0, 0.0f}};
+  for (const auto& c : cases) {
+    int32_t bits = 0;
+    std::memcpy(&bits, &c.mirror, sizeof bits);
+    p.Edit("fm.PATCH.LFO.LFO RATE", c.number);
+    EXPECT_EQ(p.Number("fm.PATCH2.LFO.LFO RATE H"), bits) << c.number;
+    p.Edit(kCutoffName, c.number);
+    EXPECT_EQ(p.Number("fm.PATCH2.FLT.VCF CUTOFF H"), bits) << c.number;
+  }
+  EXPECT_EQ(p.Number("fm.PATCH2.LFO.LFO RATE H"), 0);
+  // Forwarding off: the mirror still follows, the host hears nothing.
+  p.TakeAutomation();
+  p.Conductor().GetHandler().enabled = false;
+  p.Edit(kCutoffName, 255);
+  p.Conductor().GetHandler().enabled = true;
+  EXPECT_EQ(p.Number("fm.PATCH2.FLT.VCF CUTOFF H"), 1065353216);
+  EXPECT_TRUE(p.TakeAutomation().empty());
+}
+
+TEST_F(BridgeTest, KeyHoldOffReleasesTheHeldKeys) {
+  Plugin& p = Make();
+  p.Edit("fm.PATCH.NAME1.KEY HOLD", 1);
+  CQelValue* notes = p.Value("ms.ch[0].note");
+  ASSERT_NE(notes, nullptr);
+  CQelMidiKeyEvent press{60, 100};
+  p.Model()->SetValueCustomData(notes, &press);
+  p.Model()->FlushChanges();
+  p.Process(16);
+  EXPECT_EQ(log.Only({"NoteOn"}), (std::vector<EngineCall>{{"NoteOn", 0, 60, 100}}));
+  Reset(log);
+  p.Edit("fm.PATCH.NAME1.KEY HOLD", 1);  // on again: nothing released
+  p.Process(16);
+  EXPECT_TRUE(log.Only({"NoteOff"}).empty());
+  p.Conductor().GetHandler().enabled = false;  // released also without forwarding
+  p.Edit("fm.PATCH.NAME1.KEY HOLD", 0);
+  p.Conductor().GetHandler().enabled = true;
+  p.Process(16);
+  EXPECT_EQ(log.Only({"NoteOff"}), (std::vector<EngineCall>{{"NoteOff", 16, 60, 0}}));
+}
+
+TEST_F(BridgeTest, SetupIsExclusiveAndPatchLibraryChangesReachTheOtherInstances) {
+  Plugin& a = Make();
+  Plugin& b = Make();
+  // The other instances are written in the next UI step.
+  b.Edit("vm.vs.setup", 1);
+  Tick();
+  a.Edit("vm.vs.setup", 2);
+  EXPECT_EQ(b.Number("vm.vs.setup"), 1);
+  Tick();
+  EXPECT_EQ(b.Number("vm.vs.setup"), 0);
+  EXPECT_EQ(a.Number("vm.vs.setup"), 2);
+  b.Edit("vm.vs.setup", 1);
+  Tick();
+  EXPECT_EQ(a.Number("vm.vs.setup"), 0);
+  a.Edit("vm.vs.setup", 0);  // closing it is not broadcast
+  Tick();
+  EXPECT_EQ(b.Number("vm.vs.setup"), 1);
+
+  a.Edit("vm.vs.patchManager", 0);
+  Tick();
+  EXPECT_EQ(b.Number("vm.vs.patchManager"), 1);
+  EXPECT_EQ(a.Number("vm.vs.patchManager"), 0);
+}
+
+// The module across instances
+
+TEST_F(ModuleTest, InstancesOpenAndCloseInAnyOrderWithOneModuleStartAndStop) {
+  const size_t handlers = CUiThreadTimer::GetInstance().GetHandlerCount();
+  for (const std::vector<int>& order : {std::vector<int>{1, 0, 2}, std::vector<int>{2, 1, 0}}) {
+    std::vector<std::unique_ptr<Plugin>> open;
+    for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<Plugin>(&log));
+    EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers + 3);
+    for (auto& p : open) {
+      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->processor->Instance()), &p->Conductor());
+      EXPECT_EQ(p->effect->numParams, 94);
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+      Plugin& p = *open[order[k]];
+      CQelSystemObject* instance = p.processor->Instance();
+      p.Close();
+      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(instance), nullptr);
+      // Only the last one stops the module.
+      EXPECT_EQ(counting.stopped, k + 1 == order.size() ? 1 : 0);
+    }
+    EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
+    EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers);
+    counting.stopped = 0;
+  }
+  EXPECT_EQ(counting.initialized, 2);
+  EXPECT_EQ(counting.started, 2);
+  EXPECT_EQ(counting.shutdowns, 2);
+  EXPECT_EQ(counting.created, 6);
+  EXPECT_EQ(counting.released, 6);
+  EXPECT_TRUE(messages.empty());
+}
+
+// An instance whose module did not start: no instance, no engine, no parameters, harmless.
+void ExpectHarmless(Plugin& p) {
+  EXPECT_EQ(p.processor->Instance(), nullptr);
+  EXPECT_EQ(p.effect->numParams, 0);
+  EXPECT_EQ(p.Name(0), "");
+  EXPECT_EQ(p.GetParameter(0), 0.0f);
+  p.SetParameter(0, 0.5f);
+  p.Midi(0x90, 60, 100);
+  p.Midi(0xB0, 3, 100);
+  const std::vector<float> out = p.Process(64);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0.0f; }));
+  EXPECT_TRUE(p.GetChunk().empty());
+  p.SetChunk(std::vector<uint8_t>(1896, 0x10));
+  Tick();
+  EXPECT_TRUE(p.TakeAutomation().empty());
+}
+
+TEST_F(ModuleTest, WithoutTheScriptTheModuleReportsItAndInstancesStayHarmless) {
+  CModuleB::GetInstance().SetFolders(VELTRA_TEST_TMP_DIR "/no-such-library",
+                                     VELTRA_TEST_TMP_DIR "/bridge-data",
+                                     VELTRA_TEST_TMP_DIR "/bridge-data");
+  Plugin& first = Make();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Unable to read script."}));
+  EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
+  ExpectHarmless(first);
+  Plugin& second = Make();  // tries the whole start again
+  EXPECT_EQ(messages.size(), 2u);
+  ExpectHarmless(second);
+  EXPECT_EQ(counting.initialized, 2);
+  EXPECT_EQ(counting.created, 0);
+}
+
+TEST_F(ModuleTest, AStartThatFailsAfterTheScriptOpensNoInstance) {
+  // The script reads, but the message table is missing: the start fails without a message.
+  const std::string library = VELTRA_TEST_TMP_DIR "/library-without-messages";
+  std::filesystem::create_directories(library + "/Script");
+  {
+    // Copied by hand: the Windows library's copy_file refuses to overwrite.
+    std::ifstream in(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
+    std::ofstream(library + "/Script/Script.xml", std::ios::binary) << in.rdbuf();
+  }
+  CModuleB::GetInstance().SetFolders(library, VELTRA_TEST_TMP_DIR "/bridge-data",
+                                     VELTRA_TEST_TMP_DIR "/bridge-data");
+  Plugin& p = Make();
+  EXPECT_TRUE(messages.empty());
+  ExpectHarmless(p);
+  EXPECT_EQ(counting.created, 0);
+}
+
+// Threads: the host sets parameters from its own thread and plays on the audio thread while
+// the UI thread ticks and edits.
+
+TEST_F(BridgeTest, HostThreadsAndTheUiThreadMeetSafely) {
+  Plugin& p = Make();
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    for (int i = 0; i < 400; ++i) p.SetParameter(i % 94, static_cast<float>(i % 11) / 10.0f);
+  });
+  std::thread audio([&] {
+    for (int i = 0; i < 100 && !stop; ++i) {
+      p.Midi(0xB0, static_cast<uint8_t>(i % 128), static_cast<uint8_t>(i));
+      p.Midi(0x90, 60, static_cast<uint8_t>(i % 128));
+      p.Process(32);
+    }
+  });
+  for (int i = 0; i < 50; ++i) {
+    Tick();
+    p.Edit(kCutoffName, i, i % 5 == 4);
+    p.Edit("vm.vs.velSense", i % 2);
+    if (i == 20) p.Table().StartLearning(kLfoRate);
+  }
+  host.join();
+  stop = true;
+  audio.join();
+  Tick();
+  ExpectAllInRange(p);
+}
+
+}  // namespace
+}  // namespace bridge_test

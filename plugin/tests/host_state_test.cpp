@@ -1,0 +1,213 @@
+// The built plug-in library in our command-line host: its parameters' names, the state chunk
+// across instances, and chunks that are damaged or not ours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+
+#include "tools/vsthost/performance.h"
+#include "tools/vsthost/plugin_host.h"
+
+namespace {
+
+constexpr int32_t kControllerBase = 0x10000000;
+
+struct Record {
+  int32_t key, value;
+};
+
+std::vector<Record> Records(const std::vector<uint8_t>& chunk) {
+  std::vector<Record> out;
+  auto field = [&](size_t at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(chunk[at]) << 24 | chunk[at + 1] << 16 |
+                                chunk[at + 2] << 8 | chunk[at + 3]);
+  };
+  for (size_t at = 0; at + 8 <= chunk.size(); at += 8) out.push_back({field(at), field(at + 4)});
+  return out;
+}
+
+std::vector<uint8_t> Bytes(const std::vector<Record>& records) {
+  std::vector<uint8_t> out;
+  for (const Record& r : records)
+    for (int32_t v : {r.key, r.value})
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+  return out;
+}
+
+bool IsController(int32_t key) { return key >= kControllerBase && key < kControllerBase + 128; }
+
+class HostStateTest : public ::testing::Test {
+ protected:
+  void Open(VstHost::PluginHost& host) {
+    std::string error;
+    ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+    ASSERT_TRUE(host.Start({48000.0, 256}, error)) << error;
+  }
+  std::vector<uint8_t> Save(VstHost::PluginHost& host) {
+    std::vector<uint8_t> chunk;
+    std::string error;
+    EXPECT_TRUE(host.SaveChunk(chunk, error)) << error;
+    return chunk;
+  }
+  void Restore(VstHost::PluginHost& host, const std::vector<uint8_t>& chunk) {
+    std::string error;
+    ASSERT_TRUE(host.RestoreChunk(chunk, error)) << error;
+  }
+  // The range of every stored parameter, found by restoring the extremes into `probe`.
+  std::map<int32_t, std::pair<int32_t, int32_t>> Ranges(VstHost::PluginHost& probe) {
+    const std::vector<Record> records = Records(Save(probe));
+    std::map<int32_t, std::pair<int32_t, int32_t>> ranges;
+    for (int32_t extreme : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+      std::vector<Record> pushed;
+      for (const Record& r : records)
+        if (!IsController(r.key)) pushed.push_back({r.key, extreme});
+      Restore(probe, Bytes(pushed));
+      for (const Record& r : Records(Save(probe))) {
+        if (IsController(r.key)) continue;
+        auto& range = ranges[r.key];
+        (extreme < 0 ? range.first : range.second) = r.value;
+      }
+    }
+    return ranges;
+  }
+  void ExpectInRanges(VstHost::PluginHost& host,
+                      const std::map<int32_t, std::pair<int32_t, int32_t>>& ranges) {
+    for (const Record& r : Records(Save(host))) {
+      if (IsController(r.key)) continue;
+      const auto it = ranges.find(r.key);
+      ASSERT_NE(it, ranges.end()) << r.key;
+      EXPECT_GE(r.value, it->second.first) << r.key;
+      EXPECT_LE(r.value, it->second.second) << r.key;
+    }
+  }
+  std::vector<float> Render(VstHost::PluginHost& host) {
+    VstHost::Performance performance;
+    std::string error;
+    EXPECT_TRUE(VstHost::ParseNoteList("0 48 100 2000\n500 60 90 2500\n900 67 120 2000\n", 120.0,
+                                       performance, error))
+        << error;
+    VstHost::RenderResult result;
+    EXPECT_TRUE(host.Render(performance, 9600, result, error)) << error;
+    return result.interleaved;
+  }
+};
+
+TEST_F(HostStateTest, TheHostSeesTheParameterNames) {
+  VstHost::PluginHost host;
+  Open(host);
+  ASSERT_EQ(host.Info().numParams, 94);
+  auto name = [&](int32_t index) {
+    char text[64] = "unchanged";
+    host.Dispatch(Vst2::EffectOp::kGetParamName, index, 0, text);
+    return std::string(text);
+  };
+  const std::map<int32_t, std::string> expected = {
+      {0, "LFO WAVE"}, {2, "LFO RATE"}, {21, "VCF CUTOFF"}, {93, "MASTER TUNE"}, {94, ""}};
+  for (const auto& [index, text] : expected) EXPECT_EQ(name(index), text) << index;
+  size_t longest = 0;
+  for (int32_t i = 0; i < 94; ++i) {
+    const std::string text = name(i);
+    EXPECT_FALSE(text.empty()) << i;
+    longest = std::max(longest, text.size());
+  }
+  EXPECT_EQ(longest, std::string("REVERB DIRECT LEVEL").size());
+}
+
+TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
+  VstHost::PluginHost probe, first, second;
+  Open(probe);
+  Open(first);
+  Open(second);
+  std::map<int32_t, int32_t> defaults;
+  for (const Record& r : Records(Save(probe))) defaults[r.key] = r.value;
+  const auto ranges = Ranges(probe);
+  ASSERT_EQ(ranges.size(), 109u);
+
+  std::mt19937 random(3);
+  std::vector<Record> state;
+  std::vector<int32_t> ids;
+  for (const auto& [id, range] : ranges) {
+    const int64_t span = int64_t{range.second} - range.first;
+    // Half the values keep their defaults, so that the state still sounds.
+    const int32_t value = static_cast<int32_t>(range.first + static_cast<int64_t>(random() % (span + 1)));
+    state.push_back({id, random() % 2 ? value : defaults[id]});
+    ids.push_back(id);
+  }
+  for (int32_t c = 0; c < 128; ++c)
+    state.push_back({kControllerBase + c, random() % 3 == 0 ? ids[random() % ids.size()] : -1});
+  Restore(first, Bytes(state));
+  const std::vector<uint8_t> saved = Save(first);
+  EXPECT_EQ(saved.size(), 1896u);
+
+  Restore(second, saved);
+  EXPECT_EQ(Save(second), saved);
+  // Every restored host parameter reached the host as one gesture of its own.
+  const std::vector<VstHost::AutomationRecord> automation = second.Automation();
+  ASSERT_EQ(automation.size(), 3u * 94u);
+  for (int32_t i = 0; i < 94; ++i) {
+    EXPECT_EQ(automation[3 * i].kind, VstHost::AutomationRecord::kBeginEdit);
+    EXPECT_EQ(automation[3 * i + 1].kind, VstHost::AutomationRecord::kAutomate);
+    EXPECT_EQ(automation[3 * i + 2].kind, VstHost::AutomationRecord::kEndEdit);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(automation[3 * i + k].index, i);
+  }
+
+  const std::vector<float> a = Render(first), b = Render(second);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  float peak = 0.0f;
+  for (float v : a) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.01f) << "the state is silent: the comparison would prove little";
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+TEST_F(HostStateTest, AHostParameterChangePlaysAtOnceAndIsNotSentBack) {
+  VstHost::PluginHost plain, changed;
+  Open(plain);
+  Open(changed);
+  Vst2::Effect* effect = changed.Effect();
+  effect->setParameter(effect, 21, 0.0f);  // "VCF CUTOFF" closed
+  const std::vector<float> a = Render(plain), b = Render(changed);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NE(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+  EXPECT_TRUE(changed.Automation().empty());
+  EXPECT_TRUE(plain.Automation().empty());
+}
+
+TEST_F(HostStateTest, RandomTruncatedAndForeignChunksLoadNothingOutOfRange) {
+  VstHost::PluginHost host;
+  Open(host);
+  const auto ranges = Ranges(host);
+  const std::vector<uint8_t> good = Save(host);
+  std::mt19937 random(99);
+  for (int n = 0; n < 30; ++n) {
+    std::vector<uint8_t> chunk;
+    switch (n % 3) {
+      case 0:  // noise
+        chunk.resize(1 + random() % 4000);
+        for (uint8_t& b : chunk) b = static_cast<uint8_t>(random());
+        break;
+      case 1:  // ours, cut anywhere
+        chunk.assign(good.begin(), good.begin() + 1 + static_cast<ptrdiff_t>(random() % (good.size() - 1)));
+        break;
+      default:  // ours, with every value replaced by noise
+        chunk = good;
+        for (size_t at = 4; at < chunk.size(); at += 8)
+          for (size_t k = 0; k < 4; ++k) chunk[at + k] = static_cast<uint8_t>(random());
+        break;
+    }
+    Restore(host, chunk);
+    ExpectInRanges(host, ranges);
+  }
+  // Another plug-in's preset changes nothing.
+  Restore(host, good);
+  std::vector<uint8_t> foreign = {'C', 'c', 'n', 'K', 0, 0, 2, 0, 'F', 'P', 'C', 'h'};
+  foreign.resize(512, 0x3C);
+  Restore(host, foreign);
+  EXPECT_EQ(Save(host), good);
+}
+
+}  // namespace
