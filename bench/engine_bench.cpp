@@ -1,7 +1,9 @@
 // Render engine benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/control/denormal_guard.h"
@@ -40,15 +42,33 @@ void BM_RenderStretches(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_RenderStretches)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->UseRealTime();
+// CPU time is the whole process's: workers that wait awake show there.
+BENCHMARK(BM_RenderStretches)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->UseRealTime()->MeasureProcessCPUTime();
 
-// One render of no frames: the eight workers are woken and waited for, nothing else.
+// One render of no frames: the hand-over cost of a render call. (Workers are
+// woken only for a pass they can help with; BM_FirstPassAfterLull shows a wake.)
 void BM_WakeAndWait(benchmark::State& state) {
   CDenormalGuard guard;
   Engine e;
   for (auto _ : state) e.Render(0);
 }
-BENCHMARK(BM_WakeAndWait)->UseRealTime();
+BENCHMARK(BM_WakeAndWait)->UseRealTime()->MeasureProcessCPUTime();
+
+// The first pass after a lull, when every worker has gone to sleep, as at the
+// start of a host block. Compare with BM_RenderStretches of the same length.
+void BM_FirstPassAfterLull(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  const int32_t frames = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state.ResumeTiming();
+    e.Render(frames);
+  }
+  state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(BM_FirstPassAfterLull)->Arg(32)->Arg(512)->UseRealTime();
 
 // A patch change between two stretches: every smoothable register of every
 // replica gets a new target through its ramp (what applying a whole patch at
@@ -82,7 +102,28 @@ void BM_PatchChangeThenRender(benchmark::State& state) {
   state.counters["ramps_started_per_change"] = static_cast<double>(smoothed.size() * CWaveGen::kPartCount);
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_PatchChangeThenRender)->UseRealTime();
+BENCHMARK(BM_PatchChangeThenRender)->UseRealTime()->MeasureProcessCPUTime();
+
+// The DSP work of the changed patch itself: the same change, left to settle
+// untimed, then 512 frames. BM_PatchChangeThenRender minus this is what the
+// change costs (writes and moving ramps).
+void BM_RenderAfterPatchSettled(benchmark::State& state) {
+  CDenormalGuard guard;
+  Engine e;
+  const std::vector<int> smoothed = SmoothedRegisters(*e.engine->PartSim(0));
+  float target = 0.25f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    target = target == 0.25f ? 0.5f : 0.25f;
+    ChangePatch(*e.engine, smoothed, target);
+    for (int k = 0; k < 2; ++k) e.Render(kBlock);  // every ramp arrives (4 ms, 390 frames)
+    state.ResumeTiming();
+    e.Render(kBlock);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_RenderAfterPatchSettled)->UseRealTime()->MeasureProcessCPUTime();
 
 // The register writes of the patch change alone (the render that follows is
 // not timed), to split the cost between starting and running the ramps.

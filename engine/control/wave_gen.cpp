@@ -1,16 +1,21 @@
 #include "engine/control/wave_gen.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
 #include "engine/control/denormal_guard.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
+#include "engine/control/processor_count.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 #include "toolkit/value_types.h"
+
+#include <immintrin.h>
 
 namespace {
 
@@ -107,7 +112,6 @@ CWaveGen::CWaveGen(const IPartChainFactory& factory) : AWaveGen(96000.0f), m_fac
   // Room for the longest pass, so that rendering never allocates.
   for (auto& buffer : m_voiceBuffers) buffer.assign(kMaxBlock, 0.0f);
   for (auto& buffer : m_scratch) buffer.assign(kMaxBlock, 0.0f);
-  for (auto& worker : m_workers) worker.done = &m_done;
 }
 
 CWaveGen::~CWaveGen() { Stop(); }
@@ -157,8 +161,10 @@ bool CWaveGen::BuildParts() {
 }
 
 void CWaveGen::StartWorkerThread(int index) {
-  m_workers[index].thread = std::thread([this, index] { m_workers[index].Run(index); });
+  m_workers[index].thread = std::thread([this, index] { WorkerMain(index); });
 }
+
+int32_t CWaveGen::UsableProcessors() const { return UsableProcessorCount(); }
 
 bool CWaveGen::Start() {
   std::lock_guard<std::mutex> lock(m_engineMutex);
@@ -168,15 +174,17 @@ bool CWaveGen::Start() {
       m_state = State::Stopped;
       return false;
     }
-    m_done.count = 0;
+    // The calling thread renders too: one processor is its own.
+    m_helpers = std::clamp<int32_t>(UsableProcessors() - 1, 0, kVoiceCount - 1);
+    m_unclaimed.store(0, std::memory_order_relaxed);
+    m_finished.store(0, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
+      m_quit = false;
+    }
     for (int i = 0; i < kVoiceCount; ++i) {
-      CExec& worker = m_workers[i];
-      worker.ledSampler = i == 0 ? this : nullptr;
-      worker.sim = m_parts[i].sim.get();
-      worker.out0 = worker.out1 = nullptr;
-      worker.blockLength = 0;
-      worker.state = 0;
-      StartWorkerThread(i);  // only after the worker's fields are set
+      m_workers[i].spinMicroseconds = kWorkerSpinMicroseconds;
+      StartWorkerThread(i);
     }
   } catch (const std::exception&) {
     // A thread that cannot be started (or memory that runs out) must not reach
@@ -190,14 +198,11 @@ bool CWaveGen::Start() {
 }
 
 void CWaveGen::StopWorkers() {
-  for (CExec& worker : m_workers) {
-    if (!worker.thread.joinable()) continue;
-    {
-      std::lock_guard<std::mutex> lock(worker.mutex);
-      worker.state = 2;
-    }
-    worker.cond.notify_one();
+  {
+    std::lock_guard<std::mutex> lock(m_wakeMutex);
+    m_quit = true;
   }
+  m_wakeCond.notify_all();
   for (CExec& worker : m_workers)
     if (worker.thread.joinable()) worker.thread.join();
 }
@@ -257,28 +262,52 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
 void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   const int32_t voices = m_activeVoiceCount;
   for (int i = 0; i < kVoiceCount; ++i) {
-    CExec& worker = m_workers[i];
     IPartAssigner& assigner = *m_parts[i].chain.assigner;
     if (assigner.GetVoiceCount() != voices) assigner.ResetVoiceCount(voices);
     assigner.AdvanceClock(frames);
-    if (i < voices) {
-      {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        worker.out0 = m_voiceBuffers[2 * i].data();
-        worker.out1 = m_voiceBuffers[2 * i + 1].data();
-        worker.blockLength = frames;
-        worker.state = 1;
-      }
-      worker.cond.notify_one();
-    } else {
+    if (i >= voices) {
       std::fill_n(m_voiceBuffers[2 * i].data(), frames, 0.0f);
       std::fill_n(m_voiceBuffers[2 * i + 1].data(), frames, 0.0f);
     }
   }
+
+  // Publish the pass: a worker that claims a voice sees everything written before.
+  m_passFrames = frames;
+  m_passVoices = voices;
+  m_finished.store(0, std::memory_order_relaxed);
+  m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
+  const int32_t helpers = std::min(voices - 1, m_helpers);
+  if (helpers > 0 && frames >= kOfferFrames) {
+    m_passCount.fetch_add(1, std::memory_order_seq_cst);
+    // Workers waiting awake take part at once; a short pass is over before a
+    // sleeping one could be scheduled.
+    const int32_t asleep = helpers - m_spinning.load(std::memory_order_seq_cst);
+    if (asleep > 0 && frames >= kWakeFrames) {
+      // The lock orders the new count before a sleeper's test of it.
+      { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+      if (asleep >= kVoiceCount - 1) {
+        m_wakeCond.notify_all();
+      } else {
+        for (int32_t k = 0; k < asleep; ++k) m_wakeCond.notify_one();
+      }
+    }
+  }
   {
-    std::unique_lock<std::mutex> lock(m_done.mutex);
-    m_done.cond.wait(lock, [&] { return m_done.count >= voices; });
-    m_done.count = 0;
+    CDenormalGuard guard;  // voices render in the workers' floating-point modes wherever they run
+    RenderClaimedVoices(voices - 1, true);
+  }
+  if (m_finished.load(std::memory_order_acquire) < voices) {
+    // A worker is rendering the last voices: it is at work, so wait awake a little.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
+    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < voices; ++i) {
+      if (i % 64 != 0) {
+        _mm_pause();
+      } else if (std::chrono::steady_clock::now() >= until) {
+        std::unique_lock<std::mutex> lock(m_doneMutex);
+        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= voices; });
+        break;
+      }
+    }
   }
 
   CVt6Sim& common = *m_parts[kVoiceCount].sim;
@@ -290,27 +319,93 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
 }
 
-void CWaveGen::CExec::Run(int voice) {
-  CDenormalGuard guard;
-  std::unique_lock<std::mutex> lock(mutex);
+bool CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
+  uint32_t bit = 1u << first;
+  bool rendered = false;
   for (;;) {
-    cond.wait(lock, [this] { return state != 0; });
-    if (state == 2) return;
-    if (state == 1) {
-      for (int32_t j = 0; j < blockLength; ++j) {
-        sim->RenderVoice(voice, out0, out1);
-        ++out0;
-        ++out1;
-        if (ledSampler) ledSampler->SampleLfoLed();
+    if (m_unclaimed.fetch_and(~bit, std::memory_order_acq_rel) & bit) {
+      // The pass's fields are read before the voice counts as finished: the
+      // calling thread may write the next pass's right after.
+      const int32_t voices = m_passVoices;
+      RenderVoice(std::countr_zero(bit), m_passFrames);
+      rendered = true;
+      if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == voices) {
+        // The calling thread may sleep waiting for this voice; the lock orders
+        // the count before its test of it.
+        { std::lock_guard<std::mutex> lock(m_doneMutex); }
+        m_doneCond.notify_one();
       }
-      {
-        std::lock_guard<std::mutex> doneLock(done->mutex);
-        ++done->count;
-      }
-      done->cond.notify_one();
     }
-    state = 0;
+    const uint32_t left = m_unclaimed.load(std::memory_order_relaxed);
+    if (left == 0) return rendered;
+    bit = fromTop ? std::bit_floor(left) : left & (~left + 1u);
   }
+}
+
+void CWaveGen::RenderVoice(int voice, int32_t frames) {
+  CVt6Sim& sim = *m_parts[voice].sim;
+  float* out0 = m_voiceBuffers[2 * voice].data();
+  float* out1 = m_voiceBuffers[2 * voice + 1].data();
+  if (voice == 0) {
+    // Voice 0 carries the LFO the indicator shows.
+    for (int32_t j = 0; j < frames; ++j) {
+      sim.RenderVoice(voice, out0 + j, out1 + j);
+      SampleLfoLed();
+    }
+  } else {
+    for (int32_t j = 0; j < frames; ++j) sim.RenderVoice(voice, out0 + j, out1 + j);
+  }
+}
+
+void CWaveGen::WorkerMain(int index) {
+  CDenormalGuard guard;
+  CExec& worker = m_workers[index];
+  uint32_t seen = m_passCount.load(std::memory_order_acquire);
+  // A worker waits awake for the next pass while passes come in quick
+  // succession and need it: a wait that catches a pass, or a sleep that a pass
+  // soon ends, restores the whole wait; a wait that ends empty or a pass with
+  // no voice left for it halves the next, so a worker that is not needed (one
+  // pass per host block, or more workers than voices) soon sleeps at once.
+  for (;;) {
+    if (SpinForPass(worker, seen)) {
+      worker.spinMicroseconds = kWorkerSpinMicroseconds;
+    } else {
+      worker.spinMicroseconds /= 2;
+      const auto asleep = std::chrono::steady_clock::now();
+      {
+        std::unique_lock<std::mutex> lock(m_wakeMutex);
+        m_wakeCond.wait(lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
+        if (m_quit) return;
+      }
+      if (std::chrono::steady_clock::now() - asleep < std::chrono::microseconds(2 * kWorkerSpinMicroseconds))
+        worker.spinMicroseconds = kWorkerSpinMicroseconds;
+    }
+    seen = m_passCount.load(std::memory_order_acquire);
+    // Its own voice first: a voice that stays on one thread keeps its state in that cache.
+    if (!RenderClaimedVoices(index, false)) worker.spinMicroseconds /= 2;
+  }
+}
+
+bool CWaveGen::SpinForPass(const CExec& worker, uint32_t seen) {
+  if (worker.spinMicroseconds <= 0) return false;
+  m_spinning.fetch_add(1, std::memory_order_seq_cst);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(worker.spinMicroseconds);
+  bool arrived = false;
+  for (uint32_t i = 1;; ++i) {
+    if (m_passCount.load(std::memory_order_acquire) != seen) {
+      arrived = true;
+      break;
+    }
+    if (i % 64 != 0) {
+      _mm_pause();
+    } else if (std::chrono::steady_clock::now() >= until) {
+      break;
+    } else {
+      std::this_thread::yield();  // a thread with work on this processor goes first
+    }
+  }
+  m_spinning.fetch_sub(1, std::memory_order_seq_cst);
+  return arrived;
 }
 
 float CWaveGen::GetLfoLedLevel(int32_t) {

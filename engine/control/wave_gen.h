@@ -1,8 +1,9 @@
 #pragma once
 // The render engine: nine engine replicas that receive every event in the same
-// order, eight worker threads that render one voice each, and the common stage
+// order, eight worker threads that help render the voices, and the common stage
 // on the calling thread.
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,16 @@ class CWaveGen : public AWaveGen {
   static constexpr int kVoiceCount = 8;
   static constexpr int kPartCount = 9;        // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
+  // Workers waiting awake are offered passes from kOfferFrames frames; a pass
+  // wakes sleeping ones from kWakeFrames. Shorter passes are over before a
+  // worker could help.
+  static constexpr int32_t kOfferFrames = 4;
+  static constexpr int32_t kWakeFrames = 16;
+  // How long a worker waits awake for the next pass before it sleeps, at most;
+  // a worker whose wait ends empty halves its next one.
+  static constexpr int32_t kWorkerSpinMicroseconds = 40;
+  // How long the calling thread waits awake for a voice a worker renders.
+  static constexpr int32_t kCallerSpinMicroseconds = 40;
 
   static std::unique_ptr<CWaveGen> Create();
   // With another control chain per replica (the factory must outlive the engine).
@@ -114,6 +125,8 @@ class CWaveGen : public AWaveGen {
  protected:
   // Starts worker i's thread; throws what the thread library throws.
   virtual void StartWorkerThread(int index);
+  // The processors this process may run on; Start sizes a pass's help by it.
+  virtual int32_t UsableProcessors() const;
 
  private:
   struct Part {
@@ -122,26 +135,11 @@ class CWaveGen : public AWaveGen {
     PartChain chain;  // destroyed before the handle and the simulator
   };
 
-  struct DoneRecord {
-    int32_t count = 0;
-    std::mutex mutex;
-    std::condition_variable cond;
-  };
-
-  // One render worker.
+  // One render worker: a thread that waits until a pass is published and then
+  // renders voices it claims from the pass, its own voice first.
   struct CExec {
     std::thread thread;
-    AWaveGen* ledSampler = nullptr;
-    DoneRecord* done = nullptr;
-    CVt6Sim* sim = nullptr;
-    float* out0 = nullptr;
-    float* out1 = nullptr;
-    int32_t blockLength = 0;
-    int32_t state = 0;  // 0 idle, 1 render, 2 quit
-    std::mutex mutex;
-    std::condition_variable cond;
-
-    void Run(int voice);
+    int32_t spinMicroseconds = 0;  // how long it now waits awake for the next pass
   };
 
   enum class State { Constructed, Started, Stopped };
@@ -151,6 +149,14 @@ class CWaveGen : public AWaveGen {
   bool BuildParts();
   void StopWorkers();
   void RenderPass(float* left, float* right, int32_t frames);
+  void WorkerMain(int index);
+  // Waits awake, for a bounded time, until a pass after `seen` is published.
+  bool SpinForPass(const CExec& worker, uint32_t seen);
+  // Renders voices of the published pass until none is left unclaimed: voice
+  // `first` if it is still there, then the lowest (a worker) or highest (the
+  // caller). False when it rendered none.
+  bool RenderClaimedVoices(int first, bool fromTop);
+  void RenderVoice(int voice, int32_t frames);
   void ApplyToLayers(int32_t id, int32_t value);
   static void WriteSilence(float** outputs, int32_t channels, int32_t frames);
 
@@ -162,6 +168,23 @@ class CWaveGen : public AWaveGen {
   std::array<std::vector<float>, 2 * kVoiceCount> m_voiceBuffers;
   std::vector<float> m_scratch[2];  // stands in for an output channel the caller did not give
   CLfoLedMeter m_lfoLedMeter;
-  DoneRecord m_done;
+
+  // The pass in hand. Each voice is a job that whoever claims it first renders:
+  // the calling thread claims too, so it never waits for a worker to wake, only
+  // for voices a worker has claimed and is rendering.
+  int32_t m_passFrames = 0;                // written before the pass is published
+  int32_t m_passVoices = 0;
+  std::atomic<uint32_t> m_unclaimed{0};    // bit v: voice v is still to be claimed
+  std::atomic<int32_t> m_finished{0};      // voices of the pass rendered
+  std::atomic<uint32_t> m_passCount{0};    // passes offered to the workers
+  std::atomic<int32_t> m_spinning{0};      // workers waiting awake for the next pass
+  std::mutex m_doneMutex;                  // the calling thread sleeps on m_doneCond for
+  std::condition_variable m_doneCond;      // the last voice a worker renders
+  // Workers sleep on m_wakeCond until the pass count changes or they must quit.
+  std::mutex m_wakeMutex;
+  std::condition_variable m_wakeCond;
+  bool m_quit = false;
+  // Workers a pass asks for at most: more threads than processors only take turns.
+  int32_t m_helpers = kVoiceCount - 1;
   std::array<CExec, kVoiceCount> m_workers;
 };

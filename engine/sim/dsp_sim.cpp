@@ -1,5 +1,6 @@
 #include "engine/sim/dsp_sim.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -120,22 +121,48 @@ void CDspSim::AllocateRamps() {
   // Every ramp stands in the list at most once, so appending never reallocates.
   m_activeRamps.clear();
   m_activeRamps.reserve(m_ramps.size());
+  m_pendingSamples = 0;
+  m_nextRampPass = 0;
 }
 
-void CDspSim::AdvanceRamps() {
-  // One pass: advance each listed ramp and keep, in order, those still moving.
+void CDspSim::PassRamps() {
+  // Nobody was due in the samples counted before this one: add them, then
+  // advance by this sample. One pass keeps, in order, the ramps still moving.
+  const int32_t counted = m_pendingSamples - 1;
+  m_pendingSamples = 0;
+  int32_t nextPass = INT32_MAX;
   int* list = m_activeRamps.data();
   const size_t n = m_activeRamps.size();
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     Ramp& ramp = m_ramps[static_cast<size_t>(list[i])];
+    if (ramp.active) ramp.counter += counted;
     if (ramp.Advance()) {
       list[kept++] = list[i];
+      nextPass = std::min(nextPass, ramp.interval - ramp.counter);
     } else {
       ramp.listed = false;
     }
   }
   m_activeRamps.resize(kept);
+  m_nextRampPass = nextPass;
+}
+
+void CDspSim::SettleRampCounters() const {
+  if (m_pendingSamples == 0) return;
+  for (int index : m_activeRamps) {
+    Ramp& ramp = m_ramps[static_cast<size_t>(index)];
+    if (ramp.active) ramp.counter += m_pendingSamples;
+  }
+  m_nextRampPass -= m_pendingSamples;
+  m_pendingSamples = 0;
+}
+
+void CDspSim::StopRamp(int rampIndex, float target) {
+  Ramp& ramp = m_ramps[static_cast<size_t>(rampIndex)];
+  ramp.Stop(target);
+  // An idle ramp leaves the list on the next advance.
+  if (ramp.listed) m_nextRampPass = 0;
 }
 
 void CDspSim::Activate() {
@@ -151,6 +178,7 @@ void CDspSim::Deactivate() {
     ramp.listed = false;
   }
   m_activeRamps.clear();
+  m_pendingSamples = 0;
 }
 
 void CDspSim::SetSampleRate(float sampleRate) {
@@ -168,7 +196,7 @@ void CDspSim::WriteValue(int index, float value) {
   *r.value = value;
   if (r.kind == 1 && static_cast<size_t>(r.indexInKind) < m_ramps.size()) {
     // The list entry, if any, leaves on the next advance: an idle ramp reports done.
-    m_ramps[static_cast<size_t>(r.indexInKind)].Stop(value);
+    StopRamp(r.indexInKind, value);
   }
 }
 
@@ -188,13 +216,16 @@ void CDspSim::WriteSmoothed(int index, int rampTimeIndex, float value) {
     // Nothing here reads the register: land at once, as the ramp would in the end.
     if (value == ramp.end) return;
     *r.value = value;
-    ramp.Stop(value);
+    StopRamp(r.indexInKind, value);
     return;
   }
   if (rampTimeIndex < 0) rampTimeIndex = 0;
   if (rampTimeIndex >= kRampTimeCount) rampTimeIndex = kRampTimeCount - 1;
-  ramp.Start(value, kRampTimesMs[rampTimeIndex], kRampInterval);
-  if (ramp.active && !ramp.listed) {
+  // A (re)started ramp counts from 0, so the others' counters must hold every sample so far.
+  SettleRampCounters();
+  if (!ramp.Start(value, kRampTimesMs[rampTimeIndex], kRampInterval) && !ramp.active) return;
+  m_nextRampPass = std::min(m_nextRampPass, ramp.interval - ramp.counter);
+  if (!ramp.listed) {
     ramp.listed = true;
     m_activeRamps.push_back(r.indexInKind);
   }

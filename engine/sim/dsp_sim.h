@@ -63,7 +63,13 @@ class CDspSim {
   // Builds and initialises the tables, the state, the constants and the registers.
   void Setup();
   void AllocateRamps();
-  void AdvanceRamps();
+  // One sample of every listed ramp. Between two steps a ramp only counts
+  // samples, so those samples are counted once for the whole list and the list
+  // is walked only when some ramp is due to step (or an idle one must leave).
+  void AdvanceRamps() {
+    if (m_activeRamps.empty() || ++m_pendingSamples < m_nextRampPass) return;
+    PassRamps();
+  }
   void Activate();
   // Stops the simulator; every ramp stores its target and the active list empties.
   void Deactivate();
@@ -97,7 +103,11 @@ class CDspSim {
   int RegisterCount() const { return m_registerCount; }
   int ProgramCount() const { return m_programCount; }
   const std::vector<Register>& Registers() const { return m_registers; }
-  const std::vector<Ramp>& Ramps() const { return m_ramps; }
+  // Not while another thread renders: the ramps' sample counters are brought up to date first.
+  const std::vector<Ramp>& Ramps() const {
+    SettleRampCounters();
+    return m_ramps;
+  }
   const std::vector<int>& ActiveRamps() const { return m_activeRamps; }
   const std::vector<Program>& Programs() const { return m_programs; }
 
@@ -106,17 +116,29 @@ class CDspSim {
   // smoothed write to them lands at once and starts no ramp, so the per-sample
   // ramp work covers only what the program reads. The default is every register.
   void SetReadRange(int first, int last);
+  // Ends ramp `rampIndex` where it stands with `target` as its end (Ramp::Stop).
+  void StopRamp(int rampIndex, float target);
 
   float m_sampleRate;
   bool m_running = false;
   std::vector<Register> m_registers;
   int m_registerCount = 0;
-  std::vector<Ramp> m_ramps;
+  mutable std::vector<Ramp> m_ramps;  // counters settle lazily, see m_pendingSamples
   std::vector<int> m_activeRamps;
   std::vector<Program> m_programs;
   int m_programCount = 0;
 
  private:
+  // Walks the list: adds the samples counted meanwhile, advances, drops finished ramps.
+  void PassRamps();
+  // Adds the samples counted since the last walk to every moving listed ramp.
+  void SettleRampCounters() const;
+
   int m_readFirst = 0;
   int m_readLast = INT32_MAX;
+  // Samples advanced since the list was last walked; no listed ramp was due in them.
+  mutable int32_t m_pendingSamples = 0;
+  // The walk happens when m_pendingSamples reaches this: never later than the
+  // first listed ramp's next step; earlier is harmless.
+  mutable int32_t m_nextRampPass = 0;
 };

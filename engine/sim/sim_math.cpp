@@ -2,6 +2,7 @@
 // from basic operations only, and the DSP program's small helpers.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/sim/det_math.h"
 #include "engine/sim/vt6_sim.h"
@@ -30,6 +31,16 @@ double Exp2Fraction(double f) {
   double p = kExp2Poly.c[20];
   for (int j = 19; j >= 0; --j) p = p * f + kExp2Poly.c[j];
   return p;
+}
+
+// 2^n for n in -1022..1023, built from its bits. Multiplying a value of
+// [1, 2] by it gives a normal number, so it is exact and the same bits as
+// ldexp, without the library call.
+double Pow2Exact(int n) {
+  const uint64_t bits = static_cast<uint64_t>(n + 1023) << 52;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
 }
 
 // Cody-Waite split of pi/2: the first part has 33 bits, so k * part is exact
@@ -68,7 +79,9 @@ double Exp2(double x) {
   if (x > 1100.0) return HUGE_VAL;
   if (x < -1100.0) return 0.0;
   const double n = std::floor(x);
-  return std::ldexp(Exp2Fraction(x - n), static_cast<int>(n));
+  const double p = Exp2Fraction(x - n);  // in [1, 2]
+  if (n >= -1022.0 && n <= 1022.0) return p * Pow2Exact(static_cast<int>(n));
+  return std::ldexp(p, static_cast<int>(n));
 }
 
 double Log2(double x) {
@@ -166,7 +179,12 @@ double CVt6Sim::Exp2(double x) {
   // Unit segment k covers [k - 20, k - 19): 2^(k - 20) times 2 to the offset.
   const int k = static_cast<int>(a + 20.0);
   const double base = static_cast<double>(k - 20);
-  return std::ldexp(detmath::Exp2(a - base), k - 20);
+  // The offset lies in [0, 1), or a hair below 0 where a + 20 rounded up to k:
+  // then its floor is -1. This is 2^offset scaled by 2^(k - 20), each scaling
+  // exact, so the bits are those of the general Exp2 and ldexp.
+  const double offset = a - base;
+  const double floor = offset < 0.0 ? -1.0 : 0.0;
+  return detmath::Exp2Fraction(offset - floor) * detmath::Pow2Exact(static_cast<int>(floor) + k - 20);
 }
 
 float CVt6Sim::WrapAbove(float x) {

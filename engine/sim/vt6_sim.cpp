@@ -185,7 +185,7 @@ void CVt6Sim::ResetRegisters() {
     // The default is also the ramp's target: a later smoothed write of any
     // other value moves the register.
     if (r.kind == 1 && static_cast<size_t>(r.indexInKind) < m_ramps.size()) {
-      m_ramps[static_cast<size_t>(r.indexInKind)].Stop(r.defaultValue);
+      StopRamp(r.indexInKind, r.defaultValue);
     }
   }
 }

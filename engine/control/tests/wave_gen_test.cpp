@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <memory>
 #include <string>
@@ -581,6 +582,94 @@ TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   const float peak = std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1));
   EXPECT_GT(peak, 1e-3f);
   for (float s : sound.left) ASSERT_TRUE(std::isfinite(s));
+}
+
+// An engine that believes it may run on so many processors (0: the real count).
+class ProcessorsEngine : public CWaveGen {
+ public:
+  explicit ProcessorsEngine(int32_t processors) : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
+
+ protected:
+  int32_t UsableProcessors() const override {
+    return m_processors > 0 ? m_processors : CWaveGen::UsableProcessors();
+  }
+
+ private:
+  int32_t m_processors;
+};
+
+// The output depends only on the events and the sample where each lands: not
+// on how the frames between events are cut into render calls, nor on which
+// thread renders which voice. The hash is the same bits in both builds.
+uint64_t RenderScript(const std::vector<int32_t>& stretches, int32_t processors) {
+  auto engine = std::make_unique<ProcessorsEngine>(processors);
+  EXPECT_TRUE(engine->Start());
+  const ParamCodeMap::Pair* pairs = ParamCodeMap::Pairs();
+  struct Event {
+    int32_t at;
+    void (*apply)(CWaveGen&, const ParamCodeMap::Pair*);
+  } const events[] = {
+      {960,
+       [](CWaveGen& e, const ParamCodeMap::Pair* p) {
+         for (int i = 0; i < ParamCodeMap::kPairCount; ++i) e.SetParameter(p[i].code, PrmDbGetEntry(p[i].id).defaultValue);
+         e.NoteOn(60, 100);
+         e.NoteOn(64, 90);
+       }},
+      {1500,
+       [](CWaveGen& e, const ParamCodeMap::Pair* p) {
+         // A whole patch at once: every parameter moves to the middle of its range.
+         for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
+           const PrmDbEntry& entry = PrmDbGetEntry(p[i].id);
+           e.SetParameter(p[i].code, static_cast<int32_t>((int64_t{entry.minimum} + entry.maximum) / 2));
+         }
+       }},
+      {2300,
+       [](CWaveGen& e, const ParamCodeMap::Pair*) {
+         e.NoteOff(60, 0);
+         e.NoteOn(67, 127);
+         e.PitchBend(0x3000);
+         e.Modulation(100);
+       }},
+      {3000, [](CWaveGen& e, const ParamCodeMap::Pair*) { e.SetParameter(kVoiceCountCode, 3); }},
+      {3100, [](CWaveGen& e, const ParamCodeMap::Pair*) { e.NoteOn(48, 110); }},
+      {3600, [](CWaveGen& e, const ParamCodeMap::Pair*) { e.AllNotesOff(); }},
+  };
+  constexpr int32_t kFrames = 4000;
+  std::vector<float> left(kFrames, 7.0f), right(kFrames, 7.0f);
+  int32_t done = 0;
+  size_t next = 0, stretch = 0;
+  while (done < kFrames) {
+    while (next < std::size(events) && events[next].at == done) events[next++].apply(*engine, pairs);
+    int32_t n = std::min(stretches[stretch++ % stretches.size()], kFrames - done);
+    if (next < std::size(events)) n = std::min(n, events[next].at - done);
+    float* out[2] = {left.data() + done, right.data() + done};
+    engine->Render(out, 2, n);
+    done += n;
+  }
+  float peak = 0.0f;
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t j = 0; j < kFrames; ++j) {
+    for (float x : {left[j], right[j]}) {
+      EXPECT_TRUE(std::isfinite(x)) << j;
+      peak = std::max(peak, std::fabs(x));
+      uint32_t bits;
+      std::memcpy(&bits, &x, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  }
+  EXPECT_GT(peak, 1e-3f);
+  return hash;
+}
+
+TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
+  struct Case {
+    std::vector<int32_t> stretches;
+    int32_t processors;  // 1: the calling thread renders alone; 2: one worker helps
+  } const cases[] = {{{4096}, 0}, {{7, 1, 200, 33, 2}, 0}, {{1, 32}, 1}, {{32, 300}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first stretch " << c.stretches[0] << ", processors " << c.processors);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 6362127649577766928ull);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,35 @@ TEST(Ramp, FirstStepAfterTenSamples) {
   EXPECT_EQ(sim->ReadValue(kReg), RampOf(*sim, kReg).step);
 }
 
+// Ramps started at different samples each step on their own tenth sample and
+// arrive on their own time, however the others fall; counters read true between.
+TEST(Ramp, RampsStartedApartStepOnTheirOwnSamples) {
+  auto sim = SetUpSim(96000.0f);
+  struct Case { int reg; int startAt; };
+  const Case cases[] = {{VoiceReg::LfoRate, 0}, {VoiceReg::LfoDelay, 3}, {VoiceReg::Env1Attack, 7},
+                        {CommonReg::Volume, 10}, {VoiceReg::Env1Decay, 395}};
+  int arrived[std::size(cases)] = {};
+  for (int n = 0; n < 800; ++n) {
+    for (const Case& c : cases)
+      if (c.startAt == n) sim->WriteSmoothed(c.reg, 0, 1.0f);
+    if (n == 5) {
+      EXPECT_EQ(RampOf(*sim, cases[0].reg).counter, 5);
+      EXPECT_EQ(RampOf(*sim, cases[1].reg).counter, 2);
+    }
+    float before[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) before[i] = sim->ReadValue(cases[i].reg);
+    sim->AdvanceRamps();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const int sinceStart = n + 1 - cases[i].startAt;
+      const bool moved = sim->ReadValue(cases[i].reg) != before[i];
+      EXPECT_EQ(moved, sinceStart > 0 && sinceStart <= 390 && sinceStart % 10 == 0) << i << " at " << n;
+      if (moved && sim->ReadValue(cases[i].reg) == 1.0f) arrived[i] = sinceStart;
+    }
+  }
+  for (int a : arrived) EXPECT_EQ(a, 390);
+  EXPECT_TRUE(sim->ActiveRamps().empty());
+}
+
 TEST(Ramp, RampTimeIndexIsClamped) {
   struct Case { int index; int samples; };
   const Case cases[] = {{-5, 390}, {99, 9220}, {16, 9220}};
