@@ -41,6 +41,19 @@ CQelMidiStruct* FindMidiStruct(CQelSystemObject* owner, const std::string& name)
   return dynamic_cast<CQelMidiStruct*>(FindRoot(owner, name));
 }
 
+// Both port kinds report a name the tree lacks in the same words.
+CQelRootStruct* FindRootOrReport(CQelSystemObject* owner, const std::string& name) {
+  CQelRootStruct* root = FindRoot(owner, name);
+  if (!root) GetMonitorTextOut().Printf("Unable to convert root struct name %s to struct.\n", name.c_str());
+  return root;
+}
+
+CQelMidiStruct* FindMidiStructOrReport(CQelSystemObject* owner, const std::string& name) {
+  CQelMidiStruct* midi = FindMidiStruct(owner, name);
+  if (!midi) GetMonitorTextOut().Printf("Unable to convert MIDI struct name %s to struct.\n", name.c_str());
+  return midi;
+}
+
 void CompleteEdit(CQelBufferObject* object) {
   if (!object) return;
   CQelBufferObject::CLock lock(*object);
@@ -150,19 +163,13 @@ bool CQelMidiIn::Associate(CQelSystemObject* owner) {
   CQelMidi::Associate(owner);
   GT::ITextOut& out = GetMonitorTextOut();
   for (const std::string& name : m_rootStructNames) {
-    CQelRootStruct* root = FindRoot(owner, name);
-    if (!root) {
-      out.Printf("Unable to convert root struct name %s to struct.\n", name.c_str());
-      return false;
-    }
+    CQelRootStruct* root = FindRootOrReport(owner, name);
+    if (!root) return false;
     m_rootStructs.push_back(root);
   }
   if (!m_midiStructName.empty()) {
-    m_midiStruct = FindMidiStruct(owner, m_midiStructName);
-    if (!m_midiStruct) {
-      out.Printf("Unable to convert MIDI struct name %s to struct.\n", m_midiStructName.c_str());
-      return false;
-    }
+    m_midiStruct = FindMidiStructOrReport(owner, m_midiStructName);
+    if (!m_midiStruct) return false;
   }
   if (!m_thruName.empty()) {
     CQelMidiObject* object = GetMidiObject();
@@ -257,11 +264,8 @@ bool CQelMidiOut::Associate(CQelSystemObject* owner) {
   CQelMidi::Associate(owner);
   GT::ITextOut& out = GetMonitorTextOut();
   for (const std::string& name : m_rootStructNames) {
-    CQelRootStruct* root = FindRoot(owner, name);
-    if (!root) {
-      out.Printf("Unable to convert root struct name %s to struct.\n", name.c_str());
-      return false;
-    }
+    CQelRootStruct* root = FindRootOrReport(owner, name);
+    if (!root) return false;
     if (root->midiOutput) {
       out.Printf("Unable to associate root struct %s to plural MIDI outputs.\n", name.c_str());
       return false;
@@ -269,11 +273,8 @@ bool CQelMidiOut::Associate(CQelSystemObject* owner) {
     root->midiOutput = this;
   }
   if (!m_midiStructName.empty()) {
-    CQelMidiStruct* midi = FindMidiStruct(owner, m_midiStructName);
-    if (!midi) {
-      out.Printf("Unable to convert MIDI struct name %s to struct.\n", m_midiStructName.c_str());
-      return false;
-    }
+    CQelMidiStruct* midi = FindMidiStructOrReport(owner, m_midiStructName);
+    if (!midi) return false;
     midi->midiOutput = this;
   }
   return true;
