@@ -4,23 +4,13 @@
 
 #include <string>
 
+#include "midi/tests/hex_text.h"
 #include "toolkit/text_out.h"
 
 namespace {
 
 using ML::Bytes;
 using ML::MessageKind;
-
-std::string Hex(const Bytes& bytes) {
-  std::string text;
-  char digits[4];
-  for (unsigned char b : bytes) {
-    std::snprintf(digits, sizeof digits, "%02X ", b);
-    text += digits;
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
-}
 
 TEST(MessageKindTest, ClassifiesByTheFirstTwoBytes) {
   const struct {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "midi/device.h"
+#include "midi/tests/hex_text.h"
 #include "midi_fixture.h"
 
 namespace {
@@ -44,17 +45,6 @@ class CTypedRecorder : public ML::IMessageHandler {
     return true;
   }
 };
-
-std::string Hex(const Bytes& bytes) {
-  std::string text;
-  char digits[4];
-  for (unsigned char b : bytes) {
-    std::snprintf(digits, sizeof digits, "%02X ", b);
-    text += digits;
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
-}
 
 // Appends the checksum over the address and data, which start at `from`, and F7.
 Bytes Checksummed(Bytes body, size_t from = 6) {
