@@ -1,17 +1,16 @@
 #include "midi/message.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
+
+#include "toolkit/text_format.h"
 
 namespace ML {
 
 namespace {
 
 void AppendHex(std::string& text, unsigned char byte, const char* format = "%02X ") {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, format, byte);
-  text += digits;
+  text += GT::FormatString(format, byte);
 }
 
 const char kColumnHeader[] = "+0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F\n";

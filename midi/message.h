@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/byte_vector.h"
 #include "toolkit/text_out.h"
 
 namespace ML {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = GT::ByteVector;
 
 enum class MessageKind : int32_t { Short = 0, Long = 1, Orvane = 2, None = 3 };
 

@@ -1,6 +1,7 @@
 #include "midi/midi_port.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "midi/midi_struct.h"
 #include "qel/model/buffer_object.h"
@@ -91,7 +92,7 @@ bool CQelMidi::ReadAttributes(QelTagTextList& tags) {
         out.Printf("MIDI %s modelID is invalid. : %s\n", m_name.c_str(), text.c_str());
         return false;
       }
-      m_modelId.assign(bytes.begin(), bytes.end());
+      m_modelId = std::move(bytes);
     } else if (tag == "deviceID") {
       std::vector<uint8_t> bytes;
       if (!GT::ParseHexBytes(text, bytes)) {
@@ -134,8 +135,7 @@ ML::COrvaneMessage CQelMidi::Compose(const ML::Bytes& command, CQelAddress addre
   message.SetDeviceId(m_deviceId);
   message.SetModelId(m_modelId);
   message.SetCommand(command);
-  const std::vector<uint8_t> packed = address.Pack7Bit(m_addressSize);
-  message.SetAddress(ML::Bytes(packed.begin(), packed.end()));
+  message.SetAddress(address.Pack7Bit(m_addressSize));
   message.SetData(data);
   message.UpdateChecksum();
   return message;
@@ -146,9 +146,7 @@ void CQelMidi::SendDataSet(CQelAddress address, const ML::Bytes& data) {
 }
 
 void CQelMidi::SendDataRequest(CQelAddress address, CQelAddress size) {
-  const std::vector<uint8_t> packed = size.Pack7Bit(m_addressSize);
-  HandleBytes(Compose(ML::COrvaneMessage::GetRequestCommand(), address,
-                      ML::Bytes(packed.begin(), packed.end())));
+  HandleBytes(Compose(ML::COrvaneMessage::GetRequestCommand(), address, size.Pack7Bit(m_addressSize)));
 }
 
 // CQelMidiIn
@@ -256,7 +254,7 @@ bool CQelMidiOut::HandleBytes(const ML::Bytes& bytes) {
 }
 
 bool CQelMidiOut::SendDataSet(CQelAddress address, const std::vector<uint8_t>& data) {
-  CQelMidi::SendDataSet(address, ML::Bytes(data.begin(), data.end()));
+  CQelMidi::SendDataSet(address, data);
   return true;
 }
 

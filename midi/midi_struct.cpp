@@ -7,18 +7,9 @@
 #include "qel/model/buffer_manager.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
+#include "toolkit/text_format.h"
 
 namespace K = QelValueKind;
-
-namespace {
-
-std::string Numbered(const char* format, int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, number);
-  return text;
-}
-
-}  // namespace
 
 // CQelMidiChValue
 
@@ -89,7 +80,7 @@ bool CQelMidiNoteValue::SendToMidi() const {
 
 bool CQelMidiCcValue::Associate(CQelSystemObject* owner, CQelMidiStruct* parent) {
   CQelMidiChValue::Associate(owner, parent);
-  InternDefinition(Numbered("cc[%d]", m_controller), K::Int1x7, 0, 127);
+  InternDefinition(GT::FormatString("cc[%d]", m_controller), K::Int1x7, 0, 127);
   return true;
 }
 
@@ -114,7 +105,7 @@ bool CQelMidiCcValue::SendToMidi() const {
 bool CQelMidiCc2Value::Associate(CQelSystemObject* owner, CQelMidiStruct* parent) {
   CQelMidiChValue::Associate(owner, parent);
   const int k = m_msb ? m_msb->GetControllerNumber() : 0;
-  InternDefinition(Numbered("cc2[%d]", k), K::Int2x7, 0, 16383);
+  InternDefinition(GT::FormatString("cc2[%d]", k), K::Int2x7, 0, 16383);
   return true;
 }
 
@@ -185,11 +176,8 @@ bool CQelMidiStruct::FindStruct(const std::string& name, CQelStruct*& found) {
 }
 
 bool CQelMidiStruct::FindValue(const std::string& name, CQelValue*& value) {
-  const std::string& own = GetName();
-  if (name.size() <= own.size() + 1 || name.compare(0, own.size(), own) != 0 ||
-      name[own.size()] != '.')
-    return false;
-  const char* rest = name.c_str() + own.size() + 1;
+  const char* rest = SkipNamePrefix(name.c_str(), GetName());
+  if (!rest || *rest == '\0') return false;
   int number = -1;
   if (std::strncmp(rest, "ch", 2) != 0 || std::sscanf(rest, "ch[%d]", &number) != 1) return false;
   if (number < 0 || number > 15) return false;

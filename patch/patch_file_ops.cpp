@@ -45,7 +45,7 @@ bool CPatchFileOps::Write(std::FILE* file, const std::string& bytes) {
 
 bool CPatchFileOps::Commit(std::FILE* file) {
   if (!Pass()) return false;
-  return std::fflush(file) == 0 && CommitFileToDisk(file);
+  return std::fflush(file) == 0 && QelCommitFileToDisk(file);
 }
 
 bool CPatchFileOps::Close(std::FILE* file) {

@@ -35,6 +35,3 @@ class CPatchFileOps {
 // the disk and moved over the target in one step. On failure the target is as it was and the
 // temporary file is gone.
 bool WriteFileSafely(const std::string& path, const std::string& bytes);
-
-// Platform: flushes the file's data to the disk.
-bool CommitFileToDisk(std::FILE* file);

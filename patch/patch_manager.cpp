@@ -28,8 +28,6 @@ constexpr int32_t kAutosaveTicks = 6000;
 
 std::string UserBankFolder() { return CQelEnvironment::GetInstance().commonDataFolder; }
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
-
 }  // namespace
 
 CPatchManager& CPatchManager::GetInstance() {
@@ -142,17 +140,17 @@ CPatchRecord& CPatchManager::GetClipboard(int part) {
 void CPatchManager::ReadSelectionFromBuffer(CQelSystemObject* object, int) {
   const CBufferAccessorA* accessor = object ? GetApplicationAccessor(object->bufferObject) : nullptr;
   if (!accessor || m_banks.empty()) return;
-  if (CQelValue* bank = accessor->GetBankId()) m_currentBank[0] = Clamp(bank->GetNumber(), 0, GetBankCount() - 1);
-  if (CQelValue* patch = accessor->GetPatchId()) m_currentPatch[0] = Clamp(patch->GetNumber(), 0, kPatchesPerBank - 1);
+  if (CQelValue* bank = accessor->GetBankId()) m_currentBank[0] = std::clamp<int32_t>(bank->GetNumber(), 0, GetBankCount() - 1);
+  if (CQelValue* patch = accessor->GetPatchId()) m_currentPatch[0] = std::clamp<int32_t>(patch->GetNumber(), 0, kPatchesPerBank - 1);
 }
 
 void CPatchManager::SelectBank(int bank, int list) {
-  if (ValidList(list) && !m_banks.empty()) m_currentBank[list] = Clamp(bank, 0, GetBankCount() - 1);
+  if (ValidList(list) && !m_banks.empty()) m_currentBank[list] = std::clamp<int32_t>(bank, 0, GetBankCount() - 1);
 }
 
 void CPatchManager::SelectPatch(int part, int patch, int list) {
   if (part >= 0 && part < kPartCount && ValidList(list))
-    m_currentPatch[part + list] = Clamp(patch, 0, kPatchesPerBank - 1);
+    m_currentPatch[part + list] = std::clamp<int32_t>(patch, 0, kPatchesPerBank - 1);
 }
 
 void CPatchManager::SetCurrentPatch(int part, int patch, int list) {
@@ -370,10 +368,10 @@ bool CPatchManager::SaveAllBanks() {
 // ---- number style ----
 
 void CPatchManager::LoadNumberStyle() {
-  m_numberStyle = GT::ToInt(Profile().GetString(kNumberStyleKey, std::to_string(m_numberStyle)));
+  m_numberStyle = Profile().GetInt(kNumberStyleKey, m_numberStyle);
 }
 
-void CPatchManager::SaveNumberStyle() { Profile().SetString(kNumberStyleKey, std::to_string(m_numberStyle)); }
+void CPatchManager::SaveNumberStyle() { Profile().SetInt(kNumberStyleKey, m_numberStyle); }
 
 std::string FormatPatchNumber(int index, const std::string& suffix) {
   switch (CPatchManager::GetInstance().GetNumberStyle()) {

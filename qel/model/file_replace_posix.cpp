@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "qel/model/file_replace.h"
@@ -5,3 +7,5 @@
 bool QelReplaceFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+bool QelCommitFileToDisk(std::FILE* file) { return fsync(fileno(file)) == 0; }
