@@ -68,8 +68,8 @@ void CBufferHandler::RunBroadcasts() {
 }
 
 bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bool final) {
-  // Only the values of the edit itself are forwarded, not those changed below.
-  const std::vector<CQelBuffer*> changed = values;
+  // The edit's own list: the edits made below are announced with lists of their own.
+  const std::vector<CQelBuffer*>& changed = values;
   CQelBufferObject* buffers = GetBufferObject();
   const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
   if (buffers && accessor) {

@@ -313,8 +313,8 @@ bool CCcAssignTable::IsDefaultMapping(int32_t mapNumber) const {
 }
 
 bool CCcAssignTable::AssignById(int32_t key, int32_t id) {
+  if (!IsCcRecordKey(key)) return false;
   const uint32_t controller = static_cast<uint32_t>(key) - static_cast<uint32_t>(kCcRecordBase);
-  if (controller >= static_cast<uint32_t>(kControllerCount)) return false;
   if (id < 0) return true;
   const int entry = FindById(id);
   std::lock_guard<std::mutex> lock(m_assignMutex);

@@ -97,6 +97,11 @@ class CCcAssignTable {
   bool IsDefaultMapping(int32_t mapNumber) const;
   // A chunk's controller record; false when the key is not one (the record is a parameter's).
   bool AssignById(int32_t key, int32_t id);
+  // Whether a chunk record's key names a controller (kCcRecordBase + 0..127).
+  static bool IsCcRecordKey(int32_t key) {
+    return static_cast<uint32_t>(key) - static_cast<uint32_t>(kCcRecordBase) <
+           static_cast<uint32_t>(kControllerCount);
+  }
   // Writes the assignments to "/CcAssign.txt" in the script folder; a diagnostic.
   void DumpAssignments() const;
 
