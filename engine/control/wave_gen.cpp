@@ -9,10 +9,10 @@
 #include "engine/control/denormal_guard.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
-#include "engine/control/processor_count.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
+#include "toolkit/processor_count.h"
 #include "toolkit/value_types.h"
 
 #include <immintrin.h>
@@ -164,7 +164,7 @@ void CWaveGen::StartWorkerThread(int index) {
   m_workers[index].thread = std::thread([this, index] { WorkerMain(index); });
 }
 
-int32_t CWaveGen::UsableProcessors() const { return UsableProcessorCount(); }
+int32_t CWaveGen::UsableProcessors() const { return GT::UsableProcessorCount(); }
 
 bool CWaveGen::Start() {
   std::lock_guard<std::mutex> lock(m_engineMutex);
@@ -329,7 +329,10 @@ bool CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
       const int32_t voices = m_passVoices;
       RenderVoice(std::countr_zero(bit), m_passFrames);
       rendered = true;
-      if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == voices) {
+      const bool last = m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == voices;
+      // Only the calling thread (the one claiming from the top) waits for the
+      // last voice, so it never needs to wake itself.
+      if (last && !fromTop) {
         // The calling thread may sleep waiting for this voice; the lock orders
         // the count before its test of it.
         { std::lock_guard<std::mutex> lock(m_doneMutex); }

@@ -3,7 +3,9 @@
 #include <bit>
 #include <thread>
 
-#include "engine/control/processor_count.h"
+#include "toolkit/processor_count.h"
+
+namespace GT {
 
 int32_t UsableProcessorCount() {
   // The process's affinity mask, not the machine: the host may restrict it.
@@ -13,3 +15,5 @@ int32_t UsableProcessorCount() {
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int32_t>(n) : 1;
 }
+
+}  // namespace GT

@@ -2,7 +2,9 @@
 
 #include <thread>
 
-#include "engine/control/processor_count.h"
+#include "toolkit/processor_count.h"
+
+namespace GT {
 
 int32_t UsableProcessorCount() {
   // The affinity mask, not the machine: a container or `taskset` may allow fewer.
@@ -15,3 +17,5 @@ int32_t UsableProcessorCount() {
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int32_t>(n) : 1;
 }
+
+}  // namespace GT
