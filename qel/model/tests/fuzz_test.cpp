@@ -1,8 +1,8 @@
 // Seeded random mutations of a valid script through the tokenizer, the reader and the value and
-// struct readers. Bounded in count and time; a crash or a sanitizer report is the failure.
+// struct readers. Bounded by the number of cases, so every machine runs the same inputs; a crash
+// or a sanitizer report is the failure.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -101,11 +101,8 @@ TEST_F(ModelTest, FuzzedScriptsNeverCrash) {
   const std::string base = LoadFixture();
   ASSERT_FALSE(base.empty());
   CMutator mutator(0x5EED1234u);
-  const auto start = std::chrono::steady_clock::now();
-  int runs = 0;
-  for (; runs < 3000; ++runs) {
-    // Stops early on a slow machine; the seed keeps the inputs that do run the same.
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) break;
+  constexpr int kRuns = 3000;
+  for (int run = 0; run < kRuns; ++run) {
     const std::string script = mutator.Mutate(base);
     CQelSystem::GetInstance().ClearDefinitions();
     std::istringstream in(script);
@@ -117,7 +114,6 @@ TEST_F(ModelTest, FuzzedScriptsNeverCrash) {
     Exercise(buffers);
     TakeMonitor();
   }
-  EXPECT_GT(runs, 100);
 }
 
 TEST(ScriptReaderFuzz, RandomBytesEndEveryLoop) {
