@@ -89,6 +89,28 @@ TEST_F(PatchTextTest, FieldRules) {
   EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 1);
 }
 
+TEST_F(PatchTextTest, ShortTextsArePaddedAsTheExportWritesThem) {
+  // Patch 2's texts shortened, read over patch 1's longer ones: none of the old tail stays.
+  const CPatchBank bank = PatchBank();
+  ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
+  std::vector<std::string> lines = Lines(ReadAll(Path("List.txt")));
+  const std::string full = "m2      \tPatch 2         ";
+  ASSERT_NE(lines[3].find(full), std::string::npos);
+  lines[3].replace(lines[3].find(full), full.size(), "m\tBass");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteAll(Path("Short.txt"), text);
+
+  CPatchBank read;
+  ASSERT_TRUE(read.ReadText(Path("Short.txt"), instance));
+  EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][2], 0), "Bass            ");
+  LoadRecordToBuffer(read.GetCurrentState().lists[0][2], instance, 0, kBlockSetExchange);
+  EXPECT_EQ(Value(instance, "fm.usrX.LFO.memo")->GetText(), "m       ");
+  // Written out again, the line is the export's own form of the short texts.
+  ASSERT_TRUE(read.WriteText(Path("Again.txt"), instance));
+  EXPECT_EQ(Lines(ReadAll(Path("Again.txt")))[3], "1\t2\t-30\t128\t1280\t6\t0\tm       \tBass            \t8192\t200");
+}
+
 TEST_F(PatchTextTest, ShortImportFailsAndChangesNothing) {
   const CPatchBank bank = PatchBank();
   ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));

@@ -235,8 +235,14 @@ void CQelValue::ReadText(std::istream& in, bool namesRow) {
   // A field ends at a tab, a line break or the end of the stream.
   for (int c; (c = in.get()) != EOF && c != '\t' && c != '\n';) field.push_back(static_cast<char>(c));
   if (namesRow || !m_definition) return;
-  if (m_definition->IsInteger()) SetNumber(GT::ToLong(field));
-  else if (m_definition->IsString()) SetTextRaw(field);
+  if (m_definition->IsInteger()) {
+    SetNumber(GT::ToLong(field));
+  } else if (m_definition->IsString()) {
+    // A short field is padded as SetText pads, so no tail of the value's old text stays behind.
+    const size_t length = static_cast<size_t>(GetSize() / K::GetUnitSize(m_definition->kind));
+    if (field.size() < length) field.resize(length, static_cast<char>(m_definition->minimum));
+    SetTextRaw(field);
+  }
 }
 
 void CQelValue::WriteText(std::ostream& out, bool namesRow) const {
