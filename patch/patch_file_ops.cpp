@@ -1,6 +1,8 @@
 #include "patch/patch_file_ops.h"
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "qel/model/file_replace.h"
 #include "toolkit/drives.h"
@@ -8,9 +10,17 @@
 #include "toolkit/shell_ops.h"
 
 namespace {
-// The library runs on the UI thread only; the seam is for single-threaded tests.
-int g_failAt = -1;
-int g_count = 0;
+// The library runs on the UI thread of each instance; atomics keep the seam sound while two
+// instances of one host save at once.
+std::atomic<int> g_failAt{-1};
+std::atomic<int> g_count{0};
+
+// A temporary name beside the target that no other process, and no other save of this one,
+// uses at the same time: the target's name, this process's id and a serial number.
+std::string TemporaryPathFor(const std::string& path) {
+  static std::atomic<uint32_t> serial{0};
+  return path + "." + std::to_string(QelProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+}
 }  // namespace
 
 void CPatchFileOps::FailOperation(int index) {
@@ -82,7 +92,7 @@ bool CPatchFileOps::ListFolder(const std::string& folder, std::vector<std::strin
 }
 
 bool WriteFileSafely(const std::string& path, const std::string& bytes) {
-  const std::string temporary = GT::CSplitPath(path, '/').directory + "tmp.tmp";
+  const std::string temporary = TemporaryPathFor(path);
   std::FILE* file = CPatchFileOps::OpenForWriting(temporary);
   if (!file) return false;
   bool ok = CPatchFileOps::Write(file, bytes);

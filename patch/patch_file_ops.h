@@ -31,7 +31,7 @@ class CPatchFileOps {
   static bool Pass();
 };
 
-// Replaces `path` by a file holding `bytes`: written to "tmp.tmp" in the same folder, flushed to
-// the disk and moved over the target in one step. On failure the target is as it was and the
-// temporary file is gone.
+// Replaces `path` by a file holding `bytes`: written to a temporary file of this process's own
+// beside the target (its name plus ".<process id>-<serial>.tmp"), flushed to the disk and moved
+// over the target in one step. On failure the target is as it was and the temporary file is gone.
 bool WriteFileSafely(const std::string& path, const std::string& bytes);

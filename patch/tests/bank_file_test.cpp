@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "patch_fixture.h"
+#include "two_savers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST_F(PatchTest, BankFileRoundTripsByteForByte) {
   ASSERT_EQ(bytes.size(), 22u + 64u * (16u + kRecordSize));
   EXPECT_EQ(bytes.substr(0, 22), Header());
   EXPECT_EQ(bytes.substr(22, 16), GetPatchName(bank.GetCurrentState().lists[0][0], 0));
-  EXPECT_FALSE(GT::IsFile(Path("tmp.tmp")));
+  EXPECT_TRUE(TemporaryFiles(folder).empty());
 
   CPatchBank read;
   ASSERT_TRUE(read.ReadFile(Path("Leads.bin"), instance));
@@ -109,14 +110,40 @@ TEST_F(PatchTest, DamagedBankFilesChangeNothing) {
   EXPECT_FALSE(unsized.ReadFile(Path("Source.bin"), instance));
 }
 
-TEST_F(PatchTest, WriteReplacesAnOldTemporaryFile) {
-  WriteAll(Path("tmp.tmp"), "left behind by an earlier crash");
+TEST_F(PatchTest, WriteLeavesOtherTemporaryFilesAlone) {
+  // Another process's save in progress (or an earlier crash's) is neither used nor removed.
+  WriteAll(Path("tmp.tmp"), "another save");
+  WriteAll(Path("Pads.bin.1-0.tmp"), "another save");
   CPatchBank bank = MakeBank(60);
   ASSERT_TRUE(bank.WriteFile(Path("Pads.bin")));
-  EXPECT_FALSE(GT::IsFile(Path("tmp.tmp")));
+  EXPECT_EQ(ReadAll(Path("tmp.tmp")), "another save");
+  EXPECT_EQ(ReadAll(Path("Pads.bin.1-0.tmp")), "another save");
+  EXPECT_EQ(TemporaryFiles(folder).size(), 2u);
   CPatchBank read;
   ASSERT_TRUE(read.ReadFile(Path("Pads.bin"), instance));
   EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
+}
+
+// Two hosts save their own banks into one folder at the same moment, again and again: each bank
+// file ends up whole with its own last content, and every save says it succeeded.
+TEST_F(PatchTest, TwoProcessesSavingAtOnceLoseNothing) {
+  constexpr int kSaves = 60;
+  const CPatchBank a[2] = {MakeBank(100), MakeBank(200)};
+  const CPatchBank b[2] = {MakeBank(300), MakeBank(400)};
+  const auto saver = [](const CPatchBank* versions, const std::string& path) {
+    return [versions, path] {
+      bool ok = true;
+      for (int i = 0; i < kSaves; ++i) ok = versions[i % 2].WriteFile(path) && ok;
+      return ok;
+    };
+  };
+  EXPECT_TRUE(RunTwoSaversAtOnce(saver(a, Path("A.bin")), saver(b, Path("B.bin"))));
+  CPatchBank readA, readB;
+  ASSERT_TRUE(readA.ReadFile(Path("A.bin"), instance));
+  ASSERT_TRUE(readB.ReadFile(Path("B.bin"), instance));
+  EXPECT_EQ(readA.GetCurrentState().lists, a[(kSaves - 1) % 2].GetCurrentState().lists);
+  EXPECT_EQ(readB.GetCurrentState().lists, b[(kSaves - 1) % 2].GetCurrentState().lists);
+  EXPECT_TRUE(TemporaryFiles(folder).empty());
 }
 
 // Each file operation of a save fails in turn: the bank on disk always reads back whole, with
@@ -136,7 +163,7 @@ TEST_F(PatchTest, FailedSaveKeepsTheOldBank) {
     CPatchBank read;
     ASSERT_TRUE(read.ReadFile(Path("Keys.bin"), instance)) << "step " << step;
     EXPECT_EQ(read.GetCurrentState().lists, (saved ? newBank : oldBank).GetCurrentState().lists) << step;
-    EXPECT_FALSE(GT::IsFile(Path("tmp.tmp"))) << step;
+    EXPECT_TRUE(TemporaryFiles(folder).empty()) << step;
     if (!injected) {
       EXPECT_TRUE(saved);
       break;

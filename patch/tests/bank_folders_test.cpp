@@ -189,7 +189,7 @@ TEST_F(ManagerTest, SaveFailingAtEveryStepLosesNoBank) {
     const std::vector<CPatchRecord> pads = Load(userFolder + "/Pads.bin");
     EXPECT_TRUE(piano == newKeys || (piano.empty() && keys == oldKeys)) << "step " << step;
     EXPECT_TRUE(pads == newPads || pads == oldPads) << "step " << step;
-    EXPECT_FALSE(GT::IsFile(userFolder + "/tmp.tmp")) << step;
+    EXPECT_TRUE(TemporaryFiles(userFolder).empty()) << step;
     if (!injected) {
       EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{"Pads", "Piano"}));
       EXPECT_EQ(Names(userFolder, ".bak"), (std::vector<std::string>{"Keys"}));

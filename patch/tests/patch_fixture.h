@@ -86,6 +86,14 @@ class PatchTest : public EditTest {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // Temporary files of saves (".tmp") that are left in `where`.
+  static std::vector<std::string> TemporaryFiles(const std::string& where) {
+    std::vector<std::string> folders, files, found;
+    GT::ListFolder(where, folders, files);
+    for (const std::string& file : files)
+      if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".tmp") == 0) found.push_back(file);
+    return found;
+  }
   static void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

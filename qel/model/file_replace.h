@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,3 +10,6 @@ bool QelReplaceFile(const std::string& from, const std::string& to);
 // Forces the data already flushed from `file`'s buffer onto the disk, so that a replace that
 // follows cannot leave a renamed but empty file after a power loss.
 bool QelCommitFileToDisk(std::FILE* file);
+
+// This process's id: it keeps the temporary names of two processes in one folder apart.
+uint32_t QelProcessId();

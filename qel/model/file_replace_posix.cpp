@@ -9,3 +9,5 @@ bool QelReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool QelCommitFileToDisk(std::FILE* file) { return fsync(fileno(file)) == 0; }
+
+uint32_t QelProcessId() { return static_cast<uint32_t>(getpid()); }

@@ -11,3 +11,5 @@ bool QelCommitFileToDisk(std::FILE* file) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
+
+uint32_t QelProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
