@@ -305,7 +305,8 @@ const Named kRunEndNames[] = {
 };
 
 // Ids of the patch that the engine does not act on, with their stated defaults.
-// Where only a default is known the range is the smallest one that holds it.
+// Where only a default is known the range is the smallest one that holds it,
+// except for switches that a user sets: KEY HOLD is on (1) or off (0).
 const Listed kPatchUnused[] = {
     {763, "(OSC2 COLOR)", 0, 0, 0},
     {764, "(OSC2 MOD)", 0, 0, 0},
@@ -325,7 +326,7 @@ const Listed kPatchUnused[] = {
     {809, "(MOD PRM 3)", 0, 0, 0},
     {811, "VCA LEVEL SW", 0, 1, 1},
     {836, "OCTAVE SHIFT", -3, 3, 0},
-    {837, "KEY HOLD", 0, 0, 0},
+    {837, "KEY HOLD", 0, 1, 0},
     {862, "(LFO VARIATION)", 0, 0, 0},
     {865, "(OSC1 COARSE TUNE)", 0, 22, 11},
     {866, "(OSC1 FINE TUNE)", 0, 128, 128},

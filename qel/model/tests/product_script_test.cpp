@@ -263,6 +263,11 @@ TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
       {"fm.PATCH.CTRL.BEND RANGE", K::Int2x4, 0, 23, 2},
       {"vm.vs.sampleRate", K::Int1x7, 0, 3, 0},
       {"vm.vs.voiceCount", K::Int1x7, 2, 8, 8},
+      // A switch the host and the buffer handler set; the patch-cord inputs name 14 sources.
+      {"fm.PATCH.NAME1.KEY HOLD", K::Int8x4, 0, 1, 0},
+      {"fm.usrX.NAME1.KEY HOLD", K::Int8x4, 0, 1, 0},
+      {"fm.PATCH.NAME2.(LFO CV IN)", K::Int8x4, 0, 13, 0},
+      {"fm.usrX.NAME2.(AMP ENV IN)", K::Int8x4, 0, 13, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,4 +443,25 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
   for (int voice = 1; voice <= 16; ++voice)
     EXPECT_EQ(positions[599 + voice]->GetAbsoluteName(),
               "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")");
+
+  // The three blocks take positions 0-120, 121-670 and 671-4194, as the hardware import and the
+  // factory export count them; the step sequencer's positions are its engine ids from 1428 on,
+  // its reserved ones included.
+  ASSERT_EQ(positions.size(), 4195u);
+  EXPECT_EQ(positions[120]->GetAbsoluteName(), "fm.usrX.NAME3.REVERB TIME");
+  EXPECT_EQ(positions[670]->GetAbsoluteName(), "fm.usr2X.SPARE._reserve2_");
+  EXPECT_EQ(positions[671]->GetAbsoluteName(), "fm.usr3X.SEQ_COM.STEP SEQ LENGTH");
+  EXPECT_EQ(positions[4194]->GetAbsoluteName(), "fm.usr3X.SEQ_RESERVE._reserve_[29]");
+  for (int p = 0; p < 3524; ++p) {
+    const std::string own = positions[671 + static_cast<size_t>(p)]->GetName();
+    const std::string db = PrmDbGetName(1428 + p);
+    const bool spare = own[0] == '_' && (db.empty() || db[0] == '_');
+    EXPECT_TRUE(own == db || spare) << "position " << 671 + p << ": " << own << " against id " << 1428 + p
+                                    << " " << db;
+  }
+  // Both forms of the step sequencer keep the same bytes (the record's size follows from them).
+  RecordLayout edited, exchange;
+  edited.Add(FindStruct("fm.PATCH3"));
+  exchange.Add(FindStruct("fm.usr3X"));
+  EXPECT_EQ(edited.size, exchange.size);
 }
