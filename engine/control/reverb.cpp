@@ -39,6 +39,24 @@ constexpr CDSPRev::TypeRow kTypes44[6] = {{0.141901f, 0, 0},        {0.282843f, 
 constexpr CDSPRev::TypeRow kTypesOther[6] = {{0.065229f, 0, 0}, {0.130276f, 0, 1}, {0.130276f, 0, 2},
                                              {0.03346f, 0, 2},  {0.706031f, 0, 2}, {0.130276f, 0.203125f, 2}};
 
+// The other set is made for 96000 Hz. At 48000 and 88200 Hz its lengths are
+// scaled to keep their time and its DPF frequency words to keep their corner in
+// hertz, as the 44.1 set is related to it, so that the decay time does not
+// depend on the engine rate.
+struct ScaledSet {
+  int32_t lengths[20][3];
+  CDSPRev::TypeRow types[6];
+  constexpr explicit ScaledSet(double rate) : lengths(), types() {
+    const double f = rate / 96000.0;
+    for (int k = 0; k < 20; ++k)
+      for (int c = 0; c < 3; ++c) lengths[k][c] = static_cast<int32_t>(kLengthsOther[k][c] * f + 0.5);
+    for (int t = 0; t < 6; ++t)
+      types[t] = {static_cast<float>(kTypesOther[t].dpfFc / f), kTypesOther[t].depth, kTypesOther[t].column};
+  }
+};
+constexpr ScaledSet kScaled48000(48000.0);
+constexpr ScaledSet kScaled88200(88200.0);
+
 // A one-pole high-pass {c, -c, 2c - 1}; row 0 passes everything.
 struct LowCutTable {
   float rows[18][3];
@@ -172,6 +190,17 @@ const CDSPRev::CoefficientSet& CDSPRev::SetOther() {
   return set;
 }
 
+const CDSPRev::CoefficientSet& CDSPRev::SetFor(int32_t rate) {
+  static const CoefficientSet set48000{kScaled48000.lengths, kScaled48000.types, kLowCutOther.rows, kHighCutOther};
+  static const CoefficientSet set88200{kScaled88200.lengths, kScaled88200.types, kLowCutOther.rows, kHighCutOther};
+  switch (rate) {
+    case 44100: return Set44100();
+    case 48000: return set48000;
+    case 88200: return set88200;
+    default: return SetOther();
+  }
+}
+
 const std::array<float, 4>& CDSPRev::TimeRow(int32_t type, int32_t time) {
   const int32_t block = std::clamp<int32_t>(type, 0, 3);
   return Times().rows[block][std::clamp<int32_t>(time, 0, 255)];
@@ -219,7 +248,7 @@ void CDSPRev::SetDefaults() {
 
 void CDSPRev::SetSampleRate(int32_t rate) {
   m_rate = rate;
-  m_set = rate == 44100 ? &Set44100() : &SetOther();
+  m_set = &SetFor(rate);
   SetType(true, m_type);
   SetPreDelay(true, m_preDelayMs);
   SetLowCut(true, m_lowCut);

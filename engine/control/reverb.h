@@ -12,7 +12,7 @@ class CDSPRev : public CDSPCtrl {
  public:
   static constexpr int32_t kAddressCount = 34;
 
-  // One coefficient set (44100 Hz, or any other rate).
+  // One coefficient set (44100 Hz, 96000 Hz, or one scaled to another rate).
   struct TypeRow {
     float dpfFc;
     float depth;
@@ -51,6 +51,9 @@ class CDSPRev : public CDSPCtrl {
   static const std::array<float, 4>& TimeRow(int32_t type, int32_t time);
   static const CoefficientSet& Set44100();
   static const CoefficientSet& SetOther();
+  // The set used at an engine rate: the 44.1 set at 44100, the other set at
+  // 96000, and the other set scaled to the rate at 48000 and 88200.
+  static const CoefficientSet& SetFor(int32_t rate);
 
   int32_t PreDelaySamples() const { return m_preDelay; }
 

@@ -1,5 +1,5 @@
-// The crusher (expand, quantise at eight times the rate, decimate, hold,
-// compress) and the phaser (two chains of six allpass sections swept by a
+// The crusher (expand, quantise at eight times the rate, decimate, compress,
+// block DC, hold) and the phaser (two chains of six allpass sections swept by a
 // triangle LFO, mixed by eight mode words).
 #include "engine/sim/common_programs.h"
 
@@ -83,7 +83,11 @@ EffectOut RunCrusher(CVt6Sim& s, float x, float auxA, float auxB) {
   c[kCrPoint8Older].f = prev[7].f;
   for (int i = 0; i < 8; ++i) prev[i].f = q[i];
 
-  const float z = DcBlock(y, c[439].f, &c[kCrDc].f);
+  // Back to the signal's own scale before the DC blocker: on the expanded signal
+  // it would remove the mean of the expanded wave, which the compressor turns into
+  // an offset of the output for any wave that spends more time on one side of zero.
+  // The compressor keeps no state, so compressing before the hold changes nothing else.
+  const float z = DcBlock(Bend(&c[446], y), c[439].f, &c[kCrDc].f);
 
   // Hold: renewed each time the phase passes 1. An increment that is not
   // finite (a divisor of 0) counts as none, so the phase never turns NaN.
@@ -94,8 +98,7 @@ EffectOut RunCrusher(CVt6Sim& s, float x, float auxA, float auxB) {
   if (g >= 1.0f) c[kCrHeld].f = z;
   const float held = Section1(&c[436], c[kCrHeld].f, &c[kCrHoldSection]);
 
-  const float w = Bend(&c[446], held);
-  const float low2 = SvfLow(w, f, c[440].f, &c[kCrBand2].f, &c[kCrLow2].f);
+  const float low2 = SvfLow(held, f, c[440].f, &c[kCrBand2].f, &c[kCrLow2].f);
   const float s1 = Section1(&c[455], low2, &c[kCrOut1]);
   const float s2 = Section1(&c[458], s1, &c[kCrOut2]);
 
