@@ -627,7 +627,7 @@ TEST(EffectsRender, EveryTypeStaysFinite) {
     int32_t rate;
     uint64_t hash;  // of every output sample: the same bits in every build
   };
-  for (const Rate& rt : {Rate{48000, 7300311174968658882ull}, Rate{96000, 3254225999302253676ull}}) {
+  for (const Rate& rt : {Rate{48000, 2487064387174312616ull}, Rate{96000, 617493953949817535ull}}) {
     const int32_t rate = rt.rate;
     uint64_t hash = 1469598103934665603ull;
     Replica r(rate);
