@@ -2,8 +2,8 @@
 // 96000 Hz (B). At 48000 and 88200 Hz the rate-dependent words are computed
 // from their design rules with the actual rate, taking the form of set A at
 // 48000 Hz and of set B at 88200 Hz, so that pitch, LFO and filter rates do
-// not depend on the engine rate; the filter words tuned by hand for 44100 Hz
-// alone take set B's values there.
+// not depend on the engine rate; the filter's resonance gain, tuned by hand
+// for 44100 Hz alone, takes set B's value there.
 #include "engine/sim/vt6_constants.h"
 
 #include <cmath>
@@ -105,12 +105,11 @@ constexpr Def kDefs[] = {
     F(1368, -3.0f), F(1369, -12.0f), F(1370, 12.0f), F(1371, -12.0f), F(1372, 0.001f),
     F2(1373, 11.0f, 13.0f), F(1374, 6.4585224e-31f), F(1375, -48.64617f),
     F(1376, 54.536343f), F(1377, -19.821596f), F(1378, 2.3801787f),
-    // The filter's resonance gain and cutoff correction are tuned by hand for 44100 Hz; with
-    // them at 48000 Hz the resonance peak stands about 10 dB above that of 96000 Hz and the
-    // corner of a high cutoff 8 % lower, while the 96000 Hz values keep both in line there.
+    // The filter's resonance gain is tuned by hand for 44100 Hz; with it at 48000 Hz the
+    // resonance peak stands about 10 dB above that of 96000 Hz, with 96000 Hz's about 1 dB.
     F(1379, 11.18f), F(1380, -0.3334f), F(1381, 0.5f), F(1382, 0.075f), O44(1383, 6.5f, 6.0f),
     F(1384, 1.0f), F(1385, -4.75f), PS(1388, 110.0 * kPi, 0.007836172f, 0.0035997415f),
-    F(1389, 1.570796f), F(1411, 2.0f), O44(1412, -0.78898f, 0.0f), O44(1413, 0.84921f, 0.0f),
+    F(1389, 1.570796f), F(1411, 2.0f), F2(1412, -0.78898f, 0.0f), F2(1413, 0.84921f, 0.0f),
     F(1414, -1.57075f), F(1415, -3.0895774f),
     F(1434, 0x1p-16f), F(1435, 0.12f), F(1436, 1.0f), F(1437, -0.33333334f), F(1438, 0.9f),
     F(1439, 1.0f), F(1440, 0.0f), F(1441, 1.0f), F(1442, 0.0f), F(1443, 0.1f),

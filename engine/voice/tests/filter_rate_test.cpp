@@ -13,15 +13,18 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// 44100 Hz keeps the resonance gain and cutoff correction tuned by hand for it (a stronger
-// resonance and a lower corner at high cutoffs); the other rates match 96000 Hz.
-constexpr float kRates[] = {48000.0f, 88200.0f};
+// Every rate has the corners of 96000 Hz; 44100 Hz keeps the resonance gain tuned by hand for
+// it (a resonance peak about 10 dB higher), the others have the peaks of 96000 Hz too.
+constexpr float kCornerRates[] = {44100.0f, 48000.0f, 88200.0f};
+constexpr float kPeakRates[] = {48000.0f, 88200.0f};
 
-// Gain in dB of the filter at `cutoff` and `resonance` (register values 0..1) against the open
-// filter (cutoff 1, resonance 0), at each frequency of `freqs`. The filter's own noise is off and
+// Gain in dB of the filter at `cutoff` and `resonance` (register values 0..1) at each frequency
+// of `freqs`: against the open filter (cutoff 1, resonance 0) at the same frequency, or, with
+// `ownPassband`, against its own gain at the first frequency. The filter's own noise is off and
 // the modulation sum is 0, so that the response is the filter's alone and small enough to stay
 // in its linear range.
-std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const std::vector<double>& freqs) {
+std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const std::vector<double>& freqs,
+                               bool ownPassband = false) {
   const auto impulse = [&](float c, float r) {
     auto sim = std::make_unique<CVt6Sim>(rate, CVt6Sim::Role::Voice, 0);
     sim->Setup();
@@ -57,7 +60,9 @@ std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const 
     return std::sqrt(re * re + im * im);
   };
   std::vector<double> db;
-  for (double f : freqs) db.push_back(20.0 * std::log10(magnitude(shaped, f) / magnitude(open, f)));
+  const double passband = magnitude(shaped, freqs.front());
+  for (double f : freqs)
+    db.push_back(20.0 * std::log10(magnitude(shaped, f) / (ownPassband ? passband : magnitude(open, f))));
   return db;
 }
 
@@ -74,7 +79,8 @@ double PeakDb(const std::vector<double>& db) {
   return peak;
 }
 
-// The first frequency where the response falls through `level`, interpolated in octaves.
+// The first frequency where the response falls through `level` (the corner, at -12 dB of its
+// passband), interpolated in octaves.
 double Crossing(const std::vector<double>& freqs, const std::vector<double>& db, double level) {
   for (size_t i = 1; i < db.size(); ++i) {
     if (db[i - 1] >= level && db[i] < level) {
@@ -96,17 +102,17 @@ TEST(FilterRate, ResonancePeakAndCornerMatch96k) {
   for (const Case& c : peaks) {
     const double reference = PeakDb(ResponseDb(96000.0f, c.cutoff, c.resonance, freqs));
     ASSERT_GT(reference, 1.0) << "no resonance to compare";
-    for (float rate : kRates) {
+    for (float rate : kPeakRates) {
       const double peak = PeakDb(ResponseDb(rate, c.cutoff, c.resonance, freqs));
       EXPECT_NEAR(peak, reference, 1.5) << "cutoff " << c.cutoff << " resonance " << c.resonance << " at " << rate;
     }
   }
   const Case corners[] = {{192.0f / 255.0f, 0.0f}, {160.0f / 255.0f, 0.0f}, {128.0f / 255.0f, 0.0f}};
   for (const Case& c : corners) {
-    const double reference = Crossing(freqs, ResponseDb(96000.0f, c.cutoff, c.resonance, freqs), -12.0);
+    const double reference = Crossing(freqs, ResponseDb(96000.0f, c.cutoff, c.resonance, freqs, true), -12.0);
     ASSERT_GT(reference, 0.0);
-    for (float rate : kRates) {
-      const double corner = Crossing(freqs, ResponseDb(rate, c.cutoff, c.resonance, freqs), -12.0);
+    for (float rate : kCornerRates) {
+      const double corner = Crossing(freqs, ResponseDb(rate, c.cutoff, c.resonance, freqs, true), -12.0);
       EXPECT_NEAR(corner / reference, 1.0, 0.05) << "cutoff " << c.cutoff << " at " << rate;
     }
   }
