@@ -49,10 +49,11 @@ uint32_t BitsOf(float x) {
 
 bool SameFloatBits(float a, float b) { return BitsOf(a) == BitsOf(b); }
 
-// Below 2^-100 (about -600 dB) a value is left over from a tail that float
-// rounding keeps circling near the smallest normal number instead of ending
-// at 0; it cannot reach the output, and rest treats all such values as one.
-constexpr uint32_t kNegligibleBits = 0x0D800000u;  // 2^-100
+// Below 2^-64 (about -385 dB) a value is left over from a tail that float
+// rounding keeps circling instead of ending at 0, or that takes many seconds
+// more to get there. By then the output no longer moves in its last bit, and
+// a new note adds to it without a trace; rest treats all such values as one.
+constexpr uint32_t kNegligibleBits = 0x1F800000u;  // 2^-64
 bool Negligible(uint32_t bits) { return (bits & 0x7FFFFFFFu) < kNegligibleBits; }
 bool Settled(float a, float b) {
   const uint32_t x = BitsOf(a), y = BitsOf(b);

@@ -154,8 +154,8 @@ class CVt6Sim : public CDspSim {
   // the selected programs use holds one value everywhere (a delay or chorus
   // ring by its writes and a scan beside them, the reverb by a scan), and one
   // more frame changed no state word but the effect LFOs'. Values below
-  // 2^-100 count as one value: float rounding can keep a tail circling near
-  // the smallest normal number for good. Resting, a frame gives the last
+  // 2^-64 count as one value: float rounding can keep a tail circling there
+  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives the last
   // output again (the clipper's offset, near -260 dB) and changes nothing.
   // The first frame with a non-zero input, a register change, another effect
   // or delay program or a reverb restart runs in full again. The effect LFOs
