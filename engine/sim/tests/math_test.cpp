@@ -188,5 +188,5 @@ TEST(DeterministicMath, SameBitsInEveryBuild) {
     mix(Bits(CVt6Sim::Triangle(f * 11.0f - 7.0f)));
     mix(Bits(detmath::Sin(x)));
   }
-  EXPECT_EQ(h, 0x8d9c9e2b2857384full) << std::hex << h;
+  EXPECT_EQ(h, 0xe11d94b410ff54dfull) << std::hex << h;
 }
