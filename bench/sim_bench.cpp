@@ -2,6 +2,8 @@
 // entries around an empty program, and the memory of one instance.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <pmmintrin.h>
+#include <xmmintrin.h>
 
 #include <memory>
 #include <vector>
@@ -60,6 +62,31 @@ void BM_RenderVoiceIdle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderVoiceIdle);
+
+// One frame of the common stage with every voice silent, running (arg 0)
+// or at rest (arg 1): the delay's wet gate has counted through its memory,
+// the reverb is on and empty.
+void BM_CommonStageSilentFrame(benchmark::State& state) {
+  _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+  _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+  auto sim = std::make_unique<CVt6Sim>(96000.0f, Role::Common);
+  sim->Activate();
+  sim->Setup();
+  const float zero = 0.0f;
+  const float* in[16];
+  for (auto& p : in) p = &zero;
+  float a = 0.0f, b = 0.0f;
+  for (int n = 0; n < 600000 && !sim->CommonAtRest(); ++n) sim->RenderCommon(in, &a, &b);
+  if (!sim->CommonAtRest()) state.SkipWithError("the stage did not come to rest");
+  const bool rest = state.range(0) != 0;
+  int reg = CVt6Sim::FindRegister("Volume");
+  for (auto _ : state) {
+    if (!rest) sim->WriteValue(reg, 1.0f);  // a write every frame keeps it running
+    sim->RenderCommon(in, &a, &b);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_CommonStageSilentFrame)->Arg(0)->Arg(1);
 
 // Heap of one instance (nine parts), as the allocator counts it.
 void BM_InstanceMemory(benchmark::State& state) {

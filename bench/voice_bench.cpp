@@ -94,6 +94,48 @@ void BM_EightVoicesSample(benchmark::State& state) {
 }
 BENCHMARK(BM_EightVoicesSample);
 
+// Eight voices at rest: played, released and silent, as an instance between
+// notes. One iteration is one sample of all eight.
+void BM_EightRestingVoicesSample(benchmark::State& state) {
+  SetEngineFloatModes();
+  std::vector<std::unique_ptr<CVt6Sim>> sims;
+  for (int v = 0; v < 8; ++v) {
+    sims.push_back(MakeVoice(v));
+    CVt6Sim& sim = *sims.back();
+    float a = 0.0f, b = 0.0f;
+    for (int n = 0; n < 4800; ++n) sim.RenderVoice(v, &a, &b);
+    sim.WriteValue(VoiceReg::Env1Release + 135 * v, 0.02f);
+    sim.WriteValue(VoiceReg::Env2Release + 135 * v, 0.02f);
+    sim.WriteValue(VoiceReg::MGate + 135 * v, 0.0f);
+    for (int n = 0; n < 960000 && !sim.VoiceAtRest(v); ++n) sim.RenderVoice(v, &a, &b);
+    if (!sim.VoiceAtRest(v)) state.SkipWithError("a voice did not come to rest");
+  }
+  float a = 0.0f, b = 0.0f;
+  for (auto _ : state) {
+    for (int v = 0; v < 8; ++v) {
+      sims[static_cast<size_t>(v)]->RenderVoice(v, &a, &b);
+      benchmark::DoNotOptimize(a);
+    }
+  }
+  state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EightRestingVoicesSample);
+
+// The processor's clock in this run, for reading the times above on a
+// shared machine: a chain of dependent integer additions takes one cycle
+// each ("GHz" is additions per nanosecond of CPU time).
+void BM_ClockReference(benchmark::State& state) {
+  uint64_t x = 1;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) asm volatile("add $1, %0" : "+r"(x));
+  }
+  benchmark::DoNotOptimize(x);
+  state.counters["GHz"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000.0 * 1e-9,
+                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ClockReference);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -130,6 +130,7 @@ void CDspSim::PassRamps() {
   // advance by this sample. One pass keeps, in order, the ramps still moving.
   const int32_t counted = m_pendingSamples - 1;
   m_pendingSamples = 0;
+  ++m_writeSerial;
   int32_t nextPass = INT32_MAX;
   int* list = m_activeRamps.data();
   const size_t n = m_activeRamps.size();
@@ -173,6 +174,7 @@ void CDspSim::Activate() {
 
 void CDspSim::Deactivate() {
   m_running = false;
+  ++m_writeSerial;
   for (Ramp& ramp : m_ramps) {
     ramp.Reset();
     ramp.listed = false;
@@ -194,6 +196,7 @@ void CDspSim::WriteValue(int index, float value) {
   if (index < 0 || index >= m_registerCount || !IsFinite(value)) return;
   Register& r = m_registers[static_cast<size_t>(index)];
   *r.value = value;
+  ++m_writeSerial;
   if (r.kind == 1 && static_cast<size_t>(r.indexInKind) < m_ramps.size()) {
     // The list entry, if any, leaves on the next advance: an idle ramp reports done.
     StopRamp(r.indexInKind, value);
@@ -216,6 +219,7 @@ void CDspSim::WriteSmoothed(int index, int rampTimeIndex, float value) {
     // Nothing here reads the register: land at once, as the ramp would in the end.
     if (value == ramp.end) return;
     *r.value = value;
+    ++m_writeSerial;
     StopRamp(r.indexInKind, value);
     return;
   }
@@ -224,6 +228,7 @@ void CDspSim::WriteSmoothed(int index, int rampTimeIndex, float value) {
   // A (re)started ramp counts from 0, so the others' counters must hold every sample so far.
   SettleRampCounters();
   if (!ramp.Start(value, kRampTimesMs[rampTimeIndex], kRampInterval) && !ramp.active) return;
+  ++m_writeSerial;
   m_nextRampPass = std::min(m_nextRampPass, ramp.interval - ramp.counter);
   if (!ramp.listed) {
     ramp.listed = true;

@@ -110,6 +110,9 @@ class CDspSim {
   }
   const std::vector<int>& ActiveRamps() const { return m_activeRamps; }
   const std::vector<Program>& Programs() const { return m_programs; }
+  // Changes whenever a register may have changed: a write, a ramp's step, a
+  // reset. A program that skips work while nothing changes compares it.
+  uint32_t WriteSerial() const { return m_writeSerial; }
 
  protected:
   // Registers outside [first, last] are read by nothing in this simulator: a
@@ -127,6 +130,7 @@ class CDspSim {
   std::vector<int> m_activeRamps;
   std::vector<Program> m_programs;
   int m_programCount = 0;
+  uint32_t m_writeSerial = 0;
 
  private:
   // Walks the list: adds the samples counted meanwhile, advances, drops finished ramps.

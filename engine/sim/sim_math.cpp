@@ -57,19 +57,37 @@ double Reduce(double x, int64_t* quadrant) {
   return ((x - k * kPio2Hi) - k * kPio2Mid) - k * kPio2Lo;
 }
 
-// Taylor series on |r| <= pi/4 + a little; the first omitted terms are below 1e-20.
+// Taylor series on |r| <= pi/4 + a little, to r^17 and r^18: the first
+// omitted terms are below 1e-19. The coefficients are the compiler's, so the
+// kernels take no division (the filter calls the tangent once a sample while
+// its cutoff moves).
+struct TrigCoefficients {
+  double sin[8];  // (-1)^k / (2k + 1)!, k = 1..8
+  double cos[9];  // (-1)^k / (2k)!, k = 1..9
+  constexpr TrigCoefficients() : sin{}, cos{} {
+    double f = 1.0;  // 1 / n!
+    for (int n = 1; n <= 18; ++n) {
+      f = f / n;
+      const double term = ((n / 2) % 2 == 1) ? -f : f;
+      if (n % 2 == 1 && n >= 3) sin[(n - 3) / 2] = term;
+      if (n % 2 == 0) cos[(n - 2) / 2] = term;
+    }
+  }
+};
+constexpr TrigCoefficients kTrig;
+
 double SinKernel(double r) {
   const double r2 = r * r;
-  double p = 0.0;
-  for (int n = 25; n >= 3; n -= 2) p = (p + 1.0) * (-r2 / (static_cast<double>(n) * (n - 1)));
-  return r + r * p;
+  double p = kTrig.sin[7];
+  for (int k = 6; k >= 0; --k) p = p * r2 + kTrig.sin[k];
+  return r + r * (r2 * p);
 }
 
 double CosKernel(double r) {
   const double r2 = r * r;
-  double p = 0.0;
-  for (int n = 24; n >= 2; n -= 2) p = (p + 1.0) * (-r2 / (static_cast<double>(n) * (n - 1)));
-  return 1.0 + p;
+  double p = kTrig.cos[8];
+  for (int k = 7; k >= 0; --k) p = p * r2 + kTrig.cos[k];
+  return 1.0 + r2 * p;
 }
 
 }  // namespace
@@ -172,29 +190,79 @@ float CVt6Sim::ScalePow2(float x, int n) {
   return x * kPow2.down[-n - 1];
 }
 
+namespace {
+
+// 2^x for the engine: 2^(j/64) from a table times a short polynomial for the
+// rest, which is below 1/64. The table is computed by the compiler with the
+// general series, so both builds hold the same bits. Relative error below
+// 3e-15 (a pitch error of about 5e-12 cent); 2^k is exact at every integer k.
+constexpr int kExp2Steps = 64;
+
+struct Exp2Table {
+  double v[kExp2Steps];
+  constexpr Exp2Table() : v{} {
+    for (int j = 0; j < kExp2Steps; ++j) {
+      const double f = static_cast<double>(j) / kExp2Steps;
+      double p = detmath::kExp2Poly.c[20];
+      for (int i = 19; i >= 0; --i) p = p * f + detmath::kExp2Poly.c[i];
+      v[j] = p;
+    }
+  }
+};
+constexpr Exp2Table kExp2Table;
+
+// exp(r ln2 / 64) for r in [0, 1], to degree 5: the first omitted term is
+// below 3e-15 of the result.
+struct Exp2StepPoly {
+  double c[6];
+  constexpr Exp2StepPoly() : c{} {
+    const double u = detmath::kLn2 / kExp2Steps;
+    double term = 1.0;
+    for (int j = 0; j < 6; ++j) {
+      c[j] = term;
+      term = term * u / (j + 1);
+    }
+  }
+};
+constexpr Exp2StepPoly kExp2Step;
+
+}  // namespace
+
 double CVt6Sim::Exp2(double x) {
   // The lower limit first, so that a NaN becomes -20.
   double a = x >= -20.0 ? x : -20.0;
   if (a > 8.9) a = 8.9;
-  // Unit segment k covers [k - 20, k - 19): 2^(k - 20) times 2 to the offset.
-  const int k = static_cast<int>(a + 20.0);
-  const double base = static_cast<double>(k - 20);
-  // The offset lies in [0, 1), or a hair below 0 where a + 20 rounded up to k:
-  // then its floor is -1. This is 2^offset scaled by 2^(k - 20), each scaling
-  // exact, so the bits are those of the general Exp2 and ldexp.
-  const double offset = a - base;
-  const double floor = offset < 0.0 ? -1.0 : 0.0;
-  return detmath::Exp2Fraction(offset - floor) * detmath::Pow2Exact(static_cast<int>(floor) + k - 20);
+  // a * 64 is exact; m counts steps of 1/64 from -20. Where the sum rounds up
+  // to the next integer r is a hair below 0, which the polynomial takes too.
+  const double t = a * kExp2Steps;
+  const int m = static_cast<int>(t + 20.0 * kExp2Steps);
+  const double r = t - static_cast<double>(m - 20 * kExp2Steps);  // exact
+  const double* c = kExp2Step.c;
+  const double r2 = r * r;
+  // Evaluated in three independent pairs to keep the dependency chain short.
+  const double p = ((c[0] + c[1] * r) + r2 * (c[2] + c[3] * r)) + (r2 * r2) * (c[4] + c[5] * r);
+  return (kExp2Table.v[m & (kExp2Steps - 1)] * p) * detmath::Pow2Exact((m >> 6) - 20);
 }
 
+// Below one period past the range fmod is one exact subtraction (see the
+// voice routine's inline copy); beyond it and for NaN, fmod itself.
 float CVt6Sim::WrapAbove(float x) {
-  if (x > 1.0f) return std::fmod(x + 1.0f, 2.0f) - 1.0f;
+  if (x > 1.0f) {
+    const float y = x + 1.0f;
+    return (y < 4.0f ? y - 2.0f : std::fmod(y, 2.0f)) - 1.0f;
+  }
   return x;
 }
 
 float CVt6Sim::WrapPhase(float x) {
-  if (x > 1.0f) return std::fmod(x + 1.0f, 2.0f) - 1.0f;
-  if (!(x >= -1.0f)) return std::fmod(x - 1.0f, 2.0f) + 1.0f;
+  if (x > 1.0f) {
+    const float y = x + 1.0f;
+    return (y < 4.0f ? y - 2.0f : std::fmod(y, 2.0f)) - 1.0f;
+  }
+  if (!(x >= -1.0f)) {
+    const float y = x - 1.0f;
+    return (y > -4.0f ? y + 2.0f : std::fmod(y, 2.0f)) + 1.0f;
+  }
   return x;
 }
 

@@ -179,6 +179,7 @@ void CVt6Sim::StartMuteCountdown() { startupCountdown = kStartupMuteSamples; }
 // ---- Reset and clear ----
 
 void CVt6Sim::ResetRegisters() {
+  ClearRest();
   for (int i = 0; i < m_registerCount; ++i) {
     const Register& r = m_registers[static_cast<size_t>(i)];
     *r.value = r.defaultValue;
@@ -190,7 +191,24 @@ void CVt6Sim::ResetRegisters() {
   }
 }
 
+void CVt6Sim::ClearRest() {
+  for (VoiceRest& r : m_rest) r = VoiceRest{};
+  ClearCommonRest();
+}
+
+void CVt6Sim::ClearCommonRest() {
+  const CommonRest old = m_commonRest;
+  m_commonRest = CommonRest{};
+  // What the rings hold is known only while it is tracked; a clearing below
+  // starts the count afresh.
+  for (int i = 0; i < kRingCount; ++i) {
+    m_commonRest.ringRun[i] = old.ringRun[i];
+    m_commonRest.ringValue[i] = old.ringValue[i];
+  }
+}
+
 void CVt6Sim::ClearState() {
+  ClearRest();
   for (VoiceBlock& block : voices) {
     for (const WordRange& r : kVoiceStateWords) {
       std::memset(&block.w[r.first], 0, sizeof(Word) * static_cast<size_t>(r.last - r.first + 1));
@@ -204,6 +222,8 @@ void CVt6Sim::ClearState() {
       std::memset(m_ringMemory[i], 0, sizeof(float) * static_cast<size_t>(kRingLayout[i].length));
     }
     rings[i] = RingWord{0, kRingLayout[i].length, {0, 0}};
+    m_commonRest.ringRun[i] = kRingLayout[i].length;
+    m_commonRest.ringValue[i] = 0.0f;
   }
 }
 
@@ -221,6 +241,7 @@ void CVt6Sim::ClearReverbMemory() {
 // ---- Constants ----
 
 void CVt6Sim::SetupConstants() {
+  ClearRest();
   const ConstantRate rate = ConstantRateFor(m_sampleRate);
   SetupVoiceConstants(rate);
   SetupCommonConstants(rate);

@@ -130,10 +130,41 @@ class CVt6Sim : public CDspSim {
   // The DSP program, called by the render entries after the start-up silence.
   // RunVoice: one sample of voice v on voices[v] and common words 0..9 and
   // 608 + 2v; it leaves the sample in word 1510 of the block.
+  //
+  // A voice rests when its gate is off, its output has been exactly 0 and
+  // both envelopes below 2^-20 for kVoiceQuietSamples, and one more sample
+  // changed none of its settling state (glide, envelope flags, delay fade,
+  // velocity and level smoothing, tone shelves). Resting, a call does nothing but count: no
+  // register, ramp or oscillator selection has changed, so the routine would
+  // only move free-running state and keep the output at 0. The first call
+  // after such a change wakes the voice and runs the routine in full: the LFO
+  // and fluctuation phases first move on by the samples skipped; oscillator,
+  // filter and noise states resume where they stood. Voice 0's LFO keeps
+  // running at rest (the panel's indicator follows it).
   void RunVoice(int v);
+  static constexpr int32_t kVoiceQuietSamples = 256;
+  // True when the next call of RunVoice(v) would skip the routine. Cheap; not
+  // while another thread renders this simulator.
+  bool VoiceAtRest(int v) const;
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
+  //
+  // The stage rests once it is proven silent for good: every input has been
+  // 0 and both outputs constant for kCommonQuietSamples frames, each memory
+  // the selected programs use holds one value everywhere (a delay or chorus
+  // ring by its writes and a scan beside them, the reverb by a scan), and one
+  // more frame changed no state word but the effect LFOs'. Values below
+  // 2^-64 count as one value: float rounding can keep a tail circling there
+  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives the last
+  // output again (the clipper's offset, near -260 dB) and changes nothing.
+  // The first frame with a non-zero input, a register change, another effect
+  // or delay program or a reverb restart runs in full again. The effect LFOs
+  // (chorus, flanger, phaser, crusher hold) resume where they stood.
   void RunCommon();
+  static constexpr int32_t kCommonQuietSamples = 1024;
+  // True when the next RunCommon with all-zero inputs would skip the stage.
+  // Cheap; not while another thread renders this simulator.
+  bool CommonAtRest() const;
   // Writes the constant words of the common stage (all common constants but
   // common words 7 and 8, which belong to the voice constants).
   void SetupCommonConstants(const ConstantRate& rate);
@@ -178,6 +209,36 @@ class CVt6Sim : public CDspSim {
 
  private:
   void SetupVoiceConstants(const ConstantRate& rate);
+
+  struct VoiceRest {
+    int32_t quietSamples = 0;  // consecutive calls that ended silent with the gate off
+    bool resting = false;
+    uint32_t serial = 0;       // WriteSerial() when the rest began
+    int32_t osc1 = 0, osc2 = 0;  // oscillator variants when the rest began
+    int64_t skipped = 0;       // calls skipped since
+  };
+  void ClearRest();
+  VoiceRest m_rest[kVoiceCount];
+
+  struct CommonRest {
+    int32_t quietSamples = 0;  // consecutive frames with +0 inputs and outputs
+    int32_t sinceCheck = 0;    // frames since the last full proof was tried
+    bool checkNext = false;    // the next frame tries the full proof
+    bool resting = false;
+    uint32_t serial = 0;
+    int32_t efx = 0, dly = 0;
+    int32_t ringRun[kRingCount] = {};     // latest writes of ringValue in a row, up to the length
+    float ringValue[kRingCount] = {};
+    int32_t ringScanned[kRingCount] = {};  // samples from 0 found settled during the run
+    float output[2] = {};      // the last frame's output
+  };
+  static constexpr int kMaxStateWords = 768;  // common state words, for the rest proof
+  void RunCommonStage();
+  void ClearCommonRest();
+  bool ReverbMemorySettled() const;
+  bool CommonWakes() const;
+  CommonRest m_commonRest;
+  float m_stateSnapshot[kMaxStateWords] = {};
 
   Role m_role;
   std::unique_ptr<float[]> m_memory;  // rings and reverb, common and full roles only

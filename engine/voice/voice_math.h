@@ -11,10 +11,20 @@ namespace voice_detail {
 
 // The same operations as CVt6Sim::WrapPhase and CVt6Sim::Triangle, inline:
 // the routine calls them about thirty times a sample, and the call would cost
-// more than the two comparisons of the common path.
+// more than the two comparisons of the common path. A phase that ran less
+// than one period past the range (every phase step the routine takes) wraps
+// by one exact subtraction, which is what fmod gives there: for y in [2, 4)
+// fmod(y, 2) is y - 2, for y in (-4, -2] it is y + 2 (the zero's sign is lost
+// again by the final step). Larger values and NaN take fmod.
 inline float WrapPhase(float x) {
-  if (x > 1.0f) return std::fmod(x + 1.0f, 2.0f) - 1.0f;
-  if (!(x >= -1.0f)) return std::fmod(x - 1.0f, 2.0f) + 1.0f;
+  if (x > 1.0f) {
+    const float y = x + 1.0f;
+    return (y < 4.0f ? y - 2.0f : std::fmod(y, 2.0f)) - 1.0f;
+  }
+  if (!(x >= -1.0f)) {
+    const float y = x - 1.0f;
+    return (y > -4.0f ? y + 2.0f : std::fmod(y, 2.0f)) + 1.0f;
+  }
   return x;
 }
 

@@ -942,3 +942,81 @@ TEST(Constants, UnstatedWordsAreZeroAndUnread) {
   };
   EXPECT_EQ(render(true), render(false));
 }
+
+// ---- Rest ----
+
+namespace {
+
+// The variant-0 delay's wet gate counts through its whole memory (about
+// eleven seconds) before the stage settles; a fixture starts it counted.
+constexpr int kDelayGateCounterWord = 644;
+
+// Frames of zeros until the stage rests, at most `limit`; -1 if it does not.
+int FramesToRest(Rig& rig, int limit) {
+  for (int n = 0; n < limit; ++n) {
+    if (rig.sim->CommonAtRest()) return n;
+    rig.Frame(0.0f);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(Rest, RestingStageGivesTheBitsOfOneThatRuns) {
+  Rig& resting = Fresh(48000.0f, 0);
+  Rig& running = Fresh(48000.0f, 1);
+  for (Rig* r : {&resting, &running}) {
+    r->sim->CommonWord(kDelayGateCounterWord)->f = 32.0f;
+    ReverbOn(*r, 0.05f);
+    r->Set(R::RevEcfOn, 0.0f);  // restarted, cleared, then off
+  }
+  const auto x = Program(48000.0, 3000);
+  std::vector<float> in(x);
+  in.resize(x.size() + 100000, 0.0f);
+  in.insert(in.end(), x.begin(), x.end());
+  auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  int restFrames = 0, wakes = 0;
+  for (size_t n = 0; n < in.size(); ++n) {
+    running.Set(R::PatchLevel, 1.0f);  // a write every frame keeps it running
+    const bool wasResting = resting.sim->CommonAtRest();
+    restFrames += wasResting ? 1 : 0;
+    float l1, r1, l2, r2;
+    resting.Frame(in[n], &l1, &r1);
+    running.Frame(in[n], &l2, &r2);
+    // An input wakes it within its own frame.
+    if (wasResting && in[n] != 0.0f && !resting.sim->CommonAtRest()) ++wakes;
+    ASSERT_EQ(bits(l1), bits(l2)) << n;
+    ASSERT_EQ(bits(r1), bits(r2)) << n;
+  }
+  EXPECT_GT(restFrames, 20000);
+  EXPECT_EQ(wakes, 1);
+  EXPECT_FALSE(running.sim->CommonAtRest());
+}
+
+TEST(Rest, WhatKeepsTheStageAwake) {
+  struct Case {
+    const char* what;
+    void (*change)(Rig&);
+  };
+  const Case cases[] = {
+      {"register", [](Rig& r) { r.Set(R::Volume, 0.5f); }},
+      {"delay program", [](Rig& r) { r.Dly(1); }},
+      {"reverb restart", [](Rig& r) { r.h.RestartReverb(0); }},
+  };
+  for (const Case& c : cases) {
+    Rig& rig = Fresh(48000.0f);
+    rig.sim->CommonWord(kDelayGateCounterWord)->f = 32.0f;
+    ASSERT_GE(FramesToRest(rig, 4000), 0) << c.what;
+    c.change(rig);
+    EXPECT_FALSE(rig.sim->CommonAtRest()) << c.what;
+  }
+  // A reverb memory that holds a tail never lets it rest.
+  Rig& rig = Fresh(48000.0f);
+  rig.sim->CommonWord(kDelayGateCounterWord)->f = 32.0f;
+  rig.sim->ReverbMemory()[12345] = 1e-6f;
+  EXPECT_EQ(FramesToRest(rig, 8000), -1);
+}

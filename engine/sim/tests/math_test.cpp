@@ -59,19 +59,19 @@ TEST(Exp2, StatedSampleValues) {
 }
 
 TEST(Exp2, RelativeErrorOverTheRange) {
+  // Pitch needs far better than 0.01 cent (5.8e-6); 4e-15 is 7e-12 cent.
   double worst = 0.0;
-  for (int i = 0; i <= 28900; ++i) {
-    const double x = -20.0 + i * 0.001;
+  for (int i = 0; i <= 289000; ++i) {
+    const double x = -20.0 + i * 0.0001;
     const double ref = std::exp2(std::fmin(x, 8.9));
     worst = std::fmax(worst, std::fabs(CVt6Sim::Exp2(x) / ref - 1.0));
   }
-  EXPECT_LT(worst, 1e-13);
-  // At the segment edges the result must not jump.
-  for (int k = -19; k <= 8; ++k) {
-    const double below = CVt6Sim::Exp2(std::nextafter(static_cast<double>(k), -100.0));
-    const double at = CVt6Sim::Exp2(static_cast<double>(k));
-    EXPECT_LE(below, at) << k;
-    EXPECT_NEAR(at, std::ldexp(1.0, k), std::ldexp(1.0, k) * 1e-15) << k;
+  EXPECT_LT(worst, 4e-15);
+  // Exact at every integer, and no step down where a table entry takes over.
+  for (int k = -20; k <= 8; ++k) EXPECT_EQ(CVt6Sim::Exp2(static_cast<double>(k)), std::ldexp(1.0, k)) << k;
+  for (int m = -20 * 64 + 1; m <= 8 * 64; ++m) {
+    const double x = m / 64.0;
+    EXPECT_LE(CVt6Sim::Exp2(std::nextafter(x, -100.0)), CVt6Sim::Exp2(x)) << x;
   }
 }
 
@@ -188,5 +188,5 @@ TEST(DeterministicMath, SameBitsInEveryBuild) {
     mix(Bits(CVt6Sim::Triangle(f * 11.0f - 7.0f)));
     mix(Bits(detmath::Sin(x)));
   }
-  EXPECT_EQ(h, 0x8d9c9e2b2857384full) << std::hex << h;
+  EXPECT_EQ(h, 0xe11d94b410ff54dfull) << std::hex << h;
 }

@@ -1,0 +1,147 @@
+// A voice at rest: when it rests, what it skips, and that the next note
+// sounds as it would have from a voice that never rested.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/vt6_registers.h"
+#include "engine/sim/vt6_sim.h"
+
+namespace {
+
+constexpr float kRate = 96000.0f;
+
+// A full voice (saw and pulse, LFO on the pulse width and the cutoff, both
+// envelopes, resonant filter, amplifier on ENV2) without drift, so that its
+// pitch is a function of the registers alone.
+class RestRig {
+ public:
+  explicit RestRig(int voice = 0)
+      : m_sim(std::make_unique<CVt6Sim>(kRate, CVt6Sim::Role::Voice, voice)), m_h(m_sim.get()), m_voice(voice) {
+    m_h.Activate();
+    m_sim->Setup();
+    m_h.SelectProgram(CVt6Sim::kProgOsc1, 0);
+    m_h.SelectProgram(CVt6Sim::kProgOsc2, 1);
+    const std::pair<int, float> regs[] = {
+        {VoiceReg::Osc1Mute, 1.0f},        {VoiceReg::Osc2Mute, 1.0f},
+        {VoiceReg::Osc1Level, 0.5f},       {VoiceReg::Osc2Level, 0.5f},
+        {VoiceReg::Osc2PWModLevel, 0.5f},  {VoiceReg::PwmSrcSwLfo, 1.0f},
+        {VoiceReg::OscLfoInputGain, 1.0f}, {VoiceReg::LfoRate, 0.5f},
+        {VoiceReg::LfoTriSw, 1.0f},        {VoiceReg::ResetSw, 1.0f},
+        {VoiceReg::LfoInternalSw, 1.0f},   {VoiceReg::Env1Attack, 0.001f},
+        {VoiceReg::Env1Decay, 0.01f},      {VoiceReg::Env1Sustain, 0.7f},
+        {VoiceReg::Env1Release, 0.02f},    {VoiceReg::Env2Release, 0.02f},
+        {VoiceReg::Env2Sustain, 0.8f},     {VoiceReg::LpfCutoff, 0.6f},
+        {VoiceReg::LpfResonance, 0.5f},    {VoiceReg::LpfTap4Level, 1.0f},
+        {VoiceReg::LpfLfoInputGain, 1.0f}, {VoiceReg::LpfEnvModLevel, 2.0f},
+        {VoiceReg::AmpFixVelocityLevel, 1.0f}, {VoiceReg::AmpMute, 1.0f},
+        {VoiceReg::AmpLpfModUseEnv2A, 1.0f},   {VoiceReg::AmpLpfEnvModLevel, 1.0f},
+        {VoiceReg::MCv, 4.0f},
+    };
+    for (auto [reg, v] : regs) Set(reg, v);
+  }
+
+  void Set(int reg, float v) { m_h.WriteValue(m_voice, reg + 135 * m_voice, v); }
+  // A register write that changes nothing the routine reads (the LFO writes
+  // the indicator word itself) but keeps the voice from resting.
+  void Poke() { m_h.WriteValue(m_voice, VoiceReg::ReadOnlyLfoSquare + 135 * m_voice, 0.0f); }
+  float Render() {
+    float a = 0.0f, b = 0.0f;
+    m_sim->RenderVoice(m_voice, &a, &b);
+    return a;
+  }
+  float Word(int k) const { return m_sim->voices[m_voice].w[k].f; }
+  bool AtRest() const { return m_sim->VoiceAtRest(m_voice); }
+  CVt6Sim& Sim() { return *m_sim; }
+
+ private:
+  std::unique_ptr<CVt6Sim> m_sim;
+  CDspSimHandle m_h;
+  int m_voice;
+};
+
+// Samples until the voice rests, at most `limit`; -1 if it does not.
+int RenderUntilRest(RestRig& rig, int limit) {
+  for (int n = 0; n < limit; ++n) {
+    if (rig.AtRest()) return n;
+    rig.Render();
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(VoiceRest, RestsAfterTheReleaseAndWakesForTheNextNoteOnItsSample) {
+  RestRig resting(3), awake(3);
+  for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 1.0f);
+  for (int n = 0; n < 4800; ++n) {
+    awake.Poke();
+    ASSERT_EQ(resting.Render(), awake.Render()) << n;
+  }
+  for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 0.0f);
+  // The release ends within a second; the voice rests soon after.
+  const int restAfter = RenderUntilRest(resting, 96000);
+  ASSERT_GT(restAfter, 0);
+  EXPECT_FALSE(awake.AtRest());
+  for (int n = 0; n < restAfter; ++n) {
+    awake.Poke();
+    awake.Render();
+  }
+  // A long rest: nothing comes out, and the voice that kept running agrees.
+  for (int n = 0; n < 50000; ++n) {
+    awake.Poke();
+    ASSERT_EQ(awake.Render(), 0.0f) << n;
+    ASSERT_EQ(resting.Render(), 0.0f) << n;
+    ASSERT_TRUE(resting.AtRest()) << n;
+  }
+  // The next note, at another pitch: it sounds from the same sample, with
+  // the same pitch and amplifier levels to the bit and the same envelopes.
+  for (RestRig* r : {&resting, &awake}) {
+    r->Set(VoiceReg::MCv, 4.5f);
+    r->Set(VoiceReg::MGate, 1.0f);
+  }
+  EXPECT_FALSE(resting.AtRest());
+  int onsetResting = -1, onsetAwake = -1;
+  for (int n = 0; n < 9600; ++n) {
+    awake.Poke();
+    const float a = resting.Render(), b = awake.Render();
+    if (onsetResting < 0 && a != 0.0f) onsetResting = n;
+    if (onsetAwake < 0 && b != 0.0f) onsetAwake = n;
+    for (int w : {349, 350, 1461, 1466}) ASSERT_EQ(resting.Word(w), awake.Word(w)) << "word " << w << " at " << n;
+    // The envelopes went to rest below 2^-20 and start their attack from there.
+    for (int w : {166, 172, 218, 224}) ASSERT_NEAR(resting.Word(w), awake.Word(w), 0x1p-20f) << "word " << w << " at " << n;
+  }
+  EXPECT_EQ(onsetResting, onsetAwake);
+  EXPECT_GE(onsetAwake, 0);
+}
+
+TEST(VoiceRest, AHeldNoteNeverRests) {
+  RestRig rig;
+  rig.Set(VoiceReg::MGate, 1.0f);
+  EXPECT_EQ(RenderUntilRest(rig, 200000), -1);
+}
+
+TEST(VoiceRest, RegisterChangesAndProgramsWakeIt) {
+  RestRig rig;
+  ASSERT_GE(RenderUntilRest(rig, 96000), 0);
+  // A change of something that cannot make it sound: awake for one sample.
+  rig.Set(VoiceReg::LpfCutoff, 0.3f);
+  EXPECT_FALSE(rig.AtRest());
+  EXPECT_EQ(rig.Render(), 0.0f);
+  EXPECT_LE(RenderUntilRest(rig, 96000), 2);
+  // A smoothed change wakes it at every step of its ramp (96 ms in steps of
+  // ten samples) and still arrives.
+  rig.Sim().WriteSmoothed(VoiceReg::LpfCutoff, 15, 0.9f);
+  int wakes = 0;
+  for (int n = 0; n < 19200; ++n) {
+    if (!rig.AtRest()) ++wakes;
+    rig.Render();
+  }
+  EXPECT_GE(wakes, 900);
+  EXPECT_EQ(rig.Sim().ReadValue(VoiceReg::LpfCutoff), 0.9f);
+  EXPECT_TRUE(rig.AtRest());
+  // Another oscillator program wakes it too.
+  ASSERT_EQ(rig.Sim().SelectProgram(CVt6Sim::kProgOsc1, 3), 1);
+  EXPECT_FALSE(rig.AtRest());
+}
