@@ -46,6 +46,17 @@ bool IsValidBaseName(const std::string& name) {
   return true;
 }
 
+void RemoveChannelNames(const std::string& channelName) {
+  for (const char* suffix : {"C", "U", "E"}) {
+    const std::string name = channelName + suffix;
+    bool removed = false;
+    if (suffix[0] == 'C') removed = bip::named_condition::remove(name.c_str());
+    if (suffix[0] == 'U') removed = bip::named_mutex::remove(name.c_str());
+    if (suffix[0] == 'E') removed = bip::shared_memory_object::remove(name.c_str());
+    if (!removed) RemoveNameLeftover(name);
+  }
+}
+
 }  // namespace IpcMidi
 
 namespace {
@@ -61,11 +72,7 @@ CIpcMidiChannel::~CIpcMidiChannel() { Release(); }
 
 bool CIpcMidiChannel::Open(const std::string& name, bool removeStale) {
   Release();
-  if (removeStale) {
-    bip::shared_memory_object::remove((name + "E").c_str());
-    bip::named_mutex::remove((name + "U").c_str());
-    bip::named_condition::remove((name + "C").c_str());
-  }
+  if (removeStale) IpcMidi::RemoveChannelNames(name);
   m_name = name;
   try {
     m_segment = std::make_unique<Segment>(bip::open_or_create, (name + "E").c_str(), IpcMidi::kSegmentBytes);
@@ -89,9 +96,7 @@ void CIpcMidiChannel::Release() {
 void CIpcMidiChannel::Close() {
   Release();
   if (m_name.empty()) return;
-  bip::named_condition::remove((m_name + "C").c_str());
-  bip::named_mutex::remove((m_name + "U").c_str());
-  bip::shared_memory_object::remove((m_name + "E").c_str());
+  IpcMidi::RemoveChannelNames(m_name);
   m_name.clear();
 }
 
@@ -155,4 +160,9 @@ bool CIpcMidiChannelPair::Open(const std::string& baseName, bool removeStale) {
 void CIpcMidiChannelPair::Close() {
   m_midi.Close();
   m_function.Close();
+}
+
+void CIpcMidiChannelPair::RemoveNames(const std::string& baseName) {
+  IpcMidi::RemoveChannelNames(baseName + "M");
+  IpcMidi::RemoveChannelNames(baseName + "F");
 }

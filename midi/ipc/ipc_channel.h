@@ -60,6 +60,12 @@ std::string MakeBaseName();
 // The names the relay accepts on its command line: 1 to 64 letters and digits.
 bool IsValidBaseName(const std::string& name);
 
+// Removes the names of one channel's objects (segment, mutex, condition); a name still in use
+// by another process goes once that process lets go of it, or at the next removal.
+void RemoveChannelNames(const std::string& channelName);
+// What the platform leaves behind after boost's removal of a name that nobody uses any more.
+void RemoveNameLeftover(const std::string& name);
+
 }  // namespace IpcMidi
 
 class CIpcMidiChannel {
@@ -113,6 +119,8 @@ class CIpcMidiChannelPair {
  public:
   bool Open(const std::string& baseName, bool removeStale);
   void Close();
+  // Removes the names of both channels again, for when the other side has let go of them.
+  static void RemoveNames(const std::string& baseName);
 
   CIpcMidiChannel& Function() { return m_function; }
   CIpcMidiChannel& Midi() { return m_midi; }

@@ -1,5 +1,6 @@
 #include "midi/ipc/ipc_plugin.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "midi/device.h"
@@ -7,6 +8,18 @@
 #include "toolkit/paths.h"
 
 using IpcMidi::Bytes;
+
+namespace {
+
+template <typename Payload>
+Bytes CommandWith(uint8_t command, const Payload& payload) {
+  Bytes request(1 + payload.size());
+  request[0] = command;
+  std::copy(payload.begin(), payload.end(), request.begin() + 1);
+  return request;
+}
+
+}  // namespace
 
 CIpcMidiPlugin::CIpcMidiPlugin() = default;
 
@@ -80,6 +93,8 @@ bool CIpcMidiPlugin::Stop() {
       stopped = false;
     }
     m_relay.reset();
+    // Names the relay still held while either side closed are free now.
+    CIpcMidiChannelPair::RemoveNames(m_baseName);
   }
   m_baseName.clear();
   return stopped;
@@ -124,9 +139,7 @@ void CIpcMidiPlugin::OpenInput(const std::string& name, ML::AInDevice* device) {
     if (m_currentInput) return;
     m_currentInput = device;
   }
-  Bytes request = {IpcMidi::kCreateInput};
-  request.insert(request.end(), name.begin(), name.end());
-  Request(request);
+  Request(CommandWith(IpcMidi::kCreateInput, name));
 }
 
 void CIpcMidiPlugin::CloseInput() {
@@ -150,9 +163,7 @@ void CIpcMidiPlugin::ForgetInput(const ML::AInDevice* device) {
 }
 
 void CIpcMidiPlugin::OpenOutput(const std::string& name) {
-  Bytes request = {IpcMidi::kCreateOutput};
-  request.insert(request.end(), name.begin(), name.end());
-  Request(request);
+  Request(CommandWith(IpcMidi::kCreateOutput, name));
 }
 
 void CIpcMidiPlugin::CloseOutput() { Request({IpcMidi::kDeleteOutput}); }
@@ -171,10 +182,8 @@ bool CIpcMidiPlugin::IsInputOpen() { return FirstByte(IpcMidi::kIsInputOpen); }
 bool CIpcMidiPlugin::IsOutputOpen() { return FirstByte(IpcMidi::kIsOutputOpen); }
 
 bool CIpcMidiPlugin::Send(const Bytes& message) {
-  Bytes request = {IpcMidi::kSend};
-  request.insert(request.end(), message.begin(), message.end());
   Bytes reply;
-  return Exchange(request, reply);
+  return Exchange(CommandWith(IpcMidi::kSend, message), reply);
 }
 
 void CIpcMidiPlugin::ServiceThread() {

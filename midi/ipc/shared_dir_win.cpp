@@ -19,3 +19,16 @@ void get_shared_dir(std::string& shared_dir) {
 }
 
 }  // namespace boost::interprocess::ipcdetail
+
+namespace IpcMidi {
+
+// boost's own removal renames the file first, which does not work everywhere; once nobody
+// has the file open a plain delete does.
+void RemoveNameLeftover(const std::string& name) {
+  std::string path;
+  boost::interprocess::ipcdetail::get_shared_dir(path);
+  path += "\\" + name;
+  DeleteFileA(path.c_str());
+}
+
+}  // namespace IpcMidi

@@ -197,19 +197,21 @@ TEST(IpcChannelTest, VectorReachingPastTheSegmentReadsAsEmpty) {
   ASSERT_TRUE(channel.Write({1, 2, 3}));
 
   // A peer that wrote a false size into the vector's header.
-  namespace bip = boost::interprocess;
-  bip::managed_shared_memory segment(bip::open_only, (name + "E").c_str());
-  using Vector = bip::vector<unsigned char, bip::allocator<unsigned char, bip::managed_shared_memory::segment_manager>>;
-  Vector* vector = segment.find<Vector>((name + "D").c_str()).first;
-  ASSERT_NE(vector, nullptr);
-  size_t* sizeField = nullptr;
-  for (size_t offset = 0; offset + sizeof(size_t) <= sizeof(Vector); offset += sizeof(size_t)) {
-    auto* field = reinterpret_cast<size_t*>(reinterpret_cast<char*>(vector) + offset);
-    if (*field == 3 && !sizeField) sizeField = field;
+  {
+    namespace bip = boost::interprocess;
+    bip::managed_shared_memory segment(bip::open_only, (name + "E").c_str());
+    using Vector = bip::vector<unsigned char, bip::allocator<unsigned char, bip::managed_shared_memory::segment_manager>>;
+    Vector* vector = segment.find<Vector>((name + "D").c_str()).first;
+    ASSERT_NE(vector, nullptr);
+    size_t* sizeField = nullptr;
+    for (size_t offset = 0; offset + sizeof(size_t) <= sizeof(Vector); offset += sizeof(size_t)) {
+      auto* field = reinterpret_cast<size_t*>(reinterpret_cast<char*>(vector) + offset);
+      if (*field == 3 && !sizeField) sizeField = field;
+    }
+    ASSERT_NE(sizeField, nullptr);
+    *sizeField = 1u << 20;
+    ASSERT_EQ(vector->size(), 1u << 20);
   }
-  ASSERT_NE(sizeField, nullptr);
-  *sizeField = 1u << 20;
-  ASSERT_EQ(vector->size(), 1u << 20);
 
   Bytes bytes = {9};
   EXPECT_FALSE(channel.Read(bytes));

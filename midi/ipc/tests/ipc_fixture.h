@@ -42,6 +42,7 @@ class IpcLinkTest : public ::testing::Test {
       EXPECT_TRUE(plugin.Stop());
       relay.join();
     }
+    CIpcMidiChannelPair::RemoveNames(base);
   }
   void StartRelay() {
     relay = std::thread([this] { relayOpened = broker.Run(base); });
