@@ -123,13 +123,11 @@ bool CIpcMidiChannel::Read(IpcMidi::Bytes& bytes) const {
   // The peer writes the vector's size and storage; neither is trusted past the segment.
   const size_t size = m_vector->size();
   if (size == 0) return true;
-  const auto* begin = static_cast<const unsigned char*>(m_segment->get_address());
-  const auto* end = begin + m_segment->get_size();
-  const unsigned char* data = &(*m_vector)[0];
-  if (size > IpcMidi::kSegmentBytes || data < begin || data > end ||
-      size > static_cast<size_t>(end - data)) {
-    return false;
-  }
+  const auto begin = reinterpret_cast<uintptr_t>(m_segment->get_address());
+  const uintptr_t end = begin + m_segment->get_size();
+  const unsigned char* data = m_vector->data();
+  const auto at = reinterpret_cast<uintptr_t>(data);
+  if (size > IpcMidi::kSegmentBytes || at < begin || at > end || size > end - at) return false;
   bytes.assign(data, data + size);
   return true;
 }
