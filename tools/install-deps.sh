@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the builds need, only those that are missing.
 # amsynth and zynaddsubfx-vst are VST 2.4 instruments that the host's tests play.
+# libboost-dev gives the boost.interprocess headers of the inter-process MIDI link (both builds).
 set -e
 pkgs="cmake ninja-build ccache g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-      g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+      libboost-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
       amsynth zynaddsubfx-vst"
 missing=""
 for p in $pkgs; do
