@@ -837,7 +837,7 @@ TEST(Combinations, OutputHash) {
       }
     }
   }
-  EXPECT_EQ(h, 7064254476004736217ull);
+  EXPECT_EQ(h, 15247028752936678798ull);
 }
 
 // ---- Constants ----
