@@ -20,7 +20,6 @@
 namespace {
 
 // Engine parameter ids the engine itself handles.
-constexpr int32_t kIdMasterTune = 20;
 constexpr int32_t kIdVolume = 373;
 constexpr int32_t kIdTempo = 375;
 constexpr int32_t kIdPitchBend = 493;
@@ -599,7 +598,6 @@ void CWaveGen::SetParameterNow(uint32_t code, int32_t value) {
     PartChain& c = part.chain;
     int64_t apply = value;  // wide, so that an offset cannot overflow before the range test
     switch (id) {
-      case kIdMasterTune: apply = int64_t{value} - 100; break;
       case kIdVco2SubRange: apply = int64_t{value} - 36; break;
       case kIdVco1Mod:
       case kIdVco2Mod:

@@ -538,9 +538,10 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
     int32_t value;
     Log perPart;
   } const cases[] = {
-      {"MASTER TUNE 0 applies -100", 0x000002, 0, {{"Apply", 20, -100}, {"Refresh", 4}}},
-      {"MASTER TUNE 200 applies 100", 0x000002, 200, {{"Apply", 20, 100}, {"Refresh", 4}}},
-      {"MASTER TUNE 201 is out of range", 0x000002, 201, {}},
+      {"MASTER TUNE 0 (440 Hz) applies 0", 0x000002, 0, {{"Apply", 20, 0}, {"Refresh", 4}}},
+      {"MASTER TUNE -100 applies -100", 0x000002, -100, {{"Apply", 20, -100}, {"Refresh", 4}}},
+      {"MASTER TUNE 100 applies 100", 0x000002, 100, {{"Apply", 20, 100}, {"Refresh", 4}}},
+      {"MASTER TUNE 101 is out of range", 0x000002, 101, {}},
       {"MASTER TUNE cannot overflow", 0x000002, INT32_MIN, {}},
       {"VCO2 SUB RANGE 0 applies -36", 0x600026, 0, {{"Apply", 769, -36}, {"Refresh", 4}}},
       {"VCO1 MOD 2 applies 1", 0x600210, 2, {{"Apply", 864, 1}, {"Refresh", 4}}},
