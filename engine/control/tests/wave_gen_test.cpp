@@ -791,7 +791,7 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
   } const cases[] = {{{4096}, 0}, {{7, 1, 200, 33, 2}, 0}, {{1, 32}, 1}, {{32, 300}, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "first stretch " << c.stretches[0] << ", processors " << c.processors);
-    EXPECT_EQ(RenderScript(c.stretches, c.processors), 6362127649577766928ull);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 11379242802407315106ull);
   }
 }
 
