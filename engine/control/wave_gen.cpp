@@ -198,6 +198,7 @@ bool CWaveGen::Start() {
     return false;
   }
   m_rendersSincePriorityCheck = kPriorityCheckInterval;  // the first render looks
+  m_rendered.store(false, std::memory_order_relaxed);
   m_state = State::Started;
   m_started.store(true, std::memory_order_release);
   return true;
@@ -239,6 +240,19 @@ void CWaveGen::SetSampleRate(float rate) {
   // A rate that is not a positive number would make every rate correction divide by it.
   if (!(rate > 0.0f) || !std::isfinite(rate)) return;
   if (rate == SampleRate()) return;
+  if (!m_rendered.load(std::memory_order_acquire)) {
+    // No stream runs yet (the engine was just started, or is not): the parts
+    // follow at once, so that the first render is at this rate.
+    std::lock_guard<std::mutex> lock(m_engineMutex);
+    if (!m_rendered.load(std::memory_order_relaxed)) {
+      CDenormalGuard guard;
+      m_sampleRate.store(rate, std::memory_order_release);
+      const uint32_t request = m_rateRequests.fetch_add(1, std::memory_order_acq_rel) + 1;
+      if (Running()) ApplyWantedRate();
+      m_rateHandled.store(request, std::memory_order_release);
+      return;
+    }
+  }
   // Parts built later take this rate; started parts follow on the rate thread.
   m_sampleRate.store(rate, std::memory_order_release);
   m_rateRequests.fetch_add(1, std::memory_order_release);
@@ -297,6 +311,7 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
     WriteSilence(outputs, channels, frames);
     return;
   }
+  m_rendered.store(true, std::memory_order_relaxed);
   ApplyDeferred();
   FollowRenderPriority();
   float* left = channels >= 1 && outputs ? outputs[0] : nullptr;

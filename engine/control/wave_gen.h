@@ -104,9 +104,10 @@ class CWaveGen : public AWaveGen {
   // Start and Stop may wait for a render in flight; call them off the audio thread.
   bool Start() override;
   bool Stop() override;
-  // Never waits and never allocates: a started engine changes its rate on a
-  // thread of its own and renders silence until the change is done; the events
-  // that arrive meanwhile follow it in their order.
+  // Never waits and never allocates once a started engine has rendered: the
+  // change is then made on a thread of its own while renders stay silent, and
+  // the events that arrive meanwhile follow it in their order. Before the first
+  // render of a start no stream runs yet, and the change is made at once.
   void SetSampleRate(float rate) override;
   // Renders silence instead of waiting while another thread holds the engine.
   void Render(float** outputs, int32_t channels, int32_t frames) override;
@@ -202,6 +203,7 @@ class CWaveGen : public AWaveGen {
   std::atomic<int32_t> m_activeVoiceCount{kVoiceCount};  // written under m_engineMutex
   State m_state = State::Constructed;
   std::atomic<bool> m_started{false};  // m_state == Started, for readers without the lock
+  std::atomic<bool> m_rendered{false};  // a render has run since the start; written under m_engineMutex
   std::atomic<float> m_appliedRate;    // the parts' rate; written under m_engineMutex
   // Start, Stop and a rate change hold it while they rebuild; an event or a
   // render finds it taken and does not wait. Start and Stop are serialized by

@@ -402,6 +402,13 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
   engine->SetSampleRate(96000.0f);
   EXPECT_TRUE(engine->IsRateApplied());
   ExpectEveryPart({});
+  // Before the first render no stream runs: the change is made at once.
+  engine->SetSampleRate(88200.0f);
+  EXPECT_TRUE(engine->IsRateApplied());
+  ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 88200}, {"FinishRateChange"}});
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);
+  factory.ClearLogs();
   // The rate thread stops inside the change until the gate opens.
   Gate entered, release;
   factory.rateHook = [&] {
@@ -441,6 +448,8 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
 // More events than the engine keeps while busy: the oldest are applied, the rest
 // dropped and counted, and nothing grows.
 TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted) {
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);  // a stream runs: the change goes to the rate thread
   Gate entered, release;
   factory.rateHook = [&] {
     if (!entered.open.load()) {
@@ -464,6 +473,8 @@ TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted)
 
 // Changes in quick succession: the parts end at the last rate asked for.
 TEST_F(WaveGenTest, RapidRateChangesEndAtTheLastRate) {
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);
   for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f}) engine->SetSampleRate(rate);
   WaitUntilRateApplied(*engine);
   for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 48000.0f) << p;
