@@ -718,6 +718,27 @@ TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   for (float s : sound.left) ASSERT_TRUE(std::isfinite(s));
 }
 
+// A note in the same breath as a voice-count change (as after a state restore,
+// at the first frame of a block) sounds: the count reaches the assigners before
+// the note does, so no later reset takes the note's voice away.
+TEST(WaveGenSound, ANoteRightAfterAVoiceCountChangeSounds) {
+  for (int32_t voices : {4, 1, 8}) {
+    SCOPED_TRACE(voices);
+    auto engine = CWaveGen::Create();
+    ASSERT_TRUE(engine->Start());
+    Block silent(960);
+    engine->Render(silent.Channels(), 2, 960);
+    engine->SetParameter(kVoiceCountCode, voices == 8 ? 5 : 8);
+    engine->Render(silent.Channels(), 2, 64);
+    engine->SetParameter(kVoiceCountCode, voices);
+    engine->NoteOn(60, 100);
+    Block sound(4800);
+    engine->Render(sound.Channels(), 2, 4800);
+    EXPECT_TRUE(NoteOpenedAGate(*engine));
+    EXPECT_GT(std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1)), 1e-3f);
+  }
+}
+
 // An engine that believes it may run on so many processors (0: the real count).
 class ProcessorsEngine : public CWaveGen {
  public:
