@@ -1,13 +1,18 @@
 // Render engine benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/control/denormal_guard.h"
+#include "engine/control/param_code_map.h"
+#include "engine/control/param_db.h"
 #include "engine/control/wave_gen.h"
+#include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
@@ -141,6 +146,91 @@ void BM_PatchChangeWritesOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PatchChangeWritesOnly)->UseRealTime();
+
+// An 8-note chord held on the default patch, played through the converter to a
+// 48 kHz host in blocks of range(1) frames at engine rate range(0), back to back.
+// The rtf counter is audio seconds per second of the whole process's CPU time
+// (workers included), so blocks of 64 and 512 show what the hand-off costs.
+void BM_ChordThroughConverter(benchmark::State& state) {
+  CDenormalGuard guard;
+  constexpr int32_t kHostRate = 48000;
+  const auto engineRate = static_cast<int32_t>(state.range(0));
+  const auto block = static_cast<int32_t>(state.range(1));
+  auto engine = CWaveGen::Create();
+  engine->SetSampleRate(static_cast<float>(engineRate));
+  engine->Start();
+  CSampleRateConverter converter;
+  converter.SetSourceRate(engineRate);
+  converter.SetHostRate(kHostRate);
+  std::vector<float> left(static_cast<size_t>(block)), right(left.size());
+  float* out[2] = {left.data(), right.data()};
+  for (int32_t done = 0; done < kHostRate / 20; done += block) engine->ProcessResampled(out, 2, block, converter);
+  for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
+    const ParamCodeMap::Pair& pair = ParamCodeMap::Pairs()[i];
+    engine->SetParameter(pair.code, PrmDbGetEntry(pair.id).defaultValue);
+  }
+  for (int32_t key : {48, 52, 55, 59, 60, 64, 67, 71}) engine->NoteOn(key, 100);
+  constexpr int32_t kFramesPerIteration = 9600;  // 0.2 s of host audio
+  for (auto _ : state) {
+    for (int32_t done = 0; done < kFramesPerIteration; done += block) engine->ProcessResampled(out, 2, block, converter);
+    benchmark::ClobberMemory();
+  }
+  engine->Stop();
+  state.counters["rtf"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerIteration / kHostRate,
+                                             benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
+}
+BENCHMARK(BM_ChordThroughConverter)
+    ->ArgsProduct({{48000, 96000}, {64, 512}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Block times of a stream of 512-frame blocks (96 kHz engine, 48 kHz host, a
+// chord held) with range(0) = 1 a panel thread reading both meters and the LFO
+// indicator every millisecond, 0 without. Reports the worst block and the
+// 99.9th percentile in microseconds: the audio thread must not wait for the panel.
+void BM_BlockTimesWithPanelReads(benchmark::State& state) {
+  CDenormalGuard guard;
+  constexpr int32_t kBlockFrames = 512;
+  constexpr int32_t kBlocks = 2000;
+  auto engine = CWaveGen::Create();
+  engine->Start();
+  CSampleRateConverter converter;
+  converter.SetSourceRate(96000);
+  converter.SetHostRate(48000);
+  std::vector<float> left(kBlockFrames), right(kBlockFrames);
+  float* out[2] = {left.data(), right.data()};
+  for (int k = 0; k < 8; ++k) engine->ProcessResampled(out, 2, kBlockFrames, converter);
+  for (int32_t key : {48, 52, 55, 59, 60, 64, 67, 71}) engine->NoteOn(key, 100);
+  std::atomic<bool> done{false};
+  std::thread panel;
+  if (state.range(0) != 0) {
+    panel = std::thread([&] {
+      while (!done.load()) {
+        benchmark::DoNotOptimize(engine->TakePeakLevel(0) + engine->TakePeakLevel(1) + engine->GetLfoLedLevel(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  std::vector<double> times;
+  times.reserve(kBlocks);
+  for (auto _ : state) {
+    times.clear();
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      const auto start = std::chrono::steady_clock::now();
+      engine->ProcessResampled(out, 2, kBlockFrames, converter);
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  done = true;
+  if (panel.joinable()) panel.join();
+  engine->Stop();
+  std::sort(times.begin(), times.end());
+  state.counters["worst_us"] = times.back();
+  state.counters["p999_us"] = times[static_cast<size_t>(0.999 * static_cast<double>(times.size() - 1))];
+  state.counters["median_us"] = times[times.size() / 2];
+}
+BENCHMARK(BM_BlockTimesWithPanelReads)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

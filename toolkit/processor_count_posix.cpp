@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <sched.h>
 
 #include <thread>
@@ -16,6 +17,21 @@ int32_t UsableProcessorCount() {
   }
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int32_t>(n) : 1;
+}
+
+ThreadPriority CurrentThreadPriority() {
+  int policy = SCHED_OTHER;
+  sched_param param{};
+  if (pthread_getschedparam(pthread_self(), &policy, &param) != 0) return {};
+  return {policy, param.sched_priority};
+}
+
+bool SetCurrentThreadPriority(const ThreadPriority& priority) {
+  const ThreadPriority now = CurrentThreadPriority();
+  if (now.policy == priority.policy && now.priority == priority.priority) return true;
+  sched_param param{};
+  param.sched_priority = priority.priority;
+  return pthread_setschedparam(pthread_self(), priority.policy, &param) == 0;
 }
 
 }  // namespace GT

@@ -3,17 +3,25 @@
 void CLfoLedMeter::Accumulate(float marker, float level) {
   // A marker that is not a number fails the second test and so counts as unchanged.
   if (marker != m_previousMarker && marker >= 0.0f) {
-    m_period = m_samplesSinceMark;
+    m_period.store(m_samplesSinceMark, std::memory_order_relaxed);
     m_samplesSinceMark = 0;
   }
-  m_levelSum += level;
+  // Running totals, so that the reader takes the mean since its last reading
+  // without resetting anything the accumulating thread owns.
+  m_levelTotal += level;
+  ++m_levelSamples;
   ++m_samplesSinceMark;
-  ++m_levelCount;
   m_previousMarker = marker;
+  const uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
+  m_sequence.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  m_publishedTotal.store(m_levelTotal, std::memory_order_relaxed);
+  m_publishedSamples.store(m_levelSamples, std::memory_order_relaxed);
+  m_sequence.store(sequence + 2, std::memory_order_release);
 }
 
 float CLfoLedMeter::GetLevel() {
-  const int32_t p = m_period / m_samplesPerMs;
+  const int32_t p = m_period.load(std::memory_order_relaxed) / m_samplesPerMs;
   const int32_t i = m_refreshInterval;
   float x;
   if (p < 2 * i) {
@@ -35,10 +43,27 @@ float CLfoLedMeter::GetLevel() {
       x = -1.0f;
     if (++m_phase >= p) m_phase = 0;
   } else {
-    // Slow enough to follow: the mean level since the last refresh.
-    x = m_levelCount != 0 ? m_levelSum / static_cast<float>(m_levelCount) : 0.0f;
-    m_levelSum = 0.0f;
-    m_levelCount = 0;
+    // Slow enough to follow: the mean level since the last such reading. The
+    // writer's update is a few instructions; a reading that keeps meeting one
+    // half written keeps the last reading's totals.
+    double total = m_readTotal;
+    int64_t samples = m_readSamples;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const uint32_t before = m_sequence.load(std::memory_order_acquire);
+      if ((before & 1u) != 0) continue;
+      const double t = m_publishedTotal.load(std::memory_order_relaxed);
+      const int64_t n = m_publishedSamples.load(std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (m_sequence.load(std::memory_order_relaxed) == before) {
+        total = t;
+        samples = n;
+        break;
+      }
+    }
+    const int64_t count = samples - m_readSamples;
+    x = count != 0 ? static_cast<float>((total - m_readTotal) / static_cast<double>(count)) : 0.0f;
+    m_readTotal = total;
+    m_readSamples = samples;
   }
   return (x + 1.0f) * 0.5f;
 }

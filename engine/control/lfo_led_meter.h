@@ -1,6 +1,8 @@
 #pragma once
 // Turns the LFO state of voice 0, sampled once per rendered sample, into one
-// brightness 0..1 per display refresh. Takes no lock; its owner guards it.
+// brightness 0..1 per display refresh. One thread at a time accumulates (the
+// one rendering voice 0) while another reads; neither waits for the other.
+#include <atomic>
 #include <cstdint>
 
 class CLfoLedMeter {
@@ -16,12 +18,24 @@ class CLfoLedMeter {
   static constexpr int32_t kSamplesPerMs = 96;  // whatever the engine rate
 
  private:
+  // The accumulating thread's.
   float m_previousMarker = 0.0f;
-  int32_t m_period = 0;  // samples between the last two marks
   int32_t m_samplesSinceMark = 0;
+  double m_levelTotal = 0.0;
+  int64_t m_levelSamples = 0;
+
+  // Published to the reader: the period (samples between the last two marks),
+  // and the running level total and sample count under a sequence number that
+  // is odd while they are being written.
+  std::atomic<int32_t> m_period{0};
+  std::atomic<uint32_t> m_sequence{0};
+  std::atomic<double> m_publishedTotal{0.0};
+  std::atomic<int64_t> m_publishedSamples{0};
+
+  // The reader's.
   int32_t m_refreshInterval = kRefreshIntervalMs;
   int32_t m_phase = 0;
-  int32_t m_levelCount = 0;
   int32_t m_samplesPerMs = kSamplesPerMs;
-  float m_levelSum = 0.0f;
+  double m_readTotal = 0.0;  // the totals at the last reading that took the mean
+  int64_t m_readSamples = 0;
 };

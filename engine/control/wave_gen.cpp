@@ -20,7 +20,6 @@
 namespace {
 
 // Engine parameter ids the engine itself handles.
-constexpr int32_t kIdMasterTune = 20;
 constexpr int32_t kIdVolume = 373;
 constexpr int32_t kIdTempo = 375;
 constexpr int32_t kIdPitchBend = 493;
@@ -88,16 +87,17 @@ void AWaveGen::ControlChange(int32_t controller, int32_t value) {
 
 float AWaveGen::TakePeakLevel(int32_t channel) {
   if (channel < 0 || channel > 1) return 0.0f;
-  std::lock_guard<std::mutex> lock(m_meterMutex);
-  const float peak = m_peaks[channel];
-  m_peaks[channel] = 0.0f;
-  return peak;
+  return m_peaks[channel].exchange(0.0f, std::memory_order_relaxed);
 }
 
 void AWaveGen::MergePeaks(float left, float right) {
-  std::lock_guard<std::mutex> lock(m_meterMutex);
-  m_peaks[0] = std::max(m_peaks[0], left);
-  m_peaks[1] = std::max(m_peaks[1], right);
+  const float block[2] = {left, right};
+  for (int c = 0; c < 2; ++c) {
+    float peak = m_peaks[c].load(std::memory_order_relaxed);
+    // A reader that takes the peak in between makes the exchange fail and retry.
+    while (block[c] > peak && !m_peaks[c].compare_exchange_weak(peak, block[c], std::memory_order_relaxed)) {
+    }
+  }
 }
 
 // ---------------------------------------------------------------- CWaveGen
@@ -108,7 +108,8 @@ std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory) {
   return std::make_unique<CWaveGen>(factory);
 }
 
-CWaveGen::CWaveGen(const IPartChainFactory& factory) : AWaveGen(96000.0f), m_factory(factory) {
+CWaveGen::CWaveGen(const IPartChainFactory& factory)
+    : AWaveGen(96000.0f), m_factory(factory), m_appliedRate(96000.0f) {
   // Room for the longest pass, so that rendering never allocates.
   for (auto& buffer : m_voiceBuffers) buffer.assign(kMaxBlock, 0.0f);
   for (auto& buffer : m_scratch) buffer.assign(kMaxBlock, 0.0f);
@@ -116,17 +117,10 @@ CWaveGen::CWaveGen(const IPartChainFactory& factory) : AWaveGen(96000.0f), m_fac
 
 CWaveGen::~CWaveGen() { Stop(); }
 
-int32_t CWaveGen::ActiveVoiceCount() {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  return m_activeVoiceCount;
-}
-
-bool CWaveGen::IsStarted() {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  return Running();
-}
-
 bool CWaveGen::BuildParts() {
+  // Requests so far are met by building at the rate asked for last.
+  m_rateHandled.store(m_rateRequests.load(std::memory_order_acquire), std::memory_order_release);
+  const float rate = SampleRate();
   for (int p = 0; p < kPartCount; ++p) {
     Part& part = m_parts[p];
     // Release a previous run's part in teardown order: chain, handle, simulator.
@@ -136,14 +130,14 @@ bool CWaveGen::BuildParts() {
     part.sim.reset();
 
     const bool voicePart = p < kVoiceCount;
-    part.sim = std::make_unique<CVt6Sim>(m_sampleRate, voicePart ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common,
+    part.sim = std::make_unique<CVt6Sim>(rate, voicePart ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common,
                                          voicePart ? p : 0);
     part.handle = std::make_unique<CDspSimHandle>(part.sim.get());
     part.chain = m_factory.Create(*part.handle);
     if (!part.chain.Complete()) return false;
 
     PartChain& c = part.chain;
-    part.handle->SetSampleRate(m_sampleRate);
+    part.handle->SetSampleRate(rate);
     part.handle->Activate();
     part.sim->Setup();
     c.layer->SetDefaults();
@@ -157,6 +151,7 @@ bool CWaveGen::BuildParts() {
     c.layer->FinishRateChange();
     part.sim->StartMuteCountdown();
   }
+  m_appliedRate.store(rate, std::memory_order_release);
   return true;
 }
 
@@ -167,8 +162,11 @@ void CWaveGen::StartWorkerThread(int index) {
 int32_t CWaveGen::UsableProcessors() const { return GT::UsableProcessorCount(); }
 
 bool CWaveGen::Start() {
+  std::lock_guard<std::mutex> life(m_lifecycleMutex);
+  // Held while the parts are built: a render meanwhile is silent, events wait.
   std::lock_guard<std::mutex> lock(m_engineMutex);
   if (Running()) return true;
+  DropDeferred();
   try {
     if (!BuildParts()) {
       m_state = State::Stopped;
@@ -182,18 +180,27 @@ bool CWaveGen::Start() {
       std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
       m_quit = false;
     }
+    {
+      std::lock_guard<std::mutex> rateLock(m_rateMutex);
+      m_rateQuit = false;
+    }
+    m_rateThread = std::thread([this] { RateMain(); });
     for (int i = 0; i < kVoiceCount; ++i) {
       m_workers[i].spinMicroseconds = kWorkerSpinMicroseconds;
+      m_workers[i].priorityGeneration = m_priorityGeneration.load(std::memory_order_relaxed);
       StartWorkerThread(i);
     }
   } catch (const std::exception&) {
     // A thread that cannot be started (or memory that runs out) must not reach
-    // the host: end the workers that did start and report failure.
+    // the host: end the threads that did start and report failure.
     StopWorkers();
     m_state = State::Stopped;
     return false;
   }
+  m_rendersSincePriorityCheck = kPriorityCheckInterval;  // the first render looks
+  m_rendered.store(false, std::memory_order_relaxed);
   m_state = State::Started;
+  m_started.store(true, std::memory_order_release);
   return true;
 }
 
@@ -203,36 +210,91 @@ void CWaveGen::StopWorkers() {
     m_quit = true;
   }
   m_wakeCond.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(m_rateMutex);
+    m_rateQuit = true;
+  }
+  m_rateCond.notify_all();
   for (CExec& worker : m_workers)
     if (worker.thread.joinable()) worker.thread.join();
+  if (m_rateThread.joinable()) m_rateThread.join();
 }
 
 bool CWaveGen::Stop() {
-  // Under the engine mutex: a render in flight ends first, none starts meanwhile.
-  std::lock_guard<std::mutex> lock(m_engineMutex);
+  std::lock_guard<std::mutex> life(m_lifecycleMutex);
+  {
+    // A render in flight ends first; later ones find the engine stopped and
+    // leave the workers alone, so they are joined without the engine mutex.
+    std::lock_guard<std::mutex> lock(m_engineMutex);
+    for (Part& part : m_parts)
+      if (part.handle) part.handle->Deactivate();
+    if (m_state == State::Started) m_state = State::Stopped;
+    m_started.store(false, std::memory_order_release);
+    DropDeferred();
+  }
   StopWorkers();
-  for (Part& part : m_parts)
-    if (part.handle) part.handle->Deactivate();
-  if (m_state == State::Started) m_state = State::Stopped;
   return true;
 }
 
 void CWaveGen::SetSampleRate(float rate) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
   // A rate that is not a positive number would make every rate correction divide by it.
   if (!(rate > 0.0f) || !std::isfinite(rate)) return;
-  if (rate == m_sampleRate) return;
-  if (Running()) {
-    const int32_t rounded = GT::RoundToNearest(rate);
-    for (Part& part : m_parts) {
-      part.chain.layer->PrepareRateChange();
-      part.chain.layer->SetSampleRate(rounded);
-      part.sim->SetSampleRate(rate);
-      part.chain.layer->FinishRateChange();
+  if (rate == SampleRate()) return;
+  if (!m_rendered.load(std::memory_order_acquire)) {
+    // No stream runs yet (the engine was just started, or is not): the parts
+    // follow at once, so that the first render is at this rate.
+    std::lock_guard<std::mutex> lock(m_engineMutex);
+    if (!m_rendered.load(std::memory_order_relaxed)) {
+      CDenormalGuard guard;
+      m_sampleRate.store(rate, std::memory_order_release);
+      const uint32_t request = m_rateRequests.fetch_add(1, std::memory_order_acq_rel) + 1;
+      if (Running()) ApplyWantedRate();
+      m_rateHandled.store(request, std::memory_order_release);
+      return;
     }
   }
-  // Parts built later take the stored rate.
-  m_sampleRate = rate;
+  // Parts built later take this rate; started parts follow on the rate thread.
+  m_sampleRate.store(rate, std::memory_order_release);
+  m_rateRequests.fetch_add(1, std::memory_order_release);
+  // The lock orders the request before the rate thread's test of it; the rate
+  // thread holds it only to test.
+  { std::lock_guard<std::mutex> lock(m_rateMutex); }
+  m_rateCond.notify_one();
+}
+
+void CWaveGen::RateMain() {
+  std::unique_lock<std::mutex> wait(m_rateMutex);
+  for (;;) {
+    // The count is read before the rate, so a request counted here is applied.
+    const uint32_t seen = m_rateRequests.load(std::memory_order_acquire);
+    if (seen != m_rateHandled.load(std::memory_order_relaxed)) {
+      wait.unlock();
+      {
+        CDenormalGuard guard;
+        std::lock_guard<std::mutex> lock(m_engineMutex);
+        if (Running()) ApplyWantedRate();
+        m_rateHandled.store(seen, std::memory_order_release);
+      }
+      wait.lock();
+      continue;
+    }
+    m_rateCond.wait(wait, [&] { return m_rateQuit || m_rateRequests.load(std::memory_order_acquire) != seen; });
+    if (m_rateQuit) return;
+  }
+}
+
+void CWaveGen::ApplyWantedRate() {
+  // A change asked for meanwhile is taken by the next turn of the rate thread.
+  const float rate = SampleRate();
+  if (rate == m_appliedRate.load(std::memory_order_relaxed)) return;
+  const int32_t rounded = GT::RoundToNearest(rate);
+  for (Part& part : m_parts) {
+    part.chain.layer->PrepareRateChange();
+    part.chain.layer->SetSampleRate(rounded);
+    part.sim->SetSampleRate(rate);
+    part.chain.layer->FinishRateChange();
+  }
+  m_appliedRate.store(rate, std::memory_order_release);
 }
 
 void CWaveGen::WriteSilence(float** outputs, int32_t channels, int32_t frames) {
@@ -243,11 +305,15 @@ void CWaveGen::WriteSilence(float** outputs, int32_t channels, int32_t frames) {
 
 void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
   if (frames < 0) frames = 0;
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) {
+  std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
+  if (!lock.owns_lock() || !PartsReady()) {
+    // Another thread rebuilds the engine or its rate is changing.
     WriteSilence(outputs, channels, frames);
     return;
   }
+  m_rendered.store(true, std::memory_order_relaxed);
+  ApplyDeferred();
+  FollowRenderPriority();
   float* left = channels >= 1 && outputs ? outputs[0] : nullptr;
   float* right = channels >= 2 && outputs ? outputs[1] : nullptr;
   // Passes of at most kMaxBlock frames: the buffers never grow on this thread.
@@ -259,8 +325,18 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
   } while (done < frames);
 }
 
+void CWaveGen::FollowRenderPriority() {
+  if (++m_rendersSincePriorityCheck < kPriorityCheckInterval) return;
+  m_rendersSincePriorityCheck = 0;
+  const uint64_t packed = GT::CurrentThreadPriority().Packed();
+  if (packed == m_renderPriority.load(std::memory_order_relaxed)) return;
+  m_renderPriority.store(packed, std::memory_order_relaxed);
+  // Published with the next pass; each worker takes it on before it renders.
+  m_priorityGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
-  const int32_t voices = m_activeVoiceCount;
+  const int32_t voices = m_activeVoiceCount.load(std::memory_order_relaxed);
   for (int i = 0; i < kVoiceCount; ++i) {
     IPartAssigner& assigner = *m_parts[i].chain.assigner;
     if (assigner.GetVoiceCount() != voices) assigner.ResetVoiceCount(voices);
@@ -276,13 +352,15 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   m_passVoices = voices;
   m_finished.store(0, std::memory_order_relaxed);
   m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
-  const int32_t helpers = std::min(voices - 1, m_helpers);
-  if (helpers > 0 && frames >= kOfferFrames) {
+  const int32_t helpers =
+      std::min({voices - 1, m_helpers, frames * voices / kVoiceFramesPerThread - 1});
+  if (helpers > 0) {
+    // Only as many workers as the pass asks for take part: those waiting awake
+    // first, then sleepers woken for it.
+    m_tickets.store(helpers, std::memory_order_relaxed);
     m_passCount.fetch_add(1, std::memory_order_seq_cst);
-    // Workers waiting awake take part at once; a short pass is over before a
-    // sleeping one could be scheduled.
     const int32_t asleep = helpers - m_spinning.load(std::memory_order_seq_cst);
-    if (asleep > 0 && frames >= kWakeFrames) {
+    if (asleep > 0) {
       // The lock orders the new count before a sleeper's test of it.
       { std::lock_guard<std::mutex> lock(m_wakeMutex); }
       if (asleep >= kVoiceCount - 1) {
@@ -364,28 +442,30 @@ void CWaveGen::WorkerMain(int index) {
   CDenormalGuard guard;
   CExec& worker = m_workers[index];
   uint32_t seen = m_passCount.load(std::memory_order_acquire);
-  // A worker waits awake for the next pass while passes come in quick
-  // succession and need it: a wait that catches a pass, or a sleep that a pass
-  // soon ends, restores the whole wait; a wait that ends empty or a pass with
-  // no voice left for it halves the next, so a worker that is not needed (one
-  // pass per host block, or more workers than voices) soon sleeps at once.
+  // A worker waits awake for the next pass only while passes come in quick
+  // succession and need it: a wait that catches a pass restores the whole wait;
+  // a wait that ends empty, or a pass that had no place or no voice left for
+  // it, halves the next. A worker that is not needed (one pass per host block,
+  // more workers than a pass asks for) soon sleeps at once, and a sleeper costs
+  // nothing until a pass wakes it.
   for (;;) {
     if (SpinForPass(worker, seen)) {
       worker.spinMicroseconds = kWorkerSpinMicroseconds;
     } else {
       worker.spinMicroseconds /= 2;
-      const auto asleep = std::chrono::steady_clock::now();
-      {
-        std::unique_lock<std::mutex> lock(m_wakeMutex);
-        m_wakeCond.wait(lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
-        if (m_quit) return;
-      }
-      if (std::chrono::steady_clock::now() - asleep < std::chrono::microseconds(2 * kWorkerSpinMicroseconds))
-        worker.spinMicroseconds = kWorkerSpinMicroseconds;
+      std::unique_lock<std::mutex> lock(m_wakeMutex);
+      m_wakeCond.wait(lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
+      if (m_quit) return;
     }
     seen = m_passCount.load(std::memory_order_acquire);
+    const uint32_t generation = m_priorityGeneration.load(std::memory_order_relaxed);
+    if (generation != worker.priorityGeneration) {
+      worker.priorityGeneration = generation;
+      GT::SetCurrentThreadPriority(GT::ThreadPriority::Unpack(m_renderPriority.load(std::memory_order_relaxed)));
+    }
     // Its own voice first: a voice that stays on one thread keeps its state in that cache.
-    if (!RenderClaimedVoices(index, false)) worker.spinMicroseconds /= 2;
+    if (m_tickets.fetch_sub(1, std::memory_order_relaxed) <= 0 || !RenderClaimedVoices(index, false))
+      worker.spinMicroseconds /= 2;
   }
 }
 
@@ -411,38 +491,128 @@ bool CWaveGen::SpinForPass(const CExec& worker, uint32_t seen) {
   return arrived;
 }
 
-float CWaveGen::GetLfoLedLevel(int32_t) {
-  std::lock_guard<std::mutex> lock(m_ledMutex);
-  return m_lfoLedMeter.GetLevel();
-}
+float CWaveGen::GetLfoLedLevel(int32_t) { return m_lfoLedMeter.GetLevel(); }
 
 void CWaveGen::SampleLfoLed() {
   CDspSimHandle& handle = *m_parts[0].handle;
   const float marker = handle.ReadValue(0, kLfoMarkerRegister);
   const float level = handle.ReadValue(0, kLfoLevelRegister);
-  std::lock_guard<std::mutex> lock(m_ledMutex);
   m_lfoLedMeter.Accumulate(marker, level);
 }
 
+// ---------------------------------------------------------------- events
+
+void CWaveGen::Post(const Event& event) {
+  std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
+  if (lock.owns_lock()) {
+    if (PartsReady()) {
+      ApplyDeferred();  // what waited goes first
+      Apply(event);
+      return;
+    }
+    if (!Running()) {
+      // Nothing reaches the parts of an engine that is not started; the voice
+      // count is kept for the next start.
+      if (event.op == Event::Op::Parameter && event.code == kVoiceCountCode)
+        m_activeVoiceCount.store(std::clamp<int32_t>(event.a, 1, kVoiceCount), std::memory_order_release);
+      return;
+    }
+  }
+  std::lock_guard<std::mutex> ring(m_deferredMutex);
+  if (m_deferredCount == kDeferredEvents) {
+    m_droppedEvents.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  m_deferred[static_cast<size_t>((m_deferredFirst + m_deferredCount) % kDeferredEvents)] = event;
+  ++m_deferredCount;
+  m_anyDeferred.store(true, std::memory_order_release);
+}
+
+void CWaveGen::ApplyDeferred() {
+  if (!m_anyDeferred.load(std::memory_order_acquire)) return;
+  for (;;) {
+    Event event;
+    {
+      std::lock_guard<std::mutex> ring(m_deferredMutex);
+      if (m_deferredCount == 0) {
+        m_anyDeferred.store(false, std::memory_order_relaxed);
+        return;
+      }
+      event = m_deferred[static_cast<size_t>(m_deferredFirst)];
+      m_deferredFirst = (m_deferredFirst + 1) % kDeferredEvents;
+      --m_deferredCount;
+    }
+    Apply(event);
+  }
+}
+
+void CWaveGen::DropDeferred() {
+  std::lock_guard<std::mutex> ring(m_deferredMutex);
+  m_deferredFirst = 0;
+  m_deferredCount = 0;
+  m_anyDeferred.store(false, std::memory_order_relaxed);
+}
+
+void CWaveGen::Apply(const Event& event) {
+  switch (event.op) {
+    case Event::Op::Parameter: SetParameterNow(event.code, event.a); break;
+    case Event::Op::NoteOff:
+      for (Part& part : m_parts)
+        part.chain.keyboard->NoteOff(static_cast<uint8_t>(event.a), static_cast<uint8_t>(event.b));
+      break;
+    case Event::Op::NoteOn:
+      for (Part& part : m_parts)
+        part.chain.keyboard->NoteOn(static_cast<uint8_t>(event.a), static_cast<uint8_t>(event.b));
+      break;
+    case Event::Op::PitchBend: ApplyToLayers(kIdPitchBend, event.a); break;
+    case Event::Op::Tempo: ApplyToLayers(kIdTempo, event.a); break;
+    case Event::Op::ClockTick:
+      for (Part& part : m_parts) {
+        part.chain.keyboard->CountTick();
+        part.chain.keyboard->ClockTick();
+        part.chain.arpeggiator->Tick();
+      }
+      break;
+    case Event::Op::Modulation: ApplyToLayers(kIdModulation, event.a); break;
+    case Event::Op::Volume: ApplyToLayers(kIdVolume, event.a); break;
+    case Event::Op::Expression: ApplyToLayers(kIdExpression, event.a); break;
+    case Event::Op::Hold:
+      for (Part& part : m_parts) part.chain.settings->SetHold(event.a != 0, false);
+      break;
+    case Event::Op::AllNotesOff:
+      for (Part& part : m_parts) part.chain.keyboard->AllNotesOff();
+      break;
+  }
+}
+
 void CWaveGen::SetParameter(uint32_t code, int32_t value) {
+  // A code the map does not hold changes nothing, now or later.
+  if (code != kVoiceCountCode && !ParamCodeMap::Lookup(code)) return;
+  Post({Event::Op::Parameter, code, value, 0});
+}
+
+void CWaveGen::SetParameterNow(uint32_t code, int32_t value) {
   if (code == kVoiceCountCode) {
-    std::lock_guard<std::mutex> lock(m_engineMutex);
     // Only 1..8 voices exist; a count outside would make a render wait for
     // workers that are not there (0 would leave every gate open forever).
-    m_activeVoiceCount = std::clamp<int32_t>(value, 1, kVoiceCount);
+    const int32_t voices = std::clamp<int32_t>(value, 1, kVoiceCount);
+    m_activeVoiceCount.store(voices, std::memory_order_release);
+    // The assigners follow at once, so that a note right after the change is
+    // assigned among the new voices and not lost to a later reset.
+    for (int i = 0; i < kVoiceCount; ++i) {
+      IPartAssigner& assigner = *m_parts[i].chain.assigner;
+      if (assigner.GetVoiceCount() != voices) assigner.ResetVoiceCount(voices);
+    }
     return;
   }
   const std::optional<int32_t> found = ParamCodeMap::Lookup(code);
   if (!found) return;
   const int32_t id = *found;
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
   const PrmDbEntry& entry = PrmDbGetEntry(id);
   for (Part& part : m_parts) {
     PartChain& c = part.chain;
     int64_t apply = value;  // wide, so that an offset cannot overflow before the range test
     switch (id) {
-      case kIdMasterTune: apply = int64_t{value} - 100; break;
       case kIdVco2SubRange: apply = int64_t{value} - 36; break;
       case kIdVco1Mod:
       case kIdVco2Mod:
@@ -465,69 +635,37 @@ void CWaveGen::ApplyToLayers(int32_t id, int32_t value) {
   for (Part& part : m_parts) part.chain.layer->ApplyById(id, false, value);
 }
 
-void CWaveGen::NoteOn(int32_t key, int32_t velocity) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
-  for (Part& part : m_parts)
-    part.chain.keyboard->NoteOn(static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
-}
+void CWaveGen::NoteOn(int32_t key, int32_t velocity) { Post({Event::Op::NoteOn, 0, key, velocity}); }
 
-void CWaveGen::NoteOff(int32_t key, int32_t velocity) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
-  for (Part& part : m_parts)
-    part.chain.keyboard->NoteOff(static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
-}
+void CWaveGen::NoteOff(int32_t key, int32_t velocity) { Post({Event::Op::NoteOff, 0, key, velocity}); }
 
 void CWaveGen::PitchBend(int32_t value) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
   const int32_t bend = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
-  ApplyToLayers(kIdPitchBend, std::clamp<int32_t>(bend, -8192, 8191));
+  Post({Event::Op::PitchBend, 0, std::clamp<int32_t>(bend, -8192, 8191), 0});
 }
 
 void CWaveGen::Modulation(int32_t value) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running() || value < 0 || value > 127) return;
-  ApplyToLayers(kIdModulation, value);
+  if (value < 0 || value > 127) return;
+  Post({Event::Op::Modulation, 0, value, 0});
 }
 
 void CWaveGen::Expression(int32_t value) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running() || value < 0 || value > 127) return;
-  ApplyToLayers(kIdExpression, value);
+  if (value < 0 || value > 127) return;
+  Post({Event::Op::Expression, 0, value, 0});
 }
 
 void CWaveGen::SetVolume(int32_t value) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running() || value < 0 || value > 255) return;
-  ApplyToLayers(kIdVolume, value);
+  if (value < 0 || value > 255) return;
+  Post({Event::Op::Volume, 0, value, 0});
 }
 
 void CWaveGen::SetTempo(int32_t tempoTimes10) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running() || tempoTimes10 < 400 || tempoTimes10 > 3000) return;
-  ApplyToLayers(kIdTempo, tempoTimes10);
+  if (tempoTimes10 < 400 || tempoTimes10 > 3000) return;
+  Post({Event::Op::Tempo, 0, tempoTimes10, 0});
 }
 
-void CWaveGen::Hold(int32_t flag) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
-  for (Part& part : m_parts) part.chain.settings->SetHold(flag != 0, false);
-}
+void CWaveGen::Hold(int32_t flag) { Post({Event::Op::Hold, 0, flag, 0}); }
 
-void CWaveGen::AllNotesOff() {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
-  for (Part& part : m_parts) part.chain.keyboard->AllNotesOff();
-}
+void CWaveGen::AllNotesOff() { Post({Event::Op::AllNotesOff, 0, 0, 0}); }
 
-void CWaveGen::ClockTick(int32_t) {
-  std::lock_guard<std::mutex> lock(m_engineMutex);
-  if (!Running()) return;
-  for (Part& part : m_parts) {
-    part.chain.keyboard->CountTick();
-    part.chain.keyboard->ClockTick();
-    part.chain.arpeggiator->Tick();
-  }
-}
+void CWaveGen::ClockTick(int32_t) { Post({Event::Op::ClockTick, 0, 0, 0}); }

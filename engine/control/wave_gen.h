@@ -30,7 +30,7 @@ class AWaveGen : public IEngineSource {
 
   virtual bool Start() { return false; }
   virtual bool Stop() { return false; }
-  virtual void SetSampleRate(float rate) { m_sampleRate = rate; }
+  virtual void SetSampleRate(float rate) { m_sampleRate.store(rate, std::memory_order_release); }
   // Hands a host-rate block to the converter, which pulls the engine-rate
   // frames it needs through Render. Nothing happens without a channel and a frame.
   virtual void ProcessResampled(float** outputs, int32_t channels, int32_t frames, CSampleRateConverter& converter);
@@ -63,16 +63,15 @@ class AWaveGen : public IEngineSource {
   // The largest absolute output sample of channel 0 (left) or 1 (right) since
   // the last call for it; any thread.
   float TakePeakLevel(int32_t channel);
-  float SampleRate() const { return m_sampleRate; }
+  // The rate last asked for; any thread.
+  float SampleRate() const { return m_sampleRate.load(std::memory_order_acquire); }
 
  protected:
-  // Raises the peaks to a block's peaks.
+  // Raises the peaks to a block's peaks; never waits for a reader.
   void MergePeaks(float left, float right);
 
-  float m_sampleRate;
-  std::mutex m_meterMutex;
-  float m_peaks[2] = {0.0f, 0.0f};
-  std::mutex m_ledMutex;
+  std::atomic<float> m_sampleRate;
+  std::atomic<float> m_peaks[2] = {0.0f, 0.0f};
 };
 
 class CWaveGen : public AWaveGen {
@@ -80,16 +79,20 @@ class CWaveGen : public AWaveGen {
   static constexpr int kVoiceCount = 8;
   static constexpr int kPartCount = 9;        // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
-  // Workers waiting awake are offered passes from kOfferFrames frames; a pass
-  // wakes sleeping ones from kWakeFrames. Shorter passes are over before a
-  // worker could help.
-  static constexpr int32_t kOfferFrames = 4;
-  static constexpr int32_t kWakeFrames = 16;
+  // A pass asks one more thread to help for every kVoiceFramesPerThread frames
+  // of voice work (frames times voices): a thread woken for less costs more in
+  // the hand-off than it saves, so short passes stay on the calling thread.
+  static constexpr int32_t kVoiceFramesPerThread = 1024;
   // How long a worker waits awake for the next pass before it sleeps, at most;
   // a worker whose wait ends empty halves its next one.
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
   // How long the calling thread waits awake for a voice a worker renders.
   static constexpr int32_t kCallerSpinMicroseconds = 40;
+  // Events that arrive while the engine is busy (started, stopped or changing
+  // its rate on another thread) wait here; beyond it they are dropped and counted.
+  static constexpr int32_t kDeferredEvents = 4096;
+  // Render calls between two looks at the calling thread's priority.
+  static constexpr uint32_t kPriorityCheckInterval = 256;
 
   static std::unique_ptr<CWaveGen> Create();
   // With another control chain per replica (the factory must outlive the engine).
@@ -98,9 +101,15 @@ class CWaveGen : public AWaveGen {
   explicit CWaveGen(const IPartChainFactory& factory);
   ~CWaveGen() override;
 
+  // Start and Stop may wait for a render in flight; call them off the audio thread.
   bool Start() override;
   bool Stop() override;
+  // Never waits and never allocates once a started engine has rendered: the
+  // change is then made on a thread of its own while renders stay silent, and
+  // the events that arrive meanwhile follow it in their order. Before the first
+  // render of a start no stream runs yet, and the change is made at once.
   void SetSampleRate(float rate) override;
+  // Renders silence instead of waiting while another thread holds the engine.
   void Render(float** outputs, int32_t channels, int32_t frames) override;
   float GetLfoLedLevel(int32_t indicator) override;
   void SampleLfoLed() override;
@@ -116,8 +125,14 @@ class CWaveGen : public AWaveGen {
   void Hold(int32_t flag) override;
   void AllNotesOff() override;
 
-  int32_t ActiveVoiceCount();
-  bool IsStarted();
+  int32_t ActiveVoiceCount() const { return m_activeVoiceCount.load(std::memory_order_acquire); }
+  bool IsStarted() const { return m_started.load(std::memory_order_acquire); }
+  // Whether the parts run at the rate last asked for.
+  bool IsRateApplied() const {
+    return m_rateHandled.load(std::memory_order_acquire) == m_rateRequests.load(std::memory_order_acquire);
+  }
+  // Events dropped because too many waited while the engine was busy.
+  uint32_t DroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
   // For tests and tools, between render calls: the simulator and handle of a part.
   CVt6Sim* PartSim(int part) { return m_parts[part].sim.get(); }
   CDspSimHandle* PartHandle(int part) { return m_parts[part].handle.get(); }
@@ -140,14 +155,38 @@ class CWaveGen : public AWaveGen {
   struct CExec {
     std::thread thread;
     int32_t spinMicroseconds = 0;  // how long it now waits awake for the next pass
+    uint32_t priorityGeneration = 0;
+  };
+
+  // An event operation, kept while the engine is busy.
+  struct Event {
+    enum class Op : uint8_t {
+      Parameter, NoteOff, NoteOn, PitchBend, Tempo, ClockTick, Modulation, Volume, Expression, Hold, AllNotesOff
+    };
+    Op op;
+    uint32_t code;
+    int32_t a, b;
   };
 
   enum class State { Constructed, Started, Stopped };
 
   // Parts must not be touched unless started; callers hold m_engineMutex.
   bool Running() const { return m_state == State::Started; }
+  // Parts may be used by the holder of m_engineMutex: started, at the rate asked for.
+  bool PartsReady() const { return Running() && IsRateApplied(); }
   bool BuildParts();
   void StopWorkers();
+  void RateMain();
+  // The rate asked for into every part; the caller holds m_engineMutex.
+  void ApplyWantedRate();
+  // Applies an event now when the engine is free, or keeps it for later.
+  void Post(const Event& event);
+  void Apply(const Event& event);
+  // The events kept while the engine was busy, in their order; the caller holds m_engineMutex.
+  void ApplyDeferred();
+  void DropDeferred();
+  void SetParameterNow(uint32_t code, int32_t value);
+  void FollowRenderPriority();
   void RenderPass(float* left, float* right, int32_t frames);
   void WorkerMain(int index);
   // Waits awake, for a bounded time, until a pass after `seen` is published.
@@ -161,13 +200,42 @@ class CWaveGen : public AWaveGen {
   static void WriteSilence(float** outputs, int32_t channels, int32_t frames);
 
   const IPartChainFactory& m_factory;
-  int32_t m_activeVoiceCount = kVoiceCount;
+  std::atomic<int32_t> m_activeVoiceCount{kVoiceCount};  // written under m_engineMutex
   State m_state = State::Constructed;
-  std::mutex m_engineMutex;  // the voice count, the lifecycle state and the parts
+  std::atomic<bool> m_started{false};  // m_state == Started, for readers without the lock
+  std::atomic<bool> m_rendered{false};  // a render has run since the start; written under m_engineMutex
+  std::atomic<float> m_appliedRate;    // the parts' rate; written under m_engineMutex
+  // Start, Stop and a rate change hold it while they rebuild; an event or a
+  // render finds it taken and does not wait. Start and Stop are serialized by
+  // m_lifecycleMutex.
+  std::mutex m_engineMutex;
+  std::mutex m_lifecycleMutex;
   std::array<Part, kPartCount> m_parts;
   std::array<std::vector<float>, 2 * kVoiceCount> m_voiceBuffers;
   std::vector<float> m_scratch[2];  // stands in for an output channel the caller did not give
   CLfoLedMeter m_lfoLedMeter;
+
+  // Events kept while the engine was busy: a ring whose lock is held only to
+  // move one event in or out.
+  std::mutex m_deferredMutex;
+  std::array<Event, kDeferredEvents> m_deferred;
+  int32_t m_deferredFirst = 0;
+  int32_t m_deferredCount = 0;
+  std::atomic<bool> m_anyDeferred{false};
+  std::atomic<uint32_t> m_droppedEvents{0};
+
+  // The rate thread sleeps on m_rateCond until a rate is asked for.
+  std::thread m_rateThread;
+  std::mutex m_rateMutex;
+  std::condition_variable m_rateCond;
+  std::atomic<uint32_t> m_rateRequests{0};  // rates asked for so far
+  std::atomic<uint32_t> m_rateHandled{0};   // of them, those the parts have followed
+  bool m_rateQuit = false;  // guarded by m_rateMutex
+
+  // The priority of the thread that renders, which the workers take on.
+  std::atomic<uint64_t> m_renderPriority{0};
+  std::atomic<uint32_t> m_priorityGeneration{0};
+  uint32_t m_rendersSincePriorityCheck = 0;
 
   // The pass in hand. Each voice is a job that whoever claims it first renders:
   // the calling thread claims too, so it never waits for a worker to wake, only
@@ -178,6 +246,7 @@ class CWaveGen : public AWaveGen {
   std::atomic<int32_t> m_finished{0};      // voices of the pass rendered
   std::atomic<uint32_t> m_passCount{0};    // passes offered to the workers
   std::atomic<int32_t> m_spinning{0};      // workers waiting awake for the next pass
+  std::atomic<int32_t> m_tickets{0};       // workers the pass still takes
   std::mutex m_doneMutex;                  // the calling thread sleeps on m_doneCond for
   std::condition_variable m_doneCond;      // the last voice a worker renders
   // Workers sleep on m_wakeCond until the pass count changes or they must quit.

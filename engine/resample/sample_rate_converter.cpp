@@ -6,8 +6,6 @@
 
 namespace {
 
-// Room kept in each history from a selection on, so that ordinary blocks do not allocate.
-constexpr size_t kHistoryReserve = 4096;
 // Positions are 32-bit: huge blocks are converted in slices so that T and W cannot overflow.
 constexpr int32_t kMaxBlock = 65536;
 constexpr int32_t kWrapBase = 0x40000000;
@@ -90,7 +88,41 @@ constinit const CSampleRateConverter::RateRow CSampleRateConverter::kRateTable[]
 #undef VELTRA_PASS
 #undef VELTRA_SILENT
 
-CSampleRateConverter::CSampleRateConverter() = default;
+namespace {
+
+// Every converting row's kernel, scaled by its L, and the longest history any
+// row keeps; built once, by the first converter made.
+struct ScaledKernels {
+  std::vector<std::vector<float>> byRow;
+  int32_t longestKeep = 0;
+};
+
+const ScaledKernels& Kernels(std::span<const CSampleRateConverter::RateRow> rows) {
+  static const ScaledKernels kernels = [rows] {
+    ScaledKernels k;
+    k.byRow.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].kernel) continue;
+      const std::span<const float> taps = *rows[r].kernel;
+      const auto up = static_cast<int32_t>(rows[r].up);
+      const float scale = static_cast<float>(up);
+      k.byRow[r].resize(taps.size());
+      for (size_t t = 0; t < taps.size(); ++t) k.byRow[r][t] = scale * taps[t];
+      const int32_t stretch = (static_cast<int32_t>(taps.size()) + up - 1) / up;
+      k.longestKeep = std::max(k.longestKeep, 2 * stretch);
+    }
+    return k;
+  }();
+  return kernels;
+}
+
+}  // namespace
+
+CSampleRateConverter::CSampleRateConverter() {
+  const ScaledKernels& kernels = Kernels(RateRows());
+  for (std::vector<float>& h : history)
+    h.assign(static_cast<size_t>(kernels.longestKeep + kFreshFrames), 0.0f);
+}
 
 std::span<const CSampleRateConverter::RateRow> CSampleRateConverter::RateRows() {
   return {kRateTable, std::size(kRateTable) - 1};
@@ -118,25 +150,26 @@ bool CSampleRateConverter::SelectRow() {
   if (!match) {
     // Silence until a pair of the table is set; the histories keep their contents.
     row = &kRateTable[std::size(kRateTable) - 1];
-    kernel.clear();
+    kernel = {};
     paddedTaps = 0;
+    sliceFrames = 0;
     inputPosition = 0;
     outputPosition = 0;
     return false;
   }
   row = match;
-  const std::span<const float> taps = row->kernel ? *row->kernel : std::span<const float>();
+  const size_t index = static_cast<size_t>(row - kRateTable);
+  kernel = Kernels(RateRows()).byRow[index];
   const int32_t up = static_cast<int32_t>(row->up);
-  const int32_t length = static_cast<int32_t>(taps.size());
+  const int32_t down = static_cast<int32_t>(row->down);
+  const int32_t length = static_cast<int32_t>(kernel.size());
   const int32_t stretch = (length + up - 1) / up;
   paddedTaps = stretch * up;
-  const float scale = static_cast<float>(up);
-  kernel.resize(taps.size());
-  for (size_t k = 0; k < taps.size(); ++k) kernel[k] = scale * taps[k];
-  for (std::vector<float>& h : history) {
-    h.reserve(kHistoryReserve);
-    h.assign(static_cast<size_t>(2 * stretch), 0.0f);
-  }
+  // A block of n output frames needs at most ceil(n x M / L) new engine frames.
+  sliceFrames = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{kFreshFrames} * up / std::max(down, 1), 1, kMaxBlock));
+  historyLength = 2 * stretch;
+  for (std::vector<float>& h : history) std::fill_n(h.begin(), historyLength, 0.0f);
   inputPosition = 2 * paddedTaps;
   outputPosition = paddedTaps;
   return true;
@@ -170,7 +203,7 @@ void CSampleRateConverter::ConvertPolyphase(float** outputs, int32_t channelCoun
   const int32_t channels = std::min(channelCount, kHistoryChannels);
   float* slices[kHistoryChannels] = {};
   for (int32_t done = 0; done < frameCount;) {
-    const int32_t n = std::min(frameCount - done, kMaxBlock);
+    const int32_t n = std::min(frameCount - done, sliceFrames);
     for (int32_t c = 0; c < channels; ++c) slices[c] = outputs[c] + done;
     ConvertBlock(slices, channels, n, engine);
     done += n;
@@ -191,12 +224,12 @@ void CSampleRateConverter::ConvertBlock(float* const* outputs, int32_t channelCo
   const int32_t deficit = outputPosition + frameCount * down + paddedTaps - inputPosition;
   const int32_t fresh = deficit > 0 ? deficit / up + (deficit % up != 0 ? 1 : 0) : 0;
 
-  // Keep the newest 2P / L frames at the front and make room for the fresh ones.
-  for (std::vector<float>& h : history) {
-    const auto kept = static_cast<std::ptrdiff_t>(keep);
-    if (static_cast<std::ptrdiff_t>(h.size()) > kept) std::copy(h.end() - kept, h.end(), h.begin());
-    h.resize(static_cast<size_t>(keep + fresh));
-  }
+  // Keep the newest 2P / L frames at the front and make room for the fresh ones
+  // (the slice length keeps them within the history).
+  if (historyLength > keep)
+    for (std::vector<float>& h : history)
+      std::copy(h.begin() + (historyLength - keep), h.begin() + historyLength, h.begin());
+  historyLength = keep + fresh;
   if (fresh != 0) {
     float* targets[kHistoryChannels] = {history[0].data() + keep, history[1].data() + keep};
     engine.Render(targets, channelCount, fresh);

@@ -5,6 +5,10 @@
 // with fixed kernels, chosen from a table of rate pairs. Engine frames are pulled from an
 // IEngineSource on demand, as many as the filter still needs for the block asked for.
 // Equal rates pass straight through; pairs the table does not convert give silence.
+//
+// Everything is allocated when the converter is made: choosing a rate pair and
+// converting a block of any length never allocate (a block that needs more engine
+// frames than the history holds is converted in slices).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,6 +30,9 @@ public:
     const std::span<const float>* kernel;
     Routine routine;
   };
+
+  // Engine frames the history takes in at once beyond what the filter keeps.
+  static constexpr int32_t kFreshFrames = 4096;
 
   // Rates 96000 and 96000; no row is selected until a rate is set, and until then
   // Process writes silence.
@@ -65,9 +72,11 @@ private:
   const RateRow* row = nullptr;
   int32_t sourceRate = 96000;
   int32_t hostRate = 96000;
-  std::vector<float> kernel;  // the row's kernel, every value multiplied by L
-  int32_t paddedTaps = 0;     // P: kernel length rounded up to a multiple of L
-  std::vector<float> history[kHistoryChannels];
+  std::span<const float> kernel;  // the row's kernel, every value multiplied by L
+  int32_t paddedTaps = 0;         // P: kernel length rounded up to a multiple of L
+  int32_t sliceFrames = 0;        // output frames whose engine frames fit the history at once
+  std::vector<float> history[kHistoryChannels];  // sized for every row when made
+  int32_t historyLength = 0;
   int32_t inputPosition = 0;   // W: one input step after the newest history sample
   int32_t outputPosition = 0;  // T: position of the next output frame
 };

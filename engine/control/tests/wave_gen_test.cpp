@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <memory>
 #include <string>
@@ -19,14 +20,15 @@
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
-// Counts allocations while a test asks for it, on any thread.
+// Counts allocations while a test asks for it, on any thread or on one.
 std::atomic<bool> g_countAllocations{false};
+thread_local bool t_countAllocations = false;
 std::atomic<int> g_allocations{0};
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  if (g_countAllocations.load(std::memory_order_relaxed)) ++g_allocations;
+  if (g_countAllocations.load(std::memory_order_relaxed) || t_countAllocations) ++g_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -49,20 +51,27 @@ std::ostream& operator<<(std::ostream& os, const Call& c) { return os << c.op <<
 
 using Log = std::vector<Call>;
 
+// Called at every layer's PrepareRateChange, on the thread that changes the rate.
+using RateHook = std::function<void()>;
+
 class RecLayer : public IPartLayer {
  public:
-  explicit RecLayer(Log& log) : m_log(log) {}
+  RecLayer(Log& log, const RateHook& hook) : m_log(log), m_hook(hook) {}
   void ApplyById(int32_t id, bool immediate, int32_t value) override {
     m_log.push_back({immediate ? "ApplyNow" : "Apply", id, value});
   }
   void SetDefaults() override { m_log.push_back({"SetDefaults"}); }
   void Reset() override { m_log.push_back({"Reset"}); }
-  void PrepareRateChange() override { m_log.push_back({"PrepareRateChange"}); }
+  void PrepareRateChange() override {
+    if (m_hook) m_hook();
+    m_log.push_back({"PrepareRateChange"});
+  }
   void SetSampleRate(int32_t rate) override { m_log.push_back({"LayerRate", rate}); }
   void FinishRateChange() override { m_log.push_back({"FinishRateChange"}); }
 
  private:
   Log& m_log;
+  const RateHook& m_hook;
 };
 
 class RecAssigner : public IPartAssigner {
@@ -128,7 +137,7 @@ class RecFactory : public IPartChainFactory {
     m_logs.push_back(std::make_unique<Log>());
     Log& log = *m_logs.back();
     PartChain chain;
-    chain.layer = std::make_unique<RecLayer>(log);
+    chain.layer = std::make_unique<RecLayer>(log, rateHook);
     chain.assigner = std::make_unique<RecAssigner>(log);
     chain.arpeggiator = std::make_unique<RecArpeggiator>(log);
     chain.keyboard = std::make_unique<RecKeyboard>(log);
@@ -142,6 +151,7 @@ class RecFactory : public IPartChainFactory {
     for (int p = 0; p < CWaveGen::kPartCount; ++p) PartLog(p).clear();
   }
   size_t Created() const { return m_logs.size(); }
+  RateHook rateHook;
 
  private:
   mutable std::vector<std::unique_ptr<Log>> m_logs;
@@ -343,7 +353,7 @@ TEST_F(WaveGenTest, StartUpSilenceLastsNineHundredSixtySamples) {
   for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
 }
 
-TEST_F(WaveGenTest, VoiceCountIsClampedAndAppliedAtTheNextBlock) {
+TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
   struct Case {
     int32_t value, stored;
   } const cases[] = {{3, 3}, {0, 1}, {-5, 1}, {9, 8}, {100, 8}, {8, 8}, {1, 1}};
@@ -352,13 +362,16 @@ TEST_F(WaveGenTest, VoiceCountIsClampedAndAppliedAtTheNextBlock) {
     const int32_t before = engine->ActiveVoiceCount();
     engine->SetParameter(kVoiceCountCode, c.value);
     EXPECT_EQ(engine->ActiveVoiceCount(), c.stored);
-    ExpectEveryPart({});  // nothing reaches the parts until the next block
-    Block block(10);
-    engine->Render(block.Channels(), 2, 10);
-    Log voiceParts = {{"AdvanceClock", 10}};
+    // A note right after the change meets the new count, not a later reset.
+    engine->NoteOn(60, 100);
+    Log voiceParts = {{"NoteOn", 60, 100}};
     if (c.stored != before) voiceParts.insert(voiceParts.begin(), {"ResetVoiceCount", c.stored});
     for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voiceParts) << p;
-    EXPECT_TRUE(factory.PartLog(8).empty());
+    EXPECT_EQ(factory.PartLog(8), (Log{{"NoteOn", 60, 100}}));
+    factory.ClearLogs();
+    Block block(10);
+    engine->Render(block.Channels(), 2, 10);
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 10}})) << p;
     factory.ClearLogs();
   }
 }
@@ -372,15 +385,107 @@ TEST_F(WaveGenTest, LongBlocksAreRenderedInPassesAndEmptyOnesMoveNoClock) {
   for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
 }
 
-TEST_F(WaveGenTest, SampleRateChange) {
+void WaitUntilRateApplied(const CWaveGen& engine) {
+  while (!engine.IsRateApplied()) std::this_thread::yield();
+}
+
+// A one-way gate between two threads.
+struct Gate {
+  void Open() { open = true; }
+  void Wait() const {
+    while (!open.load()) std::this_thread::yield();
+  }
+  std::atomic<bool> open{false};
+};
+
+TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTheEventOrder) {
   engine->SetSampleRate(96000.0f);
+  EXPECT_TRUE(engine->IsRateApplied());
   ExpectEveryPart({});
+  // Before the first render no stream runs: the change is made at once.
+  engine->SetSampleRate(88200.0f);
+  EXPECT_TRUE(engine->IsRateApplied());
+  ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 88200}, {"FinishRateChange"}});
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);
+  factory.ClearLogs();
+  // The rate thread stops inside the change until the gate opens.
+  Gate entered, release;
+  factory.rateHook = [&] {
+    if (!entered.open.load()) {
+      entered.Open();
+      release.Wait();
+    }
+  };
   engine->SetSampleRate(44100.4f);
-  ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}});
+  entered.Wait();
+  Block block(8);
+  engine->Render(block.Channels(), 2, 8);  // returns at once, silent
+  EXPECT_TRUE(block.AllEqual(0.0f));
+  // Events meanwhile wait and then follow the change, in their order.
+  engine->NoteOn(60, 100);
+  engine->SetParameter(0x60003A, 200);
+  EXPECT_EQ(engine->ActiveVoiceCount(), 8);
+  release.Open();
+  WaitUntilRateApplied(*engine);
+  factory.rateHook = nullptr;
+  engine->Render(block.Channels(), 2, 8);
+  const Log voicePart = {{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}, {"NoteOn", 60, 100},
+                         {"Apply", 779, 200}, {"Refresh", 4}, {"AdvanceClock", 8}};
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voicePart) << p;
+  Log common = voicePart;
+  common.pop_back();
+  EXPECT_EQ(factory.PartLog(8), common);
+  factory.ClearLogs();
   for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 44100.4f);
   for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) engine->SetSampleRate(bad);
-  ExpectEveryPart({});
+  EXPECT_TRUE(engine->IsRateApplied());
+  engine->Render(block.Channels(), 2, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 8}})) << p;
   EXPECT_EQ(engine->SampleRate(), 44100.4f);
+}
+
+// More events than the engine keeps while busy: the oldest are applied, the rest
+// dropped and counted, and nothing grows.
+TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted) {
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);  // a stream runs: the change goes to the rate thread
+  Gate entered, release;
+  factory.rateHook = [&] {
+    if (!entered.open.load()) {
+      entered.Open();
+      release.Wait();
+    }
+  };
+  engine->SetSampleRate(48000.0f);
+  entered.Wait();
+  for (int32_t k = 0; k < CWaveGen::kDeferredEvents + 5; ++k) engine->NoteOn(k & 0x7F, 1);
+  EXPECT_EQ(engine->DroppedEventCount(), 5u);
+  release.Open();
+  WaitUntilRateApplied(*engine);
+  factory.rateHook = nullptr;
+  Block block(4);
+  engine->Render(block.Channels(), 2, 4);
+  const Log& log = factory.PartLog(3);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Call& c) { return c.op == "NoteOn"; }),
+            CWaveGen::kDeferredEvents);
+}
+
+// Changes in quick succession: the parts end at the last rate asked for.
+TEST_F(WaveGenTest, RapidRateChangesEndAtTheLastRate) {
+  Block first(8);
+  engine->Render(first.Channels(), 2, 8);
+  for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f}) engine->SetSampleRate(rate);
+  WaitUntilRateApplied(*engine);
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 48000.0f) << p;
+  for (int p = 0; p < CWaveGen::kPartCount; ++p) {
+    const Log& log = factory.PartLog(p);
+    ASSERT_FALSE(log.empty());
+    // The last rate a part saw is the last asked for.
+    auto last = std::find_if(log.rbegin(), log.rend(), [](const Call& c) { return c.op == "LayerRate"; });
+    ASSERT_NE(last, log.rend());
+    EXPECT_EQ(last->a, 48000);
+  }
 }
 
 TEST(WaveGenRealTime, RenderingAndEventsDoNotAllocate) {
@@ -406,19 +511,48 @@ TEST(WaveGenRealTime, RenderingAndEventsDoNotAllocate) {
   EXPECT_EQ(g_allocations.load(), 2);
 }
 
+// The render thread's side of a rate change and of long host blocks: asking for
+// the rate, the converter's new pair and every block until the engine follows
+// (silent meanwhile), then a long block, allocate nothing on that thread. The
+// rate thread does the allocating work.
+TEST(WaveGenRealTime, RateChangeAndLongBlocksDoNotAllocateOnTheRenderThread) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  CSampleRateConverter converter;
+  ASSERT_TRUE(converter.SetSourceRate(96000));
+  ASSERT_TRUE(converter.SetHostRate(44100));
+  Block block(4096);
+  engine->ProcessResampled(block.Channels(), 2, 64, converter);
+  g_allocations = 0;
+  t_countAllocations = true;
+  for (int32_t rate : {48000, 88200, 44100, 96000}) {
+    engine->SetSampleRate(static_cast<float>(rate));
+    converter.SetSourceRate(rate);
+    while (!engine->IsRateApplied()) {
+      engine->ProcessResampled(block.Channels(), 2, 64, converter);
+      std::this_thread::yield();
+    }
+    engine->NoteOn(60, 100);
+    engine->ProcessResampled(block.Channels(), 2, 4096, converter);
+  }
+  t_countAllocations = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(engine->PartSim(8)->SampleRate(), 96000.0f);
+}
+
 // ------------------------------------------------------------ events
 
 TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
-  const Log applied20_m100 = {{"Apply", 20, -100}, {"Refresh", 4}};
   struct Case {
     const char* what;
     uint32_t code;
     int32_t value;
     Log perPart;
   } const cases[] = {
-      {"MASTER TUNE 0 applies -100", 0x000002, 0, applied20_m100},
-      {"MASTER TUNE 200 applies 100", 0x000002, 200, {{"Apply", 20, 100}, {"Refresh", 4}}},
-      {"MASTER TUNE 201 is out of range", 0x000002, 201, {}},
+      {"MASTER TUNE 0 (440 Hz) applies 0", 0x000002, 0, {{"Apply", 20, 0}, {"Refresh", 4}}},
+      {"MASTER TUNE -100 applies -100", 0x000002, -100, {{"Apply", 20, -100}, {"Refresh", 4}}},
+      {"MASTER TUNE 100 applies 100", 0x000002, 100, {{"Apply", 20, 100}, {"Refresh", 4}}},
+      {"MASTER TUNE 101 is out of range", 0x000002, 101, {}},
       {"MASTER TUNE cannot overflow", 0x000002, INT32_MIN, {}},
       {"VCO2 SUB RANGE 0 applies -36", 0x600026, 0, {{"Apply", 769, -36}, {"Refresh", 4}}},
       {"VCO1 MOD 2 applies 1", 0x600210, 2, {{"Apply", 864, 1}, {"Refresh", 4}}},
@@ -584,6 +718,27 @@ TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   for (float s : sound.left) ASSERT_TRUE(std::isfinite(s));
 }
 
+// A note in the same breath as a voice-count change (as after a state restore,
+// at the first frame of a block) sounds: the count reaches the assigners before
+// the note does, so no later reset takes the note's voice away.
+TEST(WaveGenSound, ANoteRightAfterAVoiceCountChangeSounds) {
+  for (int32_t voices : {4, 1, 8}) {
+    SCOPED_TRACE(voices);
+    auto engine = CWaveGen::Create();
+    ASSERT_TRUE(engine->Start());
+    Block silent(960);
+    engine->Render(silent.Channels(), 2, 960);
+    engine->SetParameter(kVoiceCountCode, voices == 8 ? 5 : 8);
+    engine->Render(silent.Channels(), 2, 64);
+    engine->SetParameter(kVoiceCountCode, voices);
+    engine->NoteOn(60, 100);
+    Block sound(4800);
+    engine->Render(sound.Channels(), 2, 4800);
+    EXPECT_TRUE(NoteOpenedAGate(*engine));
+    EXPECT_GT(std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1)), 1e-3f);
+  }
+}
+
 // An engine that believes it may run on so many processors (0: the real count).
 class ProcessorsEngine : public CWaveGen {
  public:
@@ -668,7 +823,7 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
   } const cases[] = {{{4096}, 0}, {{7, 1, 200, 33, 2}, 0}, {{1, 32}, 1}, {{32, 300}, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "first stretch " << c.stretches[0] << ", processors " << c.processors);
-    EXPECT_EQ(RenderScript(c.stretches, c.processors), 6362127649577766928ull);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 11379242802407315106ull);
   }
 }
 

@@ -2,14 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <numbers>
 #include <vector>
 
 #include "engine/resample/fir_kernels.h"
+
+// Counts allocations while a test asks for it.
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (g_countAllocations.load(std::memory_order_relaxed)) ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -349,6 +367,49 @@ TEST(SampleRateConverter, HugeBlock) {
                     int64_t{149999}})
     for (int32_t c = 0; c < 2; ++c)
       EXPECT_EQ(out[c][static_cast<size_t>(j)], Reference(row, engine, c, j)) << j;
+}
+
+// Everything is allocated when the converter is made: choosing any rate pair and
+// converting blocks far longer than the history holds (4096 frames at a 44.1 kHz host
+// from a 96 kHz engine, 16384 at 384 kHz) allocate nothing. The long block is pulled in
+// slices that the history holds, and its output is still the filter's value throughout.
+TEST(SampleRateConverter, RateChangesAndLongBlocksDoNotAllocate) {
+  struct Case {
+    int32_t source, host, frames;
+  } const cases[] = {{96000, 44100, 4096}, {96000, 384000, 16384}, {44100, 48000, 8192}, {48000, 44100, 8192}};
+  CSampleRateConverter converter;
+  FakeEngine engine(Noise);
+  engine.calls.reserve(4096);
+  std::vector<float> left(16384), right(16384);
+  float* outputs[2] = {left.data(), right.data()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.source << " -> " << c.host);
+    g_allocations = 0;
+    g_countAllocations = true;
+    converter.SetSourceRate(c.source);
+    converter.SetHostRate(c.host);
+    engine.calls.clear();
+    const int64_t before = engine.frames;
+    converter.Process(outputs, 2, c.frames, engine);
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    for (int32_t n : engine.calls) EXPECT_LE(n, CSampleRateConverter::kFreshFrames);
+    // Pulled exactly as far as one call would have: ceil(n M / L) frames.
+    const Row& row = *converter.Row();
+    EXPECT_EQ(engine.frames - before, (int64_t{c.frames} * row.down + row.up - 1) / row.up);
+  }
+}
+
+// A long block converted in one call gives the same bits as the definition.
+TEST(SampleRateConverter, LongBlockMatchesTheDefinition) {
+  CSampleRateConverter converter = Select(96000, 44100);
+  const Row& row = *converter.Row();
+  FakeEngine engine(Noise);
+  const auto out = Convert(converter, engine, {10000});
+  EXPECT_GT(engine.calls.size(), 1u);
+  for (int64_t j = 0; j < 10000; j += 7)
+    for (int32_t c = 0; c < 2; ++c)
+      ASSERT_EQ(out[c][static_cast<size_t>(j)], Reference(row, engine, c, j)) << j;
 }
 
 // One and more than two output channels: the first two are converted as ever, the rest
