@@ -221,6 +221,7 @@ void AConductor::ResyncMidi(CQelMidiStruct* midi) {
 void AConductor::ApplyModelPending(CQelBufferObject& buffers) {
   const int count = std::min(table.GetCount(), kTrackedRows);
   const bool wasEnabled = handler.enabled;
+  std::array<bool, kTrackedRows> applied{};
   // The host knows these values already; the model takes them without telling it back.
   handler.enabled = false;
   for (int entry = 0; entry < count; ++entry) {
@@ -231,8 +232,27 @@ void AConductor::ApplyModelPending(CQelBufferObject& buffers) {
         table.NormalizedToInteger(entry, modelValue[entry].load(std::memory_order_relaxed));
     buffers.SetValueNumber(value, number, true);
     rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    applied[entry] = true;
   }
   handler.enabled = wasEnabled;
+  // A source of a high-resolution mirror moved the mirror with it, which the engine has not
+  // heard of: it gets the mirror as the host would send it, unless the host set the mirror
+  // itself in the same batch. The host reads the new value back; no automation goes to it for
+  // a change it made itself.
+  const CBufferAccessorA* accessor = GetApplicationAccessor(&buffers);
+  if (!accessor) return;
+  const std::pair<CQelValue*, CQelValue*> mirrors[] = {
+      {accessor->GetLfoRate(), accessor->GetLfoRateHigh()},
+      {accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh()}};
+  for (const auto& [source, mirror] : mirrors) {
+    const int sourceRow = table.FindByValue(source), mirrorRow = table.FindByValue(mirror);
+    if (sourceRow < 0 || sourceRow >= kTrackedRows || !applied[sourceRow] || !mirror) continue;
+    if (mirrorRow >= 0 && mirrorRow < kTrackedRows && applied[mirrorRow]) continue;
+    if (mirrorRow < 0 || mirrorRow >= kTrackedRows) continue;
+    const int32_t number = mirror->GetNumber();
+    if (rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
+    MergeHostParameter(table.GetId(mirrorRow), table.GetNormalized(mirrorRow));
+  }
 }
 
 void AConductor::RefreshRowNumbers() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -295,6 +296,30 @@ TEST_P(RealTimeTest, ChunkSavesAndRestoresOnTwoThreadsAndParameterReadsOnAThird)
   second.join();
   reader.join();
   Expect(counts);
+}
+
+// The instruments themselves: without them every case above would pass unseen.
+TEST(CountingInstruments, SeeAnAllocationAndAWaitForAnotherThreadsLock) {
+  const Counts allocation = Count([] { delete new int(1); });
+  EXPECT_EQ(allocation.allocations, 1);
+#ifdef VELTRA_COUNT_LOCK_WAITS
+  std::mutex mutex;
+  std::atomic<bool> held{false};
+  const int64_t before = g_waits.load();
+  std::thread holder([&] {
+    mutex.lock();
+    held = true;
+    while (g_waits.load() == before) std::this_thread::yield();
+    mutex.unlock();
+  });
+  while (!held) std::this_thread::yield();
+  const Counts wait = Count([&] {
+    mutex.lock();
+    mutex.unlock();
+  });
+  holder.join();
+  EXPECT_EQ(wait.waits, 1);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RealTimeTest, ::testing::Values(Engine::kQuiet, Engine::kProduct),
