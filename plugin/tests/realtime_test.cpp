@@ -38,6 +38,10 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
 
+// Out of line: the compiler, seeing free() take what operator new gave, would warn of a
+// mismatch that is not one.
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -58,14 +62,14 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
   if (void* p = AllocateAligned(size, alignment)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 #ifdef VELTRA_COUNT_LOCK_WAITS
 namespace {
@@ -300,7 +304,10 @@ TEST_P(RealTimeTest, ChunkSavesAndRestoresOnTwoThreadsAndParameterReadsOnAThird)
 
 // The instruments themselves: without them every case above would pass unseen.
 TEST(CountingInstruments, SeeAnAllocationAndAWaitForAnotherThreadsLock) {
-  const Counts allocation = Count([] { delete new int(1); });
+  // Kept where the compiler cannot see it, which would let it leave the allocation out.
+  static std::atomic<int*> kept{nullptr};
+  const Counts allocation = Count([] { kept = new int(1); });
+  delete kept.exchange(nullptr);
   EXPECT_EQ(allocation.allocations, 1);
 #ifdef VELTRA_COUNT_LOCK_WAITS
   std::mutex mutex;
