@@ -1,13 +1,23 @@
 // The plug-in as a host drives it: MIDI events and processReplacing, block by block, at host
 // rate 48000. The counter "rtf" is the real-time factor: seconds of audio per second of wall
 // time, for one stream; with four instances each of them renders that stream.
+//
+// BM_BlockTimesWithHostThreads: one instance with its model, a 512-frame stream at engine rate
+// 96000, alone and while another thread saves and restores the state every 10 ms and reads all
+// 94 parameters every millisecond, as hosts do from their own threads. Counters: the worst
+// block time and the 99.9th percentile, in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "plugin/application_module_b.h"
 #include "plugin/vst2_processor.h"
 
 namespace {
@@ -132,6 +142,81 @@ void BM_PluginRender(benchmark::State& state) {
 BENCHMARK(BM_PluginRender)
     ->ArgNames({"engine", "instances", "block"})
     ->ArgsProduct({{44100, 96000}, {1, 4}, {64, 512}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Arguments: 0 the stream alone, 1 with a host thread at work.
+void BM_BlockTimesWithHostThreads(benchmark::State& state) {
+  const bool busyHost = state.range(0) != 0;
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kBlocks = 4000;  // 43 seconds at 48 kHz
+  std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
+  CModuleB& module = CModuleB::GetInstance();
+  module.SetFolders(VELTRA_DATA_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
+  CVst2Processor::SetModule(&module);
+  const std::vector<BlockEvents> blocks = CutIntoBlocks(DensePhrase(), kBlock);
+  std::vector<double> micros;
+  micros.reserve(kBlocks);
+  for (auto _ : state) {
+    Instance instance(96000);
+    Vst2::Effect* effect = instance.effect;
+    if (effect->numParams != 94) {
+      state.SkipWithError("the instance has no model: is the script in place?");
+      break;
+    }
+    std::atomic<bool> stop{false};
+    std::thread host;
+    if (busyHost) {
+      host = std::thread([&] {
+        char text[64];
+        for (int tick = 0; !stop; ++tick) {
+          for (int32_t i = 0; i < 94; ++i) {
+            effect->getParameter(effect, i);
+            effect->dispatcher(effect, Vst2::EffectOp::kGetParamDisplay, i, 0, text, 0.0f);
+          }
+          if (tick % 10 == 0) {
+            void* data = nullptr;
+            const intptr_t size = effect->dispatcher(effect, Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
+            if (size > 0) {
+              std::vector<uint8_t> copy(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+              effect->dispatcher(effect, Vst2::EffectOp::kSetChunk, 0, size, copy.data(), 0.0f);
+            }
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+    }
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outputs[2] = {left.data(), right.data()};
+    micros.clear();
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      const BlockEvents& events = blocks[static_cast<size_t>(b) % blocks.size()];
+      const auto start = std::chrono::steady_clock::now();
+      instance.Dispatch(Vst2::EffectOp::kProcessEvents, 0, const_cast<uint8_t*>(events.list.data()));
+      effect->processReplacing(effect, nullptr, outputs, kBlock);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      benchmark::ClobberMemory();
+    }
+    stop = true;
+    if (host.joinable()) host.join();
+  }
+  CVst2Processor::SetModule(nullptr);
+  if (micros.empty()) return;
+  std::sort(micros.begin(), micros.end());
+  state.counters["worst_us"] = micros.back();
+  state.counters["p999_us"] = micros[static_cast<size_t>(0.999 * static_cast<double>(micros.size() - 1))];
+  state.counters["median_us"] = micros[micros.size() / 2];
+}
+
+BENCHMARK(BM_BlockTimesWithHostThreads)
+    ->ArgNames({"host_thread"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

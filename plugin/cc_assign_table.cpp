@@ -186,10 +186,13 @@ std::pair<int32_t, int32_t> CCcAssignTable::GetCcRecord(int32_t controller) cons
 // Differences are taken in 64 bits: the patch-name words span the whole 32-bit range.
 float CCcAssignTable::GetNormalized(int entry) const {
   const CQelValue* value = GetValue(entry);
+  return value ? NumberToNormalized(entry, value->GetNumber()) : 0.0f;
+}
+
+float CCcAssignTable::NumberToNormalized(int entry, int32_t number) const {
   int64_t minimum = 0, maximum = 0;
-  if (!GetLimits(value, minimum, maximum) || minimum == maximum) return 0.0f;
-  const float x = static_cast<float>(value->GetNumber() - minimum) /
-                  static_cast<float>(maximum - minimum);
+  if (!GetLimits(GetValue(entry), minimum, maximum) || minimum == maximum) return 0.0f;
+  const float x = static_cast<float>(number - minimum) / static_cast<float>(maximum - minimum);
   // A number outside its range (the tree stores numbers unclamped) still gives the host a
   // normalized value.
   return std::clamp(x, 0.0f, 1.0f);

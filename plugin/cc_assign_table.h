@@ -82,6 +82,8 @@ class CCcAssignTable {
   // number counts as 0 and is held to [0, 1]; a controller value is held to 0..127. Numbers
   // are held to the value's range.
   float GetNormalized(int entry) const;
+  // The same for a number given here instead of the value's own.
+  float NumberToNormalized(int entry, int32_t number) const;
   int32_t NormalizedToInteger(int entry, float normalized) const;
   float CcValueToNormalized(int entry, int32_t ccValue) const;
   // A number for the row's value held to its range (a restored chunk may carry any number).

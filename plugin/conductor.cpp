@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "engine/control/denormal_guard.h"
 #include "midi/midi_struct.h"
 #include "patch/patch_manager.h"
+#include "patch/patch_record.h"
 #include "plugin/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "plugin/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
+#include "qel/model/struct.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 #include "toolkit/value_types.h"
@@ -25,7 +28,17 @@ bool IsNoteOff(uint8_t status) { return (status & 0xF0) == 0x80; }
 }  // namespace
 
 AConductor::AConductor(EngineFactory factory)
-    : engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {}
+    : engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {
+  // Fixed capacities: no queue grows afterwards, so no producer allocates and the audio thread
+  // does not either. A block's list holds the merged rows, the deferred events and both queues.
+  audioIncoming.reserve(kQueueCapacity);
+  audioHost.reserve(kQueueCapacity);
+  audioCurrent.reserve(2 * kQueueCapacity + kTrackedRows);
+  audioDeferred.reserve(2 * kQueueCapacity + kTrackedRows);
+  uiIncoming.reserve(kUiQueueCapacity);
+  uiWorking.reserve(kUiQueueCapacity);
+  for (auto& value : controllerValues) value.store(-1, std::memory_order_relaxed);
+}
 
 AConductor::~AConductor() {
   if (engine) engine->Stop();
@@ -43,25 +56,28 @@ int32_t AConductor::EngineRateOfIndex(int32_t index) {
 
 bool AConductor::Attach(CQelSystemObject* instance) {
   if (instance) CConductorMap::GetInstance().Register(instance, this);
-  // The capacity carries over from block to block, so the audio thread does not allocate.
-  {
-    std::lock_guard<std::mutex> lock(audioMutex);
-    for (auto* queue : {&audioIncoming, &audioCurrent, &audioDeferred})
-      if (queue->capacity() < kQueueReserve) queue->reserve(kQueueReserve);
+  for (int row = 0; row < kTrackedRows; ++row) {
+    enginePending[row] = false;
+    modelPending[row] = false;
   }
-  {
-    std::lock_guard<std::mutex> lock(uiMutex);
-    for (auto* queue : {&uiIncoming, &uiWorking})
-      if (queue->capacity() < kQueueReserve) queue->reserve(kQueueReserve);
-  }
+  for (auto& key : heldKeys) key = 0;
+  for (auto& value : controllerValues) value = -1;
+  lastBend = -1;
+  uiResync = false;
   systemObject = instance;
   CQelBufferObject* buffers = GetBufferObject();
   const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
 
+  extraValues.clear();
   if (buffers) {
     table.Rebuild(buffers);
     LoadCurrentPatch(instance);
     buffers->FlushChanges();
+    CollectExtraValues(instance);
+    {
+      CQelBufferObject::CLock lock(*buffers);
+      RefreshRowNumbers();
+    }
     // The engine starts from the whole current state, in its first block.
     for (int entry = 0; entry < table.GetCount(); ++entry) {
       if (CQelValue* value = table.GetValue(entry))
@@ -104,9 +120,11 @@ void AConductor::Detach(CQelSystemObject* instance) {
   {
     std::lock_guard<std::mutex> lock(audioMutex);
     audioIncoming.clear();
+    audioHost.clear();
     audioCurrent.clear();
     audioDeferred.clear();
   }
+  extraValues.clear();
   {
     std::lock_guard<std::mutex> lock(uiMutex);
     uiIncoming.clear();
@@ -130,8 +148,17 @@ void AConductor::OnTimer(const GT::CTimerInfo&) {
   if (!buffers->GetMidiStructs().empty())
     midi = dynamic_cast<CQelMidiStruct*>(buffers->GetMidiStructs().front());
 
+  // Host threads save and restore the state meanwhile: the whole step is one edit for them.
+  CQelBufferObject::CLock lock(*buffers);
+  ApplyModelPending(*buffers);
   // What the host and MIDI change here must not go back to the host and the engine.
   handler.enabled = false;
+  // After an overflow the queue holds only part of what came: the held keys, controllers and
+  // bend say where MIDI stands now.
+  if (uiResync.exchange(false, std::memory_order_acq_rel)) {
+    uiWorking.clear();
+    ResyncMidi(midi);
+  }
   const size_t count = uiWorking.size();
   for (size_t i = 0; i < count; ++i) {
     const ConductorEvent& event = uiWorking[i];
@@ -166,6 +193,112 @@ void AConductor::OnTimer(const GT::CTimerInfo&) {
     buffers->UpdateViews();
     buffers->FlushChanges();
   }
+  // Patch loads and other edits that reach the model past the handler show to the host too.
+  RefreshRowNumbers();
+}
+
+void AConductor::ResyncMidi(CQelMidiStruct* midi) {
+  if (!midi) return;
+  for (int key = 0; key < 128; ++key) {
+    const int16_t velocity = heldKeys[key].load(std::memory_order_relaxed);
+    const ML::CShortMessage message(static_cast<unsigned char>(velocity > 0 ? 0x90 : 0x80), 0,
+                                    static_cast<unsigned char>(key),
+                                    static_cast<unsigned char>(velocity > 0 ? velocity : 64));
+    midi->ReceiveChannelMessage(message);
+  }
+  for (int controller = 0; controller < 128; ++controller) {
+    const int16_t value = controllerValues[controller].load(std::memory_order_relaxed);
+    if (value < 0) continue;
+    midi->ReceiveChannelMessage(ML::CShortMessage(0xB0, 0, static_cast<unsigned char>(controller),
+                                                  static_cast<unsigned char>(value)));
+  }
+  const int32_t bend = lastBend.load(std::memory_order_relaxed);
+  if (bend >= 0)
+    midi->ReceiveChannelMessage(ML::CShortMessage(0xE0, 0, static_cast<unsigned char>(bend & 0x7F),
+                                                  static_cast<unsigned char>(bend >> 7)));
+}
+
+void AConductor::ApplyModelPending(CQelBufferObject& buffers) {
+  const int count = std::min(table.GetCount(), kTrackedRows);
+  const bool wasEnabled = handler.enabled;
+  std::array<bool, kTrackedRows> applied{};
+  // The host knows these values already; the model takes them without telling it back.
+  handler.enabled = false;
+  for (int entry = 0; entry < count; ++entry) {
+    if (!modelPending[entry].exchange(false, std::memory_order_acq_rel)) continue;
+    CQelValue* value = table.GetValue(entry);
+    if (!value) continue;
+    const int32_t number =
+        table.NormalizedToInteger(entry, modelValue[entry].load(std::memory_order_relaxed));
+    buffers.SetValueNumber(value, number, true);
+    rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    applied[entry] = true;
+  }
+  handler.enabled = wasEnabled;
+  // A source of a high-resolution mirror moved the mirror with it, which the engine has not
+  // heard of: it gets the mirror as the host would send it, unless the host set the mirror
+  // itself in the same batch. The host reads the new value back; no automation goes to it for
+  // a change it made itself.
+  const CBufferAccessorA* accessor = GetApplicationAccessor(&buffers);
+  if (!accessor) return;
+  const std::pair<CQelValue*, CQelValue*> mirrors[] = {
+      {accessor->GetLfoRate(), accessor->GetLfoRateHigh()},
+      {accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh()}};
+  for (const auto& [source, mirror] : mirrors) {
+    const int sourceRow = table.FindByValue(source), mirrorRow = table.FindByValue(mirror);
+    if (sourceRow < 0 || sourceRow >= kTrackedRows || !applied[sourceRow] || !mirror) continue;
+    if (mirrorRow >= 0 && mirrorRow < kTrackedRows && applied[mirrorRow]) continue;
+    if (mirrorRow < 0 || mirrorRow >= kTrackedRows) continue;
+    const int32_t number = mirror->GetNumber();
+    if (rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
+    MergeHostParameter(table.GetId(mirrorRow), table.GetNormalized(mirrorRow));
+  }
+}
+
+void AConductor::RefreshRowNumbers() {
+  const int count = std::min(table.GetCount(), kTrackedRows);
+  for (int entry = 0; entry < count; ++entry)
+    if (const CQelValue* value = table.GetValue(entry))
+      rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+}
+
+void AConductor::FlushHostChanges() {
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers) return;
+  CQelBufferObject::CLock lock(*buffers);
+  ApplyModelPending(*buffers);
+  if (!buffers->GetChangedList().empty()) {
+    buffers->UpdateViews();
+    buffers->FlushChanges();
+  }
+}
+
+void AConductor::CollectExtraValues(CQelSystemObject* instance) {
+  extraValues.clear();
+  std::set<int32_t> taken;
+  for (int entry = 0; entry < table.GetCount(); ++entry)
+    if (table.GetValue(entry)) taken.insert(table.GetId(entry));
+  std::vector<CQelStruct*> pending = GetPatchStructs(instance, 0, kBlockSetEdit, false);
+  while (!pending.empty()) {
+    CQelStruct* s = pending.back();
+    pending.pop_back();
+    if (std::vector<CQelStruct*>* children = s->GetChildStructs())
+      pending.insert(pending.end(), children->begin(), children->end());
+    std::vector<CQelValue>* values = s->GetValues();
+    if (!values) continue;
+    for (CQelValue& value : *values) {
+      const CQelValueDefinition* definition = value.GetDefinition();
+      // Texts travel in the table's name rows; a code that looks like a controller record's key
+      // or that another value has already would not come back to its own value.
+      if (!definition || definition->IsString() || table.FindByValue(&value) >= 0) continue;
+      const int32_t id = static_cast<int32_t>(value.GetAbsoluteRange().begin.Get());
+      if (CCcAssignTable::IsCcRecordKey(id) || !taken.insert(id).second) continue;
+      extraValues.emplace_back(id, &value);
+    }
+  }
+  // Record order follows the codes, so that a chunk does not depend on how the tree is walked.
+  std::sort(extraValues.begin(), extraValues.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void AConductor::LoadCurrentPatch(CQelSystemObject* instance) {
@@ -174,14 +307,29 @@ void AConductor::LoadCurrentPatch(CQelSystemObject* instance) {
 }
 
 void AConductor::OnHostParameter(int32_t id, float value) {
-  // The UI queue is drained by the instance's timer step; without an instance nothing would
-  // ever empty it.
-  if (!systemObject) return;
-  ConductorEvent event;
-  event.kind = ConductorEvent::kNormalized;
-  event.id = id;
-  event.normalized = value;
-  Append(uiMutex, uiIncoming, event);
+  const int entry = CCcAssignTable::FindById(id);
+  if (entry < 0 || entry >= kTrackedRows || !table.GetValue(entry)) return;
+  modelValue[entry].store(value, std::memory_order_relaxed);
+  modelPending[entry].store(true, std::memory_order_release);
+}
+
+void AConductor::MergeHostParameter(int32_t id, float value) {
+  const int entry = CCcAssignTable::FindById(id);
+  if (entry < 0 || entry >= kTrackedRows) {
+    QueueNormalizedParameter(id, value, 0);
+    return;
+  }
+  engineValue[entry].store(value, std::memory_order_relaxed);
+  enginePending[entry].store(true, std::memory_order_release);
+}
+
+bool AConductor::GetRowNumber(int entry, int32_t& out) const {
+  if (entry < 0 || entry >= kTrackedRows || !table.GetValue(entry)) return false;
+  if (modelPending[entry].load(std::memory_order_acquire))
+    out = table.NormalizedToInteger(entry, modelValue[entry].load(std::memory_order_relaxed));
+  else
+    out = rowNumber[entry].load(std::memory_order_acquire);
+  return true;
 }
 
 void AConductor::QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -197,6 +345,8 @@ void AConductor::QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2) {
 void AConductor::OnBufferChanged(CQelValue* value, bool) {
   const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
   if (!accessor || !value) return;
+  const int row = table.FindByValue(value);
+  if (row >= 0 && row < kTrackedRows) rowNumber[row].store(value->GetNumber(), std::memory_order_release);
   if (value == accessor->GetVelocitySense()) {
     velocitySense = value->GetNumber() != 0;
   } else if (value == accessor->GetNoteValue()) {
@@ -218,14 +368,68 @@ void AConductor::OnBufferChanged(CQelValue* value, bool) {
 bool AConductor::GetNormalizedParameter(int32_t id, float& out) const {
   const int entry = CCcAssignTable::FindById(id);
   if (entry < 0 || !table.IsHostParameter(entry) || !table.GetValue(entry)) return false;
-  out = table.GetNormalized(entry);
+  if (entry < kTrackedRows && modelPending[entry].load(std::memory_order_acquire)) {
+    out = modelValue[entry].load(std::memory_order_relaxed);
+  } else if (entry < kTrackedRows) {
+    out = table.NumberToNormalized(entry, rowNumber[entry].load(std::memory_order_acquire));
+  } else {
+    out = table.GetNormalized(entry);
+  }
+  return true;
+}
+
+bool AConductor::AppendBounded(std::vector<ConductorEvent>& queue, const ConductorEvent& event,
+                               size_t limit) {
+  if (queue.size() >= std::min(limit, queue.capacity())) {
+    droppedEvents.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  queue.push_back(event);
   return true;
 }
 
 void AConductor::Append(std::mutex& mutex, std::vector<ConductorEvent>& queue,
                         const ConductorEvent& event) {
   std::lock_guard<std::mutex> lock(mutex);
-  queue.push_back(event);
+  AppendBounded(queue, event, kQueueCapacity);
+}
+
+void AConductor::AppendUi(const ConductorEvent& event, bool fromAudioThread) {
+  // The UI queue is drained by the instance's timer step; without an instance nothing would
+  // ever empty it.
+  if (!systemObject) return;
+  std::unique_lock<std::mutex> lock(uiMutex, std::defer_lock);
+  if (fromAudioThread) {
+    if (!lock.try_lock()) {
+      uiResync.store(true, std::memory_order_release);
+      return;
+    }
+  } else {
+    lock.lock();
+  }
+  if (uiIncoming.size() >= std::min(kUiQueueCapacity, uiIncoming.capacity()))
+    uiResync.store(true, std::memory_order_release);
+  else
+    uiIncoming.push_back(event);
+}
+
+void AConductor::RememberMidi(const ConductorEvent& event) {
+  switch (event.status & 0xF0) {
+    case 0x80:
+      heldKeys[event.data1].store(0, std::memory_order_relaxed);
+      break;
+    case 0x90:
+      heldKeys[event.data1].store(event.data2, std::memory_order_relaxed);
+      break;
+    case 0xB0:
+      controllerValues[event.data1].store(event.data2, std::memory_order_relaxed);
+      break;
+    case 0xE0:
+      lastBend.store(event.data2 * 128 + event.data1, std::memory_order_relaxed);
+      break;
+    default:
+      break;
+  }
 }
 
 bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& id,
@@ -257,6 +461,15 @@ void AConductor::NormalizeMidiEvent(ConductorEvent& event) const {
 }
 
 void AConductor::QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+  BuildMidiEvents(status, data1, data2, offset, false);
+}
+
+void AConductor::QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+  BuildMidiEvents(status, data1, data2, offset, true);
+}
+
+void AConductor::BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
+                                 bool fromAudioThread) {
   offset = std::max(offset, 0);
   // Data bytes are seven bits; a host that sends more must not reach the model or the table's
   // scaling with them.
@@ -272,7 +485,10 @@ void AConductor::QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t
       parameter.offset = offset;
       parameter.id = id;
       parameter.normalized = value;
-      Append(audioMutex, audioIncoming, parameter);
+      if (fromAudioThread)
+        AppendBounded(audioHost, parameter, kQueueCapacity);
+      else
+        Append(audioMutex, audioIncoming, parameter);
     }
   }
   ConductorEvent event;
@@ -282,10 +498,12 @@ void AConductor::QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t
   event.data1 = data1;
   event.data2 = data2;
   NormalizeMidiEvent(event);
-  // The UI queue is drained by the instance's timer step; without an instance nothing would
-  // ever empty it.
-  if (systemObject) Append(uiMutex, uiIncoming, event);
-  Append(audioMutex, audioIncoming, event);
+  RememberMidi(event);
+  AppendUi(event, fromAudioThread);
+  if (fromAudioThread)
+    AppendBounded(audioHost, event, kQueueCapacity);
+  else
+    Append(audioMutex, audioIncoming, event);
 }
 
 void AConductor::QueueNormalizedParameter(int32_t id, float value, int32_t offset) {
@@ -434,14 +652,32 @@ void AConductor::ProcessBlock(float** outputs, int32_t channels, int32_t n,
   const int64_t interval = TickInterval(converterHostRate, tempo10);
   const bool ticking = interval > 0;
 
-  // 6. and 7. This block's events after those deferred from the last one.
+  // 6. and 7. This block's events: those deferred from the last block, the other producers'
+  // (a producer holds the lock only to append; when one holds it now, its events wait for the
+  // next block), the host's merged parameter changes, then the host's own event list.
   audioCurrent.clear();
+  for (const ConductorEvent& event : audioDeferred)
+    AppendBounded(audioCurrent, event, audioCurrent.capacity());
   {
-    std::lock_guard<std::mutex> lock(audioMutex);
-    audioCurrent.swap(audioIncoming);
+    std::unique_lock<std::mutex> lock(audioMutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      for (const ConductorEvent& event : audioIncoming)
+        AppendBounded(audioCurrent, event, audioCurrent.capacity());
+      audioIncoming.clear();
+    }
   }
-  if (!audioDeferred.empty())
-    audioCurrent.insert(audioCurrent.begin(), audioDeferred.begin(), audioDeferred.end());
+  const int rows = std::min(table.GetCount(), kTrackedRows);
+  for (int entry = 0; entry < rows; ++entry) {
+    if (!enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
+    ConductorEvent parameter;
+    parameter.kind = ConductorEvent::kNormalized;
+    parameter.id = table.GetId(entry);
+    parameter.normalized = engineValue[entry].load(std::memory_order_relaxed);
+    AppendBounded(audioCurrent, parameter, audioCurrent.capacity());
+  }
+  for (const ConductorEvent& event : audioHost)
+    AppendBounded(audioCurrent, event, audioCurrent.capacity());
+  audioHost.clear();
 
   // 8. Ordering: offsets become non-decreasing and a note-on comes at least one sample after
   // a note-off listed ahead of it; events only ever move later.
@@ -469,8 +705,9 @@ void AConductor::ProcessBlock(float** outputs, int32_t channels, int32_t n,
   // 9. Whatever falls past the block waits for the next one.
   audioDeferred.clear();
   for (size_t i = stop; i < count; ++i) {
-    audioDeferred.push_back(audioCurrent[i]);
-    audioDeferred.back().offset = 0;
+    ConductorEvent event = audioCurrent[i];
+    event.offset = 0;
+    AppendBounded(audioDeferred, event, audioDeferred.capacity());
   }
 
   // 10. Render up to each event, then apply it; ticks due at or before an event come first.

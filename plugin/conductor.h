@@ -8,7 +8,17 @@
 // Attached to an application instance it also carries the instance's model: every 50 ms the UI
 // thread's step writes host changes and received MIDI into the model, and every model edit
 // comes back through the buffer handler to be queued for the engine (and, in the plug-in, sent
-// to the host as automation). The state chunk is the model's table of parameters.
+// to the host as automation). The state chunk is the model's table of parameters and every other
+// value of the patch.
+//
+// Real time: the audio thread never allocates and never waits for a lock another thread holds.
+// Every queue has a fixed capacity taken when the conductor attaches; what goes beyond it is
+// dropped and counted. Host parameter changes are not queued at all: each table row keeps the
+// last value the host set, for the engine and for the model, so a burst costs one write per
+// row. The UI queue carries MIDI only; when it overflows (or its lock is busy when the audio
+// thread appends), the next UI step rebuilds the MIDI state from the held keys and controllers
+// instead of replaying.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,6 +33,7 @@
 #include "toolkit/timer.h"
 
 class CQelBufferObject;
+class CQelMidiStruct;
 class CQelSystemObject;
 class CQelValue;
 
@@ -54,9 +65,13 @@ class AConductor : public GT::ITimerHandler {
  public:
   using EngineFactory = std::function<std::unique_ptr<AWaveGen>()>;
 
-  // Room each queue gets when the conductor attaches. A host block rarely carries more; a
-  // larger burst grows a queue once and the capacity stays.
-  static constexpr size_t kQueueReserve = 2048;
+  // Events the engine queue takes between two blocks, from the host's event lists and from
+  // the other producers each; more are dropped and counted.
+  static constexpr size_t kQueueCapacity = 8192;
+  // MIDI messages the UI queue takes between two UI steps; more make the next step resync.
+  static constexpr size_t kUiQueueCapacity = 4096;
+  // Table rows whose host changes are merged; the table has fewer.
+  static constexpr int kTrackedRows = 256;
   // Channels a block may have; further channels are cleared.
   static constexpr int32_t kMaxChannels = 16;
   // Clock positions count in 1e-8 host samples.
@@ -76,22 +91,37 @@ class AConductor : public GT::ITimerHandler {
   virtual void Detach(CQelSystemObject* instance);
   // The UI thread's step: host changes and received MIDI into the model.
   void OnTimer(const GT::CTimerInfo& info) override;
-  // A host parameter change for the model, taken by the next UI step; any thread.
+  // A host parameter change for the model, taken by the next UI step (or the next state
+  // save); any thread, no lock.
   virtual void OnHostParameter(int32_t id, float value);
+  // A host parameter change for the engine, applied at the start of the next block; only the
+  // last change of a row between two blocks is applied. Any thread, no lock.
+  void MergeHostParameter(int32_t id, float value);
+  // Host changes still waiting for the UI step, written into the model now. Any thread but the
+  // audio thread.
+  void FlushHostChanges();
   // A value the model changed; called by the buffer handler on the UI thread.
   virtual void OnBufferChanged(CQelValue* value, bool final);
-  // The normalized value of a host parameter; false for an id that is not one.
+  // The normalized value of a host parameter: the host's own while the model has not taken it
+  // yet; false for an id that is not one. Any thread, no lock.
   bool GetNormalizedParameter(int32_t id, float& out) const;
+  // The number of a row as the host sees it (the host's pending value converted); false for a
+  // row without value. Any thread, no lock.
+  bool GetRowNumber(int entry, int32_t& out) const;
 
-  // The instance's state: one record per stored parameter, then one per controller. False
-  // while no instance is attached.
-  bool SaveChunk(std::vector<uint8_t>& chunk) const;
-  // Reads the records back into the model; a chunk that holds no record of ours changes
-  // nothing. UI thread.
+  // The instance's state: one record per stored parameter, one per other value of the patch,
+  // then one per controller. Host changes still queued are brought into the model first.
+  // False while no instance is attached. Any thread but the audio thread.
+  bool SaveChunk(std::vector<uint8_t>& chunk);
+  // Reads the records back into the model; records it does not know are skipped, and a chunk
+  // that holds no record of ours changes nothing. Any thread but the audio thread.
   virtual void RestoreChunk(const std::vector<uint8_t>& chunk);
 
   // Queue operations; any thread. Offsets below 0 are taken as 0.
   void QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
+  // The same for the host's event list, on the audio thread only: it takes no lock the other
+  // threads hold.
+  void QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
   void QueueNormalizedParameter(int32_t id, float value, int32_t offset);
   void QueueIntegerParameter(int32_t id, int32_t value, int32_t offset);
   // Controller 120 for the engine only (suspend and resume).
@@ -106,6 +136,11 @@ class AConductor : public GT::ITimerHandler {
 
   // One host block of n > 0 frames; host audio thread.
   void ProcessBlock(float** outputs, int32_t channels, int32_t n, const TransportInfo& transport);
+
+  // The patch's values the chunk carries besides the table's rows, by parameter code.
+  const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const { return extraValues; }
+  // Events dropped because a queue was full, since the conductor was made.
+  int64_t DroppedEvents() const { return droppedEvents.load(std::memory_order_relaxed); }
 
   AWaveGen* Engine() const { return engine.get(); }
   CQelSystemObject* Instance() const { return systemObject; }
@@ -139,11 +174,29 @@ class AConductor : public GT::ITimerHandler {
 
   std::mutex audioMutex;
   std::vector<ConductorEvent> audioIncoming;  // guarded by audioMutex
+  std::vector<ConductorEvent> audioHost;      // audio thread only: the host's event lists
   std::vector<ConductorEvent> audioCurrent;   // audio thread only
   std::vector<ConductorEvent> audioDeferred;  // audio thread only
   std::mutex uiMutex;
   std::vector<ConductorEvent> uiIncoming;  // guarded by uiMutex
   std::vector<ConductorEvent> uiWorking;   // UI thread only
+  std::atomic<bool> uiResync{false};
+  std::atomic<int64_t> droppedEvents{0};
+
+  // Per table row: the host's last value for the engine and for the model, each with a flag
+  // that it waits, and the row's number as the model last had it.
+  std::array<std::atomic<float>, kTrackedRows> engineValue{};
+  std::array<std::atomic<bool>, kTrackedRows> enginePending{};
+  std::array<std::atomic<float>, kTrackedRows> modelValue{};
+  std::array<std::atomic<bool>, kTrackedRows> modelPending{};
+  std::array<std::atomic<int32_t>, kTrackedRows> rowNumber{};
+  // The MIDI state the UI step rebuilds from after an overflow: velocity of each held key (0:
+  // up), each controller's last value (-1: none), the last bend (-1: none).
+  std::array<std::atomic<int16_t>, 128> heldKeys{};
+  std::array<std::atomic<int16_t>, 128> controllerValues{};
+  std::atomic<int32_t> lastBend{-1};
+  // The patch's values outside the table, with their parameter codes; built at attach.
+  std::vector<std::pair<int32_t, CQelValue*>> extraValues;
 
   int64_t clockPosition = 0;  // next tick, from the start of the current block
   int32_t noteCount = 0;      // note-ons minus note-offs since the clock restarted
@@ -158,7 +211,22 @@ class AConductor : public GT::ITimerHandler {
  private:
   // The patch library's current patch into a newly attached instance.
   void LoadCurrentPatch(CQelSystemObject* instance);
+  // The values of the patch's blocks that the table does not hold, for the state chunk.
+  void CollectExtraValues(CQelSystemObject* instance);
   void Append(std::mutex& mutex, std::vector<ConductorEvent>& queue, const ConductorEvent& event);
+  // Appends when the queue has room (its capacity is never raised here); counts a drop else.
+  bool AppendBounded(std::vector<ConductorEvent>& queue, const ConductorEvent& event, size_t limit);
+  // Kind-0 UI event: through a try-lock from the audio thread, else under the lock; a full
+  // queue or a busy lock makes the next UI step resync.
+  void AppendUi(const ConductorEvent& event, bool fromAudioThread);
+  void RememberMidi(const ConductorEvent& event);
+  void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
+                       bool fromAudioThread);
+  // Host changes waiting for the model into it; the caller holds the model's lock.
+  void ApplyModelPending(CQelBufferObject& buffers);
+  // The rows' numbers as the model has them now; the caller holds the model's lock.
+  void RefreshRowNumbers();
+  void ResyncMidi(CQelMidiStruct* midi);
   // The parameter a controller is assigned to and its normalized value.
   bool FindControllerParameter(uint8_t controller, uint8_t value, int32_t& id, float& normalized);
   // The engine value of a normalized parameter; false for an id the table does not hold.

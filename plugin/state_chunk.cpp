@@ -1,6 +1,10 @@
-// The instance's state as the host keeps it: records of two big-endian integers, one record per
-// stored parameter {parameter code, number}, then one per controller {0x10000000 + controller,
-// code of the assigned parameter or -1}. The reader also takes records of two 64-bit fields.
+// The instance's state as the host keeps it: records of two big-endian integers. One record per
+// stored parameter {parameter code, number}, one per other value of the patch in the same form,
+// then one per controller {0x10000000 + controller, code of the assigned parameter or -1}. A
+// reader skips the records it does not know, so a chunk from before the patch values were added
+// still loads. The reader also takes records of two 64-bit fields.
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "plugin/buffer_accessor.h"
@@ -15,15 +19,38 @@ void AppendBigEndian(std::vector<uint8_t>& out, int32_t number) {
   GT::AppendBytes(out, GT::EncodeInt32(number, true));
 }
 
+// The records of a chunk read with fields of `width` bytes, each field folded big-endian into
+// 32 bits (the high bytes of a 64-bit field fall off). An incomplete last record is left out:
+// nothing is read past the end.
+std::vector<std::pair<int32_t, int32_t>> ReadRecords(const std::vector<uint8_t>& chunk,
+                                                     size_t width) {
+  std::vector<std::pair<int32_t, int32_t>> records;
+  records.reserve(chunk.size() / (2 * width));
+  GT::ByteCursor cursor{&chunk};
+  GT::ByteVector key, number;
+  while (GT::TakeBytes(cursor, width, key) && GT::TakeBytes(cursor, width, number))
+    records.emplace_back(GT::DecodeInt32(key, true), GT::DecodeInt32(number, true));
+  return records;
+}
+
 }  // namespace
 
-bool AConductor::SaveChunk(std::vector<uint8_t>& chunk) const {
-  if (!GetBufferObject()) return false;
+bool AConductor::SaveChunk(std::vector<uint8_t>& chunk) {
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers) return false;
+  // One state: host changes the UI step has not taken yet are part of it, and no other thread
+  // edits the model while it is read.
+  CQelBufferObject::CLock lock(*buffers);
+  FlushHostChanges();
   const int count = table.GetCount();
   for (int entry = 0; entry < count; ++entry) {
     const CQelValue* value = table.GetValue(entry);
     if (!value || !table.IsStored(entry)) continue;  // a row the script lacks has no state
     AppendBigEndian(chunk, table.GetId(entry));
+    AppendBigEndian(chunk, value->GetNumber());
+  }
+  for (const auto& [id, value] : extraValues) {
+    AppendBigEndian(chunk, id);
     AppendBigEndian(chunk, value->GetNumber());
   }
   for (int32_t controller = 0; controller < CCcAssignTable::kControllerCount; ++controller) {
@@ -37,38 +64,70 @@ bool AConductor::SaveChunk(std::vector<uint8_t>& chunk) const {
 void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
   CQelBufferObject* buffers = GetBufferObject();
   if (!buffers) return;
-  const int32_t count = table.GetCount();
-  const int32_t threshold = ((count + CCcAssignTable::kControllerCount) * 64) / 5;
-  const size_t width = static_cast<size_t>(threshold) < chunk.size() ? 8 : 4;
-  // Each field folds big-endian into 32 bits (the high bytes of a 64-bit field fall off). An
-  // incomplete last record is left out: nothing is read past the end.
-  std::vector<std::pair<int32_t, int32_t>> records;
-  GT::ByteCursor cursor{&chunk};
-  GT::ByteVector key, number;
-  while (GT::TakeBytes(cursor, width, key) && GT::TakeBytes(cursor, width, number))
-    records.emplace_back(GT::DecodeInt32(key, true), GT::DecodeInt32(number, true));
+  auto findExtra = [this](int32_t id) -> CQelValue* {
+    const auto it = std::lower_bound(extraValues.begin(), extraValues.end(), id,
+                                     [](const auto& pair, int32_t key) { return pair.first < key; });
+    return it != extraValues.end() && it->first == id ? it->second : nullptr;
+  };
+  auto isTableKey = [this](int32_t key) {
+    const int entry = CCcAssignTable::FindById(key);
+    return entry >= 0 && table.IsStored(entry) && table.GetValue(entry) != nullptr;
+  };
+  // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
+  // patch's codes may be 0.
+  auto knownKeys = [&](const std::vector<std::pair<int32_t, int32_t>>& records) {
+    std::set<int32_t> known;
+    for (const auto& record : records)
+      if (CCcAssignTable::IsCcRecordKey(record.first) || isTableKey(record.first) ||
+          findExtra(record.first) != nullptr)
+        known.insert(record.first);
+    return known.size();
+  };
+
+  // The field width is the one under which more records name something of ours: the number of
+  // records depends on the script, so the length alone does not tell. Only when both readings
+  // know as many (nothing of ours, or too little to tell) does the length decide.
+  std::vector<std::pair<int32_t, int32_t>> narrow = ReadRecords(chunk, 4);
+  std::vector<std::pair<int32_t, int32_t>> wide = ReadRecords(chunk, 8);
+  const size_t knownNarrow = knownKeys(narrow), knownWide = knownKeys(wide);
+  bool useWide = knownWide > knownNarrow;
+  if (knownWide == knownNarrow) {
+    const int32_t count = table.GetCount();
+    const int32_t threshold = ((count + CCcAssignTable::kControllerCount) * 64) / 5;
+    useWide = static_cast<size_t>(threshold) < chunk.size();
+  }
+  const std::vector<std::pair<int32_t, int32_t>>& records = useWide ? wide : narrow;
 
   // A chunk of which no record is ours (another plug-in's, or noise) changes nothing.
   bool ours = false;
-  for (size_t r = 0; r < records.size() && !ours; ++r) {
-    const int entry = CCcAssignTable::FindById(records[r].first);
-    ours = CCcAssignTable::IsCcRecordKey(records[r].first) ||
-           (entry >= 0 && table.IsStored(entry) && table.GetValue(entry) != nullptr);
-  }
+  for (size_t r = 0; r < records.size() && !ours; ++r)
+    ours = CCcAssignTable::IsCcRecordKey(records[r].first) || isTableKey(records[r].first);
   if (!ours) return;
 
+  // Seen by the other threads as one change: a state saved meanwhile is the old or the new one.
+  CQelBufferObject::CLock lock(*buffers);
+  // Host changes made before the restore are older than the state it brings.
+  for (int row = 0; row < kTrackedRows; ++row) modelPending[row].store(false, std::memory_order_release);
   table.ApplyDefaultMapping(-1);
   for (const auto& [id, value] : records) {
     if (table.AssignById(id, value)) continue;
     const int entry = CCcAssignTable::FindById(id);
-    if (entry < 0 || !table.IsStored(entry)) continue;
-    if (CQelValue* target = table.GetValue(entry)) {
-      // Through the handler like a panel edit: the engine and the host hear of it.
-      buffers->SetValueNumber(target, table.ClampNumber(entry, value), true);
+    if (entry >= 0 && table.IsStored(entry)) {
+      if (CQelValue* target = table.GetValue(entry)) {
+        // Through the handler like a panel edit: the engine and the host hear of it.
+        buffers->SetValueNumber(target, table.ClampNumber(entry, value), true);
+      }
+      continue;
+    }
+    if (CQelValue* extra = findExtra(id)) {
+      const CQelValueDefinition* d = extra->GetDefinition();
+      const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
+      buffers->SetValueNumber(extra, std::clamp(value, low, high), true);
     }
   }
   for (CQelValue* name : CCcAssignTable::GetPatchNameValues(buffers))
     if (name) buffers->MarkChanged(name);
   buffers->UpdateViews();
   buffers->FlushChanges();
+  RefreshRowNumbers();
 }

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "plugin/parameter_display.h"
 #include "plugin/product_info.h"
 #include "qel/model/value.h"
 
@@ -158,6 +159,34 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetParamLabel:
       EmptyText(ptr);
       return 0;
+    case kGetProgramNameIndexed:
+      // The one program has no name of its own, and no other program exists.
+      EmptyText(ptr);
+      return 0;
+    case kCanBeAutomated:
+      return index >= 0 && index < effect.numParams ? 1 : 0;
+    case kGetParameterProperties:
+    case kString2Parameter:
+    case kGetInputProperties:
+    case kSetBypass:
+    case kProcessVarIo:
+    case kSetSpeakerArrangement:
+    case kBeginSetProgram:
+    case kEndSetProgram:
+    case kGetMidiProgramName:
+    case kGetMidiProgramCategory:
+    case kHasMidiProgramsChanged:
+    case kGetMidiKeyName:
+    case kGetNumMidiInputChannels:
+    case kGetNumMidiOutputChannels:
+    case kSetProcessPrecision:
+    case kStartProcess:
+    case kStopProcess:
+      return 0;  // none of these is offered: the base's "no"
+    case kGetTailSize:
+      return 0;  // the host's default tail
+    case kGetCurrentMidiProgram:
+      return -1;  // no MIDI programs
     case kGetParamDisplay:
       GetParameterDisplay(index, ptr);
       return 0;
@@ -239,6 +268,13 @@ void CVst2Processor::Open() {
     return;
   }
   effect.numParams = conductor.GetTable().hostCount;
+  // Hosts restore a project's state before they open the instance.
+  std::vector<uint8_t> early;
+  {
+    std::lock_guard<std::mutex> lock(chunkMutex);
+    early.swap(earlyChunk);
+  }
+  if (!early.empty()) conductor.RestoreChunk(early);
 }
 
 void CVst2Processor::Close() {
@@ -267,9 +303,9 @@ intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
     const Vst2::Event* event = events->events[i];
     if (!event || event->type != Vst2::EventType::kMidi) continue;
     const auto* midi = reinterpret_cast<const Vst2::MidiEvent*>(event);
-    conductor.QueueMidi(static_cast<uint8_t>(midi->midiData[0]),
-                        static_cast<uint8_t>(midi->midiData[1]),
-                        static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+    conductor.QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),
+                            static_cast<uint8_t>(midi->midiData[1]),
+                            static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
   }
   return 0;
 }
@@ -318,7 +354,7 @@ void CVst2Processor::SetParameter(int32_t index, float value) {
   value = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
   const int32_t id = conductor.GetTable().GetId(entry);
   conductor.OnHostParameter(id, value);
-  conductor.QueueNormalizedParameter(id, value, 0);
+  conductor.MergeHostParameter(id, value);
 }
 
 float CVst2Processor::GetParameter(int32_t index) {
@@ -342,8 +378,9 @@ void CVst2Processor::GetParameterName(int32_t index, void* text) {
 void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
   EmptyText(text);
   const int entry = HostEntry(index);
-  if (entry < 0) return;
-  CopyText(text, std::to_string(conductor.GetTable().GetValue(entry)->GetNumber()),
+  int32_t number = 0;
+  if (entry < 0 || !conductor.GetRowNumber(entry, number)) return;
+  CopyText(text, FormatParameterDisplay(conductor.GetTable().GetName(entry), number),
            kParameterTextCapacity);
 }
 
@@ -361,22 +398,33 @@ void CVst2Processor::EndEdit(int32_t index) {
 }
 
 intptr_t CVst2Processor::GetChunk(void** data) {
-  chunk.clear();
-  if (!data || !conductor.SaveChunk(chunk) || chunk.empty()) return 0;
-  *data = chunk.data();
-  return static_cast<intptr_t>(chunk.size());
+  if (!data) return 0;
+  // Written outside the lock: a save on another thread does not wait for this one.
+  std::vector<uint8_t> saved;
+  if (!conductor.SaveChunk(saved) || saved.empty()) return 0;
+  std::lock_guard<std::mutex> lock(chunkMutex);
+  std::vector<uint8_t>& mine = chunks[std::this_thread::get_id()];
+  mine.swap(saved);
+  *data = mine.data();
+  return static_cast<intptr_t>(mine.size());
 }
 
 intptr_t CVst2Processor::SetChunk(const void* data, intptr_t size) {
   if (size <= 0 || !data) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  chunk.assign(bytes, bytes + size);
-  conductor.RestoreChunk(chunk);
+  std::vector<uint8_t> received(bytes, bytes + size);
+  if (!instance) {
+    // Not open yet: the state waits for open instead of being lost.
+    std::lock_guard<std::mutex> lock(chunkMutex);
+    earlyChunk.swap(received);
+    return 0;
+  }
+  conductor.RestoreChunk(received);
   return 0;
 }
 
 bool CVst2Processor::GetOutputProperties(int32_t index, Vst2::PinProperties* properties) {
-  if (index > 1 || !properties) return false;
+  if (index < 0 || index > 1 || !properties) return false;
   CopyText(properties->label, "Stereo Out", Vst2::kMaxLabelLength);
   properties->flags |= Vst2::PinFlag::kIsStereo;
   return true;

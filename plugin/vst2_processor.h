@@ -2,6 +2,9 @@
 // The plug-in object behind one host instance: it stands behind the VST 2.4 effect record,
 // answers every dispatcher call and turns host calls into conductor operations.
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "plugin/application_module.h"
@@ -87,7 +90,12 @@ class CVst2Processor {
   float sampleRate = 44100.0f;
   int32_t blockSize = 1024;
   int32_t currentProgram = 0;
-  std::vector<uint8_t> chunk;
+  // The chunk each host thread was last given: its pointer stays valid until that thread's
+  // next getChunk, whatever other threads save or restore meanwhile.
+  std::mutex chunkMutex;
+  std::map<std::thread::id, std::vector<uint8_t>> chunks;
+  // A state the host set before open, applied when the instance opens.
+  std::vector<uint8_t> earlyChunk;
   CQelSystemObject* instance = nullptr;
   CVst2Conductor conductor;
   bool counted = false;

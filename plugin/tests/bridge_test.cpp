@@ -85,8 +85,10 @@ TEST_F(BridgeTest, TheHostSeesNinetyFourNamedParameters) {
 
 TEST_F(BridgeTest, DisplayShowsTheSignedNumber) {
   Plugin& p = Make();
+  p.Edit("fm.PATCH.OSC2.VCO2 SUB RANGE", -12);
+  EXPECT_EQ(p.Display(17), "-12");
   p.Edit("fm.SYSTEM.COM.MASTER TUNE", -12);
-  EXPECT_EQ(p.Display(kMasterTune), "-12");
+  EXPECT_EQ(p.Display(kMasterTune), "438.8 Hz");
   p.Edit(kCutoffName, 200);
   EXPECT_EQ(p.Display(kCutoff), "200");
 }
@@ -100,6 +102,9 @@ TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho)
   Reset(log);
 
   p.SetParameter(kCutoff, 100.0f / 255.0f);
+  // The host reads back what it set, and sees it in the display, before the model has it.
+  EXPECT_EQ(p.GetParameter(kCutoff), 100.0f / 255.0f);
+  EXPECT_EQ(p.Display(kCutoff), "100");
   p.Process(64);
   EXPECT_EQ(Parameters(log, id), (std::vector<EngineCall>{{"SetParameter", 0, id, 100}}));
   EXPECT_EQ(p.Number(kCutoffName), 0);  // not before the tick
@@ -139,9 +144,10 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   p.Edit(kCutoffName, 30, true);
   EXPECT_EQ(p.TakeAutomation(), Gesture(kCutoff, {10 / 255.0f, 20 / 255.0f, 30 / 255.0f}));
   p.Process(16);
+  // Between two blocks the engine takes only a parameter's last value.
   std::vector<int32_t> values;
   for (const EngineCall& c : Parameters(log, id)) values.push_back(c.b);
-  EXPECT_EQ(values, (std::vector<int32_t>{10, 20, 30}));
+  EXPECT_EQ(values, (std::vector<int32_t>{30}));
 }
 
 TEST_F(BridgeTest, GesturesOfTwoParametersCloseEachOnItsOwn) {
@@ -279,7 +285,7 @@ TEST_F(BridgeTest, AChunkRestoresValuesAndControllersInANewInstance) {
   a.Midi(0xB0, 20, 1);
   Tick();
   const std::vector<uint8_t> chunk = a.GetChunk();
-  EXPECT_EQ(chunk.size(), (109u + 128u) * 8u);
+  EXPECT_EQ(chunk.size(), (109u + a.Conductor().ExtraValues().size() + 128u) * 8u);
 
   Plugin& b = Make();
   b.TakeAutomation();
@@ -312,7 +318,7 @@ TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
     for (int k = 0; k < 4; ++k) field = static_cast<int32_t>(static_cast<uint32_t>(field) << 8 | chunk[i + k]);
     PutBigEndian(wide, field, 8);  // sign-extended, as a 64-bit writer would
   }
-  ASSERT_EQ(wide.size(), 3792u);
+  ASSERT_EQ(wide.size(), 2 * chunk.size());
   Plugin& b = Make();
   b.SetChunk(wide);
   EXPECT_EQ(b.GetChunk(), chunk);
@@ -590,6 +596,212 @@ TEST_F(BridgeTest, HostThreadsAndTheUiThreadMeetSafely) {
   stop = true;
   audio.join();
   Tick();
+  ExpectAllInRange(p);
+}
+
+}  // namespace
+}  // namespace bridge_test
+
+namespace bridge_test {
+namespace {
+
+// A host event list of any length, laid out as the interface has it: the count, the reserved
+// field, then one pointer per event.
+class BigEventList {
+ public:
+  void Add(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+    Vst2::MidiEvent event{};
+    event.type = Vst2::EventType::kMidi;
+    event.byteSize = sizeof event;
+    event.deltaFrames = offset;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    events_.push_back(event);
+  }
+  Vst2::Events* Build() {
+    words_.assign(2 + events_.size(), 0);
+    words_[0] = static_cast<intptr_t>(events_.size());  // numEvents, then padding
+    for (size_t i = 0; i < events_.size(); ++i)
+      words_[2 + i] = reinterpret_cast<intptr_t>(&events_[i]);
+    return reinterpret_cast<Vst2::Events*>(words_.data());
+  }
+
+ private:
+  std::vector<Vst2::MidiEvent> events_;
+  std::vector<intptr_t> words_;
+};
+
+// Host parameters between two blocks
+
+TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue) {
+  Plugin& p = Make();
+  p.Process(16);
+  Reset(log);
+  std::map<int32_t, int32_t> expected;  // parameter code -> number
+  for (int32_t i = 0; i < 100000; ++i) {
+    const int32_t index = i % 94;
+    const float value = static_cast<float>((i * 37) % 256) / 255.0f;
+    p.SetParameter(index, value);
+    const int entry = CCcAssignTable::FindByHostIndex(index);
+    if (p.Table().GetValue(entry))
+      expected[p.Table().GetId(entry)] = p.Table().NormalizedToInteger(entry, value);
+  }
+  p.Process(16);
+  std::map<int32_t, int32_t> written;
+  for (const EngineCall& c : log.Only({"SetParameter"})) {
+    EXPECT_EQ(written.count(c.a), 0u) << "parameter " << c.a << " written twice";
+    written[c.a] = c.b;
+  }
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(p.Conductor().DroppedEvents(), 0);
+  // The model takes the same last values at the next step.
+  Tick();
+  for (int32_t index = 0; index < 94; ++index) {
+    const int entry = CCcAssignTable::FindByHostIndex(index);
+    if (const CQelValue* value = p.Table().GetValue(entry))
+      EXPECT_EQ(value->GetNumber(), expected[p.Table().GetId(entry)]) << index;
+  }
+}
+
+// Event bursts
+
+TEST_F(BridgeTest, TheEventQueueTakesABurstUpToItsCapacityAndCountsWhatItDrops) {
+  Plugin& p = Make();
+  p.Process(16);
+  const struct {
+    int32_t events;
+    int64_t dropped;
+  } cases[] = {{5000, 0}, {static_cast<int32_t>(AConductor::kQueueCapacity), 0}, {20000, 20000 - 8192}};
+  for (const auto& c : cases) {
+    Reset(log);
+    const int64_t before = p.Conductor().DroppedEvents();
+    BigEventList list;
+    for (int32_t i = 0; i < c.events; ++i)
+      list.Add(i % 2 ? 0x80 : 0x90, static_cast<uint8_t>(i % 128), 100, i % 512);
+    p.Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.Build());
+    // A note-on after a note-off at the same frame moves one frame on, so the burst spreads
+    // over several blocks.
+    for (int block = 0; block < 24; ++block) p.Process(512);
+    EXPECT_EQ(p.Conductor().DroppedEvents() - before, c.dropped) << c.events;
+    EXPECT_EQ(log.Count("NoteOn") + log.Count("NoteOff"), c.events - c.dropped) << c.events;
+  }
+}
+
+TEST_F(BridgeTest, AfterAnOverflowTheUiStepShowsTheKeysHeldNow) {
+  Plugin& p = Make();
+  p.Process(16);
+  // Ten seconds of notes at 48 kHz in 512-frame blocks without a UI step: far more than the UI
+  // queue holds.
+  for (int32_t block = 0; block < 940; ++block) {
+    BigEventList list;
+    for (int32_t k = 0; k < 8; ++k) {
+      const uint8_t key = static_cast<uint8_t>((block * 8 + k) % 128);
+      list.Add(0x90, key, 90, k);
+      list.Add(0x80, key, 64, k + 8);
+    }
+    if (block == 939) {
+      list.Add(0x90, 61, 90, 100);
+      list.Add(0x90, 64, 90, 100);
+    }
+    p.Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.Build());
+    p.Process(512);
+  }
+  Tick();
+  auto* notes = dynamic_cast<CQelMidiNoteValue*>(p.Value("ms.ch[0].note"));
+  ASSERT_NE(notes, nullptr);
+  for (int key = 0; key < 128; ++key)
+    EXPECT_EQ(notes->GetNotes()[key] > 0, key == 61 || key == 64) << key;
+  EXPECT_EQ(p.Conductor().DroppedEvents(), 0);
+}
+
+// The state chunk and the host's threads
+
+TEST_F(BridgeTest, EveryValueOfThePatchSurvivesARoundTripAndOlderChunksStillLoad) {
+  Plugin& a = Make();
+  const auto& extras = a.Conductor().ExtraValues();
+  ASSERT_FALSE(extras.empty());
+  CQelValue* tempo = a.Value("fm.SYNTH.COM.TEMPO");
+  ASSERT_NE(tempo, nullptr);
+  EXPECT_NE(std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.second == tempo; }),
+            extras.end());
+  std::map<int32_t, int32_t> numbers;
+  int32_t k = 0;
+  for (const auto& [id, value] : extras) {
+    const CQelValueDefinition* d = value->GetDefinition();
+    const int64_t span = int64_t{d->maximum} - d->minimum;
+    const int32_t number = static_cast<int32_t>(d->minimum + (int64_t{++k} * 7919) % (span + 1));
+    a.Model()->SetValueNumber(value, number, true);
+    numbers[id] = value->GetNumber();
+  }
+  a.Edit(kCutoffName, 66);
+  const std::vector<uint8_t> chunk = a.GetChunk();
+
+  Plugin& b = Make();
+  b.SetChunk(chunk);
+  ASSERT_EQ(b.Conductor().ExtraValues().size(), extras.size());
+  for (const auto& [id, value] : b.Conductor().ExtraValues())
+    EXPECT_EQ(value->GetNumber(), numbers[id]) << value->GetAbsoluteName();
+  EXPECT_EQ(b.Number(kCutoffName), 66);
+  EXPECT_EQ(b.GetChunk(), chunk);
+
+  // A chunk of the table's rows and the controllers alone, as written before the patch values
+  // were added, still restores them and leaves the other values alone.
+  std::vector<uint8_t> older(chunk.begin(), chunk.begin() + 109 * 8);
+  older.insert(older.end(), chunk.end() - 128 * 8, chunk.end());
+  Plugin& c = Make();
+  const int32_t tempoBefore = c.Number("fm.SYNTH.COM.TEMPO");
+  c.SetChunk(older);
+  EXPECT_EQ(c.Number(kCutoffName), 66);
+  EXPECT_EQ(c.Number("fm.SYNTH.COM.TEMPO"), tempoBefore);
+}
+
+TEST_F(BridgeTest, AChunkSetBeforeOpenIsAppliedAtOpen) {
+  Plugin& a = Make();
+  a.Edit(kCutoffName, 12);
+  a.Edit("fm.SYNTH.COM.TEMPO", a.Number("fm.SYNTH.COM.TEMPO") + 1);
+  const std::vector<uint8_t> chunk = a.GetChunk();
+  plugins.push_back(std::make_unique<Plugin>(&log, false));
+  Plugin& b = *plugins.back();
+  b.SetChunk(chunk);
+  b.Open();
+  EXPECT_EQ(b.Number(kCutoffName), 12);
+  EXPECT_EQ(b.GetChunk(), chunk);
+}
+
+TEST_F(BridgeTest, ChunksOnTwoThreadsAndParameterReadsOnAThirdMeetSafely) {
+  Plugin& p = Make();
+  p.Edit(kCutoffName, 90);
+  const std::vector<uint8_t> first = p.GetChunk();
+  p.Edit(kCutoffName, 180);
+  const std::vector<uint8_t> second = p.GetChunk();
+  auto saver = [&](const std::vector<uint8_t>& mine) {
+    for (int i = 0; i < 40; ++i) {
+      // The bytes handed out stay this thread's until its next call.
+      void* data = nullptr;
+      const intptr_t size = p.Dispatch(Vst2::EffectOp::kGetChunk, 0, 0, &data);
+      ASSERT_GT(size, 0);
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      const std::vector<uint8_t> copy(bytes, bytes + size);
+      ASSERT_TRUE(copy == first || copy == second) << "a state saved in the middle of a restore";
+      p.SetChunk(mine);
+    }
+  };
+  std::thread a(saver, first), b(saver, second);
+  std::thread reader([&] {
+    for (int i = 0; i < 200; ++i)
+      for (int32_t index = 0; index < 94; ++index) {
+        const float value = p.GetParameter(index);
+        EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << index;
+        p.Display(index);
+      }
+  });
+  for (int i = 0; i < 50; ++i) p.Process(64);
+  a.join();
+  b.join();
+  reader.join();
+  const int32_t cutoff = p.Number(kCutoffName);
+  EXPECT_TRUE(cutoff == 90 || cutoff == 180) << cutoff;
   ExpectAllInRange(p);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -125,7 +127,8 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
   std::map<int32_t, int32_t> defaults;
   for (const Record& r : Records(Save(probe))) defaults[r.key] = r.value;
   const auto ranges = Ranges(probe);
-  ASSERT_EQ(ranges.size(), 109u);
+  // The table's rows and the patch's other values.
+  ASSERT_GT(ranges.size(), 109u);
 
   std::mt19937 random(3);
   std::vector<Record> state;
@@ -141,7 +144,14 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
     state.push_back({kControllerBase + c, random() % 3 == 0 ? ids[random() % ids.size()] : -1});
   Restore(first, Bytes(state));
   const std::vector<uint8_t> saved = Save(first);
-  EXPECT_EQ(saved.size(), 1896u);
+  EXPECT_EQ(saved.size(), (ranges.size() + 128) * 8);
+  // Every value of the state came back as it was put.
+  std::map<int32_t, int32_t> put, got;
+  for (const Record& r : state)
+    if (!IsController(r.key)) put[r.key] = r.value;
+  for (const Record& r : Records(saved))
+    if (!IsController(r.key)) got[r.key] = r.value;
+  EXPECT_EQ(got, put);
 
   Restore(second, saved);
   EXPECT_EQ(Save(second), saved);
@@ -208,6 +218,113 @@ TEST_F(HostStateTest, RandomTruncatedAndForeignChunksLoadNothingOutOfRange) {
   foreign.resize(512, 0x3C);
   Restore(host, foreign);
   EXPECT_EQ(Save(host), good);
+}
+
+TEST_F(HostStateTest, EveryParameterCanBeAutomatedAndTheOtherCallsAnswerAsABaseHostExpects) {
+  VstHost::PluginHost host;
+  Open(host);
+  for (int32_t i = 0; i < 94; ++i)
+    EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, i), 1) << i;
+  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, 94), 0);
+  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, -1), 0);
+  using namespace Vst2::EffectOp;
+  const struct {
+    int32_t opcode;
+    int32_t index;
+    intptr_t answer;
+  } calls[] = {{kGetParameterProperties, 0, 0}, {kGetTailSize, 0, 0},
+               {kGetProgramNameIndexed, 0, 0},  {kString2Parameter, 0, 0},
+               {kGetInputProperties, 0, 0},     {kSetBypass, 0, 0},
+               {kGetCurrentMidiProgram, 0, -1}, {kGetNumMidiInputChannels, 0, 0},
+               {kGetVstVersion, 0, 2400},       {kGetOutputProperties, -1, 0}};
+  for (const auto& call : calls) {
+    alignas(8) char buffer[256] = "unchanged";
+    EXPECT_EQ(host.Dispatch(call.opcode, call.index, 0, buffer), call.answer) << call.opcode;
+  }
+  char name[64] = "unchanged";
+  host.Dispatch(kGetProgramNameIndexed, 0, 0, name);
+  EXPECT_STREQ(name, "");
+}
+
+TEST_F(HostStateTest, AChunkTakenRightAfterAHostChangeSoundsTheSameInAFreshInstance) {
+  VstHost::PluginHost plain, changed, fresh;
+  Open(plain);
+  Open(changed);
+  Open(fresh);
+  // No UI step runs in this host: the changes wait in the plug-in's queue when it saves.
+  Vst2::Effect* effect = changed.Effect();
+  const struct {
+    int32_t index;
+    float value;
+  } changes[] = {{21, 0.3f}, {22, 0.8f}, {42, 1.0f}, {25, 0.4f}};
+  for (const auto& c : changes) {
+    effect->setParameter(effect, c.index, c.value);
+    EXPECT_EQ(effect->getParameter(effect, c.index), c.value) << c.index;
+  }
+  Restore(fresh, Save(changed));
+  for (const auto& c : changes)
+    EXPECT_NEAR(fresh.Effect()->getParameter(fresh.Effect(), c.index), c.value, 0.5f / 23.0f) << c.index;
+  const std::vector<float> a = Render(changed), b = Render(fresh), c = Render(plain);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+  EXPECT_NE(std::memcmp(a.data(), c.data(), a.size() * sizeof(float)), 0);
+}
+
+TEST_F(HostStateTest, AChunkSetBeforeOpenIsKept) {
+  VstHost::PluginHost source, target;
+  Open(source);
+  Vst2::Effect* effect = source.Effect();
+  effect->setParameter(effect, 21, 0.25f);
+  const std::vector<uint8_t> chunk = Save(source);
+  std::string error;
+  ASSERT_TRUE(target.Load(VELTRA6_LIBRARY, error)) << error;
+  Restore(target, chunk);  // before open, as hosts restore a project
+  ASSERT_TRUE(target.Start({48000.0, 256}, error)) << error;
+  EXPECT_EQ(Save(target), chunk);
+}
+
+// What each host parameter's display says for numbers across its range: the number where the
+// sound follows it directly, otherwise the unit the sound follows.
+TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
+  VstHost::PluginHost host;
+  Open(host);
+  const std::vector<Record> defaults = Records(Save(host));
+  const auto ranges = Ranges(host);
+  auto displayOf = [&](int32_t index) {
+    char text[64] = {};
+    host.Dispatch(Vst2::EffectOp::kGetParamDisplay, index, 0, text);
+    return std::string(text);
+  };
+  auto floatText = [](int32_t bits) {
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(f));
+    return std::string(text);
+  };
+  // Host index -> what the display says for a number.
+  std::map<int32_t, std::function<std::string(int32_t)>> special = {
+      {42, [](int32_t n) { return std::to_string(n + 1) + " semi"; }},  // BEND RANGE
+      {70, floatText},                                                  // LFO RATE H
+      {72, floatText},                                                  // VCF CUTOFF H
+      {93, [](int32_t n) {                                              // MASTER TUNE
+         char text[32];
+         std::snprintf(text, sizeof text, "%.1f Hz", 440.0 + n / 10.0);
+         return std::string(text);
+       }}};
+  std::map<int32_t, std::string> seen;
+  for (int32_t index = 0; index < 94; ++index) {
+    const int32_t id = defaults[index].key;
+    const auto [low, high] = ranges.at(id);
+    for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
+      Restore(host, Bytes({{id, number}}));
+      const auto it = special.find(index);
+      const std::string expected = it != special.end() ? it->second(number) : std::to_string(number);
+      EXPECT_EQ(displayOf(index), expected) << "host index " << index << ", number " << number;
+    }
+  }
+  EXPECT_EQ(special.at(42)(2), "3 semi");  // the default: a full bend moves three semitones
+  EXPECT_EQ(special.at(72)(1065353216), "1.000");
 }
 
 }  // namespace

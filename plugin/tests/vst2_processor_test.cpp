@@ -118,11 +118,11 @@ TEST_F(ProcessorTest, AnswersCanDo) {
 }
 
 TEST_F(ProcessorTest, DescribesTwoStereoOutputs) {
-  for (int32_t index : {0, 1, 2}) {
+  for (int32_t index : {-1, 0, 1, 2}) {
     Vst2::PinProperties pin{};
     pin.flags = Vst2::PinFlag::kIsActive;
     const intptr_t answer = Dispatch(Vst2::EffectOp::kGetOutputProperties, index, 0, &pin);
-    if (index > 1) {
+    if (index < 0 || index > 1) {
       EXPECT_EQ(answer, 0);
       EXPECT_EQ(pin.label[0], '\0');
     } else {

@@ -54,7 +54,10 @@ PluginHost::~PluginHost() { Unload(); }
 
 intptr_t PluginHost::Callback(Vst2::Effect* effect, int32_t opcode, int32_t index,
                               intptr_t value, void* ptr, float opt) {
-  PluginHost* host = effect ? FindHost(effect) : nullptr;
+  // The audio thread asks for the transport every block: its own record is found without the
+  // registry's lock.
+  PluginHost* host = effect && effect->hostReserved ? reinterpret_cast<PluginHost*>(effect->hostReserved)
+                                                    : (effect ? FindHost(effect) : nullptr);
   if (!host) host = tl_loading;
   if (!host) return opcode == Vst2::HostOp::kVersion ? Vst2::kInterfaceVersion : 0;
   return host->OnCallback(opcode, index, value, ptr, opt);
@@ -125,14 +128,29 @@ bool PluginHost::Load(const std::string& path, std::string& error) {
     library_.Close();
     return error = path + ": the plug-in declined to load", false;
   }
+  return Adopt(effect, path, error);
+}
+
+bool PluginHost::LoadEntry(Vst2::EntryProc entry, std::string& error) {
+  Unload();
+  if (!entry) return error = "no entry", false;
+  tl_loading = this;
+  Vst2::Effect* effect = entry(&PluginHost::Callback);
+  tl_loading = nullptr;
+  if (!effect) return error = "the plug-in declined to load", false;
+  return Adopt(effect, "the entry", error);
+}
+
+bool PluginHost::Adopt(Vst2::Effect* effect, const std::string& what, std::string& error) {
   if (effect->magic != Vst2::kEffectMagic || !effect->dispatcher) {
     // Not an instance this host can close, so the library stays loaded.
-    return error = path + ": the entry returned no VST 2.4 effect record", false;
+    return error = what + ": the entry returned no VST 2.4 effect record", false;
   }
   {
     std::lock_guard<std::mutex> lock(g_registryMutex);
     g_registry.emplace_back(effect, this);
   }
+  effect->hostReserved = reinterpret_cast<intptr_t>(this);
   effect_ = effect;
   return true;
 }
@@ -202,11 +220,27 @@ std::vector<AutomationRecord> PluginHost::Automation() const {
 
 void PluginHost::FillTime(int64_t frame, const TempoMap& tempo, bool first) {
   const double seconds = static_cast<double>(frame) / settings_.sampleRate;
+  FillTime(static_cast<double>(frame), tempo.TempoAt(seconds), tempo.PpqAt(seconds), first);
+}
+
+void PluginHost::ProcessBlock(float** outputs, int32_t frames, const Vst2::Events* events,
+                              double tempo, double ppq) {
+  if (!effect_ || !started_ || frames <= 0) return;
+  FillTime(time_.samplePos, tempo, ppq, false);
+  tl_inProcess = true;
+  if (events && events->numEvents > 0)
+    Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, const_cast<Vst2::Events*>(events));
+  effect_->processReplacing(effect_, nullptr, outputs, frames);
+  tl_inProcess = false;
+  time_.samplePos += frames;
+}
+
+void PluginHost::FillTime(double samplePosition, double tempo, double ppq, bool first) {
   time_ = Vst2::TimeInfo{};
-  time_.samplePos = static_cast<double>(frame);
+  time_.samplePos = samplePosition;
   time_.sampleRate = settings_.sampleRate;
-  time_.ppqPos = tempo.PpqAt(seconds);
-  time_.tempo = tempo.TempoAt(seconds);
+  time_.ppqPos = ppq;
+  time_.tempo = tempo;
   time_.barStartPos = std::floor(time_.ppqPos / 4.0) * 4.0;
   time_.timeSigNumerator = 4;
   time_.timeSigDenominator = 4;

@@ -56,11 +56,18 @@ class PluginHost {
 
   // Loads the library and creates the instance (entry "VSTPluginMain", else "main").
   bool Load(const std::string& path, std::string& error);
+  // Creates the instance from an entry linked into this program.
+  bool LoadEntry(Vst2::EntryProc entry, std::string& error);
   // Opens the instance and prepares it for processing at these settings.
   bool Start(const HostSettings& settings, std::string& error);
   // Renders frames [0, frames) of the performance; the instance must be started.
   bool Render(const Performance& performance, int64_t frames, RenderResult& out,
               std::string& error);
+  // One block as an audio thread plays it, without allocating: the transport at `tempo` and
+  // `ppq`, the events (may be null), then the process call into `outputs` (one pointer per
+  // output). The instance must be started.
+  void ProcessBlock(float** outputs, int32_t frames, const Vst2::Events* events, double tempo,
+                    double ppq);
   bool SaveChunk(std::vector<uint8_t>& out, std::string& error);
   bool RestoreChunk(const std::vector<uint8_t>& chunk, std::string& error);
   // Suspends and closes the instance and releases the library.
@@ -78,6 +85,8 @@ class PluginHost {
                            void* ptr, float opt);
   intptr_t OnCallback(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   void FillTime(int64_t frame, const TempoMap& tempo, bool first);
+  void FillTime(double samplePosition, double tempo, double ppq, bool first);
+  bool Adopt(Vst2::Effect* effect, const std::string& what, std::string& error);
   void Stop();
 
   PluginLibrary library_;
