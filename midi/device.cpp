@@ -51,13 +51,22 @@ bool AInDevice::HasHandler(const IMessageHandler* handler) const {
 }
 
 bool AInDevice::StoreMessage(const Bytes& bytes) {
+  Bytes* slot = BeginStore();
+  if (!slot) return false;
+  slot->assign(bytes.begin(), bytes.end());
+  return PublishStore();
+}
+
+Bytes* AInDevice::BeginStore() {
   const int32_t write = m_write.load(std::memory_order_relaxed);
-  const int32_t next = (write + 1) % kRingSize;
-  if (next == m_held.load(std::memory_order_acquire)) return false;
-  Bytes& slot = m_ring[static_cast<size_t>(write)];
-  slot.assign(bytes.begin(), bytes.end());
-  if (m_filter && !m_filter->HandleBytes(slot)) return false;
-  m_write.store(next, std::memory_order_release);
+  if ((write + 1) % kRingSize == m_held.load(std::memory_order_acquire)) return nullptr;
+  return &m_ring[static_cast<size_t>(write)];
+}
+
+bool AInDevice::PublishStore() {
+  const int32_t write = m_write.load(std::memory_order_relaxed);
+  if (m_filter && !m_filter->HandleBytes(m_ring[static_cast<size_t>(write)])) return false;
+  m_write.store((write + 1) % kRingSize, std::memory_order_release);
   return true;
 }
 

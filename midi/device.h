@@ -68,6 +68,14 @@ class AInDevice : public ADevice, public GT::ITimerHandler {
   // full is dropped (false), so the producer never writes a slot the consumer may still read.
   bool StoreMessage(const Bytes& bytes);
 
+ protected:
+  // The two halves of StoreMessage for a producer that fills the slot itself, so that nothing
+  // is allocated on its thread: the free slot at the write index (its capacity holds 512
+  // bytes), or null when the ring is full; then the filter's word on the slot and, when it
+  // accepts, the new write index.
+  Bytes* BeginStore();
+  bool PublishStore();
+
  private:
   std::vector<Bytes> m_ring;
   std::atomic<int32_t> m_read{0};

@@ -1,5 +1,8 @@
 #include "plugin/application_module_b.h"
 
+#include "midi/functors.h"
+#include "midi/midi_manager.h"
+#include "midi/midi_setup.h"
 #include "midi/midi_struct.h"
 #include "patch/patch_manager.h"
 #include "plugin/buffer_accessor.h"
@@ -52,6 +55,9 @@ bool CModuleB::Initialize() {
       "Software\\" + product.GetVendorName() + "\\" + product.GetProductName() + "\\", '/');
   // The wheel direction is the editor's setting and comes with it.
   CPatchManager::GetInstance().LoadNumberStyle();
+  // The controller's own ports are what the first connection load looks for.
+  const std::vector<std::string> controller = product.GetControllerPortNames();
+  CQelMidiSetup::GetInstance().SetAutoConnectNames(controller, controller);
   return true;
 }
 
@@ -78,8 +84,10 @@ bool CModuleB::Start(int kind) {
   environment.manualFolder = library + "/Manual";
 
   CQelSystem& system = CQelSystem::GetInstance();
-  // The incoming MIDI state of every instance is the MIDI link's own struct.
+  // The incoming MIDI state of every instance is the MIDI link's own struct, and the script's
+  // ports are built for every instance by the MIDI manager.
   CQelMidiStruct::InstallFactory();
+  CQelMidiManager::GetInstance().Install();
   // A start that failed after reading the script left its definitions behind; reading it
   // again on top of them would double every one.
   system.ClearDefinitions();
@@ -96,6 +104,7 @@ bool CModuleB::Start(int kind) {
   messages.SetColumn(ModulePlatform::GetLanguageName() == "English" ? 0 : 1);
   if (!messages.Load()) return false;
   SetQelMessageTable(&messages);
+  CQelFunctorManager::GetInstance().RegisterBuiltIns();
 
   CUiThreadTimer::GetInstance().Start();  // without ticks the instances still play
   return true;
@@ -127,7 +136,12 @@ void CModuleB::ReleaseInstance(CQelSystemObject* instance) {
   if (!instance) return;
   // The last instance saves the banks.
   CPatchManager::GetInstance().Terminate(instance);
+  // A delayed call must not run on an instance that is gone.
+  CQelFunctorManager::GetInstance().CancelCalls(instance);
   CQelSystem::GetInstance().DestroyObject(instance);
 }
 
-void CModuleB::Service() { CQelBufferedErrorOut::Flush(); }
+void CModuleB::Service() {
+  CQelBufferedErrorOut::Flush();
+  CQelFunctorManager::GetInstance().RunDueCalls();
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The application module: what all plug-in instances of a process share is started by the first
 // instance and stopped by the last (settings root, data and script folders, the description
-// script and its resources, the message table, the UI-thread timer), and it makes and releases
+// script and its resources, the MIDI ports, the message table, the functors, the UI-thread timer,
+// the controller names the MIDI connections look for), and it makes and releases
 // the application instance of each plug-in instance. Everything runs on the UI thread.
 #include <functional>
 #include <string>
@@ -17,13 +18,14 @@ class CModuleB : public IApplicationModule {
 
   bool Initialize() override;
   void Shutdown() override;
-  // Kind 0: folders, script, resources, message table, UI-thread timer. Kinds 1 and 2 start the
-  // user-interface services, which come with the editor. Other kinds do nothing.
+  // Kind 0: folders, script, resources, message table, functors, UI-thread timer. Kinds 1 and 2
+  // start the user-interface services, which come with the editor. Other kinds do nothing.
   bool Start(int kind) override;
   void Stop(int kind) override;
   CQelSystemObject* CreateInstance() override;
   void ReleaseInstance(CQelSystemObject* instance) override;
-  // The periodic step of the panel windows: shows a held error text.
+  // The periodic step of the panel windows: shows a held error text and runs the delayed
+  // functor calls that are due.
   void Service();
 
   static const std::string& GetScriptFileName();

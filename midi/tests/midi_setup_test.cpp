@@ -1,0 +1,207 @@
+#include "midi/midi_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "midi/tests/memory_profile.h"
+#include "midi/tests/midi_link_fixture.h"
+#include "qel/model/error_out.h"
+#include "toolkit/text_code_table.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Values = std::map<std::string, std::string>;
+
+class MidiSetupTest : public MidiLinkTest {
+ protected:
+  void SetUp() override {
+    MidiLinkTest::SetUp();
+    ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << monitor;
+    instance = Open();
+    ASSERT_NE(instance, nullptr) << monitor;
+  }
+  CQelMidiObject& Object() { return Ports(instance); }
+
+  CMemoryProfile profile;
+  CQelMidiSetup setup{&profile};
+  CQelSystemObject* instance = nullptr;
+};
+
+TEST_F(MidiSetupTest, FirstLoadConnectsTheControllerOnceAndSavesEveryKey) {
+  factory.inputs = {"USB MIDI In", "VELTRA-6 CTRL 1"};
+  factory.outputs = {"VELTRA-6 CTRL 2", "USB MIDI Out"};
+  setup.SetAutoConnectNames({"VELTRA-6 CTRL"}, {"VELTRA-6 CTRL"});
+  setup.Load(Object());
+  EXPECT_TRUE(setup.IsOpen());
+  // Devices are opened only by the check; the names say so until then.
+  EXPECT_EQ(setup.GetInputDeviceNames(Object()), (Names{"VELTRA-6 CTRL 1 (disabled)", "(none)"}));
+  EXPECT_EQ(setup.GetOutputDeviceNames(Object()), (Names{"VELTRA-6 CTRL 2 (disabled)", "(none)"}));
+  EXPECT_EQ(profile.values, (Values{{"MIDIConnection/MIDIIn0", "in"},
+                                    {"MIDIConnection/MIDIInDevice0", "VELTRA-6 CTRL 1"},
+                                    {"MIDIConnection/MIDIInOrvaneMessageDeviceId0", "16"},
+                                    {"MIDIConnection/MIDIIn1", "in2"},
+                                    {"MIDIConnection/MIDIInDevice1", "(none)"},
+                                    {"MIDIConnection/MIDIInOrvaneMessageDeviceId1", "16"},
+                                    {"MIDIConnection/MIDIOut0", "out"},
+                                    {"MIDIConnection/MIDIOutDevice0", "VELTRA-6 CTRL 2"},
+                                    {"MIDIConnection/MIDIOutOrvaneMessageDeviceId0", "16"},
+                                    {"MIDIConnection/MIDIOut1", "thru"},
+                                    {"MIDIConnection/MIDIOutDevice1", "(none)"},
+                                    {"MIDIConnection/MIDIOutOrvaneMessageDeviceId1", "16"}}));
+  EXPECT_TRUE(setup.CheckDevices(false));
+  EXPECT_EQ(setup.GetInputDeviceNames(Object())[0], "VELTRA-6 CTRL 1");
+
+  // Later loads take the stored connections and never look for the controller again.
+  setup.CloseAll(Object());
+  EXPECT_FALSE(setup.IsOpen());
+  EXPECT_EQ(setup.GetInputDeviceNames(Object()), (Names{"(none)", "(none)"}));
+  setup.Load(Object());
+  EXPECT_EQ(setup.GetOutputDeviceNames(Object())[0], "VELTRA-6 CTRL 2 (disabled)");
+  setup.CloseAll(Object());
+  profile.values.clear();
+  setup.Load(Object());
+  EXPECT_EQ(setup.GetInputDeviceNames(Object()), (Names{"(none)", "(none)"}));
+  EXPECT_EQ(setup.GetOutputDeviceNames(Object()), (Names{"(none)", "(none)"}));
+  EXPECT_TRUE(profile.values.empty()) << "a load without auto-connection writes nothing";
+}
+
+TEST_F(MidiSetupTest, AutoConnectionTakesOnlyUnconnectedPortZero) {
+  factory.inputs = {"X CTRL"};
+  factory.outputs = {"X CTRL"};
+  setup.SetAutoConnectNames({"CTRL"}, {"CTRL"});
+  EXPECT_FALSE(setup.IsAutoConnectInput(1, "X CTRL"));
+  EXPECT_TRUE(setup.IsAutoConnectOutput(0, "X CTRL"));
+  EXPECT_FALSE(setup.IsAutoConnectOutput(0, "X ctrl"));
+  // A stored "(none)" leaves the port eligible; a stored device keeps it.
+  profile.values = {{"MIDIConnection/MIDIInDevice0", "(none)"},
+                    {"MIDIConnection/MIDIOutDevice0", "Other"}};
+  setup.Load(Object());
+  EXPECT_EQ(setup.GetInputDeviceNames(Object()), (Names{"X CTRL (disabled)", "(none)"}));
+  EXPECT_EQ(setup.GetOutputDeviceNames(Object()), (Names{"Other (disabled)", "(none)"}));
+  EXPECT_EQ(profile.values["MIDIConnection/MIDIInDevice0"], "X CTRL");
+
+  // An empty fragment matches every name, "(none)" too, which connects nothing.
+  CQelMidiSetup any(&profile);
+  any.SetAutoConnectNames({""}, {});
+  setup.CloseAll(Object());
+  factory.inputs.clear();
+  EXPECT_TRUE(any.AutoConnect(Object()));
+  EXPECT_EQ(any.GetInputDeviceNames(Object()), (Names{"(none)", "(none)"}));
+}
+
+TEST_F(MidiSetupTest, StoredSettingsFollowThePortByName) {
+  profile.values = {
+      {"MIDIConnection/MIDIIn0", "in2"},
+      {"MIDIConnection/MIDIInDevice0", "Keys"},
+      {"MIDIConnection/MIDIInOrvaneMessageDeviceId0", "0x11"},
+      {"MIDIConnection/MIDIIn1", "gone"},
+      {"MIDIConnection/MIDIInDevice1", "Pads"},
+      {"MIDIConnection/MIDIOutOrvaneMessageDeviceId0", "273"},
+      {"MIDIConnection/MIDIOutDevice1", "Synth (disabled)"},
+      {"MIDIConnection/MIDIOutOrvaneMessageDeviceId1", "0x91"},
+  };
+  setup.Load(Object());
+  CQelMidiObject& o = Object();
+  EXPECT_EQ(setup.GetInputDeviceNames(o), (Names{"(none)", "Keys (disabled)"}));
+  EXPECT_EQ(o.inputs[1].GetDeviceId(), 0x11);
+  EXPECT_EQ(o.inputs[0].GetDeviceId(), 0x10);
+  EXPECT_EQ(Inputs().Find("Pads"), nullptr) << "the keys of an unknown port are ignored";
+  EXPECT_EQ(o.outputs[0].GetDeviceId(), 17) << "low bits of 273";
+  EXPECT_EQ(o.outputs[1].GetDeviceId(), 0x11) << "a device id keeps 7 bits";
+  EXPECT_EQ(setup.GetOutputDeviceNames(o), (Names{"(none)", "Synth (disabled)"}));
+  ASSERT_NE(Outputs().Find("Synth"), nullptr);
+
+  // Loading again connects nothing twice.
+  setup.Load(o);
+  EXPECT_EQ(Inputs().Find("Keys")->GetDevice().GetHandlers().size(), 1u);
+  EXPECT_EQ(o.outputs[1].GetDevices().size(), 1u);
+}
+
+TEST_F(MidiSetupTest, ChoicesListTheSystemNoneAndAVanishedDevice) {
+  factory.inputs = {"A", "B"};
+  factory.outputs = {"C"};
+  CQelMidiObject& o = Object();
+  EXPECT_EQ(setup.ListInputChoices(o.inputs[0]), (Names{"A", "B", "(none)"}));
+  setup.ApplyChoices(o, {"Gone (disabled)", "A (disabled)"}, {"(none)", "C"});
+  EXPECT_TRUE(setup.IsOpen());
+  EXPECT_EQ(Inputs().GetWrappers().size(), 2u);
+  EXPECT_NE(Inputs().Find("A"), nullptr) << "looked up under the plain name";
+  EXPECT_FALSE(setup.CheckDevices(false));
+  EXPECT_EQ(setup.GetInputDeviceNames(o), (Names{"Gone (disabled)", "A"}));
+  EXPECT_EQ(setup.ListInputChoices(o.inputs[0]), (Names{"A", "B", "(none)", "Gone (disabled)"}));
+  EXPECT_EQ(setup.ListInputChoices(o.inputs[1]), (Names{"A", "B", "(none)"}));
+  EXPECT_EQ(setup.ListOutputChoices(o.outputs[1]), (Names{"C", "(none)"}));
+  setup.Save(o);
+  EXPECT_EQ(profile.values["MIDIConnection/MIDIInDevice0"], "Gone");
+  EXPECT_EQ(profile.values["MIDIConnection/MIDIOutDevice0"], "(none)");
+  EXPECT_EQ(profile.values["MIDIConnection/MIDIOutDevice1"], "C");
+}
+
+TEST_F(MidiSetupTest, DeviceCheckShowsAChangeOnce) {
+  GT::CTextCodeTable table;
+  table.SetText(0, kQelCodeMidiDeviceError, "MIDI device lost.");
+  table.SetText(0, kQelCodeMidiReconnectMessage, "MIDI device back.");
+  SetQelMessageTable(&table);
+  factory.inputs = {"A"};
+  setup.ConnectInput(Object().inputs[0], "A");
+  const struct {
+    bool present, notify, result;
+    std::string shown;
+  } steps[] = {
+      {true, true, true, ""},                      // good after good: nothing
+      {false, true, false, "MIDI device lost."},   // the device vanished
+      {false, true, false, ""},                    // still gone: nothing more
+      {true, true, true, "MIDI device back."},
+      {false, false, false, ""},                   // without notify only the result is kept
+      {false, true, false, ""},
+      {true, true, true, "MIDI device back."},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    factory.inputs = s.present ? Names{"A"} : Names{};
+    monitor.clear();
+    EXPECT_EQ(setup.CheckDevices(s.notify), s.result) << "step " << step;
+    EXPECT_EQ(monitor, s.shown) << "step " << step;
+    ++step;
+  }
+  SetQelMessageTable(nullptr);
+}
+
+TEST_F(MidiSetupTest, ConnectedMeansFirstInputAndFirstOutput) {
+  CQelMidiObject& o = Object();
+  EXPECT_FALSE(setup.IsConnected(o));
+  setup.ConnectInput(o.inputs[1], "A");
+  setup.ConnectOutput(o.outputs[0], "C");
+  EXPECT_FALSE(setup.IsConnected(o)) << "another input port does not count";
+  setup.ConnectInput(o.inputs[0], "A");
+  EXPECT_TRUE(setup.IsConnected(o));
+  CQelMidiObject noOutputs;
+  noOutputs.inputs.resize(1);
+  setup.ConnectInput(noOutputs.inputs[0], "A");
+  EXPECT_FALSE(setup.IsConnected(noOutputs));
+  Inputs().Find("A")->GetDevice().DetachHandler(&noOutputs.inputs[0]);
+}
+
+TEST_F(MidiSetupTest, ClosingReleasesTheDevicesOfEveryInstance) {
+  factory.outputs = {"C"};
+  CQelSystemObject* other = Open();
+  ASSERT_NE(other, nullptr);
+  std::vector<CQelMidiObject*> hooked;
+  setup.SetCloseHook([&](CQelMidiObject& o) { hooked.push_back(&o); });
+  setup.ApplyChoices(Object(), {"A", "(none)"}, {"C", "(none)"});
+  setup.ApplyChoices(Ports(other), {"A", "(none)"}, {"C", "(none)"});
+  EXPECT_EQ(Outputs().GetWrappers().size(), 1u);
+  setup.CheckDevices(false);
+  Ports(other).outputs[0].SendDataSet(0, {1});
+  EXPECT_EQ(factory.sent["C"].size(), 1u);
+  factory.sent.clear();
+  setup.CloseAll(Object());
+  EXPECT_EQ(hooked, (std::vector<CQelMidiObject*>{&Object()}));
+  EXPECT_EQ(factory.liveDevices, 0);
+  EXPECT_TRUE(Ports(other).outputs[0].GetDevices().empty());
+  // The other instance sends into nothing rather than into a deleted device.
+  Ports(other).outputs[0].SendDataSet(0, {1});
+  EXPECT_TRUE(factory.sent.empty());
+}
+
+}  // namespace
