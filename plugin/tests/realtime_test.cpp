@@ -168,13 +168,8 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
     return counts;
   }
 
-  // Zero for the plug-in's own work; with the product's engine (or where the engine's converter
-  // takes part) a count is the engine's, and the case waits for it.
-  void Expect(const Counts& counts, bool converterTakesPart = false) {
-    if ((GetParam() == Engine::kProduct || converterTakesPart) &&
-        (counts.allocations != 0 || counts.waits != 0))
-      GTEST_SKIP() << "engine side pending (" << counts.allocations << " allocations, "
-                   << counts.waits << " waits)";
+  // Zero allocations and zero waits on another thread's lock, for the plug-in and its engine.
+  void Expect(const Counts& counts) {
     EXPECT_EQ(counts.allocations, 0);
     EXPECT_EQ(counts.waits, 0);
   }
@@ -234,7 +229,7 @@ TEST_P(RealTimeTest, AnEngineRateChangeTakesEffectAtABlockBoundary) {
     ui.join();
     Counts counts = Block(512);
     counts += Block(512);
-    Expect(counts, true);
+    Expect(counts);
     if (HasFatalFailure() || IsSkipped()) return;
   }
 }
