@@ -352,8 +352,12 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   m_passVoices = voices;
   m_finished.store(0, std::memory_order_relaxed);
   m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
+  // A voice at rest costs a few nanoseconds a frame: only sounding voices are work worth
+  // waking a worker for.
+  int32_t sounding = 0;
+  for (int i = 0; i < voices; ++i) sounding += m_parts[i].sim->VoiceAtRest(i) ? 0 : 1;
   const int32_t helpers =
-      std::min({voices - 1, m_helpers, frames * voices / kVoiceFramesPerThread - 1});
+      std::min({voices - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
   if (helpers > 0) {
     // Only as many workers as the pass asks for take part: those waiting awake
     // first, then sleepers woken for it.

@@ -451,6 +451,29 @@ TEST_F(BridgeTest, KeyHoldOffReleasesTheHeldKeys) {
   EXPECT_EQ(log.Only({"NoteOff"}), (std::vector<EngineCall>{{"NoteOff", 16, 60, 0}}));
 }
 
+TEST_F(BridgeTest, KeyHoldSetFromTheHostHoldsTheKeys) {
+  Plugin& p = Make();
+  const CCcAssignTable& table = p.Conductor().GetTable();
+  const int entry = table.FindByValue(p.Value("fm.PATCH.NAME1.KEY HOLD"));
+  ASSERT_GE(entry, 0);
+  const int32_t hostIndex = table.GetHostIndex(entry);
+  ASSERT_GE(hostIndex, 0);
+  p.SetParameter(hostIndex, 1.0f);
+  Tick();
+  EXPECT_EQ(p.Number("fm.PATCH.NAME1.KEY HOLD"), 1);
+  CQelValue* notes = p.Value("ms.ch[0].note");
+  ASSERT_NE(notes, nullptr);
+  CQelMidiKeyEvent press{60, 100};
+  p.Model()->SetValueCustomData(notes, &press);
+  p.Model()->FlushChanges();
+  p.Process(16);
+  Reset(log);
+  p.SetParameter(hostIndex, 0.0f);
+  Tick();
+  p.Process(16);
+  EXPECT_EQ(log.Only({"NoteOff"}).size(), 1u);
+}
+
 TEST_F(BridgeTest, SetupIsExclusiveAndPatchLibraryChangesReachTheOtherInstances) {
   Plugin& a = Make();
   Plugin& b = Make();
@@ -659,8 +682,9 @@ TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue)
   Tick();
   for (int32_t index = 0; index < 94; ++index) {
     const int entry = CCcAssignTable::FindByHostIndex(index);
-    if (const CQelValue* value = p.Table().GetValue(entry))
+    if (const CQelValue* value = p.Table().GetValue(entry)) {
       EXPECT_EQ(value->GetNumber(), expected[p.Table().GetId(entry)]) << index;
+    }
   }
 }
 
