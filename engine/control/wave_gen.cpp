@@ -365,8 +365,10 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     m_passCount.fetch_add(1, std::memory_order_seq_cst);
     const int32_t asleep = helpers - m_spinning.load(std::memory_order_seq_cst);
     if (asleep > 0) {
-      // The lock orders the new count before a sleeper's test of it.
-      { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+      // The lock orders the new count before a sleeper's test of it. The audio thread
+      // never waits for it: a worker holding it may miss this pass, and the voices it
+      // would have taken are rendered here.
+      { std::unique_lock<std::mutex> lock(m_wakeMutex, std::try_to_lock); }
       if (asleep >= kVoiceCount - 1) {
         m_wakeCond.notify_all();
       } else {
@@ -385,7 +387,13 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
       if (i % 64 != 0) {
         _mm_pause();
       } else if (std::chrono::steady_clock::now() >= until) {
-        std::unique_lock<std::mutex> lock(m_doneMutex);
+        // A worker holds this lock only to publish its last voice: step aside rather
+        // than wait for it.
+        std::unique_lock<std::mutex> lock(m_doneMutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+          std::this_thread::yield();
+          continue;
+        }
         m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= voices; });
         break;
       }
