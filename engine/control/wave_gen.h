@@ -82,7 +82,7 @@ class CWaveGen : public AWaveGen {
   // A pass asks one more thread to help for every kVoiceFramesPerThread frames
   // of voice work (frames times voices): a thread woken for less costs more in
   // the hand-off than it saves, so short passes stay on the calling thread.
-  static constexpr int32_t kVoiceFramesPerThread = 1024;
+  static constexpr int32_t kVoiceFramesPerThread = 4096;
   // How long a worker waits awake for the next pass before it sleeps, at most;
   // a worker whose wait ends empty halves its next one.
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
