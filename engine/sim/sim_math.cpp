@@ -6,6 +6,7 @@
 
 #include "engine/sim/det_math.h"
 #include "engine/sim/vt6_sim.h"
+#include "engine/voice/voice_math.h"
 
 namespace detmath {
 namespace {
@@ -254,17 +255,7 @@ float CVt6Sim::WrapAbove(float x) {
   return x;
 }
 
-float CVt6Sim::WrapPhase(float x) {
-  if (x > 1.0f) {
-    const float y = x + 1.0f;
-    return (y < 4.0f ? y - 2.0f : std::fmod(y, 2.0f)) - 1.0f;
-  }
-  if (!(x >= -1.0f)) {
-    const float y = x - 1.0f;
-    return (y > -4.0f ? y + 2.0f : std::fmod(y, 2.0f)) + 1.0f;
-  }
-  return x;
-}
+float CVt6Sim::WrapPhase(float x) { return voice_detail::WrapPhase(x); }
 
 float CVt6Sim::Triangle(float phase) {
   const float p = WrapPhase(phase);

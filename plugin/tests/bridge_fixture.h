@@ -96,6 +96,39 @@ struct CountingModule : IApplicationModule {
 };
 
 // One plug-in object as a host holds it.
+// One host MIDI event at a sample offset.
+inline Vst2::MidiEvent MakeMidiEvent(uint8_t status, uint8_t data1, uint8_t data2,
+                                     int32_t offset) {
+  Vst2::MidiEvent event{};
+  event.type = Vst2::EventType::kMidi;
+  event.byteSize = sizeof event;
+  event.deltaFrames = offset;
+  event.midiData[0] = static_cast<char>(status);
+  event.midiData[1] = static_cast<char>(data1);
+  event.midiData[2] = static_cast<char>(data2);
+  return event;
+}
+
+// A host event list of any length, laid out as the interface has it: the count, the reserved
+// field, then one pointer per event.
+class HostEventList {
+ public:
+  void Add(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+    events_.push_back(MakeMidiEvent(status, data1, data2, offset));
+  }
+  Vst2::Events* Build() {
+    words_.assign(2 + events_.size(), 0);
+    words_[0] = static_cast<intptr_t>(events_.size());  // numEvents, then padding
+    for (size_t i = 0; i < events_.size(); ++i)
+      words_[2 + i] = reinterpret_cast<intptr_t>(&events_[i]);
+    return reinterpret_cast<Vst2::Events*>(words_.data());
+  }
+
+ private:
+  std::vector<Vst2::MidiEvent> events_;
+  std::vector<intptr_t> words_;
+};
+
 class Plugin {
  public:
   explicit Plugin(EngineLog* log = nullptr, bool open = true) {
@@ -149,13 +182,7 @@ class Plugin {
              bytes.empty() ? nullptr : bytes.data());
   }
   void Midi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset = 0) {
-    Vst2::MidiEvent event{};
-    event.type = Vst2::EventType::kMidi;
-    event.byteSize = sizeof event;
-    event.deltaFrames = offset;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
+    Vst2::MidiEvent event = MakeMidiEvent(status, data1, data2, offset);
     Vst2::EventList<1> list{};
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<Vst2::Event*>(&event);

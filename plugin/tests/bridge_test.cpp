@@ -628,12 +628,6 @@ TEST_F(BridgeTest, HostThreadsAndTheUiThreadMeetSafely) {
 namespace bridge_test {
 namespace {
 
-// A host event list of any length, laid out as the interface has it: the count, the reserved
-// field, then one pointer per event.
-class BigEventList {
- public:
-  void Add(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
-    Vst2::MidiEvent event{};
     event.type = Vst2::EventType::kMidi;
     event.byteSize = sizeof event;
     event.deltaFrames = offset;
@@ -700,7 +694,7 @@ TEST_F(BridgeTest, TheEventQueueTakesABurstUpToItsCapacityAndCountsWhatItDrops) 
   for (const auto& c : cases) {
     Reset(log);
     const int64_t before = p.Conductor().DroppedEvents();
-    BigEventList list;
+    HostEventList list;
     for (int32_t i = 0; i < c.events; ++i)
       list.Add(i % 2 ? 0x80 : 0x90, static_cast<uint8_t>(i % 128), 100, i % 512);
     p.Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.Build());
@@ -718,7 +712,7 @@ TEST_F(BridgeTest, AfterAnOverflowTheUiStepShowsTheKeysHeldNow) {
   // Ten seconds of notes at 48 kHz in 512-frame blocks without a UI step: far more than the UI
   // queue holds.
   for (int32_t block = 0; block < 940; ++block) {
-    BigEventList list;
+    HostEventList list;
     for (int32_t k = 0; k < 8; ++k) {
       const uint8_t key = static_cast<uint8_t>((block * 8 + k) % 128);
       list.Add(0x90, key, 90, k);

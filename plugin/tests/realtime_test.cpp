@@ -185,11 +185,6 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
   double ppq = 0.0;
 };
 
-// A host's event list of any length, as the interface lays it out.
-class EventList {
- public:
-  void Add(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
-    Vst2::MidiEvent event{};
     event.type = Vst2::EventType::kMidi;
     event.byteSize = sizeof event;
     event.deltaFrames = offset;
@@ -211,7 +206,7 @@ class EventList {
 };
 
 TEST_P(RealTimeTest, LongAndSingleFrameBlocksAtFortyBeatsAMinute) {
-  EventList notes;
+  HostEventList notes;
   notes.Add(0x90, 60, 100, 0);
   notes.Add(0x90, 64, 100, 4000);
   const Vst2::Events* list = notes.Build();
@@ -235,7 +230,7 @@ TEST_P(RealTimeTest, AnEngineRateChangeTakesEffectAtABlockBoundary) {
 }
 
 TEST_P(RealTimeTest, FiveThousandEventsInOneBlock) {
-  EventList burst;
+  HostEventList burst;
   for (int32_t i = 0; i < 5000; ++i)
     burst.Add(static_cast<uint8_t>(i % 3 == 0 ? 0xB0 : i % 3 == 1 ? 0x90 : 0x80),
               static_cast<uint8_t>(i % 120), 64, i % 512);
@@ -255,7 +250,7 @@ TEST_P(RealTimeTest, AHundredThousandParameterChangesBeforeOneBlock) {
 TEST_P(RealTimeTest, TenSecondsWithoutAUiStep) {
   Counts counts;
   for (int32_t block = 0; block < 862; ++block) {
-    EventList events;
+    HostEventList events;
     events.Add(0x90, static_cast<uint8_t>(block % 128), 100, 0);
     events.Add(0xB0, 1, static_cast<uint8_t>(block % 128), 10);
     events.Add(0x80, static_cast<uint8_t>(block % 128), 64, 300);
