@@ -628,27 +628,6 @@ TEST_F(BridgeTest, HostThreadsAndTheUiThreadMeetSafely) {
 namespace bridge_test {
 namespace {
 
-    event.type = Vst2::EventType::kMidi;
-    event.byteSize = sizeof event;
-    event.deltaFrames = offset;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    events_.push_back(event);
-  }
-  Vst2::Events* Build() {
-    words_.assign(2 + events_.size(), 0);
-    words_[0] = static_cast<intptr_t>(events_.size());  // numEvents, then padding
-    for (size_t i = 0; i < events_.size(); ++i)
-      words_[2 + i] = reinterpret_cast<intptr_t>(&events_[i]);
-    return reinterpret_cast<Vst2::Events*>(words_.data());
-  }
-
- private:
-  std::vector<Vst2::MidiEvent> events_;
-  std::vector<intptr_t> words_;
-};
-
 // Host parameters between two blocks
 
 TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue) {

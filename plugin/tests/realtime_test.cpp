@@ -185,26 +185,6 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
   double ppq = 0.0;
 };
 
-    event.type = Vst2::EventType::kMidi;
-    event.byteSize = sizeof event;
-    event.deltaFrames = offset;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    events_.push_back(event);
-  }
-  const Vst2::Events* Build() {
-    words_.assign(2 + events_.size(), 0);
-    words_[0] = static_cast<intptr_t>(events_.size());
-    for (size_t i = 0; i < events_.size(); ++i) words_[2 + i] = reinterpret_cast<intptr_t>(&events_[i]);
-    return reinterpret_cast<const Vst2::Events*>(words_.data());
-  }
-
- private:
-  std::vector<Vst2::MidiEvent> events_;
-  std::vector<intptr_t> words_;
-};
-
 TEST_P(RealTimeTest, LongAndSingleFrameBlocksAtFortyBeatsAMinute) {
   HostEventList notes;
   notes.Add(0x90, 60, 100, 0);
