@@ -76,12 +76,8 @@ void BM_OneVoiceSample(benchmark::State& state) {
 }
 BENCHMARK(BM_OneVoiceSample);
 
-// Eight voices, each on its own simulator as the render workers run them, on
-// one thread: one iteration is one sample of all eight.
-void BM_EightVoicesSample(benchmark::State& state) {
-  SetEngineFloatModes();
-  std::vector<std::unique_ptr<CVt6Sim>> sims;
-  for (int v = 0; v < 8; ++v) sims.push_back(MakeVoice(v));
+// One iteration is one sample of each of the eight voices, on this thread.
+void TimeEightVoices(benchmark::State& state, std::vector<std::unique_ptr<CVt6Sim>>& sims) {
   float a = 0.0f, b = 0.0f;
   for (auto _ : state) {
     for (int v = 0; v < 8; ++v) {
@@ -91,6 +87,15 @@ void BM_EightVoicesSample(benchmark::State& state) {
   }
   state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
                                                    benchmark::Counter::kIsRate);
+}
+
+// Eight voices, each on its own simulator as the render workers run them, on
+// one thread: one iteration is one sample of all eight.
+void BM_EightVoicesSample(benchmark::State& state) {
+  SetEngineFloatModes();
+  std::vector<std::unique_ptr<CVt6Sim>> sims;
+  for (int v = 0; v < 8; ++v) sims.push_back(MakeVoice(v));
+  TimeEightVoices(state, sims);
 }
 BENCHMARK(BM_EightVoicesSample);
 
@@ -110,15 +115,7 @@ void BM_EightRestingVoicesSample(benchmark::State& state) {
     for (int n = 0; n < 960000 && !sim.VoiceAtRest(v); ++n) sim.RenderVoice(v, &a, &b);
     if (!sim.VoiceAtRest(v)) state.SkipWithError("a voice did not come to rest");
   }
-  float a = 0.0f, b = 0.0f;
-  for (auto _ : state) {
-    for (int v = 0; v < 8; ++v) {
-      sims[static_cast<size_t>(v)]->RenderVoice(v, &a, &b);
-      benchmark::DoNotOptimize(a);
-    }
-  }
-  state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
-                                                   benchmark::Counter::kIsRate);
+  TimeEightVoices(state, sims);
 }
 BENCHMARK(BM_EightRestingVoicesSample);
 
