@@ -273,8 +273,10 @@ void CWaveGen::RateMain() {
         CDenormalGuard guard;
         std::lock_guard<std::mutex> lock(m_engineMutex);
         if (Running()) ApplyWantedRate();
-        m_rateHandled.store(seen, std::memory_order_release);
       }
+      // Published only once the engine lock is free: a render that sees the
+      // rate applied must not find the lock still held and stay silent.
+      m_rateHandled.store(seen, std::memory_order_release);
       wait.lock();
       continue;
     }
