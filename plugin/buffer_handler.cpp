@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/buffer_accessor.h"
+#include "plugin/services/buffer_accessor.h"
 #include "plugin/conductor.h"
 #include "plugin/conductor_map.h"
 #include "qel/model/buffer_object.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "plugin/buffer_accessor.h"
+#include "plugin/services/buffer_accessor.h"
 #include "plugin/conductor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"

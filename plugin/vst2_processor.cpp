@@ -7,7 +7,7 @@
 #include <string>
 
 #include "plugin/parameter_display.h"
-#include "plugin/product_info.h"
+#include "plugin/services/product_info.h"
 #include "qel/model/value.h"
 
 namespace {

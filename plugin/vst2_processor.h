@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugin/application_module.h"
-#include "plugin/vst2_abi.h"
+#include "plugin/vst2/vst2_abi.h"
 #include "plugin/vst2_conductor.h"
 
 class CVst2Processor {

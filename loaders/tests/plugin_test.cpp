@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "loaders/tests/loader_test_support.h"
-#include "plugin/vst2_abi.h"
+#include "plugin/vst2/vst2_abi.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_host.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "midi/midi_struct.h"
-#include "plugin/buffer_accessor.h"
+#include "plugin/services/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/model/environment.h"

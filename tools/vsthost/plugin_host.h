@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/vst2_abi.h"
+#include "plugin/vst2/vst2_abi.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_library.h"
 

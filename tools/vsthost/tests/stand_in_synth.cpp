@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "plugin/vst2_abi.h"
+#include "plugin/vst2/vst2_abi.h"
 #include "tools/vsthost/tests/stand_in_log.h"
 
 namespace {

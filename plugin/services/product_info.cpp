@@ -1,4 +1,4 @@
-#include "plugin/product_info.h"
+#include "plugin/services/product_info.h"
 
 CProductInfo& CProductInfo::GetInstance() {
   static CProductInfo instance;

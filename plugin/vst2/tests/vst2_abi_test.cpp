@@ -1,6 +1,6 @@
 // The record layouts are checked at compile time in the header; these cases check the
 // numbers that a host and this plug-in must agree on by value.
-#include "plugin/vst2_abi.h"
+#include "plugin/vst2/vst2_abi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/ui_thread_timer.h"
+#include "plugin/services/ui_thread_timer.h"
 
 #include <algorithm>
 

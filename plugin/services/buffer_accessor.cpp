@@ -1,4 +1,4 @@
-#include "plugin/buffer_accessor.h"
+#include "plugin/services/buffer_accessor.h"
 
 #include <new>
 
