@@ -1,15 +1,74 @@
 // Writes the engine parameter database (one entry and one name per engine
-// parameter id) as C++ source. Run at build time; its output is not edited.
+// parameter id) and the code-to-id pairs as C++ source, and a header that names
+// the ids the engine and the patch hold (TEMPO -> PrmId::kTempo) and their codes
+// (PrmCode::kTempo). Run at build time; its output is not edited.
 //
-// Usage: gen_param_db <output.cpp>
+// Usage: gen_param_db <output.cpp> <ids.h>
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kIdCount = 4966;
+constexpr int kPairCount = 744;
+
+// Runs of consecutive ids whose codes (the begin address of a value in the
+// parameter tree) grow by the size of one value (1, 2 or 8 bytes).
+struct Run {
+  uint32_t firstCode;
+  uint32_t step;
+  int firstId;
+  int count;
+};
+const Run kRuns[] = {
+    {0x000000, 1, 18, 3},
+    {0x400000, 2, 373, 2},
+    {0x400003, 1, 375, 1},
+    {0x340000, 1, 189, 9},
+    {0x34000A, 2, 198, 3},
+    {0x34000F, 1, 201, 10},
+    {0x340020, 8, 211, 38},
+    {0x600000, 2, 750, 65},
+    {0x600088, 8, 815, 63},
+    {0xA00000, 8, 878, 30},
+    {0xA00800, 8, 908, 30},
+    {0xA01000, 8, 938, 30},
+    {0xA01800, 8, 968, 30},
+    {0xA02000, 8, 998, 30},
+    {0xA02800, 2, 1028, 2},
+    {0xA0280A, 8, 1030, 28},
+    {0xA03000, 2, 1058, 2},
+    {0xA0300A, 8, 1060, 28},
+    {0xA03800, 8, 1088, 30},
+    {0xA04000, 8, 1118, 30},
+    {0xA04800, 8, 1148, 30},
+    {0xA05000, 1, 1178, 2},
+    {0xA05003, 1, 1180, 2},
+    {0xA05006, 8, 1182, 28},
+    {0xA05800, 1, 1210, 5},
+    {0xA05806, 2, 1215, 2},
+    {0xA05810, 8, 1217, 25},
+    {0xA06000, 2, 1242, 4},
+    {0xA06007, 1, 1246, 2},
+    {0xA0600A, 2, 1248, 2},
+    {0xA06014, 8, 1250, 24},
+    {0xA06800, 2, 1274, 2},
+    {0xA06803, 2, 1276, 3},
+    {0xA06808, 2, 1279, 3},
+    {0xA0680D, 2, 1282, 19},
+    {0xA06839, 8, 1301, 22},
+    {0xA07000, 1, 1323, 5},
+    {0xA07006, 8, 1328, 27},
+    {0xA07800, 1, 1355, 3},
+    {0xA07804, 2, 1358, 16},
+    {0xA0782A, 8, 1374, 24},
+    {0xA08000, 8, 1398, 30},
+};
 
 struct Entry {
   int32_t minimum = 0;
@@ -449,21 +508,80 @@ void WriteEscaped(FILE* f, const std::string& s) {
   std::fputc('"', f);
 }
 
-}  // namespace
+struct Pair {
+  uint32_t code;
+  int id;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_param_db <output.cpp>\n");
-    return 2;
+std::vector<Pair> BuildPairs() {
+  std::vector<Pair> pairs;
+  for (const Run& run : kRuns)
+    for (int k = 0; k < run.count; ++k) pairs.push_back({run.firstCode + run.step * static_cast<uint32_t>(k), run.firstId + k});
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.code < b.code; });
+  return pairs;
+}
+
+// A name's identifier: its words capitalised and joined ("VCO2 SUB RANGE" ->
+// "Vco2SubRange", "Note (voice 1)" -> "NoteVoice1", "User Scale for C#" ->
+// "UserScaleForCSharp"). A word already written in camel case keeps its case.
+std::string Identifier(const std::string& name) {
+  std::vector<std::string> words(1);
+  for (size_t k = 0; k < name.size(); ++k) {
+    const char c = name[k];
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      words.back() += c;
+    } else {
+      // "CC#1" is a controller number; "C#" a sharp note.
+      if (c == '#' && (k + 1 >= name.size() || !std::isdigit(static_cast<unsigned char>(name[k + 1]))))
+        words.emplace_back("Sharp");
+      words.emplace_back();
+    }
   }
-  const std::vector<Entry> db = Build();
-  FILE* f = std::fopen(argv[1], "w");
+  std::string out;
+  for (std::string w : words) {
+    if (w.empty()) continue;
+    bool camel = std::isupper(static_cast<unsigned char>(w[0]));
+    bool lowerThenUpper = false;
+    for (size_t k = 1; k < w.size(); ++k)
+      if (std::islower(static_cast<unsigned char>(w[k - 1])) && std::isupper(static_cast<unsigned char>(w[k])))
+        lowerThenUpper = true;
+    if (!(camel && lowerThenUpper)) {
+      for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+    }
+    out += w;
+  }
+  return out;
+}
+
+// The named ids: every id the engine acts on and every patch id it keeps.
+// The two parts' ids share their names, so the part number joins the name.
+std::vector<std::pair<std::string, int>> NamedIds() {
+  std::vector<std::pair<std::string, int>> named;
+  auto add = [&](const Listed& l) {
+    std::string id = Identifier(l.name);
+    if (id == "FlangerSeparatioin") id = "FlangerSeparation";
+    for (int part = 0; part < 2; ++part) {
+      const int first = part == 0 ? 657 : 699;
+      if (l.id >= first && l.id < first + 16) id.insert(4, std::to_string(part + 1));
+    }
+    named.emplace_back(id, l.id);
+  };
+  for (const Listed& l : kListed) add(l);
+  for (const Listed& l : kPatchUnused) add(l);
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return named;
+}
+
+bool WriteData(const char* path, const std::vector<Entry>& db, const std::vector<Pair>& pairs) {
+  FILE* f = std::fopen(path, "w");
   if (!f) {
-    std::perror(argv[1]);
-    return 1;
+    std::perror(path);
+    return false;
   }
   std::fprintf(f, "// Generated by tools/gen_param_db.cpp at build time. Do not edit.\n");
-  std::fprintf(f, "#include \"engine/control/param_db.h\"\n\nnamespace veltra::engine::detail {\n\n");
+  std::fprintf(f, "#include \"engine/control/param_code_map.h\"\n#include \"engine/control/param_db.h\"\n\n");
+  std::fprintf(f, "namespace veltra::engine::detail {\n\n");
   std::fprintf(f, "extern const PrmDbEntry kPrmDb[kPrmDbCount] = {\n");
   for (const Entry& e : db)
     std::fprintf(f, "    {%d, %d, %d, %d, %d, 0, 0},\n", (int)e.minimum, (int)e.maximum, (int)e.def,
@@ -474,6 +592,51 @@ int main(int argc, char** argv) {
     WriteEscaped(f, e.name);
     std::fprintf(f, ",\n");
   }
+  std::fprintf(f, "};\n\nextern const ParamCodeMap::Pair kParamCodePairs[ParamCodeMap::kPairCount] = {\n");
+  for (const Pair& p : pairs) std::fprintf(f, "    {0x%06X, %d},\n", p.code, p.id);
   std::fprintf(f, "};\n\n}  // namespace veltra::engine::detail\n");
-  return std::fclose(f) == 0 ? 0 : 1;
+  return std::fclose(f) == 0;
+}
+
+bool WriteIds(const char* path, const std::vector<Pair>& pairs) {
+  const auto named = NamedIds();
+  std::map<std::string, int> seen;
+  for (const auto& [name, id] : named)
+    if (!seen.emplace(name, id).second) {
+      std::fprintf(stderr, "gen_param_db: ids %d and %d are both named k%s\n", seen[name], id, name.c_str());
+      return false;
+    }
+  FILE* f = std::fopen(path, "w");
+  if (!f) {
+    std::perror(path);
+    return false;
+  }
+  std::fprintf(f, "// Generated by tools/gen_param_db.cpp at build time. Do not edit.\n#pragma once\n");
+  std::fprintf(f, "#include <cstdint>\n\n");
+  std::fprintf(f, "// Engine parameter ids by the parameter's name.\nnamespace PrmId {\n");
+  for (const auto& [name, id] : named) std::fprintf(f, "inline constexpr int32_t k%s = %d;\n", name.c_str(), id);
+  std::fprintf(f, "}  // namespace PrmId\n\n");
+  std::fprintf(f, "// Parameter codes (the begin address of a value in the parameter tree) by the\n"
+                  "// name of their id, for the named ids that have a code.\nnamespace PrmCode {\n");
+  for (const auto& [name, id] : named)
+    for (const Pair& p : pairs)
+      if (p.id == id) std::fprintf(f, "inline constexpr uint32_t k%s = 0x%06X;\n", name.c_str(), p.code);
+  std::fprintf(f, "}  // namespace PrmCode\n");
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen_param_db <output.cpp> <ids.h>\n");
+    return 2;
+  }
+  const std::vector<Pair> pairs = BuildPairs();
+  if (pairs.size() != kPairCount) {
+    std::fprintf(stderr, "gen_param_db: %zu code pairs, expected %d\n", pairs.size(), kPairCount);
+    return 1;
+  }
+  if (!WriteData(argv[1], Build(), pairs)) return 1;
+  return WriteIds(argv[2], pairs) ? 0 : 1;
 }

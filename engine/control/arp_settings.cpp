@@ -75,7 +75,7 @@ void CArpPatternSelector::Update(bool resync) {
   m_arp.SelectPattern(m_mode, m_type, m_depthIndex, preset(kPresetPatternKind));
   m_arp.SetRhythm(m_range, preset(kPresetRhythmBase));
   m_arp.OffsetOctaveRange(preset(kPresetOctaveDelta));
-  for (int32_t i = 0; i < 7; ++i) m_layer.ApplyById(kIdDriftexControl1 + i, false, preset(kPresetControl1 + i));
+  for (int32_t i = 0; i < 7; ++i) m_layer.ApplyById(PrmId::kDriftexControl1 + i, false, preset(kPresetControl1 + i));
   m_kbd.SetResyncDivision(m_range);
   if (resync) m_kbd.RequestResync();
 }

@@ -5,6 +5,7 @@
 // the seven DRIFTEX CONTROL offsets into the parameter layer.
 #include <cstdint>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/part_chain.h"
 
 class CKbdArp;
@@ -26,8 +27,6 @@ int32_t ClampToBounds(int32_t value, int32_t a, int32_t b);
 
 class CArpPatternSelector final : public IPartPatternSelector {
  public:
-  static constexpr int32_t kIdDriftexControl1 = 312;
-
   CArpPatternSelector(CKbdCtrl& kbd, CKbdArp& arp, IVoiceParamLayer& layer)
       : m_kbd(kbd), m_arp(arp), m_layer(layer) {}
 

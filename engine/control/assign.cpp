@@ -52,12 +52,12 @@ void CAssignVt6::Refresh(int32_t kind) {
 
 void CAssignVt6::ReadLegato() {
   int32_t legato = 0;
-  if (GetParam(kCategoryAssign, kIdLegato, legato)) m_legato = legato;
+  if (GetParam(kCategoryAssign, PrmId::kLegato, legato)) m_legato = legato;
 }
 
 void CAssignVt6::ReadAssignMode() {
   int32_t mode = 0;
-  if (!GetParam(kCategoryAssign, kIdAssignMode, mode) || mode == m_assignMode) return;
+  if (!GetParam(kCategoryAssign, PrmId::kAssignMode, mode) || mode == m_assignMode) return;
   switch (mode) {
     case kPoly1: m_followerMask = 0; break;
     case kMono: std::fill(std::begin(m_keyBits), std::end(m_keyBits), 0u); break;
@@ -89,7 +89,7 @@ void CAssignVt6::ControlChange(int32_t controller, int32_t) {
 }
 
 void CAssignVt6::PitchBend(int32_t value) {
-  SetParam(kCategoryVoice, kIdPitchBend, std::min<int32_t>(value - 8192, 8191));
+  SetParam(kCategoryVoice, PrmId::kPitchBend, std::min<int32_t>(value - 8192, 8191));
 }
 
 void CAssignVt6::Dispatch(int32_t key, int32_t velocity) {
@@ -98,7 +98,7 @@ void CAssignVt6::Dispatch(int32_t key, int32_t velocity) {
     return;
   }
   int32_t portamento = 0;
-  if (!GetParam(kCategoryAssign, kIdPortamento, portamento)) return;
+  if (!GetParam(kCategoryAssign, PrmId::kPortamento, portamento)) return;
   if (m_count <= 0) return;
   if (velocity == 0) {
     ReleaseKey(key);
@@ -116,8 +116,8 @@ void CAssignVt6::Dispatch(int32_t key, int32_t velocity) {
 
 void CAssignVt6::StartVoice(int32_t v, int32_t note, int32_t gate) {
   Voice& voice = m_voices[v];
-  if (voice.note != note) SetParam(kCategoryVoice, kIdNote + v, note);
-  if (voice.gate != gate || voice.gate == 0) SetParam(kCategoryVoice, kIdGate + v, gate);
+  if (voice.note != note) SetParam(kCategoryVoice, PrmId::kNoteVoice1 + v, note);
+  if (voice.gate != gate || voice.gate == 0) SetParam(kCategoryVoice, PrmId::kGateVoice1 + v, gate);
   voice.note = static_cast<uint8_t>(note);
   voice.gate = static_cast<uint8_t>(gate);
 }
@@ -128,12 +128,12 @@ void CAssignVt6::StartVoices(uint32_t mask, int32_t note, int32_t gate) {
 }
 
 void CAssignVt6::SetVoiceNote(int32_t v, int32_t note) {
-  if (m_voices[v].note != note) SetParam(kCategoryVoice, kIdNote + v, note);
+  if (m_voices[v].note != note) SetParam(kCategoryVoice, PrmId::kNoteVoice1 + v, note);
   m_voices[v].note = static_cast<uint8_t>(note);
 }
 
 void CAssignVt6::ReleaseVoice(int32_t v) {
-  if (Sounding(v)) SetParam(kCategoryVoice, kIdGate + v, 0);
+  if (Sounding(v)) SetParam(kCategoryVoice, PrmId::kGateVoice1 + v, 0);
   m_voices[v].gate = 0;
 }
 
@@ -213,13 +213,13 @@ void CAssignVt6::Poly1(int32_t key, int32_t velocity, bool portamento) {
 
   if (m_legato != 0 && portamento) {
     const bool silent = !AnySounding(m_voiceMask);
-    for (int32_t v = 0; v < m_count; ++v) SetParam(kCategoryVoice, kIdMute + v, silent ? 1 : 0);
+    for (int32_t v = 0; v < m_count; ++v) SetParam(kCategoryVoice, PrmId::kMuteVoice1 + v, silent ? 1 : 0);
     if (silent) m_followerMask = m_voiceMask;
     for (int32_t v = 0; v < m_count; ++v)
       if (v != e && (m_followerMask & (1u << v))) SetVoiceNote(v, key);
   }
   if (Sounding(e)) {  // retrigger a stolen voice or a key played again on its own voice
-    SetParam(kCategoryVoice, kIdGate + e, 0);
+    SetParam(kCategoryVoice, PrmId::kGateVoice1 + e, 0);
     m_voices[e].gate = 0;
   }
   StartVoice(e, key, velocity);
@@ -233,7 +233,7 @@ void CAssignVt6::Poly2(int32_t key, int32_t velocity, bool portamento) {
     if (!Sounding(v)) e = v;
   if (e < 0) e = StealVoice(portamento);
   if (Sounding(e)) {
-    SetParam(kCategoryVoice, kIdGate + e, 0);
+    SetParam(kCategoryVoice, PrmId::kGateVoice1 + e, 0);
     m_voices[e].gate = 0;
   }
   StartVoice(e, key, velocity);
@@ -261,7 +261,7 @@ void CAssignVt6::Poly2(int32_t key, int32_t velocity, bool portamento) {
 void CAssignVt6::Mono(int32_t key, int32_t velocity) {
   const uint32_t others = m_voiceMask & ~1u;
   if (velocity != 0) {
-    if (!Sounding(0)) SetParam(kCategoryVoice, kIdGate, 0);
+    if (!Sounding(0)) SetParam(kCategoryVoice, PrmId::kGateVoice1, 0);
     StartVoice(0, key, velocity);
     MoveToFront(0);
     ReleaseVoices(others);

@@ -4,6 +4,7 @@
 // parameters through the replica's parameter layer.
 #include <cstdint>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/part_chain.h"
 
 // What the assigner and the arpeggio selector need of the parameter layer:
@@ -51,13 +52,6 @@ class CAssignVt6 : public CAssign {
   static constexpr int32_t kRefreshAssignMode = 4;
   static constexpr int32_t kCategoryVoice = 2;
   static constexpr int32_t kCategoryAssign = 4;
-  static constexpr int32_t kIdNote = 433;
-  static constexpr int32_t kIdGate = 450;
-  static constexpr int32_t kIdMute = 467;
-  static constexpr int32_t kIdPitchBend = 493;
-  static constexpr int32_t kIdPortamento = 798;
-  static constexpr int32_t kIdLegato = 799;
-  static constexpr int32_t kIdAssignMode = 800;
   enum Mode : int32_t { kPoly1 = 0, kMono = 1, kUnison = 2, kPoly2 = 3 };
 
   struct Voice {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/control/conversion_tables.h"
+#include "engine/control/generated/conversion_table_ids.h"
 #include "engine/sim/dsp_sim_handle.h"
 
 namespace {
@@ -85,9 +86,9 @@ float DelayTimeWord(float ms, float longest, int32_t rate) {
 
 float SyncedNoteValue(int32_t kind, int32_t index) {
   switch (kind) {
-    case 0: return ConvertParam(14, index);
-    case 1: return ConvertParam(14, index * 59 / 259);
-    case 2: return ConvertParam(39, index);
+    case 0: return ConvertParam(ConvTable::kUnit255, index);
+    case 1: return ConvertParam(ConvTable::kUnit255, index * 59 / 259);
+    case 2: return ConvertParam(ConvTable::kBarFraction, index);
     default: return 0.0f;
   }
 }
@@ -95,7 +96,9 @@ float SyncedNoteValue(int32_t kind, int32_t index) {
 // ---------------------------------------------------------------------------
 // Delay and tap delay
 
-void CDSPOstral5DlyDly::Write(bool immediate, int32_t reg, float value) { WriteRegister(m_handle, immediate, reg, value); }
+void CDSPOstral5DlyDly::Write(bool immediate, int32_t reg, float value) {
+  WriteRegister(m_handle, immediate, reg, value);
+}
 
 void CDSPOstral5DlyDly::WriteTime(float ms) {
   if (m_reg.time >= 0)
@@ -137,17 +140,17 @@ void CDSPOstral5DlyDly::SetOutputMode(bool immediate, int32_t mode) {
 
 void CDSPOstral5DlyDly::SetDryLevel(bool immediate, int32_t v) {
   m_dry = v;
-  Write(immediate, m_reg.dry, ConvertParam(14, v));
+  Write(immediate, m_reg.dry, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyDly::SetWetLevel(bool immediate, int32_t v) {
   m_wet = v;
-  Write(immediate, m_reg.wet, ConvertParam(14, v));
+  Write(immediate, m_reg.wet, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyDly::SetHighCut(bool immediate, int32_t index) {
   m_highCut = index;
-  WriteHighCut(m_handle, immediate, m_reg, 34, index, m_rate, &WriteRegister);
+  WriteHighCut(m_handle, immediate, m_reg, ConvTable::kDelayHighCut, index, m_rate, &WriteRegister);
 }
 
 void CDSPOstral5DlyDly::SetHighCutOn(bool immediate, int32_t v) {
@@ -158,33 +161,34 @@ void CDSPOstral5DlyDly::SetHighCutOn(bool immediate, int32_t v) {
 void CDSPOstral5DlyDly::SetLowDamp(bool immediate, int32_t v) {
   m_lowDamp = v;
   Write(immediate, m_reg.lfHp, 1.0f);
-  Write(immediate, m_reg.lfLp, ConvertParam(35, v));
+  Write(immediate, m_reg.lfLp, ConvertParam(ConvTable::kDampLevel, v));
 }
 
 void CDSPOstral5DlyDly::SetLowDampFrequency(bool immediate, int32_t index) {
   m_lowDampFreq = index;
-  Write(immediate, m_reg.lfFc, CorrectIncrement(ConvertParam(36, index), m_rate));
+  Write(immediate, m_reg.lfFc, CorrectIncrement(ConvertParam(ConvTable::kLowDampFreq, index), m_rate));
 }
 
 void CDSPOstral5DlyDly::SetHighDamp(bool immediate, int32_t v) {
   m_highDamp = v;
-  Write(immediate, m_reg.hfHp, ConvertParam(35, v));
+  Write(immediate, m_reg.hfHp, ConvertParam(ConvTable::kDampLevel, v));
   Write(immediate, m_reg.hfLp, 1.0f);
 }
 
 void CDSPOstral5DlyDly::SetHighDampFrequency(bool immediate, int32_t index) {
   m_highDampFreq = index;
-  Write(immediate, m_reg.hfFc, ConvertParam(m_rate == 44100 ? 38 : 37, index));
+  const uint32_t table = m_rate == 44100 ? ConvTable::kHighDampFreq44k : ConvTable::kHighDampFreq;
+  Write(immediate, m_reg.hfFc, ConvertParam(table, index));
 }
 
 void CDSPOstral5DlyDly::SetTapTime(bool immediate, int32_t v) {
   m_tapTime = v;
-  Write(immediate, m_reg.tapTime, ConvertParam(14, v));
+  Write(immediate, m_reg.tapTime, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyDly::SetFeedback(bool immediate, int32_t v) {
   m_feedback = v;
-  Write(immediate, m_reg.feedback, ConvertParam(14, v) * 0.9f);
+  Write(immediate, m_reg.feedback, ConvertParam(ConvTable::kUnit255, v) * 0.9f);
 }
 
 void CDSPOstral5DlyDly::SetDelayTime(bool immediate, int32_t ms) {
@@ -214,7 +218,9 @@ void CDSPOstral5DlyDly::Refresh() {
 // ---------------------------------------------------------------------------
 // Chorus and flanger
 
-void CDSPOstral5DlyCh::Write(bool immediate, int32_t reg, float value) { WriteRegister(m_handle, immediate, reg, value); }
+void CDSPOstral5DlyCh::Write(bool immediate, int32_t reg, float value) {
+  WriteRegister(m_handle, immediate, reg, value);
+}
 
 void CDSPOstral5DlyCh::WriteTime(float ms) {
   if (m_reg.time >= 0)
@@ -253,7 +259,7 @@ void CDSPOstral5DlyCh::SetOn(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetOnLevel(bool immediate, int32_t v) {
   m_onLevel = v;
-  Write(immediate, m_reg.onOff, ConvertParam(14, v));
+  Write(immediate, m_reg.onOff, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyCh::SetOutputMode(bool immediate, int32_t mode) {
@@ -274,17 +280,17 @@ void CDSPOstral5DlyCh::SetStereoPhase(bool immediate, int32_t phase) {
 
 void CDSPOstral5DlyCh::SetDryLevel(bool immediate, int32_t v) {
   m_dry = v;
-  Write(immediate, m_reg.dry, ConvertParam(14, v));
+  Write(immediate, m_reg.dry, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyCh::SetWetLevel(bool immediate, int32_t v) {
   m_wet = v;
-  Write(immediate, m_reg.wet, ConvertParam(14, v));
+  Write(immediate, m_reg.wet, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyCh::SetHighCut(bool immediate, int32_t index) {
   m_highCut = index;
-  WriteHighCut(m_handle, immediate, m_reg, 40, index, m_rate, &WriteRegister);
+  WriteHighCut(m_handle, immediate, m_reg, ConvTable::kChorusHighCut, index, m_rate, &WriteRegister);
 }
 
 void CDSPOstral5DlyCh::SetHighCutOn(bool immediate, int32_t v) {
@@ -294,7 +300,7 @@ void CDSPOstral5DlyCh::SetHighCutOn(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetLowCut(bool immediate, int32_t index) {
   m_lowCut = index;
-  Write(immediate, m_reg.lowCutFc, CorrectIncrement(ConvertParam(41, index), m_rate));
+  Write(immediate, m_reg.lowCutFc, CorrectIncrement(ConvertParam(ConvTable::kLowCut, index), m_rate));
 }
 
 void CDSPOstral5DlyCh::SetLowCutOn(bool immediate, int32_t v) {
@@ -304,7 +310,7 @@ void CDSPOstral5DlyCh::SetLowCutOn(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetFeedback(bool immediate, int32_t v) {
   m_feedback = v;
-  Write(immediate, m_reg.feedback, ConvertParam(14, v) * 0.9f);
+  Write(immediate, m_reg.feedback, ConvertParam(ConvTable::kUnit255, v) * 0.9f);
 }
 
 void CDSPOstral5DlyCh::SetDelayTime(bool, int32_t tenths) {
@@ -321,17 +327,17 @@ void CDSPOstral5DlyCh::SetSyncedDelayTime(bool, int32_t index) {
 
 void CDSPOstral5DlyCh::SetLfoRate(bool immediate, int32_t v) {
   m_lfoRate = v;
-  Write(immediate, m_reg.lfoRate, ConvertParam(14, v) * 11.0f - 8.0f);
+  Write(immediate, m_reg.lfoRate, ConvertParam(ConvTable::kUnit255, v) * 11.0f - 8.0f);
 }
 
 void CDSPOstral5DlyCh::SetLfoRateSlow(bool immediate, int32_t v) {
   m_lfoRate = v;
-  Write(immediate, m_reg.lfoRate, (1.0f - ConvertParam(14, v)) * -12.0f);
+  Write(immediate, m_reg.lfoRate, (1.0f - ConvertParam(ConvTable::kUnit255, v)) * -12.0f);
 }
 
 void CDSPOstral5DlyCh::SetDepth(bool immediate, int32_t v) {
   m_depth = v;
-  Write(immediate, m_reg.depth, ConvertParam(14, v));
+  Write(immediate, m_reg.depth, ConvertParam(ConvTable::kUnit255, v));
 }
 
 void CDSPOstral5DlyCh::SetLfoCurve(bool immediate, int32_t v) {
@@ -341,7 +347,7 @@ void CDSPOstral5DlyCh::SetLfoCurve(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetManual(bool immediate, int32_t v) {
   m_manual = v;
-  Write(immediate, m_reg.manual, ConvertParam(11, 255 - v) * 0.5f);
+  Write(immediate, m_reg.manual, ConvertParam(ConvTable::kVolume, 255 - v) * 0.5f);
 }
 
 void CDSPOstral5DlyCh::RefreshTime() {

@@ -3,41 +3,11 @@
 #include <algorithm>
 
 #include "engine/control/effect_modules.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
 namespace {
-
-enum Id : int32_t {
-  kTempo = 375,
-  kReverbLevel = 795,
-  kDelayLevel = 796,
-  kDelayTime = 797,
-  kTempoSync = 803,
-  kDelayType = 875,
-  kReverbType = 876,
-  kReverbTime = 877,
-  kDelayTapTime = 1178,
-  kDelayFeedback = 1179,
-  kDelayHighCut = 1180,
-  kDelayDirectLevel = 1181,
-  kDelayLfDamp = 1182,
-  kDelayLfDampFreq = 1183,
-  kDelayHfDamp = 1184,
-  kDelayHfDampFreq = 1185,
-  kChorusPreDelay = 1210,
-  kChorusLowCut = 1211,
-  kChorusHighCut = 1212,
-  kFlangerManual = 1242,
-  kFlangerResonance = 1243,
-  kFlangerSeparation = 1244,
-  kFlangerLowCut = 1245,
-  kReverbPreDelay = 1323,
-  kReverbLowCut = 1324,
-  kReverbHighCut = 1325,
-  kReverbDensity = 1326,
-  kReverbDirectLevel = 1327,
-};
 
 constexpr int16_t kDelayTimes[256] = {
     10,  10,  11,  12,  13,  14,  14,  15,  16,  17,  18,  19,  20,  20,  21,  22,  23,  24,  25,  26,  27,  28,
@@ -54,11 +24,12 @@ constexpr int16_t kDelayTimes[256] = {
     702, 709, 717, 724, 731, 738, 746, 753, 761, 768, 776, 784, 792, 800};
 
 // The parameters a delay type change applies again, in order.
-constexpr int32_t kReapplied[] = {kTempo,          kDelayTime,       kDelayLevel,      kDelayTapTime,
-                                  kDelayFeedback,  kDelayHighCut,    kDelayLfDamp,     kDelayLfDampFreq,
-                                  kDelayHfDamp,    kDelayHfDampFreq, kDelayDirectLevel, kChorusPreDelay,
-                                  kChorusLowCut,   kChorusHighCut,   kFlangerManual,   kFlangerResonance,
-                                  kFlangerSeparation, kFlangerLowCut};
+constexpr int32_t kReapplied[] = {
+    PrmId::kTempo, PrmId::kDelayTime, PrmId::kDelayLevel, PrmId::kDelayTapTime, PrmId::kDelayFeedback,
+    PrmId::kDelayHighCut, PrmId::kDelayLfDamp, PrmId::kDelayLfDampFreq, PrmId::kDelayHfDamp,
+    PrmId::kDelayHfDampFreq, PrmId::kDelayDirectLevel, PrmId::kChorusPreDelay, PrmId::kChorusLowCut,
+    PrmId::kChorusHighCut, PrmId::kFlangerManual, PrmId::kFlangerResonance, PrmId::kFlangerSeparation,
+    PrmId::kFlangerLowCut};
 
 }  // namespace
 
@@ -139,25 +110,25 @@ void CPrmDSPOstral5Dly::SetEffectUnitsSampleRate(int32_t rate) {
 void CPrmDSPOstral5Dly::ApplyPosition(int32_t position, bool immediate, int32_t value) {
   if (position < 0 || position >= kMirrorSize) return;
   switch (RoutingTable()[position].id) {
-    case kTempo: ApplyTempo(immediate, value, position); return;
-    case kTempoSync: ApplyTempoSync(immediate, value, position); return;
-    case kDelayLevel: ApplyDelayLevel(immediate, value); return;
-    case kDelayTime: ApplyDelayTime(immediate, value); return;
-    case kDelayType: ApplyDelayType(immediate, value); return;
-    case kDelayTapTime: ApplyDelayTapTime(immediate, value); return;
-    case kDelayFeedback: ApplyDelayFeedback(immediate, value); return;
-    case kDelayHighCut: ApplyDelayHighCut(immediate, value); return;
-    case kDelayDirectLevel: ApplyDelayDirectLevel(immediate, value); return;
-    case kDelayLfDamp: ApplyDelayLfDamp(immediate, value); return;
-    case kDelayLfDampFreq: ApplyDelayLfDampFreq(immediate, value); return;
-    case kDelayHfDamp: ApplyDelayHfDamp(immediate, value); return;
-    case kDelayHfDampFreq: ApplyDelayHfDampFreq(immediate, value); return;
-    case kChorusPreDelay: ApplyChorusPreDelay(immediate, value); return;
-    case kChorusLowCut: ApplyChorusLowCut(immediate, value); return;
-    case kChorusHighCut: ApplyChorusHighCut(immediate, value); return;
-    case kFlangerManual: ApplyFlangerManual(immediate, value); return;
-    case kFlangerResonance: ApplyFlangerResonance(immediate, value); return;
-    case kFlangerLowCut: ApplyFlangerLowCut(immediate, value); return;
+    case PrmId::kTempo: ApplyTempo(immediate, value, position); return;
+    case PrmId::kTempoSync: ApplyTempoSync(immediate, value, position); return;
+    case PrmId::kDelayLevel: ApplyDelayLevel(immediate, value); return;
+    case PrmId::kDelayTime: ApplyDelayTime(immediate, value); return;
+    case PrmId::kDelayType: ApplyDelayType(immediate, value); return;
+    case PrmId::kDelayTapTime: ApplyDelayTapTime(immediate, value); return;
+    case PrmId::kDelayFeedback: ApplyDelayFeedback(immediate, value); return;
+    case PrmId::kDelayHighCut: ApplyDelayHighCut(immediate, value); return;
+    case PrmId::kDelayDirectLevel: ApplyDelayDirectLevel(immediate, value); return;
+    case PrmId::kDelayLfDamp: ApplyDelayLfDamp(immediate, value); return;
+    case PrmId::kDelayLfDampFreq: ApplyDelayLfDampFreq(immediate, value); return;
+    case PrmId::kDelayHfDamp: ApplyDelayHfDamp(immediate, value); return;
+    case PrmId::kDelayHfDampFreq: ApplyDelayHfDampFreq(immediate, value); return;
+    case PrmId::kChorusPreDelay: ApplyChorusPreDelay(immediate, value); return;
+    case PrmId::kChorusLowCut: ApplyChorusLowCut(immediate, value); return;
+    case PrmId::kChorusHighCut: ApplyChorusHighCut(immediate, value); return;
+    case PrmId::kFlangerManual: ApplyFlangerManual(immediate, value); return;
+    case PrmId::kFlangerResonance: ApplyFlangerResonance(immediate, value); return;
+    case PrmId::kFlangerLowCut: ApplyFlangerLowCut(immediate, value); return;
     default: CPrmDSPVt6Plugin::ApplyPosition(position, immediate, value);
   }
 }
@@ -166,13 +137,13 @@ void CPrmDSPOstral5Dly::ApplyTempo(bool immediate, int32_t value, int32_t positi
   CPrmDSPVt6Plugin::ApplyPosition(position, immediate, value);  // the voices' LFOs
   WithActive([&](auto& u) { u.SetTempo(immediate, value); });
   m_mirror[position] = value;
-  ApplyDelayTime(immediate, Kept(kDelayTime));
+  ApplyDelayTime(immediate, Kept(PrmId::kDelayTime));
 }
 
 void CPrmDSPOstral5Dly::ApplyTempoSync(bool immediate, int32_t value, int32_t position) {
   CPrmDSPVt6Plugin::ApplyPosition(position, immediate, value);  // the voices' LFOs
   m_mirror[position] = value;
-  ApplyDelayTime(immediate, Kept(kDelayTime));
+  ApplyDelayTime(immediate, Kept(PrmId::kDelayTime));
 }
 
 void CPrmDSPOstral5Dly::ApplyDelayLevel(bool immediate, int32_t v) {
@@ -185,7 +156,7 @@ void CPrmDSPOstral5Dly::ApplyDelayLevel(bool immediate, int32_t v) {
       CDSPOstral5DlyDly& u = ActiveType() == 0 ? static_cast<CDSPOstral5DlyDly&>(m_dly) : m_pan;
       u.SetOn(immediate, m_delayOn);
       u.SetWetLevel(immediate, v);
-      u.SetFeedback(immediate, m_delayOn == 1 ? Kept(kDelayFeedback) : 0);
+      u.SetFeedback(immediate, m_delayOn == 1 ? Kept(PrmId::kDelayFeedback) : 0);
       break;
     }
     case 2:
@@ -198,12 +169,12 @@ void CPrmDSPOstral5Dly::ApplyDelayLevel(bool immediate, int32_t v) {
     case 4:
       m_fl.SetOnLevel(immediate, onLevel);
       m_fl.SetDepth(immediate, v);
-      m_fl.SetFeedback(immediate, m_delayOn == 1 ? Kept(kFlangerResonance) : 0);
+      m_fl.SetFeedback(immediate, m_delayOn == 1 ? Kept(PrmId::kFlangerResonance) : 0);
       break;
     case 5:
       m_mfx.SetOn(immediate, m_delayOn);
       m_mfx.SetWetLevel(immediate, v);
-      m_mfx.SetFeedback(immediate, m_delayOn == 1 ? Kept(kDelayFeedback) : 0);
+      m_mfx.SetFeedback(immediate, m_delayOn == 1 ? Kept(PrmId::kDelayFeedback) : 0);
       m_mfx.SetChorusOnLevel(immediate, onLevel);
       break;
     default: break;
@@ -211,7 +182,7 @@ void CPrmDSPOstral5Dly::ApplyDelayLevel(bool immediate, int32_t v) {
 }
 
 void CPrmDSPOstral5Dly::ApplyDelayTime(bool immediate, int32_t c) {
-  const bool sync = Kept(kTempoSync) != 0;
+  const bool sync = Kept(PrmId::kTempoSync) != 0;
   auto delay = [&](auto& u) {
     if (sync)
       u.SetSyncedDelayTime(immediate, 255 - c);
@@ -434,14 +405,14 @@ void CPrmDSPRev::SetEffectUnitsSampleRate(int32_t rate) {
 void CPrmDSPRev::ApplyPosition(int32_t position, bool immediate, int32_t v) {
   if (position < 0 || position >= kMirrorSize) return;
   switch (RoutingTable()[position].id) {
-    case kReverbLevel: m_rev.SetLevel(immediate, v * 100 / 255); return;
-    case kReverbType: m_rev.SetType(immediate, v); return;
-    case kReverbTime: m_rev.SetTime(immediate, v); return;
-    case kReverbPreDelay: m_rev.SetPreDelay(immediate, v); return;
-    case kReverbLowCut: m_rev.SetLowCut(immediate, v); return;
-    case kReverbHighCut: m_rev.SetHighCut(immediate, v); return;
-    case kReverbDensity: m_rev.SetDensity(immediate, v); return;
-    case kReverbDirectLevel: m_rev.SetDirectLevel(immediate, v * 100 / 255); return;
+    case PrmId::kReverbLevel: m_rev.SetLevel(immediate, v * 100 / 255); return;
+    case PrmId::kReverbType: m_rev.SetType(immediate, v); return;
+    case PrmId::kReverbTime: m_rev.SetTime(immediate, v); return;
+    case PrmId::kReverbPreDelay: m_rev.SetPreDelay(immediate, v); return;
+    case PrmId::kReverbLowCut: m_rev.SetLowCut(immediate, v); return;
+    case PrmId::kReverbHighCut: m_rev.SetHighCut(immediate, v); return;
+    case PrmId::kReverbDensity: m_rev.SetDensity(immediate, v); return;
+    case PrmId::kReverbDirectLevel: m_rev.SetDirectLevel(immediate, v * 100 / 255); return;
     default: CPrmDSPOstral5Dly::ApplyPosition(position, immediate, v);
   }
 }

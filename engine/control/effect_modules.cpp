@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/control/conversion_tables.h"
+#include "engine/control/generated/conversion_table_ids.h"
 #include "engine/control/prm_dsp_vt6.h"
 #include "engine/sim/dsp_sim_handle.h"
 
@@ -15,8 +16,12 @@ constexpr int32_t kBiasRamp = 5;  // 24 ms
 // ---------------------------------------------------------------------------
 // Common words
 
-void CDSPVt6EfxCmn::SetEffectOn(bool immediate, int32_t flag) { WriteSmoothable(immediate, m_switch, ConvertParam(28, flag)); }
-void CDSPVt6EfxCmn::SetEffectMix(bool immediate, int32_t value) { WriteSmoothable(immediate, m_switch, ConvertParam(17, value)); }
+void CDSPVt6EfxCmn::SetEffectOn(bool immediate, int32_t flag) {
+  WriteSmoothable(immediate, m_switch, ConvertParam(ConvTable::kSwitch, flag));
+}
+void CDSPVt6EfxCmn::SetEffectMix(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_switch, ConvertParam(ConvTable::kEffectMix, value));
+}
 void CDSPVt6EfxCmn::Mute() { WriteSmoothable(false, m_mute, 0.0f); }
 void CDSPVt6EfxCmn::MuteNow() { WriteSmoothable(true, m_mute, 0.0f); }
 void CDSPVt6EfxCmn::Unmute() { WriteSmoothable(false, m_mute, 1.0f); }
@@ -25,11 +30,15 @@ void CDSPVt6EfxCmn::Unmute() { WriteSmoothable(false, m_mute, 1.0f); }
 // Drives
 
 void CDSPVt6EfxDsType::Unmute() { WriteSmoothable(false, m_mute, 1.0f); }
-void CDSPVt6EfxDsType::SetDrive(bool immediate, int32_t value) { WriteSmoothable(immediate, m_drive, ConvertParam(11, value)); }
-void CDSPVt6EfxDsType::SetLevel(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_level, ConvertParam(14, value) * 32.0f);
+void CDSPVt6EfxDsType::SetDrive(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_drive, ConvertParam(ConvTable::kVolume, value));
 }
-void CDSPVt6EfxDsType::SetTone(bool immediate, int32_t value) { WriteSmoothable(immediate, m_tone, ConvertParam(16, value)); }
+void CDSPVt6EfxDsType::SetLevel(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_level, ConvertParam(ConvTable::kUnit255, value) * 32.0f);
+}
+void CDSPVt6EfxDsType::SetTone(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_tone, ConvertParam(ConvTable::kBipolar, value));
+}
 
 void CDSPVt6EfxOd::Unmute() {
   WriteSmoothable(false, m_biasMute, 1.0f, kBiasRamp);
@@ -40,8 +49,12 @@ void CDSPVt6EfxOd::Unmute() {
 // Crusher
 
 void CDSPVt6EfxCr::Unmute() { WriteSmoothable(false, m_mute, 1.0f); }
-void CDSPVt6EfxCr::SetOn(bool immediate, int32_t flag) { WriteSmoothable(immediate, m_on, ConvertParam(28, flag)); }
-void CDSPVt6EfxCr::SetBalance(bool immediate, int32_t value) { WriteSmoothable(immediate, m_balance, ConvertParam(14, value)); }
+void CDSPVt6EfxCr::SetOn(bool immediate, int32_t flag) {
+  WriteSmoothable(immediate, m_on, ConvertParam(ConvTable::kSwitch, flag));
+}
+void CDSPVt6EfxCr::SetBalance(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_balance, ConvertParam(ConvTable::kUnit255, value));
+}
 
 // Only 44100 and 96000 Hz have tables of their own. Both words are per-sample
 // quantities (a hold-phase increment and a state-variable filter coefficient),
@@ -58,21 +71,23 @@ float CDSPVt6EfxCr::RateWord(uint32_t table44, uint32_t table96, int32_t value) 
 
 void CDSPVt6EfxCr::SetSkipRate(bool immediate, int32_t value) {
   m_skipRate = value;
-  WriteSmoothable(immediate, m_skip, RateWord(4, 6, value));
+  WriteSmoothable(immediate, m_skip, RateWord(ConvTable::kCrusherSkip44k, ConvTable::kCrusherSkip96k, value));
 }
 
 void CDSPVt6EfxCr::SetEnvelopeMode(bool immediate, int32_t mode) {
-  WriteSmoothable(immediate, m_envOffset, ConvertParam(1, mode));
-  WriteSmoothable(immediate, m_filterEnvGain, ConvertParam(2, mode));
-  WriteSmoothable(immediate, m_ampEnvGain, ConvertParam(0, mode));
+  WriteSmoothable(immediate, m_envOffset, ConvertParam(ConvTable::kCrusherEnvOffset, mode));
+  WriteSmoothable(immediate, m_filterEnvGain, ConvertParam(ConvTable::kCrusherFilterEnvGain, mode));
+  WriteSmoothable(immediate, m_ampEnvGain, ConvertParam(ConvTable::kCrusherAmpEnvGain, mode));
 }
 
 void CDSPVt6EfxCr::SetFilterFrequency(bool immediate, int32_t value) {
   m_filter = value;
-  WriteSmoothable(immediate, m_svf, RateWord(7, 9, value));
+  WriteSmoothable(immediate, m_svf, RateWord(ConvTable::kCrusherFilter44k, ConvTable::kCrusherFilter96k, value));
 }
 
-void CDSPVt6EfxCr::SetLevel(bool immediate, int32_t value) { WriteSmoothable(immediate, m_levelReg, ConvertParam(3, value)); }
+void CDSPVt6EfxCr::SetLevel(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_levelReg, ConvertParam(ConvTable::kCrusherLevel, value));
+}
 
 void CDSPVt6EfxCr::SetSampleRate(int32_t rate) {
   m_rate = rate;
@@ -95,8 +110,12 @@ constexpr float kPhaserModes[4][8] = {
 }  // namespace
 
 void CDSPVt6EfxPh::Unmute() { WriteSmoothable(false, m_mute, 1.0f); }
-void CDSPVt6EfxPh::SetOn(bool immediate, int32_t flag) { WriteSmoothable(immediate, m_on, ConvertParam(28, flag)); }
-void CDSPVt6EfxPh::SetOnLevel(bool immediate, int32_t value) { WriteSmoothable(immediate, m_on, ConvertParam(14, value)); }
+void CDSPVt6EfxPh::SetOn(bool immediate, int32_t flag) {
+  WriteSmoothable(immediate, m_on, ConvertParam(ConvTable::kSwitch, flag));
+}
+void CDSPVt6EfxPh::SetOnLevel(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_on, ConvertParam(ConvTable::kUnit255, value));
+}
 
 void CDSPVt6EfxPh::SetMode(bool immediate, int32_t mode) {
   const float* words = kPhaserModes[mode >= 0 && mode <= 3 ? mode : 0];
@@ -104,18 +123,22 @@ void CDSPVt6EfxPh::SetMode(bool immediate, int32_t mode) {
 }
 
 void CDSPVt6EfxPh::SetCv(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_cv, ConvertParam(14, value) * 11.0f - 8.0f);
+  WriteSmoothable(immediate, m_cv, ConvertParam(ConvTable::kUnit255, value) * 11.0f - 8.0f);
 }
 void CDSPVt6EfxPh::SetManual(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_manual, ConvertParam(14, value) * 0.33333334f - 0.16666666f);
+  WriteSmoothable(immediate, m_manual, ConvertParam(ConvTable::kUnit255, value) * 0.33333334f - 0.16666666f);
 }
-void CDSPVt6EfxPh::SetDepth(bool immediate, int32_t value) { WriteSmoothable(immediate, m_depth, ConvertParam(14, value) * 2.0f); }
-void CDSPVt6EfxPh::SetResonance(bool immediate, int32_t value) { WriteSmoothable(immediate, m_reso, ConvertParam(14, value)); }
+void CDSPVt6EfxPh::SetDepth(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_depth, ConvertParam(ConvTable::kUnit255, value) * 2.0f);
+}
+void CDSPVt6EfxPh::SetResonance(bool immediate, int32_t value) {
+  WriteSmoothable(immediate, m_reso, ConvertParam(ConvTable::kUnit255, value));
+}
 void CDSPVt6EfxPh::SetEffectLevel(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_effectLevel, ConvertParam(14, value));
+  WriteSmoothable(immediate, m_effectLevel, ConvertParam(ConvTable::kUnit255, value));
 }
 void CDSPVt6EfxPh::SetDirectLevel(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_directLevel, ConvertParam(14, value));
+  WriteSmoothable(immediate, m_directLevel, ConvertParam(ConvTable::kUnit255, value));
 }
 
 // ---------------------------------------------------------------------------

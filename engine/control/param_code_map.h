@@ -9,7 +9,6 @@ constexpr uint32_t kVoiceCountCode = 0xFFFC00E;  // carries the active voice cou
 class ParamCodeMap {
  public:
   static constexpr int kPairCount = 744;
-  static constexpr int kRunCount = 42;
 
   // The id of a code, by exact match; empty for a code the map does not hold.
   static std::optional<int32_t> Lookup(uint32_t code);
@@ -21,3 +20,8 @@ class ParamCodeMap {
   // All pairs in ascending code order.
   static const Pair* Pairs();
 };
+
+namespace veltra::engine::detail {
+// Written by tools/gen_param_db.cpp from its runs of codes, in ascending code order.
+extern const ParamCodeMap::Pair kParamCodePairs[ParamCodeMap::kPairCount];
+}  // namespace veltra::engine::detail

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
@@ -38,12 +39,20 @@ struct StartValue {
   int32_t id, value;
 };
 constexpr StartValue kStartValues[] = {
-    {375, 1280}, {433, 12}, {434, 12}, {435, 12}, {436, 12}, {437, 12}, {438, 12}, {439, 12}, {440, 12},
-    {498, 127}, {657, 1}, {699, 1}, {668, 1}, {710, 1}, {669, 1}, {711, 1}, {753, 128}, {754, 128},
-    {755, 128}, {760, 1}, {765, 1}, {766, 128}, {788, 128}, {793, 128}, {810, 128}, {856, 128}, {874, 128},
-    {779, 255}, {786, 255}, {791, 255}, {858, 255}, {859, 255}, {812, 1}, {813, 1}, {876, 2},
-    {1029, kFloatOneBits}, {1178, 50}, {1180, 14}, {1185, 14}, {1212, 14}, {1325, 14}, {1181, 255},
-    {1327, 255}, {1214, 64}, {1247, 64}, {1215, 128}, {1242, 128}, {1248, 128}, {1326, 10},
+    {PrmId::kTempo, 1280}, {PrmId::kNoteVoice1, 12}, {PrmId::kNoteVoice2, 12}, {PrmId::kNoteVoice3, 12},
+    {PrmId::kNoteVoice4, 12}, {PrmId::kNoteVoice5, 12}, {PrmId::kNoteVoice6, 12}, {PrmId::kNoteVoice7, 12},
+    {PrmId::kNoteVoice8, 12}, {PrmId::kExpressionCc11, 127}, {PrmId::kPart1Sw, 1}, {PrmId::kPart2Sw, 1},
+    {PrmId::kPart1Bend, 1}, {PrmId::kPart2Bend, 1}, {PrmId::kPart1Mod, 1}, {PrmId::kPart2Mod, 1},
+    {PrmId::kVcoLfoMod, 128}, {PrmId::kVcfLfoMod, 128}, {PrmId::kVcaLfoMod, 128}, {PrmId::kVco1Range, 1},
+    {PrmId::kVco2Range, 1}, {PrmId::kVco2FineTune, 128}, {PrmId::kVcfKeyFollow, 128}, {PrmId::kVcaTone, 128},
+    {PrmId::kVcaLevel, 128}, {PrmId::kCondition, 128}, {PrmId::kEffectCtrl, 128}, {PrmId::kVcfCutoff, 255},
+    {PrmId::kEnv1Sustain, 255}, {PrmId::kEnv2Sustain, 255}, {PrmId::kBendSensVco, 255}, {PrmId::kBendSensVcf, 255},
+    {PrmId::kBendSwVco1, 1}, {PrmId::kBendSwVco2, 1}, {PrmId::kReverbType, 2}, {PrmId::kVcfCutoffH, kFloatOneBits},
+    {PrmId::kDelayTapTime, 50}, {PrmId::kDelayHighCut, 14}, {PrmId::kDelayHfDampFreq, 14},
+    {PrmId::kChorusHighCut, 14}, {PrmId::kReverbHighCut, 14}, {PrmId::kDelayDirectLevel, 255},
+    {PrmId::kReverbDirectLevel, 255}, {PrmId::kChorusLfoExtGain, 64}, {PrmId::kFlangerLfoExtGain, 64},
+    {PrmId::kChorusLfoExtOffset, 128}, {PrmId::kFlangerManual, 128}, {PrmId::kFlangerLfoExtOffset, 128},
+    {PrmId::kReverbDensity, 10},
 };
 
 template <class H>

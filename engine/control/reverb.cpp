@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/control/conversion_tables.h"
+#include "engine/control/generated/conversion_table_ids.h"
 #include "engine/sim/dsp_sim_handle.h"
 
 namespace {
@@ -229,7 +230,9 @@ std::array<int32_t, CDSPRev::kAddressCount> CDSPRev::Addresses(int32_t preDelay,
 
 CDSPRev::CDSPRev(CDspSimHandle* handle) : CDSPCtrl(handle, 0), m_set(&SetOther()) {}
 
-void CDSPRev::Write(int32_t reg, float value, int32_t timeIndex) { m_handle->WriteSmoothed(m_unit, reg, value, timeIndex); }
+void CDSPRev::Write(int32_t reg, float value, int32_t timeIndex) {
+  m_handle->WriteSmoothed(m_unit, reg, value, timeIndex);
+}
 
 void CDSPRev::ClearPreDelay() { WriteCoefficient(kPreDly, 0.0f); }
 
@@ -323,4 +326,4 @@ void CDSPRev::SetLevel(bool, int32_t index) {
 
 void CDSPRev::SetDirectLevel(bool, int32_t index) { Write(kDirLev, LevelOf(index)); }
 
-void CDSPRev::SetGlobalLevel(bool, int32_t value) { Write(kGlbLev, ConvertParam(14, value)); }
+void CDSPRev::SetGlobalLevel(bool, int32_t value) { Write(kGlbLev, ConvertParam(ConvTable::kUnit255, value)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/control/generated/conversion_table_ids.h"
 #include "engine/sim/det_math.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_registers.h"
@@ -11,47 +12,7 @@ namespace {
 
 constexpr int32_t kVoiceRegisters = 135;
 
-// Conversion tables by what they hold.
-enum Table : uint32_t {
-  kTabInverted = 27,
-  kTabSwitch = 28,
-  kTabUnit255 = 14,
-  kTabUnit127 = 32,
-  kTabPwmDepth = 57,
-  kTabCrossMod = 58,
-  kTabKeyFollow = 73,
-  kTabNote = 19,
-  kTabCents = 20,
-  kTabBendRange = 54,
-  kTabSubRange = 55,
-  kTabBendLevel = 18,
-  kTabBipolar = 16,
-  kTabOsc1Fine = 21,
-  kTabResonanceError = 24,
-  kTabOsc2Fine = 64,
-  kTabMasterTune = 31,
-  kTabMasterTuneHz = 47,
-  kTabExpression = 10,
-  kTabVolume = 11,
-  kTabPatchLevel = 26,
-  kTabOscLfoMod = 50,
-  kTabVelocity = 33,
-  kTabOscLevel = 30,
-  kTabHpf = 68,
-  kTabSustain = 87,
-  kTabOscEnvMod = 56,
-  kTabFltLfoMod = 71,
-  kTabFltEnvMod = 72,
-  kTabTempoMultiplier = 25,
-  kTabTempo = 29,
-  kTabPortamento = 48,
-  kTabLfoDelay = 53,
-  kTabAttack = 75,
-  kTabDecay = 81,
-  kTabRelease = 88,
-};
-
-float Convert(Table table, int32_t index) { return ConvertParam(table, index); }
+float Convert(uint32_t table, int32_t index) { return ConvertParam(table, index); }
 
 // Voice numbers outside 0..7 give -1 (no registers) or voice 0, as the module says.
 int32_t BaseOrNone(int32_t voice) { return voice >= 0 && voice < 8 ? voice * kVoiceRegisters : -1; }
@@ -98,8 +59,12 @@ const ScaleRows& Scales() {
 CDSPVt6OscVoice::CDSPVt6OscVoice(int32_t voice, CDspSimHandle* handle)
     : CDSPCtrl(handle, 0), m_base(BaseOrVoice0(voice)) {}
 
-void CDSPVt6OscVoice::Switch(int32_t k, int32_t value) { WriteCoefficient(m_base + k, Convert(kTabSwitch, value)); }
-void CDSPVt6OscVoice::Smoothable(bool immediate, int32_t k, float value) { WriteSmoothable(immediate, m_base + k, value); }
+void CDSPVt6OscVoice::Switch(int32_t k, int32_t value) {
+  WriteCoefficient(m_base + k, Convert(ConvTable::kSwitch, value));
+}
+void CDSPVt6OscVoice::Smoothable(bool immediate, int32_t k, float value) {
+  WriteSmoothable(immediate, m_base + k, value);
+}
 
 void CDSPVt6OscVoice::FadeOutOsc1() { Smoothable(false, VoiceReg::Osc1Mute, 0.0f); }
 void CDSPVt6OscVoice::MuteOsc1() { Smoothable(true, VoiceReg::Osc1Mute, 0.0f); }
@@ -130,15 +95,15 @@ void CDSPVt6OscVoice::SetOsc2Range(bool, int32_t value) {
   if (value >= 0 && value <= 5) WriteCoefficient(m_base + VoiceReg::Osc2Feet, static_cast<float>(value - 3));
 }
 void CDSPVt6OscVoice::SetOsc2Tune(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc2Tune, Convert(kTabSubRange, value + 36));
+  Smoothable(immediate, VoiceReg::Osc2Tune, Convert(ConvTable::kSubRange, value + 36));
 }
 void CDSPVt6OscVoice::SetOsc2LowFreq(bool immediate, int32_t value) {
-  const float x = Convert(kTabSwitch, value);
+  const float x = Convert(ConvTable::kSwitch, value);
   Smoothable(immediate, VoiceReg::Osc2LowFrqSw, x);
   Smoothable(immediate, VoiceReg::VtNoiseMix, x);
 }
 void CDSPVt6OscVoice::SetEnvModInvert(bool, int32_t value) {
-  WriteCoefficient(m_base + VoiceReg::OscEnvModSignalInvert, Convert(kTabInverted, value));
+  WriteCoefficient(m_base + VoiceReg::OscEnvModSignalInvert, Convert(ConvTable::kInverted, value));
 }
 
 void CDSPVt6OscVoice::SetPwmSource(bool, int32_t value) {
@@ -175,27 +140,29 @@ void CDSPVt6OscVoice::SetOsc2DetuneCondition(bool, int32_t value) {
 }
 
 void CDSPVt6OscVoice::SetOsc1FineTune(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc1FineTune, Convert(kTabOsc1Fine, value));
+  Smoothable(immediate, VoiceReg::Osc1FineTune, Convert(ConvTable::kOsc1Fine, value));
 }
 void CDSPVt6OscVoice::SetOsc2FineTune(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc2FineTune, Convert(kTabOsc2Fine, value) + 0.0003f);
+  Smoothable(immediate, VoiceReg::Osc2FineTune, Convert(ConvTable::kOsc2Fine, value) + 0.0003f);
 }
 void CDSPVt6OscVoice::SetOsc1PwmDepth(bool immediate, int32_t value) {
   m_pwm1 = value;
-  Smoothable(immediate, VoiceReg::Osc1PWModLevel, m_wave1 == 1 ? Convert(kTabPwmDepth, value) : 0.0f);
+  Smoothable(immediate, VoiceReg::Osc1PWModLevel, m_wave1 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
 }
 void CDSPVt6OscVoice::SetOsc2PwmDepth(bool immediate, int32_t value) {
   m_pwm2 = value;
-  Smoothable(immediate, VoiceReg::Osc2PWModLevel, m_wave2 == 1 ? Convert(kTabPwmDepth, value) : 0.0f);
+  Smoothable(immediate, VoiceReg::Osc2PWModLevel, m_wave2 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
 }
 void CDSPVt6OscVoice::SetPlinterBender(bool, int32_t value) { Switch(VoiceReg::OscPlinterBnederSw, value); }
 
 void CDSPVt6OscVoice::UpdateBendDepth(bool immediate) {
-  const float range = m_bendEnable != 0 ? Convert(kTabBendRange, m_bendRange) : 0.0f;
-  Smoothable(immediate, VoiceReg::OscBendRange, Convert(kTabUnit255, m_bendSens) * range * BendGainFactor(m_bendGain));
+  const float range = m_bendEnable != 0 ? Convert(ConvTable::kBendRange, m_bendRange) : 0.0f;
+  Smoothable(immediate, VoiceReg::OscBendRange,
+             Convert(ConvTable::kUnit255, m_bendSens) * range * BendGainFactor(m_bendGain));
 }
 void CDSPVt6OscVoice::UpdateModDepth(bool immediate) {
-  Smoothable(immediate, VoiceReg::OscModSwitchSens, Convert(kTabUnit255, m_modSens) * static_cast<float>(m_modEnable));
+  Smoothable(immediate, VoiceReg::OscModSwitchSens,
+             Convert(ConvTable::kUnit255, m_modSens) * static_cast<float>(m_modEnable));
 }
 void CDSPVt6OscVoice::SetBendRange(bool immediate, int32_t value) {
   m_bendRange = value;
@@ -216,10 +183,10 @@ void CDSPVt6OscVoice::SetBendEnable(bool immediate, int32_t value) {
 void CDSPVt6OscVoice::SetOsc1BendSwitch(bool, int32_t value) { Switch(VoiceReg::Osc1BnederEnable, value); }
 void CDSPVt6OscVoice::SetOsc2BendSwitch(bool, int32_t value) { Switch(VoiceReg::Osc2BnederEnable, value); }
 void CDSPVt6OscVoice::SetBendLevel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::OscBendLevel, Convert(kTabBendLevel, value + 8192));
+  Smoothable(immediate, VoiceReg::OscBendLevel, Convert(ConvTable::kBendLevel, value + 8192));
 }
 void CDSPVt6OscVoice::SetModWheel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::OscModSwitch, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::OscModSwitch, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6OscVoice::SetModSens(bool immediate, int32_t value) {
   m_modSens = value;
@@ -233,36 +200,38 @@ void CDSPVt6OscVoice::SetLfoInputGain(bool, int32_t value) {
   WriteCoefficient(m_base + VoiceReg::OscLfoInputGain, static_cast<float>(value) * 0.1f);
 }
 void CDSPVt6OscVoice::SetLfoModDepth(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::OscLfoModLevel, Convert(kTabOscLfoMod, value));
+  Smoothable(immediate, VoiceReg::OscLfoModLevel, Convert(ConvTable::kOscLfoMod, value));
 }
 void CDSPVt6OscVoice::SetEnv1ModDepth(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::OscEnv1ModLevel, Convert(kTabOscEnvMod, value));
+  Smoothable(immediate, VoiceReg::OscEnv1ModLevel, Convert(ConvTable::kOscEnvMod, value));
 }
-void CDSPVt6OscVoice::ClearEnv2ModDepth(bool immediate, int32_t) { Smoothable(immediate, VoiceReg::OscEnv2ModLevel, 0.0f); }
+void CDSPVt6OscVoice::ClearEnv2ModDepth(bool immediate, int32_t) {
+  Smoothable(immediate, VoiceReg::OscEnv2ModLevel, 0.0f);
+}
 void CDSPVt6OscVoice::SetCrossModDepth(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc1CrossModLevel, Convert(kTabCrossMod, value));
+  Smoothable(immediate, VoiceReg::Osc1CrossModLevel, Convert(ConvTable::kCrossMod, value));
 }
 void CDSPVt6OscVoice::SetOsc1LfoMod(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc1LfoModSw, Convert(kTabSwitch, value));
+  Smoothable(immediate, VoiceReg::Osc1LfoModSw, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6OscVoice::SetOsc2LfoMod(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc2LfoModSw, Convert(kTabSwitch, value));
+  Smoothable(immediate, VoiceReg::Osc2LfoModSw, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6OscVoice::SetOsc1EnvMod(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc1EnvModSw, Convert(kTabSwitch, value));
+  Smoothable(immediate, VoiceReg::Osc1EnvModSw, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6OscVoice::SetOsc2EnvMod(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc2EnvModSw, Convert(kTabSwitch, value));
+  Smoothable(immediate, VoiceReg::Osc2EnvModSw, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6OscVoice::SetDriftGains(bool immediate, int32_t) {
   Smoothable(immediate, VoiceReg::DiffuserGain, 0.0009f);
   Smoothable(immediate, VoiceReg::FluctuationGain, 0.0109f);
 }
 void CDSPVt6OscVoice::SetOsc1Level(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc1Level, Convert(kTabOscLevel, value));
+  Smoothable(immediate, VoiceReg::Osc1Level, Convert(ConvTable::kOscLevel, value));
 }
 void CDSPVt6OscVoice::SetOsc2Level(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::Osc2Level, Convert(kTabOscLevel, value));
+  Smoothable(immediate, VoiceReg::Osc2Level, Convert(ConvTable::kOscLevel, value));
 }
 void CDSPVt6OscVoice::SetOsc1SyncSignal(bool, int32_t value) { Switch(VoiceReg::Osc1SyncSigOnOff, value); }
 void CDSPVt6OscVoice::SetOsc2SyncSignal(bool, int32_t value) { Switch(VoiceReg::Osc2SyncSigOnOff, value); }
@@ -289,7 +258,7 @@ CDSPVt6FltVoice::CDSPVt6FltVoice(int32_t voice, CDspSimHandle* handle)
     : CDSPCtrl(handle, UnitFor(BaseOrNone(voice))), m_base(BaseOrNone(voice)) {}
 
 void CDSPVt6FltVoice::Switch(int32_t k, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + k, Convert(kTabSwitch, value));
+  if (m_base >= 0) WriteCoefficient(m_base + k, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6FltVoice::Smoothable(bool immediate, int32_t k, float value, int32_t timeIndex) {
   if (m_base >= 0) WriteSmoothable(immediate, m_base + k, value, timeIndex);
@@ -300,13 +269,13 @@ void CDSPVt6FltVoice::ClearHpfCutoff(bool immediate, int32_t value) {
 }
 void CDSPVt6FltVoice::SetHpfCutoff(bool immediate, int32_t value) {
   m_hpf = value;
-  Smoothable(immediate, VoiceReg::HpfCutoffFreq, CorrectIncrement(Convert(kTabHpf, value), m_rate));
+  Smoothable(immediate, VoiceReg::HpfCutoffFreq, CorrectIncrement(Convert(ConvTable::kHpf, value), m_rate));
 }
 void CDSPVt6FltVoice::SetPlinterCutoff(bool, int32_t value) { Switch(VoiceReg::OscPlinterCutoffSw, value); }
 void CDSPVt6FltVoice::SetCutoff(bool immediate, int32_t value) {
   const int32_t index = CutoffTimeIndex(value, m_previousCutoff);
   m_previousCutoff = value;
-  Smoothable(immediate, VoiceReg::LpfCutoff, Convert(kTabUnit255, value), index);
+  Smoothable(immediate, VoiceReg::LpfCutoff, Convert(ConvTable::kUnit255, value), index);
 }
 void CDSPVt6FltVoice::SetCutoffHiRes(bool immediate, int32_t bits) {
   const float x = FloatFromBits(bits);
@@ -314,7 +283,7 @@ void CDSPVt6FltVoice::SetCutoffHiRes(bool immediate, int32_t bits) {
   Smoothable(immediate, VoiceReg::LpfCutoff, x);
 }
 void CDSPVt6FltVoice::SetResonance(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfResonance, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::LpfResonance, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6FltVoice::SetSlope(bool immediate, int32_t value) {
   if (value < 0) return;
@@ -325,13 +294,13 @@ void CDSPVt6FltVoice::SetSlope(bool immediate, int32_t value) {
 }
 void CDSPVt6FltVoice::SetPlinterBender(bool, int32_t value) { Switch(VoiceReg::LpfPlinterBnederSw, value); }
 void CDSPVt6FltVoice::UpdateBendDepth(bool immediate) {
-  const float range = m_bendEnable != 0 ? Convert(kTabBendRange, m_bendRange) : 0.0f;
+  const float range = m_bendEnable != 0 ? Convert(ConvTable::kBendRange, m_bendRange) : 0.0f;
   Smoothable(immediate, VoiceReg::LpfOscBendRange,
-             Convert(kTabUnit255, m_bendSens) * range * BendGainFactor(m_bendGain));
+             Convert(ConvTable::kUnit255, m_bendSens) * range * BendGainFactor(m_bendGain));
 }
 void CDSPVt6FltVoice::UpdateModDepth(bool immediate) {
   Smoothable(immediate, VoiceReg::LpfModSwitchSens,
-             Convert(kTabUnit255, m_modSens) * static_cast<float>(m_modEnable) * 10.0f);
+             Convert(ConvTable::kUnit255, m_modSens) * static_cast<float>(m_modEnable) * 10.0f);
 }
 void CDSPVt6FltVoice::SetBendRange(bool immediate, int32_t value) {
   m_bendRange = value;
@@ -350,10 +319,10 @@ void CDSPVt6FltVoice::SetBendEnable(bool immediate, int32_t value) {
   UpdateBendDepth(immediate);
 }
 void CDSPVt6FltVoice::SetBendLevel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfBendLevel, Convert(kTabBendLevel, value + 8192));
+  Smoothable(immediate, VoiceReg::LpfBendLevel, Convert(ConvTable::kBendLevel, value + 8192));
 }
 void CDSPVt6FltVoice::SetModWheel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfModSwitch, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::LpfModSwitch, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6FltVoice::SetModSens(bool immediate, int32_t value) {
   m_modSens = value;
@@ -368,18 +337,18 @@ void CDSPVt6FltVoice::SetLfoInputGain(bool, int32_t value) {
 }
 void CDSPVt6FltVoice::SetExternalLfo(bool, int32_t value) { Switch(VoiceReg::ExtInLfoSw, value); }
 void CDSPVt6FltVoice::SetLfoModDepth(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfLfoModLevel, Convert(kTabFltLfoMod, value));
+  Smoothable(immediate, VoiceReg::LpfLfoModLevel, Convert(ConvTable::kFltLfoMod, value));
 }
 void CDSPVt6FltVoice::SetEnvSource(bool, int32_t value) { Switch(VoiceReg::EnvSrcSw0, value); }
 void CDSPVt6FltVoice::SetExternalEnvSource(bool, int32_t value) { Switch(VoiceReg::EnvSrcSw1, value); }
 void CDSPVt6FltVoice::SetEnvModInvert(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfEnvModSigInvertSw, Convert(kTabInverted, value));
+  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfEnvModSigInvertSw, Convert(ConvTable::kInverted, value));
 }
 void CDSPVt6FltVoice::SetEnvModDepth(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfEnvModLevel, Convert(kTabFltEnvMod, value));
+  Smoothable(immediate, VoiceReg::LpfEnvModLevel, Convert(ConvTable::kFltEnvMod, value));
 }
 void CDSPVt6FltVoice::SetKeyFollow(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfKeyModLevel, Convert(kTabKeyFollow, value));
+  Smoothable(immediate, VoiceReg::LpfKeyModLevel, Convert(ConvTable::kKeyFollow, value));
 }
 void CDSPVt6FltVoice::SetCutoffError(bool immediate, float factor) {
   m_cutoffError = factor;
@@ -390,7 +359,7 @@ void CDSPVt6FltVoice::SetCutoffCondition(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::CutoffTune, m_cube[m_cutoffCondition] * m_cutoffError);
 }
 void CDSPVt6FltVoice::SetResonanceError(bool immediate, int32_t value) {
-  m_resonanceError = Convert(kTabResonanceError, value);
+  m_resonanceError = Convert(ConvTable::kResonanceError, value);
   Smoothable(immediate, VoiceReg::ResonanceTune, m_resonanceError * m_linear[m_resonanceCondition]);
 }
 void CDSPVt6FltVoice::SetResonanceCondition(bool immediate, int32_t value) {
@@ -402,13 +371,13 @@ void CDSPVt6FltVoice::SetDefaults() {
   SetLfoInputGain(true, 10);
 }
 void CDSPVt6FltVoice::SetVelocity(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfVelocity, Convert(kTabUnit127, value));
+  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfVelocity, Convert(ConvTable::kUnit127, value));
 }
 void CDSPVt6FltVoice::SetVelocitySens(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfVelocitySens, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::LpfVelocitySens, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6FltVoice::SetVelocityOffset(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LpfVelocityOffset, -Convert(kTabUnit127, value / 2));
+  Smoothable(immediate, VoiceReg::LpfVelocityOffset, -Convert(ConvTable::kUnit127, value / 2));
 }
 void CDSPVt6FltVoice::SetSampleRate(int32_t rate) {
   m_rate = rate;
@@ -425,7 +394,7 @@ CDSPVt6EnvVoice::CDSPVt6EnvVoice(int32_t voice, CDspSimHandle* handle)
 }
 
 void CDSPVt6EnvVoice::Switch(int32_t reg, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + reg, Convert(kTabSwitch, value));
+  if (m_base >= 0) WriteCoefficient(m_base + reg, Convert(ConvTable::kSwitch, value));
 }
 
 float CDSPVt6EnvVoice::Spread(const Envelope& e, Stage stage) const {
@@ -454,15 +423,15 @@ void CDSPVt6EnvVoice::WriteStage(bool immediate, const Envelope& e, Stage stage)
   int32_t offset;
   switch (stage) {
     case kAttack:
-      x = CorrectIncrement(Convert(kTabAttack, e.attack) * Spread(e, stage), m_rate);
+      x = CorrectIncrement(Convert(ConvTable::kAttack, e.attack) * Spread(e, stage), m_rate);
       offset = 0;
       break;
     case kDecay:
-      x = CorrectStageLoss(Convert(kTabDecay, e.decay) * Spread(e, stage), m_rate);
+      x = CorrectStageLoss(Convert(ConvTable::kDecay, e.decay) * Spread(e, stage), m_rate);
       offset = 1;
       break;
     default:
-      x = CorrectStageLoss(Convert(kTabRelease, e.release) * Spread(e, stage), m_rate);
+      x = CorrectStageLoss(Convert(ConvTable::kRelease, e.release) * Spread(e, stage), m_rate);
       offset = 3;
       break;
   }
@@ -470,7 +439,7 @@ void CDSPVt6EnvVoice::WriteStage(bool immediate, const Envelope& e, Stage stage)
 }
 
 void CDSPVt6EnvVoice::WriteSustain(bool immediate, const Envelope& e) {
-  if (m_base >= 0) WriteSmoothable(immediate, m_base + e.first + 2, Convert(kTabSustain, e.sustain));
+  if (m_base >= 0) WriteSmoothable(immediate, m_base + e.first + 2, Convert(ConvTable::kSustain, e.sustain));
 }
 
 void CDSPVt6EnvVoice::SetLfoTrigger(bool, int32_t value) {
@@ -593,7 +562,7 @@ CDSPVt6LfoVoice::CDSPVt6LfoVoice(int32_t voice, CDspSimHandle* handle)
     : CDSPCtrl(handle, UnitFor(BaseOrNone(voice))), m_base(BaseOrNone(voice)) {}
 
 void CDSPVt6LfoVoice::Switch(int32_t k, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + k, Convert(kTabSwitch, value));
+  if (m_base >= 0) WriteCoefficient(m_base + k, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6LfoVoice::Smoothable(bool immediate, int32_t k, float value) {
   if (m_base >= 0) WriteSmoothable(immediate, m_base + k, value);
@@ -608,7 +577,7 @@ void CDSPVt6LfoVoice::ResetPhase(bool, int32_t value) {
 // The LFO rates are not corrected here: the simulator scales the phase
 // increment by its own rate constant.
 void CDSPVt6LfoVoice::SetRate(bool immediate, int32_t value) {
-  const float x = Convert(kTabUnit255, value);
+  const float x = Convert(ConvTable::kUnit255, value);
   Smoothable(immediate, VoiceReg::LfoRate, x);
   Smoothable(immediate, VoiceReg::LfoNoiseMix, x);
   m_lfoRate = value;
@@ -627,14 +596,14 @@ void CDSPVt6LfoVoice::SetTempo(bool, int32_t value) {
 void CDSPVt6LfoVoice::WriteTempoRate() {
   if (m_base >= 0)
     WriteCoefficient(m_base + VoiceReg::LfoTempoRate,
-                     Convert(kTabTempo, m_tempo) * Convert(kTabTempoMultiplier, m_lfoRate));
+                     Convert(ConvTable::kTempo, m_tempo) * Convert(ConvTable::kTempoMultiplier, m_lfoRate));
 }
 void CDSPVt6LfoVoice::SetDelay(bool immediate, int32_t value) {
   m_delay = value;
-  Smoothable(immediate, VoiceReg::LfoDelay, CorrectRetention(Convert(kTabLfoDelay, value), m_rate));
+  Smoothable(immediate, VoiceReg::LfoDelay, CorrectRetention(Convert(ConvTable::kLfoDelay, value), m_rate));
 }
 void CDSPVt6LfoVoice::SetKeyTrigger(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LfoTrig, Convert(kTabInverted, value));
+  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LfoTrig, Convert(ConvTable::kInverted, value));
 }
 void CDSPVt6LfoVoice::SetWave(bool immediate, int32_t value) {
   if (value < 0 || value > 5) return;
@@ -652,16 +621,20 @@ void CDSPVt6LfoVoice::SetWave(bool immediate, int32_t value) {
   m_wave = value;
 }
 void CDSPVt6LfoVoice::WriteLevel(bool immediate, Wave wave, int32_t k, int32_t value) {
-  Smoothable(immediate, k, Convert(kTabSwitch, value) * m_levels[wave]);
+  Smoothable(immediate, k, Convert(ConvTable::kSwitch, value) * m_levels[wave]);
 }
-void CDSPVt6LfoVoice::SetSineLevel(bool immediate, int32_t value) { WriteLevel(immediate, kSine, VoiceReg::LfoSinSw, value); }
+void CDSPVt6LfoVoice::SetSineLevel(bool immediate, int32_t value) {
+  WriteLevel(immediate, kSine, VoiceReg::LfoSinSw, value);
+}
 void CDSPVt6LfoVoice::SetTriangleLevel(bool immediate, int32_t value) {
   WriteLevel(immediate, kTriangle, VoiceReg::LfoTriSw, value);
 }
 void CDSPVt6LfoVoice::SetInvSawLevel(bool immediate, int32_t value) {
   WriteLevel(immediate, kInvSaw, VoiceReg::LfoSawInvSw, value);
 }
-void CDSPVt6LfoVoice::SetSawLevel(bool immediate, int32_t value) { WriteLevel(immediate, kSaw, VoiceReg::LfoSawSw, value); }
+void CDSPVt6LfoVoice::SetSawLevel(bool immediate, int32_t value) {
+  WriteLevel(immediate, kSaw, VoiceReg::LfoSawSw, value);
+}
 void CDSPVt6LfoVoice::SetSquareLevel(bool immediate, int32_t value) {
   WriteLevel(immediate, kSquare, VoiceReg::LfoSqrSw, value);
 }
@@ -672,7 +645,7 @@ void CDSPVt6LfoVoice::SetNoiseLevel(bool immediate, int32_t value) {
   WriteLevel(immediate, kNoise, VoiceReg::LfoNoiseSw, value);
 }
 void CDSPVt6LfoVoice::SetExternalGate(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::LfoUseExtGate, Convert(kTabSwitch, value));
+  Smoothable(immediate, VoiceReg::LfoUseExtGate, Convert(ConvTable::kSwitch, value));
 }
 void CDSPVt6LfoVoice::SetDelayGate(bool, int32_t value) { Switch(VoiceReg::GateForLfoDelay, value); }
 void CDSPVt6LfoVoice::ClearDelayGate(bool immediate, int32_t) { SetDelayGate(immediate, 0); }
@@ -699,37 +672,43 @@ CDSPVt6VoiceCmn::CDSPVt6VoiceCmn(int32_t voice, CDspSimHandle* handle)
       m_voice(voice >= 0 && voice < 8 ? voice : 0),
       m_scale(Scales().octaves[0]) {}
 
-void CDSPVt6VoiceCmn::Switch(int32_t k, int32_t value) { WriteCoefficient(m_base + k, Convert(kTabSwitch, value)); }
-void CDSPVt6VoiceCmn::Smoothable(bool immediate, int32_t k, float value) { WriteSmoothable(immediate, m_base + k, value); }
+void CDSPVt6VoiceCmn::Switch(int32_t k, int32_t value) {
+  WriteCoefficient(m_base + k, Convert(ConvTable::kSwitch, value));
+}
+void CDSPVt6VoiceCmn::Smoothable(bool immediate, int32_t k, float value) {
+  WriteSmoothable(immediate, m_base + k, value);
+}
 
 void CDSPVt6VoiceCmn::SetPortamentoTime(bool immediate, int32_t value) {
   m_portamento = value;
-  Smoothable(immediate, VoiceReg::PortamentoTime, CorrectIncrement(Convert(kTabPortamento, value), m_rate));
+  Smoothable(immediate, VoiceReg::PortamentoTime, CorrectIncrement(Convert(ConvTable::kPortamento, value), m_rate));
 }
 void CDSPVt6VoiceCmn::SetPortamentoSwitch(bool, int32_t value) { Switch(VoiceReg::PortamentoOnOff, value); }
 void CDSPVt6VoiceCmn::SetPortamentoMode(bool, int32_t value) { Switch(VoiceReg::PortamentoMode, value); }
 void CDSPVt6VoiceCmn::SetPitchCv(bool, float cv) { WriteCoefficient(m_base + VoiceReg::MCv, cv); }
 
 void CDSPVt6VoiceCmn::SetNote(bool immediate, int32_t note) {
-  const float p = Convert(kTabNote, note);
+  const float p = Convert(ConvTable::kNote, note);
   const float reference = m_scaleSelection == 7 ? 0.0f : m_scale[(21 - m_scaleRoot) % 12];
   const int32_t shift = m_scaleRoot == 0 ? 0 : 12 - m_scaleRoot;
   // Notes come in 0..127; keep the pitch class non-negative for any other value.
   const int32_t pitchClass = ((note + shift) % 12 + 12) % 12;
   SetPitchCv(immediate, (m_scale[pitchClass] - reference) + p);
 }
-void CDSPVt6VoiceCmn::SetGate(bool, int32_t flag) { WriteCoefficient(m_base + VoiceReg::MGate, flag != 0 ? 1.0f : 0.0f); }
+void CDSPVt6VoiceCmn::SetGate(bool, int32_t flag) {
+  WriteCoefficient(m_base + VoiceReg::MGate, flag != 0 ? 1.0f : 0.0f);
+}
 void CDSPVt6VoiceCmn::SetMasterTuneHz(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::MasterTune, Convert(kTabMasterTuneHz, value));
+  Smoothable(immediate, VoiceReg::MasterTune, Convert(ConvTable::kMasterTuneHz, value));
 }
 void CDSPVt6VoiceCmn::SetMasterTune(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::MasterTune, Convert(kTabMasterTune, value + 100));
+  Smoothable(immediate, VoiceReg::MasterTune, Convert(ConvTable::kMasterTune, value + 100));
 }
 void CDSPVt6VoiceCmn::SetMasterTuneCents(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::MasterTune, Convert(kTabCents, value + 100));
+  Smoothable(immediate, VoiceReg::MasterTune, Convert(ConvTable::kCents, value + 100));
 }
 void CDSPVt6VoiceCmn::SetPartTune(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::PartTune, Convert(kTabCents, value + 100));
+  Smoothable(immediate, VoiceReg::PartTune, Convert(ConvTable::kCents, value + 100));
 }
 void CDSPVt6VoiceCmn::SetNoteByOctave(int32_t pitchClass, int32_t octave) {
   SetNote(false, pitchClass + 12 * (octave + 1));
@@ -782,20 +761,24 @@ void CDSPVt6AmpVoice::SetEnvelopeSwitch(bool, int32_t value) {
   Coefficient(VoiceReg::AmpLpfModUseEnv2C, on ? 0.0f : 1.0f);
 }
 void CDSPVt6AmpVoice::SetExternalEnvelope(bool, int32_t value) {
-  Coefficient(VoiceReg::AmpLpfModUseExtEnvIn, Convert(kTabSwitch, value));
+  Coefficient(VoiceReg::AmpLpfModUseExtEnvIn, Convert(ConvTable::kSwitch, value));
 }
-void CDSPVt6AmpVoice::SetVelocity(bool, int32_t value) { Coefficient(VoiceReg::AmpVelocity, Convert(kTabVelocity, value)); }
-void CDSPVt6AmpVoice::SetMute(bool, int32_t value) { Coefficient(VoiceReg::AmpMute, Convert(kTabInverted, value)); }
+void CDSPVt6AmpVoice::SetVelocity(bool, int32_t value) {
+  Coefficient(VoiceReg::AmpVelocity, Convert(ConvTable::kVelocity, value));
+}
+void CDSPVt6AmpVoice::SetMute(bool, int32_t value) {
+  Coefficient(VoiceReg::AmpMute, Convert(ConvTable::kInverted, value));
+}
 void CDSPVt6AmpVoice::SetModSwitch(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::AmpLpfModSwitch, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::AmpLpfModSwitch, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6AmpVoice::SetLfoModDepth(bool immediate, int32_t value) {
-  const float x = Convert(kTabBipolar, value);
+  const float x = Convert(ConvTable::kBipolar, value);
   Smoothable(immediate, VoiceReg::AmpLpfLfoModLevel, x < 0.0f ? -x : x);
   Coefficient(VoiceReg::AmpLpfLfoModSigPolarity, x >= 0.0f ? 1.0f : -1.0f);
 }
 void CDSPVt6AmpVoice::SetEnvModLevel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::AmpLpfEnvModLevel, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::AmpLpfEnvModLevel, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6AmpVoice::DisableLowBoost(bool immediate, int32_t value) {
   if (value == 1) ResetLowBoost(immediate, value);
@@ -812,13 +795,13 @@ void CDSPVt6AmpVoice::SetDefaults() {
   DisableLowBoost(true, 1);
 }
 void CDSPVt6AmpVoice::SetTone(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::AmpTone, Convert(kTabBipolar, value));
+  Smoothable(immediate, VoiceReg::AmpTone, Convert(ConvTable::kBipolar, value));
 }
 void CDSPVt6AmpVoice::SetVelocitySens(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::AmpVelocitySens, Convert(kTabUnit255, value));
+  Smoothable(immediate, VoiceReg::AmpVelocitySens, Convert(ConvTable::kUnit255, value));
 }
 void CDSPVt6AmpVoice::SetFixedVelocityLevel(bool immediate, int32_t value) {
-  Smoothable(immediate, VoiceReg::AmpFixVelocityLevel, Convert(kTabVelocity, value / 2));
+  Smoothable(immediate, VoiceReg::AmpFixVelocityLevel, Convert(ConvTable::kVelocity, value / 2));
 }
 void CDSPVt6AmpVoice::SetLevelError(bool immediate, float factor) {
   m_levelError = factor;
@@ -833,7 +816,7 @@ void CDSPVt6AmpVoice::SetLevelCondition(bool immediate, int32_t value) {
 // Common-stage modules
 
 void CDSPVt6Noise::SetExternalNoise(bool, int32_t value) {
-  WriteCoefficient(CommonReg::ExtNoiseSw, Convert(kTabSwitch, value));
+  WriteCoefficient(CommonReg::ExtNoiseSw, Convert(ConvTable::kSwitch, value));
 }
 
 void CDSPVt6VoiceMix::SetVoice01Output(bool immediate, int32_t value) {
@@ -850,12 +833,12 @@ void CDSPVt6VoiceMix::SetVoice67Output(bool immediate, int32_t value) {
 }
 
 void CDSPVt6PatchLev::SetPatchLevel(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, CommonReg::PatchLevel, Convert(kTabPatchLevel, value));
+  WriteSmoothable(immediate, CommonReg::PatchLevel, Convert(ConvTable::kPatchLevel, value));
 }
 
 void CDSPVt6Mst::SetExpression(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, CommonReg::Expression, Convert(kTabExpression, value), kExpressionTimeIndex);
+  WriteSmoothable(immediate, CommonReg::Expression, Convert(ConvTable::kExpression, value), kExpressionTimeIndex);
 }
 void CDSPVt6Mst::SetVolume(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, CommonReg::Volume, Convert(kTabVolume, value), VolumeTimeIndex(value));
+  WriteSmoothable(immediate, CommonReg::Volume, Convert(ConvTable::kVolume, value), VolumeTimeIndex(value));
 }

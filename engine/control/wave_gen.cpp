@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "engine/control/denormal_guard.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
 #include "engine/resample/sample_rate_converter.h"
@@ -20,21 +21,6 @@
 namespace {
 
 // Engine parameter ids the engine itself handles.
-constexpr int32_t kIdVolume = 373;
-constexpr int32_t kIdTempo = 375;
-constexpr int32_t kIdPitchBend = 493;
-constexpr int32_t kIdModulation = 495;
-constexpr int32_t kIdExpression = 498;
-constexpr int32_t kIdLfoKeyTrig = 756;
-constexpr int32_t kIdVco2SubRange = 769;
-constexpr int32_t kIdArpeggioSw = 831;
-constexpr int32_t kIdArpeggioMode = 832;
-constexpr int32_t kIdArpeggioRange = 833;
-constexpr int32_t kIdDriftexType = 834;
-constexpr int32_t kIdDriftexDepth = 835;
-constexpr int32_t kIdVco1Mod = 864;
-constexpr int32_t kIdVco2Mod = 867;
-constexpr int32_t kIdVcfEnvModSource = 871;
 
 constexpr int32_t kRefreshAssignModeAndLegato = 4;
 
@@ -578,8 +564,8 @@ void CWaveGen::Apply(const Event& event) {
       for (Part& part : m_parts)
         part.chain.keyboard->NoteOn(static_cast<uint8_t>(event.a), static_cast<uint8_t>(event.b));
       break;
-    case Event::Op::PitchBend: ApplyToLayers(kIdPitchBend, event.a); break;
-    case Event::Op::Tempo: ApplyToLayers(kIdTempo, event.a); break;
+    case Event::Op::PitchBend: ApplyToLayers(PrmId::kPitchBend, event.a); break;
+    case Event::Op::Tempo: ApplyToLayers(PrmId::kTempo, event.a); break;
     case Event::Op::ClockTick:
       for (Part& part : m_parts) {
         part.chain.keyboard->CountTick();
@@ -587,9 +573,9 @@ void CWaveGen::Apply(const Event& event) {
         part.chain.arpeggiator->Tick();
       }
       break;
-    case Event::Op::Modulation: ApplyToLayers(kIdModulation, event.a); break;
-    case Event::Op::Volume: ApplyToLayers(kIdVolume, event.a); break;
-    case Event::Op::Expression: ApplyToLayers(kIdExpression, event.a); break;
+    case Event::Op::Modulation: ApplyToLayers(PrmId::kModulationCc1, event.a); break;
+    case Event::Op::Volume: ApplyToLayers(PrmId::kVolume, event.a); break;
+    case Event::Op::Expression: ApplyToLayers(PrmId::kExpressionCc11, event.a); break;
     case Event::Op::Hold:
       for (Part& part : m_parts) part.chain.settings->SetHold(event.a != 0, false);
       break;
@@ -627,16 +613,16 @@ void CWaveGen::SetParameterNow(uint32_t code, int32_t value) {
     PartChain& c = part.chain;
     int64_t apply = value;  // wide, so that an offset cannot overflow before the range test
     switch (id) {
-      case kIdVco2SubRange: apply = int64_t{value} - 36; break;
-      case kIdVco1Mod:
-      case kIdVco2Mod:
-      case kIdVcfEnvModSource: apply = std::min<int32_t>(value, 1); break;
-      case kIdLfoKeyTrig: c.settings->SetKeyMode(value); break;
-      case kIdArpeggioSw: c.settings->SetSwitch(value != 0, false); continue;
-      case kIdArpeggioMode: c.settings->SetMode(value); continue;
-      case kIdArpeggioRange: c.settings->SetRange(value); continue;
-      case kIdDriftexType: c.settings->SetType(value, false); continue;
-      case kIdDriftexDepth: c.settings->SetDepth(value, false); continue;
+      case PrmId::kVco2SubRange: apply = int64_t{value} - 36; break;
+      case PrmId::kVco1Mod:
+      case PrmId::kVco2Mod:
+      case PrmId::kVcfEnvModSource: apply = std::min<int32_t>(value, 1); break;
+      case PrmId::kLfoKeyTrig: c.settings->SetKeyMode(value); break;
+      case PrmId::kArpeggioSw: c.settings->SetSwitch(value != 0, false); continue;
+      case PrmId::kArpeggioMode: c.settings->SetMode(value); continue;
+      case PrmId::kArpeggioRange: c.settings->SetRange(value); continue;
+      case PrmId::kDriftexType: c.settings->SetType(value, false); continue;
+      case PrmId::kDriftexDepth: c.settings->SetDepth(value, false); continue;
       default: break;
     }
     if (apply < entry.minimum || apply > entry.maximum) continue;
