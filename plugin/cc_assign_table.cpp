@@ -19,9 +19,9 @@ namespace {
 // process exit.
 struct SharedMaps {
   std::mutex fillMutex;
-  std::unique_ptr<const std::map<int32_t, int>> idOwner;
+  std::unique_ptr<const std::map<int32_t, int>> codeOwner;
   std::unique_ptr<const std::map<int32_t, int>> hostIndexOwner;
-  std::atomic<const std::map<int32_t, int>*> idMap{nullptr};
+  std::atomic<const std::map<int32_t, int>*> codeMap{nullptr};
   std::atomic<const std::map<int32_t, int>*> hostIndexMap{nullptr};
 };
 
@@ -83,7 +83,7 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
   for (size_t i = 0; i < values.size(); ++i) {
     Entry& row = m_rows[i];
     row.value = values[i];
-    row.id = row.value ? static_cast<int32_t>(row.value->GetAbsoluteRange().begin.Get()) : -1;
+    row.code = row.value ? static_cast<int32_t>(row.value->GetAbsoluteRange().begin.Get()) : -1;
     if (i >= names.size()) continue;
     const std::string& name = names[i];
     if (Contains(unstored, name)) row.stored = 0;
@@ -96,13 +96,13 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
   SharedMaps& shared = Shared();
   {
     std::lock_guard<std::mutex> fill(shared.fillMutex);
-    if (!shared.idMap.load(std::memory_order_relaxed)) {
+    if (!shared.codeMap.load(std::memory_order_relaxed)) {
       auto map = std::make_unique<std::map<int32_t, int>>();
       for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].value) (*map)[m_rows[i].id] = static_cast<int>(i);
+        if (m_rows[i].value) (*map)[m_rows[i].code] = static_cast<int>(i);
       if (!map->empty()) {
-        shared.idOwner = std::move(map);
-        shared.idMap.store(shared.idOwner.get(), std::memory_order_release);
+        shared.codeOwner = std::move(map);
+        shared.codeMap.store(shared.codeOwner.get(), std::memory_order_release);
       }
     }
     if (!shared.hostIndexMap.load(std::memory_order_relaxed)) {
@@ -126,7 +126,7 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
 
 int CCcAssignTable::FindByHostIndex(int32_t hostIndex) { return Find(Shared().hostIndexMap, hostIndex); }
 
-int CCcAssignTable::FindById(int32_t id) { return Find(Shared().idMap, id); }
+int CCcAssignTable::FindByCode(int32_t code) { return Find(Shared().codeMap, code); }
 
 int CCcAssignTable::FindByValue(const CQelValue* value) const {
   if (!value) return -1;
@@ -150,9 +150,9 @@ CQelValue* CCcAssignTable::GetValue(int entry) const {
   return row ? row->value : nullptr;
 }
 
-int32_t CCcAssignTable::GetId(int entry) const {
+int32_t CCcAssignTable::GetCode(int entry) const {
   const Entry* row = Row(entry);
-  return row ? row->id : -1;
+  return row ? row->code : -1;
 }
 
 const std::string& CCcAssignTable::GetName(int entry) const {
@@ -177,10 +177,10 @@ int32_t CCcAssignTable::GetCc(int entry) const {
 }
 
 std::pair<int32_t, int32_t> CCcAssignTable::GetCcRecord(int32_t controller) const {
-  int32_t id = -1;
+  int32_t code = -1;
   if (controller >= 0 && controller < kControllerCount)
-    id = GetId(m_ccMap[controller].load(std::memory_order_acquire));
-  return {kCcRecordBase + controller, id};
+    code = GetCode(m_ccMap[controller].load(std::memory_order_acquire));
+  return {kCcRecordBase + controller, code};
 }
 
 // Differences are taken in 64 bits: the patch-name words span the whole 32-bit range.
@@ -315,11 +315,11 @@ bool CCcAssignTable::IsDefaultMapping(int32_t mapNumber) const {
   return true;
 }
 
-bool CCcAssignTable::AssignById(int32_t key, int32_t id) {
+bool CCcAssignTable::AssignByCode(int32_t key, int32_t code) {
   if (!IsCcRecordKey(key)) return false;
   const uint32_t controller = static_cast<uint32_t>(key) - static_cast<uint32_t>(kCcRecordBase);
-  if (id < 0) return true;
-  const int entry = FindById(id);
+  if (code < 0) return true;
+  const int entry = FindByCode(code);
   std::lock_guard<std::mutex> lock(m_assignMutex);
   if (!Row(entry) || !m_rows[entry].value) return true;
   // A row that showed this controller no longer has it.

@@ -44,7 +44,7 @@ class CCcAssignTable {
     int32_t hostIndex = -1;
     // The value's parameter code, taken when the row is built (-1 without a value), so that
     // the audio thread reads a plain number instead of walking the tree.
-    int32_t id = -1;
+    int32_t code = -1;
   };
 
   CCcAssignTable();
@@ -61,21 +61,21 @@ class CCcAssignTable {
 
   // Lookups answer -1 for a key the table does not know.
   static int FindByHostIndex(int32_t hostIndex);
-  static int FindById(int32_t id);
+  static int FindByCode(int32_t code);
   int FindByValue(const CQelValue* value) const;
   // -1 while any row is learning.
   int FindByCc(int32_t controller) const;
 
   // Row accessors; an entry index outside the table answers as a row without value.
   CQelValue* GetValue(int entry) const;
-  int32_t GetId(int entry) const;
+  int32_t GetCode(int entry) const;
   const std::string& GetName(int entry) const;
   int32_t GetHostIndex(int entry) const;
   bool IsHostParameter(int entry) const { return GetHostIndex(entry) >= 0; }
   bool IsStored(int entry) const;
   // -1 while any row is learning.
   int32_t GetCc(int entry) const;
-  // {kCcRecordBase + controller, id of the row assigned to it or -1}.
+  // {kCcRecordBase + controller, code of the row assigned to it or -1}.
   std::pair<int32_t, int32_t> GetCcRecord(int32_t controller) const;
 
   // Conversions. Outside input is brought into range first: a normalized value that is not a
@@ -98,12 +98,16 @@ class CCcAssignTable {
   void ApplyDefaultMapping(int32_t mapNumber);
   bool IsDefaultMapping(int32_t mapNumber) const;
   // A chunk's controller record; false when the key is not one (the record is a parameter's).
-  bool AssignById(int32_t key, int32_t id);
+  bool AssignByCode(int32_t key, int32_t code);
   // Whether a chunk record's key names a controller (kCcRecordBase + 0..127).
   static bool IsCcRecordKey(int32_t key) {
     return static_cast<uint32_t>(key) - static_cast<uint32_t>(kCcRecordBase) <
            static_cast<uint32_t>(kControllerCount);
   }
+  // The former names of FindByCode, GetCode and AssignByCode, kept only while callers move.
+  static int FindById(int32_t code) { return FindByCode(code); }
+  int32_t GetId(int entry) const { return GetCode(entry); }
+  bool AssignById(int32_t key, int32_t code) { return AssignByCode(key, code); }
   // Writes the assignments to "/CcAssign.txt" in the script folder; a diagnostic.
   void DumpAssignments() const;
 

@@ -107,7 +107,7 @@ TEST_F(CcTableTest, RowsAfterRebuild) {
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(-1), -1);
 
   const auto& names = CCcAssignTable::GetParameterNames();
-  std::set<int32_t> ids;
+  std::set<int32_t> codes;
   for (int i = 0; i < table.GetCount(); ++i) {
     const std::string name =
         i < 101 ? names[i] : "fm.PATCH.NAME0.name[" + std::to_string(i - 101) + "]";
@@ -117,12 +117,12 @@ TEST_F(CcTableTest, RowsAfterRebuild) {
     EXPECT_TRUE(table.IsStored(i)) << name;
     EXPECT_EQ(table.GetHostIndex(i), i < 94 ? i : -1) << name;
     EXPECT_EQ(table.IsHostParameter(i), i < 94) << name;
-    EXPECT_EQ(table.GetId(i), static_cast<int32_t>(table.GetValue(i)->GetAbsoluteRange().begin.Get()));
-    EXPECT_TRUE(ids.insert(table.GetId(i)).second) << name << " shares its code";
-    EXPECT_EQ(CCcAssignTable::FindById(table.GetId(i)), i) << name;
+    EXPECT_EQ(table.GetCode(i), static_cast<int32_t>(table.GetValue(i)->GetAbsoluteRange().begin.Get()));
+    EXPECT_TRUE(codes.insert(table.GetCode(i)).second) << name << " shares its code";
+    EXPECT_EQ(CCcAssignTable::FindByCode(table.GetCode(i)), i) << name;
     EXPECT_EQ(table.FindByValue(table.GetValue(i)), i) << name;
   }
-  EXPECT_EQ(CCcAssignTable::FindById(0x7FFFFFFF), -1);
+  EXPECT_EQ(CCcAssignTable::FindByCode(0x7FFFFFFF), -1);
   EXPECT_EQ(CCcAssignTable::GetPatchNameValues(Buffer(0)),
             std::vector<CQelValue*>{Value(0, "fm.PATCH.NAME0.name")});
 }
@@ -132,7 +132,7 @@ TEST_F(CcTableTest, SecondInstanceSharesKeysNotValues) {
   other.Rebuild(Buffer(1));
   ASSERT_EQ(other.GetCount(), table.GetCount());
   for (int i = 0; i < table.GetCount(); ++i) {
-    EXPECT_EQ(other.GetId(i), table.GetId(i)) << i;
+    EXPECT_EQ(other.GetCode(i), table.GetCode(i)) << i;
     EXPECT_NE(other.GetValue(i), table.GetValue(i)) << i;
     EXPECT_EQ(other.FindByValue(table.GetValue(i)), -1) << i;
   }
@@ -254,7 +254,7 @@ TEST_F(CcTableTest, LearnAndForget) {
 
 TEST_F(CcTableTest, ControllerRecords) {
   EXPECT_EQ(table.GetCcRecord(0), std::make_pair(0x10000000, -1));
-  EXPECT_EQ(table.GetCcRecord(3), std::make_pair(0x10000003, table.GetId(kCutoff)));
+  EXPECT_EQ(table.GetCcRecord(3), std::make_pair(0x10000003, table.GetCode(kCutoff)));
   EXPECT_EQ(table.GetCcRecord(127), std::make_pair(0x1000007F, -1));
 
   // What the chunk writer saves, the reader puts back: after a learn and a forget, unassigned
@@ -268,7 +268,7 @@ TEST_F(CcTableTest, ControllerRecords) {
   CCcAssignTable restored;
   restored.Rebuild(Buffer(1));
   restored.ApplyDefaultMapping(-1);
-  for (const auto& [key, id] : records) EXPECT_TRUE(restored.AssignById(key, id));
+  for (const auto& [key, code] : records) EXPECT_TRUE(restored.AssignByCode(key, code));
   std::map<int32_t, int> back;
   for (int32_t c = 0; c < 128; ++c)
     if (restored.FindByCc(c) >= 0) back[c] = restored.FindByCc(c);
@@ -276,28 +276,28 @@ TEST_F(CcTableTest, ControllerRecords) {
   EXPECT_EQ(restored.GetCc(kCutoff), -1);
 }
 
-TEST_F(CcTableTest, AssignById) {
+TEST_F(CcTableTest, AssignByCode) {
   const int32_t base = CCcAssignTable::kCcRecordBase;
   table.ApplyDefaultMapping(-1);
   struct Case {
-    int32_t key, id;
+    int32_t key, code;
     bool consumed;
   };
   const Case cases[] = {
       {base + 5, -1, true},                    // a controller record that assigns nothing
-      {base + 6, 0x7FFFFFF0, true},            // an id the table does not hold
-      {base + 128, table.GetId(kLfoRate), false},  // a parameter record
-      {base - 1, table.GetId(kLfoRate), false},
-      {5, table.GetId(kLfoRate), false},
-      {-1, table.GetId(kLfoRate), false},
+      {base + 6, 0x7FFFFFF0, true},            // a code the table does not hold
+      {base + 128, table.GetCode(kLfoRate), false},  // a parameter record
+      {base - 1, table.GetCode(kLfoRate), false},
+      {5, table.GetCode(kLfoRate), false},
+      {-1, table.GetCode(kLfoRate), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(table.AssignById(c.key, c.id), c.consumed) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(table.AssignByCode(c.key, c.code), c.consumed) << c.key;
   EXPECT_TRUE(table.IsDefaultMapping(-1));
 
   // One parameter named for two controllers: both drive it, the row shows the later, and a
   // forget removes only that one.
-  EXPECT_TRUE(table.AssignById(base + 20, table.GetId(kLfoRate)));
-  EXPECT_TRUE(table.AssignById(base + 30, table.GetId(kLfoRate)));
+  EXPECT_TRUE(table.AssignByCode(base + 20, table.GetCode(kLfoRate)));
+  EXPECT_TRUE(table.AssignByCode(base + 30, table.GetCode(kLfoRate)));
   EXPECT_EQ(table.GetCc(kLfoRate), 30);
   EXPECT_EQ(table.FindByCc(20), kLfoRate);
   EXPECT_EQ(table.FindByCc(30), kLfoRate);
@@ -307,7 +307,7 @@ TEST_F(CcTableTest, AssignById) {
 
   // Learning the doubled row's other controller for another row leaves the first row the
   // controller it shows.
-  EXPECT_TRUE(table.AssignById(base + 30, table.GetId(kLfoRate)));
+  EXPECT_TRUE(table.AssignByCode(base + 30, table.GetCode(kLfoRate)));
   table.StartLearning(kLfoWave);
   EXPECT_TRUE(table.Learn(20));
   EXPECT_EQ(table.GetCc(kLfoRate), 30);
@@ -315,7 +315,7 @@ TEST_F(CcTableTest, AssignById) {
   EXPECT_EQ(table.FindByCc(20), kLfoWave);
 
   // A record for a controller another row shows takes it from that row.
-  EXPECT_TRUE(table.AssignById(base + 20, table.GetId(kCutoff)));
+  EXPECT_TRUE(table.AssignByCode(base + 20, table.GetCode(kCutoff)));
   EXPECT_EQ(table.GetCc(kLfoWave), -1);
   EXPECT_EQ(table.GetCc(kCutoff), 20);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/control/assign.h"
+#include "engine/control/generated/param_ids.h"
 
 namespace {
 
@@ -16,12 +17,12 @@ class RecordingLayer final : public IVoiceParamLayer {
   void ApplyById(int32_t id, bool immediate, int32_t value) override {
     EXPECT_FALSE(immediate);
     std::ostringstream s;
-    if (id >= 433 && id < 441)
-      s << 'N' << id - 433;
-    else if (id >= 450 && id < 458)
-      s << 'G' << id - 450;
-    else if (id >= 467 && id < 475)
-      s << 'M' << id - 467;
+    if (id >= PrmId::kNoteVoice1 && id <= PrmId::kNoteVoice8)
+      s << 'N' << id - PrmId::kNoteVoice1;
+    else if (id >= PrmId::kGateVoice1 && id <= PrmId::kGateVoice8)
+      s << 'G' << id - PrmId::kGateVoice1;
+    else if (id >= PrmId::kMuteVoice1 && id <= PrmId::kMuteVoice8)
+      s << 'M' << id - PrmId::kMuteVoice1;
     else
       s << '#' << id;
     s << '=' << value;
@@ -49,7 +50,7 @@ class RecordingLayer final : public IVoiceParamLayer {
 
 struct Fixture {
   Fixture(int32_t mode, int32_t count, int32_t portamento = 0, int32_t legato = 0) : assign(layer, 8) {
-    layer.settings = {{798, portamento}, {799, legato}, {800, mode}};
+    layer.settings = {{PrmId::kPortamento, portamento}, {PrmId::kLegato, legato}, {PrmId::kAssignMode, mode}};
     assign.Init();
     assign.ResetVoiceCount(count);
     layer.Take();

@@ -7,6 +7,7 @@
 
 #include "engine/control/assign.h"
 #include "engine/control/control_chain.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/wave_gen.h"
 
 namespace {
@@ -16,7 +17,7 @@ class MirrorLayer final : public IPartLayer, public IVoiceParamLayer {
  public:
   void ApplyById(int32_t id, bool, int32_t value) override {
     mirror[id] = value;
-    if (id < 433 || id >= 475) return;
+    if (id < PrmId::kNoteVoice1 || id > PrmId::kMuteVoice8) return;
     if (!writes.empty()) writes += ' ';
     writes += std::to_string(id) + '=' + std::to_string(value);
   }
@@ -32,7 +33,7 @@ class MirrorLayer final : public IPartLayer, public IVoiceParamLayer {
   void SetSampleRate(int32_t) override {}
   void FinishRateChange() override {}
 
-  std::map<int32_t, int32_t> mirror = {{798, 0}, {799, 0}, {800, 0}};
+  std::map<int32_t, int32_t> mirror = {{PrmId::kPortamento, 0}, {PrmId::kLegato, 0}, {PrmId::kAssignMode, 0}};
   std::string writes;
 };
 
@@ -61,6 +62,7 @@ TEST(ControlChain, KeysReachEveryReplicaVoiceParameters) {
   engine->NoteOff(60, 0);
   engine->NoteOn(64, 200);  // a new chord ends the held key; the velocity is limited to 127
   engine->AllNotesOff();
+  // Written as "<id>=<value>": the eighth voice's note and gate, then the seventh's.
   for (MirrorLayer* layer : factory.layers) EXPECT_EQ(layer->writes, "440=60 457=100 457=0 439=64 456=127 456=0");
   engine->Stop();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/control/conversion_tables.h"
+#include "engine/control/generated/conversion_table_ids.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void ExpectValues(const std::vector<ValueCase>& cases) {
   }
 }
 
+// The tables are checked against the instrument's own numbering of them, so
+// these cases give table numbers as numbers; the tables' names are checked last.
 TEST(ConvertParam, ClampsIndexAndRefusesUnknownTables) {
   ExpectValues({
       {14, -5, 0.0, 0},          {14, 300, 1.0, 0},      {29, 0, ConvertParam(29, 100), 0},
@@ -145,6 +148,41 @@ TEST(ConvertParam, StructureOfTheCrusherTables) {
       EXPECT_LT(ConvertParam(7, i), 1.5f) << i;
     }
   }
+}
+
+// Each name reaches the table that holds what it says: one telling entry each,
+// with the pairs that differ only by rate or direction told apart.
+TEST(ConvertParam, NamedTablesHoldWhatTheirNamesSay) {
+  const double e = 5e-6;
+  ExpectValues({
+      {ConvTable::kUnit255, 255, 1, 0},
+      {ConvTable::kUnit127, 127, 1, 0},
+      {ConvTable::kSwitch, 1, 1, 0},
+      {ConvTable::kInverted, 1, 0, 0},
+      {ConvTable::kTempo, 1280, 0.7279464, e},
+      {ConvTable::kBarFraction, 17, 0.75, 0},
+      {ConvTable::kBendLevel, 16383, 1, 0},
+      {ConvTable::kCents, 0, -100.0 / 1200, e},
+      {ConvTable::kMasterTune, 0, std::log2(430.0 / 440.0), e},
+      {ConvTable::kMasterTuneHz, 0, std::log2(430.0 / 440.0), e},
+      {ConvTable::kHighDampFreq44k, 0, 0.087658033, 0},
+      {ConvTable::kHighDampFreq, 0, 2 * std::sin(kPi * 630 / 96000), e},
+      {ConvTable::kDelayHighCut, 0, 2 * std::sin(kPi * 630 / 96000), e},
+      {ConvTable::kChorusHighCut, 13, 2 * std::sin(kPi * 12500 / 96000), e},
+      {ConvTable::kLowCut, 0, 2 * std::sin(kPi * 20 / 96000), e},
+      {ConvTable::kLowDampFreq, 0, 2 * std::sin(kPi * 80 / 96000), e},
+      {ConvTable::kDampLevel, 81, 0, 0},
+      {ConvTable::kCrusherSkip44k, 0, 96000.0 / 44100, e},
+      {ConvTable::kCrusherSkip96k, 0, 1.0, e},
+      {ConvTable::kCrusherFilter44k, 255, 1.5, 0},
+      {ConvTable::kCrusherFilter96k, 255, 0.9653514, 1e-5},
+      {ConvTable::kCrusherAmpEnvGain, 3, 3, 0},
+      {ConvTable::kCrusherEnvOffset, 1, 3, 0},
+      {ConvTable::kCrusherFilterEnvGain, 2, 3, 0},
+      {ConvTable::kAttack, 0, 0.01, e},
+      {ConvTable::kRelease, 42, 0.17893064, e},
+      {ConvTable::kDecay, 42, 0.14868569, e},
+  });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/control/conversion_tables.h"
 #include "engine/control/effect_layers.h"
 #include "engine/control/effect_modules.h"
+#include "engine/control/generated/conversion_table_ids.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_db.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
@@ -38,39 +40,6 @@ class CRecordingSim : public CVt6Sim {
     CVt6Sim::RestartReverb(flag);
   }
   int Count(Event e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
-};
-
-enum Id : int32_t {
-  kTempo = 375,
-  kEffectLevel = 794,
-  kReverbLevel = 795,
-  kDelayLevel = 796,
-  kDelayTime = 797,
-  kTempoSync = 803,
-  kEffectType = 873,
-  kEffectCtrl = 874,
-  kDelayType = 875,
-  kReverbType = 876,
-  kReverbTime = 877,
-  kDelayTapTime = 1178,
-  kDelayFeedback = 1179,
-  kDelayHighCut = 1180,
-  kDelayDirectLevel = 1181,
-  kDelayLfDamp = 1182,
-  kDelayLfDampFreq = 1183,
-  kDelayHfDamp = 1184,
-  kDelayHfDampFreq = 1185,
-  kChorusPreDelay = 1210,
-  kChorusLowCut = 1211,
-  kChorusHighCut = 1212,
-  kFlangerManual = 1242,
-  kFlangerResonance = 1243,
-  kFlangerLowCut = 1245,
-  kReverbPreDelay = 1323,
-  kReverbLowCut = 1324,
-  kReverbHighCut = 1325,
-  kReverbDensity = 1326,
-  kReverbDirectLevel = 1327,
 };
 
 // One engine replica started as the render engine starts it.
@@ -144,24 +113,66 @@ struct EffectCase {
 };
 
 TEST(EffectModules, EachTypeAndControlReachesItsRegisters) {
-  const float lvl64 = T(14, 64) * 32.0f;
+  const float lvl64 = T(ConvTable::kUnit255, 64) * 32.0f;
   const std::vector<EffectCase> cases = {
-      {"overdrive", {{kEffectType, 0}, {kEffectLevel, 40}, {kEffectCtrl, 0}},
-       {{1085, T(17, 160)}, {1087, T(11, 40)}, {1088, lvl64}, {1091, -1.0f}, {1089, 1}, {1090, 1}, {1086, 1}}},
-      {"distortion", {{kEffectType, 1}, {kEffectLevel, 100}, {kEffectCtrl, 255}},
-       {{1085, T(17, 255)}, {1092, T(11, 100)}, {1093, lvl64}, {1096, 1.0f}, {1094, 1}}},
-      {"metal", {{kEffectType, 2}, {kEffectLevel, 0}, {kEffectCtrl, 127}},
-       {{1085, T(17, 0)}, {1097, T(11, 0)}, {1098, lvl64}, {1100, 0.0f}, {1099, 1}}},
-      {"fuzz", {{kEffectType, 3}, {kEffectLevel, 10}, {kEffectCtrl, 200}},
-       {{1085, T(17, 40)}, {1101, T(11, 10)}, {1102, lvl64}, {1105, T(16, 200)}, {1103, 1}}},
-      {"crusher", {{kEffectType, 4}, {kEffectLevel, 51}, {kEffectCtrl, 90}},
-       {{1085, 1}, {1111, 1}, {1110, T(14, 204)}, {1108, T(6, 235 * 51 / 255 + 20)}, {1107, T(9, 90)},
-        {1109, T(3, 127)}, {1112, 3}, {1113, 0}, {1114, 0}, {1106, 1}}},
-      {"crusher off", {{kEffectType, 4}, {kEffectLevel, 0}}, {{1085, 0}, {1111, 0}, {1110, 0}}},
-      {"phaser", {{kEffectType, 5}, {kEffectLevel, 2}, {kEffectCtrl, 255}},
-       {{1085, 1}, {1121, T(14, 128)}, {1115, T(14, 2) * 11.0f - 8.0f}, {1117, T(14, 17) * 2.0f},
-        {1118, T(14, 4)}, {1116, T(14, 255) * 0.33333334f - 0.16666666f}, {1119, 1}, {1120, 0}, {1122, 1},
-        {1123, 0.5f}, {1124, 0}, {1125, 0}, {1126, 0.5f}, {1127, 0}, {1128, 1}, {1129, 0}, {1130, 1}}},
+      {"overdrive",
+       {{PrmId::kEffectType, 0}, {PrmId::kEffectLevel, 40}, {PrmId::kEffectCtrl, 0}},
+       {{1085, T(ConvTable::kEffectMix, 160)},
+        {1087, T(ConvTable::kVolume, 40)},
+        {1088, lvl64},
+        {1091, -1.0f},
+        {1089, 1},
+        {1090, 1},
+        {1086, 1}}},
+      {"distortion",
+       {{PrmId::kEffectType, 1}, {PrmId::kEffectLevel, 100}, {PrmId::kEffectCtrl, 255}},
+       {{1085, T(ConvTable::kEffectMix, 255)},
+        {1092, T(ConvTable::kVolume, 100)},
+        {1093, lvl64},
+        {1096, 1.0f},
+        {1094, 1}}},
+      {"metal",
+       {{PrmId::kEffectType, 2}, {PrmId::kEffectLevel, 0}, {PrmId::kEffectCtrl, 127}},
+       {{1085, T(ConvTable::kEffectMix, 0)}, {1097, T(ConvTable::kVolume, 0)}, {1098, lvl64}, {1100, 0.0f}, {1099, 1}}},
+      {"fuzz",
+       {{PrmId::kEffectType, 3}, {PrmId::kEffectLevel, 10}, {PrmId::kEffectCtrl, 200}},
+       {{1085, T(ConvTable::kEffectMix, 40)},
+        {1101, T(ConvTable::kVolume, 10)},
+        {1102, lvl64},
+        {1105, T(ConvTable::kBipolar, 200)},
+        {1103, 1}}},
+      {"crusher",
+       {{PrmId::kEffectType, 4}, {PrmId::kEffectLevel, 51}, {PrmId::kEffectCtrl, 90}},
+       {{1085, 1},
+        {1111, 1},
+        {1110, T(ConvTable::kUnit255, 204)},
+        {1108, T(ConvTable::kCrusherSkip96k, 235 * 51 / 255 + 20)},
+        {1107, T(ConvTable::kCrusherFilter96k, 90)},
+        {1109, T(ConvTable::kCrusherLevel, 127)},
+        {1112, 3},
+        {1113, 0},
+        {1114, 0},
+        {1106, 1}}},
+      {"crusher off", {{PrmId::kEffectType, 4}, {PrmId::kEffectLevel, 0}}, {{1085, 0}, {1111, 0}, {1110, 0}}},
+      {"phaser",
+       {{PrmId::kEffectType, 5}, {PrmId::kEffectLevel, 2}, {PrmId::kEffectCtrl, 255}},
+       {{1085, 1},
+        {1121, T(ConvTable::kUnit255, 128)},
+        {1115, T(ConvTable::kUnit255, 2) * 11.0f - 8.0f},
+        {1117, T(ConvTable::kUnit255, 17) * 2.0f},
+        {1118, T(ConvTable::kUnit255, 4)},
+        {1116, T(ConvTable::kUnit255, 255) * 0.33333334f - 0.16666666f},
+        {1119, 1},
+        {1120, 0},
+        {1122, 1},
+        {1123, 0.5f},
+        {1124, 0},
+        {1125, 0},
+        {1126, 0.5f},
+        {1127, 0},
+        {1128, 1},
+        {1129, 0},
+        {1130, 1}}},
   };
   Replica r;
   for (const EffectCase& c : cases) {
@@ -226,11 +237,11 @@ TEST(EffectModules, DriveUnmuteRamps) {
 // Switching from the phaser to the crusher leaves the phaser's words alone.
 TEST(EffectModules, TypeChangeWritesOnlyTheNewType) {
   Replica r;
-  r.Set(kEffectType, 5);
-  r.Set(kEffectLevel, 100);
+  r.Set(PrmId::kEffectType, 5);
+  r.Set(PrmId::kEffectLevel, 100);
   r.Settle();
   r.sim.events.clear();
-  const std::map<int, float> changed = r.Changes([&] { r.Set(kEffectType, 4); });
+  const std::map<int, float> changed = r.Changes([&] { r.Set(PrmId::kEffectType, 4); });
   for (const auto& [k, v] : changed) EXPECT_FALSE(k >= 1115 && k <= 1130) << "phaser register " << k;
   for (int k : {1107, 1108, 1110, 1111, 1109, 1112}) EXPECT_TRUE(changed.count(k)) << "crusher register " << k;
   EXPECT_EQ(r.sim.events, (std::vector<CRecordingSim::Event>{{'P', CVt6Sim::kProgEfx, 4}}));
@@ -240,8 +251,8 @@ TEST(EffectModules, TypeChangeWritesOnlyTheNewType) {
 // entry, and a rate change rewrites both words from the kept values.
 TEST(EffectModules, CrusherWordsFollowTheRate) {
   for (int32_t v : {0, 1, 2, 61, 128, 255}) {
-    const float scaled = static_cast<float>(static_cast<double>(T(4, v)) * 44100.0 / 96000.0);
-    EXPECT_EQ(scaled, T(6, v)) << v;
+    const float scaled = static_cast<float>(static_cast<double>(T(ConvTable::kCrusherSkip44k, v)) * 44100.0 / 96000.0);
+    EXPECT_EQ(scaled, T(ConvTable::kCrusherSkip96k, v)) << v;
   }
   struct Case {
     int32_t rate;
@@ -249,10 +260,12 @@ TEST(EffectModules, CrusherWordsFollowTheRate) {
   };
   const int32_t skip = 77, filter = 150;
   const Case cases[] = {
-      {44100, T(4, skip), T(7, filter)},
-      {96000, T(6, skip), T(9, filter)},
-      {48000, static_cast<float>(T(4, skip) * 44100.0 / 48000.0), static_cast<float>(T(7, filter) * 44100.0 / 48000.0)},
-      {88200, static_cast<float>(T(4, skip) * 0.5), static_cast<float>(T(7, filter) * 0.5)},
+      {44100, T(ConvTable::kCrusherSkip44k, skip), T(ConvTable::kCrusherFilter44k, filter)},
+      {96000, T(ConvTable::kCrusherSkip96k, skip), T(ConvTable::kCrusherFilter96k, filter)},
+      {48000, static_cast<float>(T(ConvTable::kCrusherSkip44k, skip) * 44100.0 / 48000.0),
+       static_cast<float>(T(ConvTable::kCrusherFilter44k, filter) * 44100.0 / 48000.0)},
+      {88200, static_cast<float>(T(ConvTable::kCrusherSkip44k, skip) * 0.5),
+       static_cast<float>(T(ConvTable::kCrusherFilter44k, filter) * 0.5)},
   };
   Replica r;
   for (const Case& c : cases) {
@@ -315,14 +328,14 @@ TEST(DelayUnits, FiltersAndRates) {
   EXPECT_EQ(r.Target(1158), 1.0f);
   EXPECT_EQ(r.Target(1153), 0.028111974f);
   dly.SetLowDampFrequency(true, 10);
-  EXPECT_EQ(r.Target(1168), T(36, 10) * (96000.0f / 44100.0f));
+  EXPECT_EQ(r.Target(1168), T(ConvTable::kLowDampFreq, 10) * (96000.0f / 44100.0f));
   dly.SetHighDampFrequency(true, 4);
-  EXPECT_EQ(r.Target(1171), T(38, 4));
+  EXPECT_EQ(r.Target(1171), T(ConvTable::kHighDampFreq44k, 4));
   dly.SetSampleRate(96000);
   dly.SetLowDampFrequency(true, 10);
-  EXPECT_EQ(r.Target(1168), T(36, 10));
+  EXPECT_EQ(r.Target(1168), T(ConvTable::kLowDampFreq, 10));
   dly.SetHighDampFrequency(true, 4);
-  EXPECT_EQ(r.Target(1171), T(37, 4));
+  EXPECT_EQ(r.Target(1171), T(ConvTable::kHighDampFreq, 4));
 }
 
 // ---------------------------------------------------------------------------
@@ -341,26 +354,26 @@ TEST(DelayLayer, DelayTimesAtEachRate) {
   for (int32_t rate : {44100, 48000, 88200, 96000}) {
     Replica r(rate);
     for (int32_t type : {0, 1, 5}) {
-      r.Set(kDelayType, type);
+      r.Set(PrmId::kDelayType, type);
       for (const Time& t : times) {
-        r.Set(kTempoSync, t.sync);
-        r.Set(kTempo, t.tempo);
-        r.Set(kDelayTime, t.value);
+        r.Set(PrmId::kTempoSync, t.sync);
+        r.Set(PrmId::kTempo, t.tempo);
+        r.Set(PrmId::kDelayTime, t.value);
         EXPECT_EQ(r.sim.ReadValue(timeRegister[type]), TimeWord(rate, t.ms))
             << "rate " << rate << " type " << type << " value " << t.value << " sync " << t.sync;
       }
       // A tempo change alone moves a synced time at once.
-      r.Set(kTempoSync, 1);
-      r.Set(kDelayTime, 255);
-      r.Set(kTempo, 2400);
+      r.Set(PrmId::kTempoSync, 1);
+      r.Set(PrmId::kDelayTime, 255);
+      r.Set(PrmId::kTempo, 2400);
       EXPECT_EQ(r.sim.ReadValue(timeRegister[type]), TimeWord(rate, 1000)) << rate;
     }
     // The chorus pre-delay in steps of half a millisecond.
-    r.Set(kDelayType, 2);
-    r.Set(kChorusPreDelay, 33);
+    r.Set(PrmId::kDelayType, 2);
+    r.Set(PrmId::kChorusPreDelay, 33);
     EXPECT_EQ(r.sim.ReadValue(1202), TimeWord(rate, 165 * 0.1f)) << rate;
-    r.Set(kDelayType, 5);
-    r.Set(kChorusPreDelay, 80);
+    r.Set(PrmId::kDelayType, 5);
+    r.Set(PrmId::kChorusPreDelay, 80);
     EXPECT_EQ(r.sim.ReadValue(1276), TimeWord(rate, 400 * 0.1f)) << rate;
   }
 }
@@ -368,9 +381,9 @@ TEST(DelayLayer, DelayTimesAtEachRate) {
 // A rate change rewrites the active unit's time words for the new rate.
 TEST(DelayLayer, RateChangeRefreshesBothHalves) {
   Replica r;
-  r.Set(kDelayType, 5);
-  r.Set(kDelayTime, 128);
-  r.Set(kChorusPreDelay, 20);
+  r.Set(PrmId::kDelayType, 5);
+  r.Set(PrmId::kDelayTime, 128);
+  r.Set(PrmId::kChorusPreDelay, 20);
   r.ChangeRate(44100);
   EXPECT_EQ(r.sim.ReadValue(1252), TimeWord(44100, 201));
   EXPECT_EQ(r.sim.ReadValue(1276), TimeWord(44100, 10));
@@ -391,7 +404,7 @@ TEST(DelayLayer, PrepareRateChangeFadesEveryStage) {
   };
   for (const Case& c : cases) {
     Replica r(c.rate);
-    r.Set(kDelayType, c.type);
+    r.Set(PrmId::kDelayType, c.type);
     r.Settle();
     r.sim.events.clear();
     r.layer->PrepareRateChange();
@@ -408,16 +421,16 @@ TEST(DelayLayer, PrepareRateChangeFadesEveryStage) {
 
 TEST(DelayLayer, DelayLevelSwitchesWithHysteresis) {
   Replica r;
-  r.Set(kDelayFeedback, 200);
+  r.Set(PrmId::kDelayFeedback, 200);
   struct Step {
     int32_t level, on;
   };
   const Step steps[] = {{0, 0}, {1, 0}, {2, 1}, {1, 1}, {0, 0}, {3, 1}};
   for (const Step& s : steps) {
-    r.Set(kDelayLevel, s.level);
+    r.Set(PrmId::kDelayLevel, s.level);
     EXPECT_EQ(r.Target(1166), static_cast<float>(s.on)) << s.level;
-    EXPECT_EQ(r.Target(1163), T(14, s.level)) << s.level;
-    EXPECT_FLOAT_EQ(r.Target(1165), s.on ? T(14, 200) * 0.9f : 0.0f) << s.level;
+    EXPECT_EQ(r.Target(1163), T(ConvTable::kUnit255, s.level)) << s.level;
+    EXPECT_FLOAT_EQ(r.Target(1165), s.on ? T(ConvTable::kUnit255, 200) * 0.9f : 0.0f) << s.level;
   }
 }
 
@@ -429,32 +442,32 @@ struct RouteCase {
 
 TEST(DelayLayer, ParametersReachTheActiveUnit) {
   const RouteCase cases[] = {
-      {1, kDelayTapTime, 100, {{1187, 1.0f}}},
-      {1, kDelayTapTime, 50, {{1187, T(14, 127)}}},
-      {0, kDelayHighCut, 14, {{1153, 0.515128374f}, {1155, 0.515128374f}, {1161, 0.0f}}},
-      {0, kDelayHighCut, 2, {{1153, 0.01841574f}, {1161, 1.0f}, {1159, T(34, 2)}}},
-      {1, kDelayDirectLevel, 51, {{1184, T(14, 51)}}},
-      {0, kDelayLfDamp, 40, {{1169, 1.0f}, {1170, T(35, 40)}}},
-      {5, kDelayHfDamp, 81, {{1272, 0.0f}, {1273, 1.0f}}},
-      {1, kDelayHfDampFreq, 13, {{1197, T(37, 13)}}},
-      {5, kDelayLfDampFreq, 3, {{1268, T(36, 3)}}},
-      {2, kChorusLowCut, 0, {{1215, T(41, 0)}, {1216, 0.0f}}},
-      {2, kChorusLowCut, 1, {{1215, T(41, 0)}, {1216, 1.0f}}},
-      {3, kChorusLowCut, 17, {{1215, T(41, 16)}, {1216, 1.0f}}},
-      {5, kChorusLowCut, 5, {{1289, T(41, 4)}, {1290, 1.0f}}},
-      {3, kChorusHighCut, 14, {{1214, 0.0f}, {1206, 0.515128374f}}},
-      {5, kChorusHighCut, 0, {{1288, 1.0f}, {1280, 0.007571428f}, {1286, T(40, 0)}}},
-      {4, kFlangerManual, 55, {{1231, T(11, 200) * 0.5f}}},
-      {4, kFlangerLowCut, 3, {{1242, T(41, 2)}, {1243, 1.0f}}},
-      {2, kDelayTime, 200, {{1200, T(14, 200) * 11.0f - 8.0f}}},
-      {4, kDelayTime, 200, {{1227, (1.0f - T(14, 200)) * -12.0f}}},
-      {2, kDelayLevel, 5, {{1221, T(14, 160)}, {1205, T(14, 5)}}},
-      {4, kDelayLevel, 9, {{1248, 1.0f}, {1232, T(14, 9)}}},
-      {5, kDelayLevel, 4, {{1266, 1.0f}, {1263, T(14, 4)}, {1295, 128.0f / 255.0f}}},
+      {1, PrmId::kDelayTapTime, 100, {{1187, 1.0f}}},
+      {1, PrmId::kDelayTapTime, 50, {{1187, T(ConvTable::kUnit255, 127)}}},
+      {0, PrmId::kDelayHighCut, 14, {{1153, 0.515128374f}, {1155, 0.515128374f}, {1161, 0.0f}}},
+      {0, PrmId::kDelayHighCut, 2, {{1153, 0.01841574f}, {1161, 1.0f}, {1159, T(ConvTable::kDelayHighCut, 2)}}},
+      {1, PrmId::kDelayDirectLevel, 51, {{1184, T(ConvTable::kUnit255, 51)}}},
+      {0, PrmId::kDelayLfDamp, 40, {{1169, 1.0f}, {1170, T(ConvTable::kDampLevel, 40)}}},
+      {5, PrmId::kDelayHfDamp, 81, {{1272, 0.0f}, {1273, 1.0f}}},
+      {1, PrmId::kDelayHfDampFreq, 13, {{1197, T(ConvTable::kHighDampFreq, 13)}}},
+      {5, PrmId::kDelayLfDampFreq, 3, {{1268, T(ConvTable::kLowDampFreq, 3)}}},
+      {2, PrmId::kChorusLowCut, 0, {{1215, T(ConvTable::kLowCut, 0)}, {1216, 0.0f}}},
+      {2, PrmId::kChorusLowCut, 1, {{1215, T(ConvTable::kLowCut, 0)}, {1216, 1.0f}}},
+      {3, PrmId::kChorusLowCut, 17, {{1215, T(ConvTable::kLowCut, 16)}, {1216, 1.0f}}},
+      {5, PrmId::kChorusLowCut, 5, {{1289, T(ConvTable::kLowCut, 4)}, {1290, 1.0f}}},
+      {3, PrmId::kChorusHighCut, 14, {{1214, 0.0f}, {1206, 0.515128374f}}},
+      {5, PrmId::kChorusHighCut, 0, {{1288, 1.0f}, {1280, 0.007571428f}, {1286, T(ConvTable::kChorusHighCut, 0)}}},
+      {4, PrmId::kFlangerManual, 55, {{1231, T(ConvTable::kVolume, 200) * 0.5f}}},
+      {4, PrmId::kFlangerLowCut, 3, {{1242, T(ConvTable::kLowCut, 2)}, {1243, 1.0f}}},
+      {2, PrmId::kDelayTime, 200, {{1200, T(ConvTable::kUnit255, 200) * 11.0f - 8.0f}}},
+      {4, PrmId::kDelayTime, 200, {{1227, (1.0f - T(ConvTable::kUnit255, 200)) * -12.0f}}},
+      {2, PrmId::kDelayLevel, 5, {{1221, T(ConvTable::kUnit255, 160)}, {1205, T(ConvTable::kUnit255, 5)}}},
+      {4, PrmId::kDelayLevel, 9, {{1248, 1.0f}, {1232, T(ConvTable::kUnit255, 9)}}},
+      {5, PrmId::kDelayLevel, 4, {{1266, 1.0f}, {1263, T(ConvTable::kUnit255, 4)}, {1295, 128.0f / 255.0f}}},
   };
   Replica r;
   for (const RouteCase& c : cases) {
-    r.Set(kDelayType, c.type);
+    r.Set(PrmId::kDelayType, c.type);
     r.Set(c.id, c.value);
     const std::string what = "type " + std::to_string(c.type) + " id " + std::to_string(c.id);
     ExpectRegisters(r, c.expect, what.c_str());
@@ -464,12 +477,12 @@ TEST(DelayLayer, ParametersReachTheActiveUnit) {
 // A parameter of another type's unit writes nothing.
 TEST(DelayLayer, InactiveUnitsAreNotWritten) {
   const RouteCase cases[] = {
-      {0, kDelayTapTime, 10, {}}, {2, kDelayFeedback, 10, {}}, {4, kChorusHighCut, 3, {}},
-      {0, kChorusPreDelay, 3, {}}, {1, kFlangerManual, 3, {}}, {2, kFlangerLowCut, 3, {}},
+      {0, PrmId::kDelayTapTime, 10, {}}, {2, PrmId::kDelayFeedback, 10, {}}, {4, PrmId::kChorusHighCut, 3, {}},
+      {0, PrmId::kChorusPreDelay, 3, {}}, {1, PrmId::kFlangerManual, 3, {}}, {2, PrmId::kFlangerLowCut, 3, {}},
   };
   Replica r;
   for (const RouteCase& c : cases) {
-    r.Set(kDelayType, c.type);
+    r.Set(PrmId::kDelayType, c.type);
     r.Settle();
     EXPECT_TRUE(r.Changes([&] { r.Set(c.id, c.value); }).empty()) << c.type << " " << c.id;
   }
@@ -478,9 +491,9 @@ TEST(DelayLayer, InactiveUnitsAreNotWritten) {
 TEST(DelayLayer, TypeChangeFadesSelectsAndReapplies) {
   for (int32_t type = 0; type <= 5; ++type) {
     Replica r;
-    r.Set(kDelayLevel, 100);
+    r.Set(PrmId::kDelayLevel, 100);
     r.sim.events.clear();
-    r.Set(kDelayType, type);
+    r.Set(PrmId::kDelayType, type);
     // Out through the old unit and the reverb, the new variant, back in.
     ASSERT_GE(r.sim.events.size(), 2u);
     EXPECT_EQ(r.sim.events[0], (CRecordingSim::Event{'R', 0, 0})) << type;
@@ -491,8 +504,8 @@ TEST(DelayLayer, TypeChangeFadesSelectsAndReapplies) {
   }
   // The flanger starts with its high cut off at row 13 and no pre-delay.
   Replica r;
-  r.Set(kChorusHighCut, 2);
-  r.Set(kDelayType, 4);
+  r.Set(PrmId::kChorusHighCut, 2);
+  r.Set(PrmId::kDelayType, 4);
   EXPECT_EQ(r.Target(1241), 0.0f);
   EXPECT_EQ(r.Target(1233), 0.515128374f);
   EXPECT_EQ(r.sim.ReadValue(1229), 0.0f);
@@ -500,7 +513,7 @@ TEST(DelayLayer, TypeChangeFadesSelectsAndReapplies) {
   EXPECT_EQ(r.Target(1251), 0.0f);
   // An out-of-range type keeps the variant and touches no unit.
   Replica q;
-  q.Set(kDelayType, 3);
+  q.Set(PrmId::kDelayType, 3);
   q.layer->ApplyDelayType(false, 9);
   EXPECT_EQ(q.sim.programSelection[CVt6Sim::kProgDly], 3);
 }
@@ -548,7 +561,7 @@ TEST(Reverb, AddressesAndPreDelay) {
   for (const Case& c : {Case{96000, 20, 1918}, Case{44100, 20, 880}, Case{96000, 0, 0}, Case{96000, 100, 9598},
                         Case{48000, 20, 958}}) {
     Replica r(c.rate);
-    r.Set(kReverbPreDelay, c.ms);
+    r.Set(PrmId::kReverbPreDelay, c.ms);
     EXPECT_EQ(r.sim.ReadValue(1299), static_cast<float>(c.samples)) << c.rate << " " << c.ms;
     EXPECT_EQ(r.sim.pendingReverbAddress[1], c.samples + 1);
     EXPECT_EQ(r.sim.Count({'R', 0, 0}), 1);
@@ -557,22 +570,22 @@ TEST(Reverb, AddressesAndPreDelay) {
 
 TEST(Reverb, ParametersReachTheirRegisters) {
   const RouteCase cases[] = {
-      {5, kReverbType, 5, {{1307, 0.203125f}, {1317, 0.130276f}, {1326, 0.130276f}, {1319, -0.653694f}}},
-      {0, kReverbType, 0, {{1307, 0.0f}, {1317, 0.065229f}}},
-      {0, kReverbTime, 128, {{1319, -0.5889122f}, {1322, -0.5889122f}, {1318, 0.3697711f}, {1325, -0.5166506f},
+      {5, PrmId::kReverbType, 5, {{1307, 0.203125f}, {1317, 0.130276f}, {1326, 0.130276f}, {1319, -0.653694f}}},
+      {0, PrmId::kReverbType, 0, {{1307, 0.0f}, {1317, 0.065229f}}},
+      {0, PrmId::kReverbTime, 128, {{1319, -0.5889122f}, {1322, -0.5889122f}, {1318, 0.3697711f}, {1325, -0.5166506f},
                              {1327, 0.2798499f}}},
-      {0, kReverbLevel, 255, {{1302, 1.0f}, {1300, 1.0f}}},
-      {0, kReverbLowCut, 0, {{1309, 1.0f}, {1310, 0.0f}, {1311, 0.0f}}},
-      {0, kReverbLowCut, 17, {{1309, 0.94602716f}, {1310, -0.94602716f}, {1311, 2.0f * 0.94602716f - 1.0f}}},
-      {0, kReverbHighCut, 14, {{1312, 1.0f}, {1313, 0.0f}, {1316, 0.0f}}},
-      {0, kReverbHighCut, 0, {{1312, 0.000412837f}, {1314, 0.000412837f}, {1315, 1.941702724f}}},
-      {0, kReverbDensity, 3, {{1301, 0.2265625f}}},
-      {0, kReverbDirectLevel, 128, {{1303, 10650.0f / 65536.0f}}},
+      {0, PrmId::kReverbLevel, 255, {{1302, 1.0f}, {1300, 1.0f}}},
+      {0, PrmId::kReverbLowCut, 0, {{1309, 1.0f}, {1310, 0.0f}, {1311, 0.0f}}},
+      {0, PrmId::kReverbLowCut, 17, {{1309, 0.94602716f}, {1310, -0.94602716f}, {1311, 2.0f * 0.94602716f - 1.0f}}},
+      {0, PrmId::kReverbHighCut, 14, {{1312, 1.0f}, {1313, 0.0f}, {1316, 0.0f}}},
+      {0, PrmId::kReverbHighCut, 0, {{1312, 0.000412837f}, {1314, 0.000412837f}, {1315, 1.941702724f}}},
+      {0, PrmId::kReverbDensity, 3, {{1301, 0.2265625f}}},
+      {0, PrmId::kReverbDirectLevel, 128, {{1303, 10650.0f / 65536.0f}}},
   };
   Replica r;
   for (const RouteCase& c : cases) {
-    r.Set(kReverbTime, 128);
-    if (c.id != kReverbType) r.Set(kReverbType, 2);
+    r.Set(PrmId::kReverbTime, 128);
+    if (c.id != PrmId::kReverbType) r.Set(PrmId::kReverbType, 2);
     r.Set(c.id, c.value);
     const std::string what = "id " + std::to_string(c.id) + " value " + std::to_string(c.value);
     ExpectRegisters(r, c.expect, what.c_str());
@@ -582,22 +595,22 @@ TEST(Reverb, ParametersReachTheirRegisters) {
 TEST(Reverb, LevelSwitchesAndRestarts) {
   Replica r;
   EXPECT_EQ(r.Target(1300), 1.0f);  // on after the start, even at level 0
-  r.Set(kReverbLevel, 255);
+  r.Set(PrmId::kReverbLevel, 255);
   EXPECT_EQ(r.sim.Count({'R', 0, 0}), 0);
-  r.Set(kReverbLevel, 2);  // 200/255 is 0: off and restarted
+  r.Set(PrmId::kReverbLevel, 2);  // 200/255 is 0: off and restarted
   EXPECT_EQ(r.Target(1302), 0.0f);
   EXPECT_EQ(r.Target(1300), 0.0f);
   EXPECT_EQ(r.sim.Count({'R', 0, 0}), 1);
-  r.Set(kReverbLevel, 0);  // already off: no second restart
+  r.Set(PrmId::kReverbLevel, 0);  // already off: no second restart
   EXPECT_EQ(r.sim.Count({'R', 0, 0}), 1);
-  r.Set(kReverbLevel, 3);
+  r.Set(PrmId::kReverbLevel, 3);
   EXPECT_EQ(r.Target(1300), 1.0f);
 }
 
 // A rate change to 44100 Hz lays the reverb out again from the 44100 Hz set.
 TEST(Reverb, RateChangeUsesTheMatchingSet) {
   Replica r;
-  r.Set(kReverbPreDelay, 0);
+  r.Set(PrmId::kReverbPreDelay, 0);
   r.ChangeRate(44100);
   EXPECT_EQ(r.Target(1317), 0.282843f);
   EXPECT_EQ(r.Target(1309), 0.996138036f);  // low cut 2 from the reset
@@ -606,7 +619,7 @@ TEST(Reverb, RateChangeUsesTheMatchingSet) {
   EXPECT_EQ(r.sim.pendingReverbAddress[18], 4652);
   EXPECT_EQ(r.Target(1300), 1.0f);
   EXPECT_GE(r.sim.Count({'R', 0, 0}), 1);
-  r.Set(kReverbPreDelay, 20);
+  r.Set(PrmId::kReverbPreDelay, 20);
   EXPECT_EQ(r.sim.ReadValue(1299), 880.0f);
 }
 
@@ -620,9 +633,9 @@ TEST(EffectsRender, EveryTypeStaysFinite) {
     int32_t typeId, type, levelId;
   };
   std::vector<Case> cases;
-  for (int32_t t = 0; t <= 5; ++t) cases.push_back({kEffectType, t, kEffectLevel});
-  for (int32_t t = 0; t <= 5; ++t) cases.push_back({kDelayType, t, kDelayLevel});
-  for (int32_t t = 0; t <= 5; ++t) cases.push_back({kReverbType, t, kReverbLevel});
+  for (int32_t t = 0; t <= 5; ++t) cases.push_back({PrmId::kEffectType, t, PrmId::kEffectLevel});
+  for (int32_t t = 0; t <= 5; ++t) cases.push_back({PrmId::kDelayType, t, PrmId::kDelayLevel});
+  for (int32_t t = 0; t <= 5; ++t) cases.push_back({PrmId::kReverbType, t, PrmId::kReverbLevel});
   struct Rate {
     int32_t rate;
     uint64_t hash;  // of every output sample: the same bits in every build
@@ -631,10 +644,10 @@ TEST(EffectsRender, EveryTypeStaysFinite) {
     const int32_t rate = rt.rate;
     uint64_t hash = 1469598103934665603ull;
     Replica r(rate);
-    r.Set(kEffectLevel, 255);
-    r.Set(kDelayLevel, 255);
-    r.Set(kDelayFeedback, 255);
-    r.Set(kReverbLevel, 255);
+    r.Set(PrmId::kEffectLevel, 255);
+    r.Set(PrmId::kDelayLevel, 255);
+    r.Set(PrmId::kDelayFeedback, 255);
+    r.Set(PrmId::kReverbLevel, 255);
     float voice[16] = {};
     const float* in[16];
     for (int k = 0; k < 16; ++k) in[k] = &voice[k];

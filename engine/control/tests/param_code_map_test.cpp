@@ -2,11 +2,14 @@
 
 #include <set>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
 
 namespace {
 
+// The map checked against the instrument's own numbering of codes and ids, so
+// these cases give both as numbers.
 TEST(ParamCodeMap, CodesAndIdsAreUniqueAndCoverTheStatedRanges) {
   std::set<uint32_t> codes;
   std::set<int32_t> ids;
@@ -52,6 +55,42 @@ TEST(ParamCodeMap, Lookup) {
   }
   EXPECT_STREQ(PrmDbGetName(*ParamCodeMap::Lookup(0x400003)), "TEMPO");
   EXPECT_STREQ(PrmDbGetName(*ParamCodeMap::Lookup(0x600000)), "LFO WAVE");
+}
+
+// The generated names: each names the id that carries that parameter's name,
+// and its code is the one the map gives that id. The cases cover the naming
+// rules (words, voices, sharps, controller numbers, the two parts, a spelling
+// mended in the name only) and an id without a code.
+TEST(ParamNames, NameTheIdAndCodeOfTheirParameter) {
+  struct Case {
+    int32_t id;
+    uint32_t code;  // 0: the id has no code
+    const char* name;
+  } const cases[] = {
+      {PrmId::kTempo, PrmCode::kTempo, "TEMPO"},
+      {PrmId::kMasterTune, PrmCode::kMasterTune, "MASTER TUNE"},
+      {PrmId::kVco2SubRange, PrmCode::kVco2SubRange, "VCO2 SUB RANGE"},
+      {PrmId::kVcfCutoffH, PrmCode::kVcfCutoffH, "VCF CUTOFF H"},
+      {PrmId::kModulationCc1, 0, "Modulation (CC#1)"},
+      {PrmId::kNoteVoice8, 0, "Note (voice 8)"},
+      {PrmId::kUserScaleForCSharp, 0, "User Scale for C#"},
+      {PrmId::kPart1Sw, 0, "PART SW"},
+      {PrmId::kPart2Sw, 0, "PART SW"},
+      {PrmId::kFlangerSeparation, PrmCode::kFlangerSeparation, "FLANGER SEPARATIOIN"},
+      {PrmId::kLfoCvIn, PrmCode::kLfoCvIn, "(LFO CV IN)"},
+      {PrmId::kOsc1CoarseTune, PrmCode::kOsc1CoarseTune, "(OSC1 COARSE TUNE)"},
+      {PrmId::kReverbDirectLevel, PrmCode::kReverbDirectLevel, "REVERB DIRECT LEVEL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STREQ(PrmDbGetName(c.id), c.name);
+    if (c.code != 0) {
+      const auto id = ParamCodeMap::Lookup(c.code);
+      ASSERT_TRUE(id.has_value());
+      EXPECT_EQ(*id, c.id);
+    }
+  }
+  EXPECT_NE(PrmId::kPart1Sw, PrmId::kPart2Sw);
 }
 
 }  // namespace

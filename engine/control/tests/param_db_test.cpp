@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_db.h"
 
 namespace {
@@ -13,6 +14,8 @@ struct EntryCase {
   int unsignedFlag, group;
 };
 
+// The database checked against the instrument's own numbering of its ids, so
+// these cases give ids as numbers.
 TEST(ParamDb, EntriesOfNamedIds) {
   const EntryCase cases[] = {
       {779, "VCF CUTOFF", 0, 255, 255, 0, 4},
@@ -79,8 +82,8 @@ TEST(ParamDb, SignedRangeTestRefusesUnsignedEntries) {
   // Maximum -1 with minimum 0: the signed test the engine applies refuses every value.
   EXPECT_FALSE(PrmDbInRange(814, 0));
   EXPECT_FALSE(PrmDbInRange(814, 0x41424344));
-  EXPECT_TRUE(PrmDbInRange(20, -100));
-  EXPECT_FALSE(PrmDbInRange(20, 101));
+  EXPECT_TRUE(PrmDbInRange(PrmId::kMasterTune, -100));
+  EXPECT_FALSE(PrmDbInRange(PrmId::kMasterTune, 101));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_db.h"
 #include "engine/control/prm_dsp_vt6.h"
 #include "engine/sim/dsp_sim_handle.h"
@@ -33,8 +34,8 @@ struct Voice {
   // A note after the patch's ramps have landed.
   void Play(int32_t note) {
     Render(0.1);
-    Set(433, note);
-    Set(450, 100);
+    Set(PrmId::kNoteVoice1, note);
+    Set(PrmId::kGateVoice1, 100);
   }
   std::vector<float> Render(double seconds) {
     std::vector<float> out(static_cast<size_t>(std::lround(seconds * rate)));
@@ -123,14 +124,14 @@ struct Measured {
 // sustain level.
 void MeasureEnvelope(float rate, Measured& m) {
   Voice v(rate);
-  v.Set(757, 3);    // VCO1 sine
-  v.Set(789, 60);   // ENV2 attack
-  v.Set(790, 110);  // decay
-  v.Set(791, 128);  // sustain
-  v.Set(792, 100);  // release
+  v.Set(PrmId::kVco1Wave, 3);  // sine
+  v.Set(PrmId::kEnv2Attack, 60);
+  v.Set(PrmId::kEnv2Decay, 110);
+  v.Set(PrmId::kEnv2Sustain, 128);
+  v.Set(PrmId::kEnv2Release, 100);
   v.Play(69);       // A4
   std::vector<float> on = v.Render(1.2);
-  v.Set(450, 0);
+  v.Set(PrmId::kGateVoice1, 0);
   const std::vector<float> off = v.Render(0.5);
   m.pitch = Frequency(Slice(on, 0.9, 1.2, rate), rate);
   on.insert(on.end(), off.begin(), off.end());
@@ -151,9 +152,9 @@ void MeasureEnvelope(float rate, Measured& m) {
 // Tremolo from the LFO on the amplifier: its period on the cycle peaks.
 void MeasureLfo(float rate, Measured& m) {
   Voice v(rate);
-  v.Set(757, 3);
-  v.Set(752, 200);  // LFO RATE
-  v.Set(755, 255);  // VCA LFO MOD
+  v.Set(PrmId::kVco1Wave, 3);
+  v.Set(PrmId::kLfoRate, 200);
+  v.Set(PrmId::kVcaLfoMod, 255);
   v.Play(69);
   const std::vector<float> x = v.Render(1.0);
   auto env = CyclePeaks(Slice(x, 0.25, 1.0, rate), rate);
@@ -168,9 +169,9 @@ void MeasureLfo(float rate, Measured& m) {
 void MeasureCutoff(float rate, Measured& m) {
   auto render = [&](int32_t cutoff) {
     Voice v(rate);
-    v.Set(779, cutoff);
-    v.Set(1029, 0);  // the high-resolution cutoff would override it otherwise
-    v.Set(779, cutoff);
+    v.Set(PrmId::kVcfCutoff, cutoff);
+    v.Set(PrmId::kVcfCutoffH, 0);  // the high-resolution cutoff would override it otherwise
+    v.Set(PrmId::kVcfCutoff, cutoff);
     v.Play(45);  // A2
     return Slice(v.Render(0.4), 0.1, 0.4, rate);
   };
@@ -209,13 +210,13 @@ TEST(ParamLayerRender, DefaultPatchSoundsAtPitchWithItsFilterAndEnvelope) {
   EXPECT_NEAR(env[60].second, env.back().second, 0.02 * env.back().second);
   const std::vector<float> tail = Slice(on, 0.1, 0.3, 96000.0);
   EXPECT_GT(Amplitude(tail, 440.0 * 5, 96000.0), 0.1 * Amplitude(tail, 440.0, 96000.0));
-  v.Set(779, 40);
-  v.Set(1029, 0);
-  v.Set(779, 40);
+  v.Set(PrmId::kVcfCutoff, 40);
+  v.Set(PrmId::kVcfCutoffH, 0);
+  v.Set(PrmId::kVcfCutoff, 40);
   const std::vector<float> dark = Slice(v.Render(0.3), 0.15, 0.3, 96000.0);
   EXPECT_LT(Amplitude(dark, 440.0 * 5, 96000.0), 0.02 * Amplitude(dark, 440.0, 96000.0));
   // Release 0 ends the note within a few milliseconds.
-  v.Set(450, 0);
+  v.Set(PrmId::kGateVoice1, 0);
   const std::vector<float> after = Slice(v.Render(0.05), 0.02, 0.05, 96000.0);
   for (float s : after) ASSERT_LT(std::fabs(s), 1e-3f);
 }

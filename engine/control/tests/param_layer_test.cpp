@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/control/conversion_tables.h"
+#include "engine/control/generated/conversion_table_ids.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_db.h"
 #include "engine/control/prm_dsp_vt6.h"
 #include "engine/control/wave_gen.h"
@@ -164,124 +166,149 @@ float Env(uint32_t table, int32_t value, float error, int32_t condition = 128) {
 std::vector<RouteCase> RoutedCases() {
   using R = VoiceReg;
   std::vector<RouteCase> cases = {
-      {20, 50, {V(R::MasterTune, T(31, 150))}},
-      {128, 1, {}},
-      {129, 3, {}},
-      {189, 3, {}},
-      {196, 1, {}},
-      {254, 9, {}},
-      {312, -50, {V(R::LpfCutoff, T(14, 128))}},
-      {313, 50, {V(R::HpfCutoffFreq, T(68, 127))}},
-      {314, 50, {V(R::LpfResonance, T(14, 127))}},
-      {315, 50, {V(R::Osc1PWModLevel, T(57, 127))}, {{757, 1}}},
-      {316, 50, {V(R::PortamentoTime, T(48, 127)), V(R::PortamentoOnOff, 1.0f)}},
-      {317, 50, {}},
-      {318, 50, {V(R::Osc1CrossModLevel, T(58, 127))}},
-      {373, 200, {}},
-      {375, 2000, {V(R::LfoTempoRate, T(29, 2000) * T(25, 175))}},
-      {484, 3, {}},
-      {493, 4096, {V(R::OscBendLevel, T(18, 12288)), V(R::LpfBendLevel, T(18, 12288))}},
-      {495, 64, {V(R::OscModSwitch, 64.0f / 255.0f), V(R::LpfModSwitch, 64.0f / 255.0f)}},
-      {498, 64, {C(CommonReg::Expression, T(10, 64))}},
-      {750, 3, {V(R::LfoSinSw, 0.0f), V(R::LfoSqrSw, 1.0f)}},
-      {751, 100, {V(R::LfoDelay, T(53, 100))}},
-      {752,
+      {PrmId::kMasterTune, 50, {V(R::MasterTune, T(ConvTable::kMasterTune, 150))}},
+      {PrmId::kScaleSelect, 1, {}},
+      {PrmId::kScaleRoot, 3, {}},
+      {PrmId::kModelReadOnly, 3, {}},
+      {PrmId::kPatchOrPerform, 1, {}},
+      {PrmId::kInputJackUsingTarvo2m, 9, {}},
+      {PrmId::kDriftexControl1, -50, {V(R::LpfCutoff, T(ConvTable::kUnit255, 128))}},
+      {PrmId::kDriftexControl2, 50, {V(R::HpfCutoffFreq, T(ConvTable::kHpf, 127))}},
+      {PrmId::kDriftexControl3, 50, {V(R::LpfResonance, T(ConvTable::kUnit255, 127))}},
+      {PrmId::kDriftexControl4, 50, {V(R::Osc1PWModLevel, T(ConvTable::kPwmDepth, 127))}, {{PrmId::kVco1Wave, 1}}},
+      {PrmId::kDriftexControl5,
+       50,
+       {V(R::PortamentoTime, T(ConvTable::kPortamento, 127)), V(R::PortamentoOnOff, 1.0f)}},
+      {PrmId::kDriftexControl6, 50, {}},
+      {PrmId::kDriftexControl7, 50, {V(R::Osc1CrossModLevel, T(ConvTable::kCrossMod, 127))}},
+      {PrmId::kVolume, 200, {}},
+      {PrmId::kTempo, 2000, {V(R::LfoTempoRate, T(ConvTable::kTempo, 2000) * T(ConvTable::kTempoMultiplier, 175))}},
+      {PrmId::kModuleCvOutVoice, 3, {}},
+      {PrmId::kPitchBend,
+       4096,
+       {V(R::OscBendLevel, T(ConvTable::kBendLevel, 12288)), V(R::LpfBendLevel, T(ConvTable::kBendLevel, 12288))}},
+      {PrmId::kModulationCc1, 64, {V(R::OscModSwitch, 64.0f / 255.0f), V(R::LpfModSwitch, 64.0f / 255.0f)}},
+      {PrmId::kExpressionCc11, 64, {C(CommonReg::Expression, T(ConvTable::kExpression, 64))}},
+      {PrmId::kLfoWave, 3, {V(R::LfoSinSw, 0.0f), V(R::LfoSqrSw, 1.0f)}},
+      {PrmId::kLfoDelayTime, 100, {V(R::LfoDelay, T(ConvTable::kLfoDelay, 100))}},
+      {PrmId::kLfoRate,
        100,
        {V(R::LfoRate, 100.0f / 255.0f), V(R::LfoNoiseMix, 100.0f / 255.0f),
-        V(R::LfoTempoRate, T(29, 1280) * T(25, 100))}},
-      {753, 200, {V(R::OscLfoModLevel, T(50, 200))}},
-      {754, 200, {V(R::LpfLfoModLevel, T(71, 200))}},
-      {755, 0, {V(R::AmpLpfLfoModLevel, 1.0f), V(R::AmpLpfLfoModSigPolarity, -1.0f)}},
-      {756, 1, {V(R::LfoTrig, 0.0f)}},
-      {757, 1, {}, {}, {{CVt6Sim::kProgOsc1, 1}}},
-      {758, 200, {V(R::Osc1PWModLevel, T(57, 200))}, {{757, 1}}},
-      {759, 3, {V(R::PwmSrcSwManual, 0.0f), V(R::PwmSrcSwEnv1, -1.0f)}},
-      {760, 5, {V(R::Osc1Feet, 2.0f)}},
-      {761, 100, {V(R::Osc1CrossModLevel, T(58, 100))}},
-      {762, 3, {V(R::Osc1CrossModSigOffset, -0.02f)}, {}, {{CVt6Sim::kProgOsc2, 3}}},
-      {765, 0, {V(R::Osc2Feet, -3.0f)}},
-      {766, 0, {V(R::Osc2FineTune, T(64, 0) + 0.0003f)}},
-      {767, 1, {V(R::Osc2LowFrqSw, 1.0f), V(R::VtNoiseMix, 1.0f)}},
-      {768, 1, {V(R::Osc1SyncSigOnOff, 1.0f)}},
-      {769, -12, {V(R::Osc2Tune, -1.0f)}},
-      {770, 255, {V(R::Osc1Level, T(30, 255))}},
-      {771, 128, {V(R::Osc2Level, 0.5f)}},
-      {776, 0, {V(R::OscEnv1ModLevel, -3.45f)}},
-      {779, 100, {V(R::LpfCutoff, 100.0f / 255.0f)}},
-      {781, 100, {V(R::LpfResonance, 100.0f / 255.0f)}},
-      {782, 100, {V(R::HpfCutoffFreq, T(68, 100))}},
-      {783, 0, {V(R::LpfEnvModLevel, T(72, 0))}},
-      {784, 100, {VF(R::Env1Attack, [](int v) { return Env(75, 100, kAttackError[v]); })}},
-      {785, 100, {VF(R::Env1Decay, [](int v) { return Env(81, 100, kDecayError[v]); })}},
-      {786, 100, {V(R::Env1Sustain, T(87, 100))}},
-      {787, 100, {VF(R::Env1Release, [](int v) { return Env(88, 100, kReleaseError[v]); })}},
-      {788, 0, {V(R::LpfKeyModLevel, -1.2f)}},
-      {789, 100, {VF(R::Env2Attack, [](int v) { return Env(75, 100, kAttackError[v]); })}},
-      {790, 100, {VF(R::Env2Decay, [](int v) { return Env(81, 100, kDecayError[v]); })}},
-      {791, 100, {V(R::Env2Sustain, T(87, 100))}},
-      {792, 100, {VF(R::Env2Release, [](int v) { return Env(88, 100, kReleaseError[v]); })}},
-      {793, 0, {V(R::AmpTone, -1.0f)}},
-      {794, 100, {}},
-      {795, 100, {}},
-      {796, 100, {}},
-      {797, 100, {}},
-      {798, 100, {V(R::PortamentoTime, T(48, 100)), V(R::PortamentoOnOff, 1.0f)}},
-      {799, 1, {V(R::PortamentoMode, 1.0f)}, {{800, 1}}},
-      {800, 1, {V(R::PortamentoMode, 1.0f)}, {{799, 1}}},
-      {801, 11, {V(R::OscBendRange, 1.0f), V(R::LpfOscBendRange, 1.0f)}},
-      {803, 1, {V(R::LfoTempoRateSw, 1.0f)}},
-      {810, 255, {C(CommonReg::PatchLevel, T(26, 255))}},
-      {812, 0, {V(R::Osc1BnederEnable, 0.0f)}},
-      {813, 0, {V(R::Osc2BnederEnable, 0.0f)}},
-      {854, 1, {V(R::Env1KeyFollowSw, 1.0f)}},
-      {855, 1, {V(R::Env2KeyFollowSw, 1.0f)}},
-      {856,
+        V(R::LfoTempoRate, T(ConvTable::kTempo, 1280) * T(ConvTable::kTempoMultiplier, 100))}},
+      {PrmId::kVcoLfoMod, 200, {V(R::OscLfoModLevel, T(ConvTable::kOscLfoMod, 200))}},
+      {PrmId::kVcfLfoMod, 200, {V(R::LpfLfoModLevel, T(ConvTable::kFltLfoMod, 200))}},
+      {PrmId::kVcaLfoMod, 0, {V(R::AmpLpfLfoModLevel, 1.0f), V(R::AmpLpfLfoModSigPolarity, -1.0f)}},
+      {PrmId::kLfoKeyTrig, 1, {V(R::LfoTrig, 0.0f)}},
+      {PrmId::kVco1Wave, 1, {}, {}, {{CVt6Sim::kProgOsc1, 1}}},
+      {PrmId::kVcoPwmDepth, 200, {V(R::Osc1PWModLevel, T(ConvTable::kPwmDepth, 200))}, {{PrmId::kVco1Wave, 1}}},
+      {PrmId::kVcoPwmSource, 3, {V(R::PwmSrcSwManual, 0.0f), V(R::PwmSrcSwEnv1, -1.0f)}},
+      {PrmId::kVco1Range, 5, {V(R::Osc1Feet, 2.0f)}},
+      {PrmId::kVco1CrossMod, 100, {V(R::Osc1CrossModLevel, T(ConvTable::kCrossMod, 100))}},
+      {PrmId::kVco2Wave, 3, {V(R::Osc1CrossModSigOffset, -0.02f)}, {}, {{CVt6Sim::kProgOsc2, 3}}},
+      {PrmId::kVco2Range, 0, {V(R::Osc2Feet, -3.0f)}},
+      {PrmId::kVco2FineTune, 0, {V(R::Osc2FineTune, T(ConvTable::kOsc2Fine, 0) + 0.0003f)}},
+      {PrmId::kVco2LowFreq, 1, {V(R::Osc2LowFrqSw, 1.0f), V(R::VtNoiseMix, 1.0f)}},
+      {PrmId::kVco2Sync, 1, {V(R::Osc1SyncSigOnOff, 1.0f)}},
+      {PrmId::kVco2SubRange, -12, {V(R::Osc2Tune, -1.0f)}},
+      {PrmId::kMixerVco1, 255, {V(R::Osc1Level, T(ConvTable::kOscLevel, 255))}},
+      {PrmId::kMixerVco2, 128, {V(R::Osc2Level, 0.5f)}},
+      {PrmId::kVcoEnvMod, 0, {V(R::OscEnv1ModLevel, -3.45f)}},
+      {PrmId::kVcfCutoff, 100, {V(R::LpfCutoff, 100.0f / 255.0f)}},
+      {PrmId::kVcfResonance, 100, {V(R::LpfResonance, 100.0f / 255.0f)}},
+      {PrmId::kHpfCutoff, 100, {V(R::HpfCutoffFreq, T(ConvTable::kHpf, 100))}},
+      {PrmId::kVcfEnvMod, 0, {V(R::LpfEnvModLevel, T(ConvTable::kFltEnvMod, 0))}},
+      {PrmId::kEnv1Attack,
+       100,
+       {VF(R::Env1Attack, [](int v) { return Env(ConvTable::kAttack, 100, kAttackError[v]); })}},
+      {PrmId::kEnv1Decay, 100, {VF(R::Env1Decay, [](int v) { return Env(ConvTable::kDecay, 100, kDecayError[v]); })}},
+      {PrmId::kEnv1Sustain, 100, {V(R::Env1Sustain, T(ConvTable::kSustain, 100))}},
+      {PrmId::kEnv1Release,
+       100,
+       {VF(R::Env1Release, [](int v) { return Env(ConvTable::kRelease, 100, kReleaseError[v]); })}},
+      {PrmId::kVcfKeyFollow, 0, {V(R::LpfKeyModLevel, -1.2f)}},
+      {PrmId::kEnv2Attack,
+       100,
+       {VF(R::Env2Attack, [](int v) { return Env(ConvTable::kAttack, 100, kAttackError[v]); })}},
+      {PrmId::kEnv2Decay, 100, {VF(R::Env2Decay, [](int v) { return Env(ConvTable::kDecay, 100, kDecayError[v]); })}},
+      {PrmId::kEnv2Sustain, 100, {V(R::Env2Sustain, T(ConvTable::kSustain, 100))}},
+      {PrmId::kEnv2Release,
+       100,
+       {VF(R::Env2Release, [](int v) { return Env(ConvTable::kRelease, 100, kReleaseError[v]); })}},
+      {PrmId::kVcaTone, 0, {V(R::AmpTone, -1.0f)}},
+      {PrmId::kEffectLevel, 100, {}},
+      {PrmId::kReverbLevel, 100, {}},
+      {PrmId::kDelayLevel, 100, {}},
+      {PrmId::kDelayTime, 100, {}},
+      {PrmId::kPortamento, 100, {V(R::PortamentoTime, T(ConvTable::kPortamento, 100)), V(R::PortamentoOnOff, 1.0f)}},
+      {PrmId::kLegato, 1, {V(R::PortamentoMode, 1.0f)}, {{PrmId::kAssignMode, 1}}},
+      {PrmId::kAssignMode, 1, {V(R::PortamentoMode, 1.0f)}, {{PrmId::kLegato, 1}}},
+      {PrmId::kBendRange, 11, {V(R::OscBendRange, 1.0f), V(R::LpfOscBendRange, 1.0f)}},
+      {PrmId::kTempoSync, 1, {V(R::LfoTempoRateSw, 1.0f)}},
+      {PrmId::kVcaLevel, 255, {C(CommonReg::PatchLevel, T(ConvTable::kPatchLevel, 255))}},
+      {PrmId::kBendSwVco1, 0, {V(R::Osc1BnederEnable, 0.0f)}},
+      {PrmId::kBendSwVco2, 0, {V(R::Osc2BnederEnable, 0.0f)}},
+      {PrmId::kEnv1KeyFollow, 1, {V(R::Env1KeyFollowSw, 1.0f)}},
+      {PrmId::kEnv2KeyFollow, 1, {V(R::Env2KeyFollowSw, 1.0f)}},
+      {PrmId::kCondition,
        255,
        {VF(R::Osc1Detune, [](int v) { return kOsc1Cents[v] / 1200.0f * Linear(255); }),
         VF(R::Osc2Detune, [](int v) { return kOsc2Cents[v] / 1200.0f * Linear(255); }),
         VF(R::CutoffTune, [](int v) { return kCutoffError[v] * Cube(255); }),
-        VF(R::ResonanceTune, [](int v) { return T(24, kResonance[v]) * Linear(255); }),
+        VF(R::ResonanceTune, [](int v) { return T(ConvTable::kResonanceError, kResonance[v]) * Linear(255); }),
         VF(R::AmpLevelError, [](int v) { return kLevelError[v] * Cube(255); }),
-        VF(R::Env1Attack, [](int v) { return Env(75, 0, kAttackError[v], 255); }),
-        VF(R::Env1Decay, [](int v) { return Env(81, 0, kDecayError[v], 255); }),
-        VF(R::Env1Release, [](int v) { return Env(88, 0, kReleaseError[v], 255); }),
-        VF(R::Env2Attack, [](int v) { return Env(75, 0, kAttackError[v], 255); }),
-        VF(R::Env2Decay, [](int v) { return Env(81, 0, kDecayError[v], 255); }),
-        VF(R::Env2Release, [](int v) { return Env(88, 0, kReleaseError[v], 255); })}},
-      {857, 3, {V(R::OscBendRange, T(54, 2) * 4.0f), V(R::LpfOscBendRange, T(54, 2) * 4.0f)}},
-      {858, 0, {V(R::OscBendRange, 0.0f)}},
-      {859, 0, {V(R::LpfOscBendRange, 0.0f)}},
-      {860, 255, {V(R::OscModSwitchSens, 1.0f)}},
-      {861, 255, {V(R::LpfModSwitchSens, 10.0f)}},
-      {863, 1, {V(R::Env1LfoTriggerSw, 1.0f), V(R::Env2LfoTriggerSw, 1.0f)}},
-      {864, 1, {V(R::Osc1LfoModSw, 0.0f), V(R::Osc1EnvModSw, 0.0f)}},
-      {867, 1, {V(R::Osc2LfoModSw, 0.0f), V(R::Osc2EnvModSw, 0.0f)}},
-      {871, 1, {V(R::EnvSrcSw0, 1.0f)}},
-      {872, 0, {V(R::LpfTap2Level, 0.0f), V(R::LpfTap4Level, 1.0f)}},
-      {873, 5, {}, {}, {{CVt6Sim::kProgEfx, 5}}},
-      {874, 10, {}},
-      {875, 2, {}},
-      {876, 1, {}},
-      {877, 10, {}},
-      {878, Bits(0.5f), {V(R::LfoRate, 0.5f), V(R::LfoNoiseMix, 0.5f)}},
-      {1028, 255, {V(R::LpfVelocitySens, 1.0f)}},
-      {1029, Bits(0.25f), {V(R::LpfCutoff, 0.25f)}},
-      {1058, 255, {V(R::AmpVelocitySens, 1.0f)}},
+        VF(R::Env1Attack, [](int v) { return Env(ConvTable::kAttack, 0, kAttackError[v], 255); }),
+        VF(R::Env1Decay, [](int v) { return Env(ConvTable::kDecay, 0, kDecayError[v], 255); }),
+        VF(R::Env1Release, [](int v) { return Env(ConvTable::kRelease, 0, kReleaseError[v], 255); }),
+        VF(R::Env2Attack, [](int v) { return Env(ConvTable::kAttack, 0, kAttackError[v], 255); }),
+        VF(R::Env2Decay, [](int v) { return Env(ConvTable::kDecay, 0, kDecayError[v], 255); }),
+        VF(R::Env2Release, [](int v) { return Env(ConvTable::kRelease, 0, kReleaseError[v], 255); })}},
+      {PrmId::kBendGain,
+       3,
+       {V(R::OscBendRange, T(ConvTable::kBendRange, 2) * 4.0f),
+        V(R::LpfOscBendRange, T(ConvTable::kBendRange, 2) * 4.0f)}},
+      {PrmId::kBendSensVco, 0, {V(R::OscBendRange, 0.0f)}},
+      {PrmId::kBendSensVcf, 0, {V(R::LpfOscBendRange, 0.0f)}},
+      {PrmId::kModSensVco, 255, {V(R::OscModSwitchSens, 1.0f)}},
+      {PrmId::kModSensVcf, 255, {V(R::LpfModSwitchSens, 10.0f)}},
+      {PrmId::kLfoTrigEnv, 1, {V(R::Env1LfoTriggerSw, 1.0f), V(R::Env2LfoTriggerSw, 1.0f)}},
+      {PrmId::kVco1Mod, 1, {V(R::Osc1LfoModSw, 0.0f), V(R::Osc1EnvModSw, 0.0f)}},
+      {PrmId::kVco2Mod, 1, {V(R::Osc2LfoModSw, 0.0f), V(R::Osc2EnvModSw, 0.0f)}},
+      {PrmId::kVcfEnvModSource, 1, {V(R::EnvSrcSw0, 1.0f)}},
+      {PrmId::kVcfSlope, 0, {V(R::LpfTap2Level, 0.0f), V(R::LpfTap4Level, 1.0f)}},
+      {PrmId::kEffectType, 5, {}, {}, {{CVt6Sim::kProgEfx, 5}}},
+      {PrmId::kEffectCtrl, 10, {}},
+      {PrmId::kDelayType, 2, {}},
+      {PrmId::kReverbType, 1, {}},
+      {PrmId::kReverbTime, 10, {}},
+      {PrmId::kLfoRateH, Bits(0.5f), {V(R::LfoRate, 0.5f), V(R::LfoNoiseMix, 0.5f)}},
+      {PrmId::kVcfVelocitySens, 255, {V(R::LpfVelocitySens, 1.0f)}},
+      {PrmId::kVcfCutoffH, Bits(0.25f), {V(R::LpfCutoff, 0.25f)}},
+      {PrmId::kVcaVelocitySens, 255, {V(R::AmpVelocitySens, 1.0f)}},
   };
-  for (int32_t id = 130; id <= 141; ++id) cases.push_back({id, -64, {}});
+  for (int32_t id = PrmId::kUserScaleForC; id <= PrmId::kUserScaleForB; ++id) cases.push_back({id, -64, {}});
   for (int k = 0; k < 8; ++k) {
-    cases.push_back({433 + k, 60, {One(k, R::MCv, 4.0f)}});
-    std::vector<Reg> gate = {One(k, R::AmpVelocity, T(33, 100)), One(k, R::LpfVelocity, 100.0f / 127.0f),
-                             One(k, R::MGate, 1.0f), C(CommonReg::Voice0GateNotify + 2 * k, 1.0f),
-                             V(R::GateForLfoDelay, 1.0f)};
-    cases.push_back({450 + k, 100, gate});
-    cases.push_back({467 + k, 1, {One(k, R::AmpMute, 0.0f)}});
+    cases.push_back({PrmId::kNoteVoice1 + k, 60, {One(k, R::MCv, 4.0f)}});
+    std::vector<Reg> gate = {One(k, R::AmpVelocity, T(ConvTable::kVelocity, 100)),
+                             One(k, R::LpfVelocity, 100.0f / 127.0f), One(k, R::MGate, 1.0f),
+                             C(CommonReg::Voice0GateNotify + 2 * k, 1.0f), V(R::GateForLfoDelay, 1.0f)};
+    cases.push_back({PrmId::kGateVoice1 + k, 100, gate});
+    cases.push_back({PrmId::kMuteVoice1 + k, 1, {One(k, R::AmpMute, 0.0f)}});
   }
-  for (int32_t id : {553, 554, 555, 614, 657, 665, 668, 669, 699, 707, 710, 711, 830, 853})
+  for (int32_t id : {PrmId::kLfoRatePlnSw, PrmId::kVcfCutoffPlnSw, PrmId::kBenderPlnSw, PrmId::kPerformMode,
+                     PrmId::kPart1Sw, PrmId::kPart1FineTune, PrmId::kPart1Bend, PrmId::kPart1Mod, PrmId::kPart2Sw,
+                     PrmId::kPart2FineTune, PrmId::kPart2Bend, PrmId::kPart2Mod, PrmId::kInputJackUsing,
+                     PrmId::kLfoCvGain})
     cases.push_back({id, 1, {}});
-  for (int32_t id = 838; id <= 852; ++id) cases.push_back({id, 5, {}});
-  for (int32_t id : {1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1210, 1211, 1212, 1213, 1214,
-                     1215, 1242, 1243, 1244, 1245, 1246, 1247, 1248, 1323, 1324, 1325, 1326, 1327})
+  for (int32_t id = PrmId::kLfoCvIn; id <= PrmId::kAmpEnvIn; ++id) cases.push_back({id, 5, {}});
+  for (int32_t id : {PrmId::kDelayTapTime,      PrmId::kDelayFeedback,     PrmId::kDelayHighCut,
+                     PrmId::kDelayDirectLevel,  PrmId::kDelayLfDamp,       PrmId::kDelayLfDampFreq,
+                     PrmId::kDelayHfDamp,       PrmId::kDelayHfDampFreq,   PrmId::kChorusPreDelay,
+                     PrmId::kChorusLowCut,      PrmId::kChorusHighCut,     PrmId::kChorusLfoSource,
+                     PrmId::kChorusLfoExtGain,  PrmId::kChorusLfoExtOffset, PrmId::kFlangerManual,
+                     PrmId::kFlangerResonance,  PrmId::kFlangerSeparation, PrmId::kFlangerLowCut,
+                     PrmId::kFlangerLfoSource,  PrmId::kFlangerLfoExtGain, PrmId::kFlangerLfoExtOffset,
+                     PrmId::kReverbPreDelay,    PrmId::kReverbLowCut,      PrmId::kReverbHighCut,
+                     PrmId::kReverbDensity,     PrmId::kReverbDirectLevel})
     cases.push_back({id, 3, {}});
   return cases;
 }
@@ -318,7 +345,10 @@ TEST(ParamRouting, TableHoldsTheRoutedIdsInOrder) {
   }
   EXPECT_EQ(routed, 179);
   EXPECT_EQ(none + 2, 35);
-  for (int32_t id : {-1, 0, 19, 21, 4965, 4966, 1328, 100000}) EXPECT_EQ(CPrmDSPVt6::PositionOf(id), -1) << id;
+  // Ids beside routed ones, the database's last, and past every table.
+  for (int32_t id : {-1, 0, PrmId::kMasterTune - 1, PrmId::kMasterTune + 1, kPrmDbCount - 1, kPrmDbCount,
+                     PrmId::kReverbDirectLevel + 1, 100000})
+    EXPECT_EQ(CPrmDSPVt6::PositionOf(id), -1) << id;
 }
 
 TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
@@ -359,7 +389,7 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
 
 TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
   Replica r;
-  r.layer->ApplyById(779, false, 200);
+  r.layer->ApplyById(PrmId::kVcfCutoff, false, 200);
   r.Settle();
   const int reg = VoiceReg::LpfCutoff;
   // From 200: one step glides 64 ms, a large one 24 ms; then from 100 two steps 40 ms.
@@ -368,7 +398,7 @@ TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
     float ms;
   } const cases[] = {{201, 64.0f}, {100, 24.0f}, {102, 40.0f}};
   for (const Case& c : cases) {
-    r.layer->ApplyById(779, false, c.to);
+    r.layer->ApplyById(PrmId::kVcfCutoff, false, c.to);
     ASSERT_TRUE(r.Ramping(reg)) << c.to;
     const CDspSim::Ramp& ramp = r.sim.Ramps()[static_cast<size_t>(r.sim.Registers()[reg].indexInKind)];
     // Ten-sample steps that arrive after the ramp time.
@@ -380,7 +410,7 @@ TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
 
 TEST(ParamRouting, UnroutedIdsChangeNothing) {
   Replica r;
-  for (int32_t id : {-1, 0, 19, 763, 4965, 4966}) {
+  for (int32_t id : {-1, 0, PrmId::kMasterTune - 1, PrmId::kOsc2Color, kPrmDbCount - 1, kPrmDbCount}) {
     const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(id, false, 1); });
     EXPECT_TRUE(changed.empty()) << id;
     int32_t value = 77;
@@ -393,14 +423,14 @@ TEST(ParamRouting, UnroutedIdsChangeNothing) {
 TEST(ParamRouting, MirrorRecordsAfterTheApplyAndSetByIdTouchesNoRegister) {
   Replica r;
   // The apply runs before the word is recorded, so it still sees the old one.
-  r.layer->ApplyById(779, false, 200);
+  r.layer->ApplyById(PrmId::kVcfCutoff, false, 200);
   EXPECT_EQ(r.layer->calls.back().value, 200);
   int32_t v = 0;
-  EXPECT_TRUE(r.layer->GetById(0, 779, v));
+  EXPECT_TRUE(r.layer->GetById(0, PrmId::kVcfCutoff, v));
   EXPECT_EQ(v, 200);
-  const std::map<int, float> changed = Changes(r, [&] { r.layer->SetById(779, 10); });
+  const std::map<int, float> changed = Changes(r, [&] { r.layer->SetById(PrmId::kVcfCutoff, 10); });
   EXPECT_TRUE(changed.empty());
-  EXPECT_TRUE(r.layer->GetById(0, 779, v));
+  EXPECT_TRUE(r.layer->GetById(0, PrmId::kVcfCutoff, v));
   EXPECT_EQ(v, 10);
   // After start every routed word holds its database default; the reserved words keep theirs.
   Replica fresh;
@@ -442,8 +472,12 @@ TEST(Driftex, PercentOffset) {
 TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
   struct Case {
     int32_t control, target, base;
-  } const cases[] = {{312, 779, 128}, {313, 782, 100}, {314, 781, 30}, {315, 758, 200},
-                     {316, 798, 10},  {317, 794, 90},  {318, 761, 250}};
+  } const cases[] = {
+      {PrmId::kDriftexControl1, PrmId::kVcfCutoff, 128},    {PrmId::kDriftexControl2, PrmId::kHpfCutoff, 100},
+      {PrmId::kDriftexControl3, PrmId::kVcfResonance, 30},  {PrmId::kDriftexControl4, PrmId::kVcoPwmDepth, 200},
+      {PrmId::kDriftexControl5, PrmId::kPortamento, 10},    {PrmId::kDriftexControl6, PrmId::kEffectLevel, 90},
+      {PrmId::kDriftexControl7, PrmId::kVco1CrossMod, 250},
+  };
   for (const Case& c : cases) {
     for (int32_t a : {50, -50, 100}) {
       SCOPED_TRACE(testing::Message() << "control " << c.control << " at " << a);
@@ -473,11 +507,11 @@ TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
 
 TEST(Driftex, OffsetHoldsUntilTheTargetChanges) {
   Replica r;
-  r.layer->ApplyById(779, false, 128);
-  r.layer->ApplyById(312, false, 50);
+  r.layer->ApplyById(PrmId::kVcfCutoff, false, 128);
+  r.layer->ApplyById(PrmId::kDriftexControl1, false, 50);
   r.Settle();
   for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
-  r.layer->ApplyById(779, false, 100);
+  r.layer->ApplyById(PrmId::kVcfCutoff, false, 100);
   r.Settle();
   for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
 }
@@ -488,24 +522,26 @@ TEST(AnalogueSpread, EachVoiceScalesWithCondition) {
   Replica r;
   for (int32_t condition : {0, 64, 128, 255}) {
     SCOPED_TRACE(condition);
-    r.layer->ApplyById(784, false, 100);
-    r.layer->ApplyById(856, true, condition);
+    r.layer->ApplyById(PrmId::kEnv1Attack, false, 100);
+    r.layer->ApplyById(PrmId::kCondition, true, condition);
     for (int v = 0; v < 8; ++v) {
       const int b = v * kRegs;
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), kOsc1Cents[v] / 1200.0f * Linear(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc2Detune), kOsc2Cents[v] / 1200.0f * Linear(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::CutoffTune), kCutoffError[v] * Cube(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(24, kResonance[v]) * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune),
+                      T(ConvTable::kResonanceError, kResonance[v]) * Linear(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpLevelError), kLevelError[v] * Cube(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Env1Attack), Env(75, 100, kAttackError[v], condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Env1Attack),
+                      Env(ConvTable::kAttack, 100, kAttackError[v], condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::DiffuserGain), 0.0009f);
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::FluctuationGain), 0.0109f);
     }
   }
   // At the default the spread is the error itself; condition 0 halves the detune.
-  r.layer->ApplyById(856, true, 128);
+  r.layer->ApplyById(PrmId::kCondition, true, 128);
   EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f);
-  r.layer->ApplyById(856, true, 0);
+  r.layer->ApplyById(PrmId::kCondition, true, 0);
   EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f * 0.5f);
 }
 
@@ -513,7 +549,7 @@ TEST(AnalogueSpread, APartialLayerUsesItsOwnVoicesColumns) {
   Replica r(96000.0f, 4, 7);
   const int b = 4 * kRegs;
   EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), 0.33f / 1200.0f);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(24, 126));
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(ConvTable::kResonanceError, 126));
   // Voices outside the range keep their reset values.
   EXPECT_EQ(r.sim.ReadValue(VoiceReg::Osc2Detune), 0.0f);
 }
@@ -524,45 +560,45 @@ TEST(LayerRules, GateNotifiesOpensAndClosesWithTheLfoDelayGate) {
   Replica r;
   const int b = 3 * kRegs;
   const int notify = CommonReg::Voice3GateNotify, off = CommonReg::Voice3NoteOffNotify;
-  r.layer->ApplyById(453, false, 100);
+  r.layer->ApplyById(PrmId::kGateVoice4, false, 100);
   EXPECT_EQ(r.sim.ReadValue(notify), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 1.0f);
   for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
   r.handle.WriteValue(0, notify, 0.0f);
-  r.layer->ApplyById(453, false, 90);  // already open: no notify
+  r.layer->ApplyById(PrmId::kGateVoice4, false, 90);  // already open: no notify
   EXPECT_EQ(r.sim.ReadValue(notify), 0.0f);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpVelocity), T(33, 90));
-  r.layer->ApplyById(454, false, 50);
-  r.layer->ApplyById(453, false, 0);
+  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpVelocity), T(ConvTable::kVelocity, 90));
+  r.layer->ApplyById(PrmId::kGateVoice5, false, 50);
+  r.layer->ApplyById(PrmId::kGateVoice4, false, 0);
   EXPECT_EQ(r.sim.ReadValue(off), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 0.0f);
   EXPECT_EQ(r.sim.ReadValue(VoiceReg::GateForLfoDelay), 1.0f);  // voice 4 still gated
-  r.layer->ApplyById(454, false, 0);
+  r.layer->ApplyById(PrmId::kGateVoice5, false, 0);
   for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
 }
 
 TEST(LayerRules, MuteAndPortamentoUnderLegato) {
   Replica r;
   const int b = 2 * kRegs;
-  r.layer->ApplyById(798, false, 100);
-  r.layer->ApplyById(799, false, 1);  // POLY1 with legato: the mute rule owns the switches
-  r.layer->ApplyById(469, false, 1);
+  r.layer->ApplyById(PrmId::kPortamento, false, 100);
+  r.layer->ApplyById(PrmId::kLegato, false, 1);  // POLY1 with legato: the mute rule owns the switches
+  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
-  r.layer->ApplyById(469, false, 0);
+  r.layer->ApplyById(PrmId::kMuteVoice3, false, 0);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);  // stays muted until the next gate
-  r.layer->ApplyById(469, false, 1);
-  r.layer->ApplyById(798, false, 0);  // leaves the switch to the mute rule
+  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
+  r.layer->ApplyById(PrmId::kPortamento, false, 0);  // leaves the switch to the mute rule
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
-  r.layer->ApplyById(452, false, 64);
+  r.layer->ApplyById(PrmId::kGateVoice3, false, 64);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
   // Without legato a mute sets the amplifier mute directly.
-  r.layer->ApplyById(799, false, 0);
-  r.layer->ApplyById(469, false, 1);
+  r.layer->ApplyById(PrmId::kLegato, false, 0);
+  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
-  r.layer->ApplyById(469, false, 0);
+  r.layer->ApplyById(PrmId::kMuteVoice3, false, 0);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
 }
 
@@ -583,7 +619,7 @@ TEST(LayerRules, VoiceRangeLimitsModulesAndOutputPairs) {
     }
     EXPECT_EQ(r.layer->m_voiceMix->LastVoice(), c.last);
     EXPECT_FALSE(r.layer->m_cvOut);
-    EXPECT_FLOAT_EQ(r.sim.ReadValue(CommonReg::Volume), T(11, 128));
+    EXPECT_FLOAT_EQ(r.sim.ReadValue(CommonReg::Volume), T(ConvTable::kVolume, 128));
   }
 }
 
@@ -594,27 +630,35 @@ TEST(LayerRules, ModuleEdgeCases) {
     int k;
     float x;
   } const cases[] = {
-      {{{760, 3}}, VoiceReg::Osc1Feet, 0.0f},
-      {{{760, 0}, {760, 6}}, VoiceReg::Osc1Feet, -3.0f},  // outside 0..5 writes nothing
-      {{{757, 0}, {758, 200}}, VoiceReg::Osc1PWModLevel, 0.0f},
-      {{{758, 200}, {757, 1}}, VoiceReg::Osc1PWModLevel, T(57, 200)},
-      {{{757, 1}, {758, 200}, {757, 0}}, VoiceReg::Osc1PWModLevel, 0.0f},
-      {{{762, 5}}, VoiceReg::Osc1CrossModSigOffset, 0.0f},
-      {{{759, 9}}, VoiceReg::PwmSrcSwManual, 1.0f},
-      {{{857, 2}}, VoiceReg::LpfOscBendRange, T(54, 2) * 3.0f},
-      {{{872, 5}}, VoiceReg::LpfTap2Level, 1.0f},
-      {{{872, 0}, {872, -1}}, VoiceReg::LpfTap4Level, 1.0f},
-      {{{750, 3}, {750, 6}}, VoiceReg::LfoSqrSw, 1.0f},
-      {{{871, 2}}, VoiceReg::EnvSrcSw0, 0.0f},
-      {{{864, 0}}, VoiceReg::Osc1LfoModSw, 1.0f},
-      {{{786, 0}}, VoiceReg::Env1Sustain, 0.0f},
-      {{{786, 255}}, VoiceReg::Env1Sustain, T(87, 255)},
-      {{{755, 128}}, VoiceReg::AmpLpfLfoModSigPolarity, 1.0f},
-      {{{128, 1}, {433, 60}}, VoiceReg::MCv, 4.0f + 15.641f / 1200.0f},
-      {{{128, 3}, {129, 2}, {433, 62}}, VoiceReg::MCv, (62 - 12) / 12.0f + (-5.865f + 3.91f) / 1200.0f},
-      {{{128, -1}, {139, 63}, {130, 10}, {433, 57}}, VoiceReg::MCv, 45.0f / 12.0f},
-      {{{128, -1}, {130, 10}, {433, 48}}, VoiceReg::MCv, 3.0f + 10 * 0.00083333335f},
-      {{{129, 12}, {128, 1}, {433, 60}}, VoiceReg::MCv, 4.0f + 15.641f / 1200.0f},
+      {{{PrmId::kVco1Range, 3}}, VoiceReg::Osc1Feet, 0.0f},
+      {{{PrmId::kVco1Range, 0}, {PrmId::kVco1Range, 6}}, VoiceReg::Osc1Feet, -3.0f},  // outside 0..5 writes nothing
+      {{{PrmId::kVco1Wave, 0}, {PrmId::kVcoPwmDepth, 200}}, VoiceReg::Osc1PWModLevel, 0.0f},
+      {{{PrmId::kVcoPwmDepth, 200}, {PrmId::kVco1Wave, 1}}, VoiceReg::Osc1PWModLevel, T(ConvTable::kPwmDepth, 200)},
+      {{{PrmId::kVco1Wave, 1}, {PrmId::kVcoPwmDepth, 200}, {PrmId::kVco1Wave, 0}}, VoiceReg::Osc1PWModLevel, 0.0f},
+      {{{PrmId::kVco2Wave, 5}}, VoiceReg::Osc1CrossModSigOffset, 0.0f},
+      {{{PrmId::kVcoPwmSource, 9}}, VoiceReg::PwmSrcSwManual, 1.0f},
+      {{{PrmId::kBendGain, 2}}, VoiceReg::LpfOscBendRange, T(ConvTable::kBendRange, 2) * 3.0f},
+      {{{PrmId::kVcfSlope, 5}}, VoiceReg::LpfTap2Level, 1.0f},
+      {{{PrmId::kVcfSlope, 0}, {PrmId::kVcfSlope, -1}}, VoiceReg::LpfTap4Level, 1.0f},
+      {{{PrmId::kLfoWave, 3}, {PrmId::kLfoWave, 6}}, VoiceReg::LfoSqrSw, 1.0f},
+      {{{PrmId::kVcfEnvModSource, 2}}, VoiceReg::EnvSrcSw0, 0.0f},
+      {{{PrmId::kVco1Mod, 0}}, VoiceReg::Osc1LfoModSw, 1.0f},
+      {{{PrmId::kEnv1Sustain, 0}}, VoiceReg::Env1Sustain, 0.0f},
+      {{{PrmId::kEnv1Sustain, 255}}, VoiceReg::Env1Sustain, T(ConvTable::kSustain, 255)},
+      {{{PrmId::kVcaLfoMod, 128}}, VoiceReg::AmpLpfLfoModSigPolarity, 1.0f},
+      {{{PrmId::kScaleSelect, 1}, {PrmId::kNoteVoice1, 60}}, VoiceReg::MCv, 4.0f + 15.641f / 1200.0f},
+      {{{PrmId::kScaleSelect, 3}, {PrmId::kScaleRoot, 2}, {PrmId::kNoteVoice1, 62}},
+       VoiceReg::MCv,
+       (62 - 12) / 12.0f + (-5.865f + 3.91f) / 1200.0f},
+      {{{PrmId::kScaleSelect, -1}, {PrmId::kUserScaleForA, 63}, {PrmId::kUserScaleForC, 10}, {PrmId::kNoteVoice1, 57}},
+       VoiceReg::MCv,
+       45.0f / 12.0f},
+      {{{PrmId::kScaleSelect, -1}, {PrmId::kUserScaleForC, 10}, {PrmId::kNoteVoice1, 48}},
+       VoiceReg::MCv,
+       3.0f + 10 * 0.00083333335f},
+      {{{PrmId::kScaleRoot, 12}, {PrmId::kScaleSelect, 1}, {PrmId::kNoteVoice1, 60}},
+       VoiceReg::MCv,
+       4.0f + 15.641f / 1200.0f},
   };
   for (const Case& c : cases) {
     Replica fresh;
@@ -702,35 +746,35 @@ TEST(EffectRules, LevelTablesAndSelection) {
     S expected;
   } const cases[] = {
       {0, {{794, 300}}, {"cmn.mix=255", "od.drive=255", "od.level=64"}},
-      {3, {{794, 10}}, {"cmn.mix=40", "fz.drive=10", "fz.level=64"}},
-      {4, {{794, 0}}, {"cmn.on=0", "cr.on=0", "cr.balance=0", "cr.skip=20"}},
-      {4, {{794, 128}}, {"cmn.on=1", "cr.on=1", "cr.balance=255", "cr.skip=137"}},
-      {5, {{794, 63}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=63", "ph.depth=54", "ph.reso=126"}},
-      {5, {{794, 255}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=255", "ph.depth=174", "ph.reso=192"}},
-      {1, {{874, 77}}, {"ds.tone=77"}},
-      {4, {{874, 77}}, {"cr.filter=77"}},
-      {5, {{874, 77}}, {"ph.manual=77"}},
-      {7, {{794, 100}, {874, 100}}, {}},
+      {3, {{PrmId::kEffectLevel, 10}}, {"cmn.mix=40", "fz.drive=10", "fz.level=64"}},
+      {4, {{PrmId::kEffectLevel, 0}}, {"cmn.on=0", "cr.on=0", "cr.balance=0", "cr.skip=20"}},
+      {4, {{PrmId::kEffectLevel, 128}}, {"cmn.on=1", "cr.on=1", "cr.balance=255", "cr.skip=137"}},
+      {5, {{PrmId::kEffectLevel, 63}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=63", "ph.depth=54", "ph.reso=126"}},
+      {5, {{PrmId::kEffectLevel, 255}}, {"cmn.on=1", "ph.onLevel=255", "ph.cv=255", "ph.depth=174", "ph.reso=192"}},
+      {1, {{PrmId::kEffectCtrl, 77}}, {"ds.tone=77"}},
+      {4, {{PrmId::kEffectCtrl, 77}}, {"cr.filter=77"}},
+      {5, {{PrmId::kEffectCtrl, 77}}, {"ph.manual=77"}},
+      {7, {{PrmId::kEffectLevel, 100}, {PrmId::kEffectCtrl, 100}}, {}},
   };
   for (const Case& c : cases) {
     EffectRig rig;
-    rig.r.layer->SetById(873, c.type);
+    rig.r.layer->SetById(PrmId::kEffectType, c.type);
     EXPECT_EQ(rig.Run(c.apply), c.expected) << "type " << c.type;
   }
 }
 
 TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
   EffectRig rig;
-  rig.r.layer->ApplyById(794, false, 100);
-  rig.r.layer->ApplyById(874, false, 30);
-  const std::vector<std::string> calls = rig.Run({{873, 5}});
+  rig.r.layer->ApplyById(PrmId::kEffectLevel, false, 100);
+  rig.r.layer->ApplyById(PrmId::kEffectCtrl, false, 30);
+  const std::vector<std::string> calls = rig.Run({{PrmId::kEffectType, 5}});
   const std::vector<std::string> expected = {"cmn.mute=0",   "ph.mode=2",   "ph.efx=255",     "ph.direct=0",
                                              "ph.manual=30", "cmn.on=1",    "ph.onLevel=255", "ph.cv=100",
                                              "ph.depth=78",  "ph.reso=140", "cmn.unmute=0",   "ph.unmute=0"};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(rig.r.sim.programSelection[CVt6Sim::kProgEfx], 5);
   // With no effect selected a rate change unmutes the common word only.
-  rig.r.layer->SetById(873, 7);
+  rig.r.layer->SetById(PrmId::kEffectType, 7);
   rig.log.calls.clear();
   rig.r.layer->FinishRateChange();
   EXPECT_EQ(rig.log.calls, std::vector<std::string>{"cmn.unmute=0"});
@@ -740,8 +784,10 @@ TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
 
 TEST(EngineRate, ANewRateReachesEveryModule) {
   Replica r;
-  const int32_t setup[][2] = {{782, 100}, {784, 100}, {785, 100}, {787, 100}, {789, 120}, {790, 120},
-                              {792, 120}, {751, 100}, {798, 100}, {779, 100}, {752, 100}};
+  const int32_t setup[][2] = {{PrmId::kHpfCutoff, 100},   {PrmId::kEnv1Attack, 100},   {PrmId::kEnv1Decay, 100},
+                              {PrmId::kEnv1Release, 100}, {PrmId::kEnv2Attack, 120},   {PrmId::kEnv2Decay, 120},
+                              {PrmId::kEnv2Release, 120}, {PrmId::kLfoDelayTime, 100}, {PrmId::kPortamento, 100},
+                              {PrmId::kVcfCutoff, 100},   {PrmId::kLfoRate, 100}};
   for (const auto& s : setup) r.layer->ApplyById(s[0], true, s[1]);
   const std::vector<float> before = r.Targets();
   for (int32_t rate : {48000, 44100, 88200, 96000}) {
@@ -801,10 +847,13 @@ TEST(EngineRate, TheRenderEngineHandsANewRateToEveryReplica) {
       const CVt6Sim& sim = *engine->PartSim(p);
       for (int v = 0; v < 8; ++v) {
         const int b = v * kRegs;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::Env1Attack), 2.0f * Env(75, 0, kAttackError[v])) << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::HpfCutoffFreq), 2.0f * T(68, 0)) << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::LfoDelay), T(53, 0) * T(53, 0)) << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::PortamentoTime), 2.0f * T(48, 0)) << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::Env1Attack), 2.0f * Env(ConvTable::kAttack, 0, kAttackError[v]))
+            << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::HpfCutoffFreq), 2.0f * T(ConvTable::kHpf, 0)) << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::LfoDelay), T(ConvTable::kLfoDelay, 0) * T(ConvTable::kLfoDelay, 0))
+            << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::PortamentoTime), 2.0f * T(ConvTable::kPortamento, 0))
+            << p << "/" << v;
       }
     }
     EXPECT_TRUE(engine->Stop());

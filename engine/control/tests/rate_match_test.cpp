@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "engine/control/effect_layers.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_db.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 
 namespace {
-
-enum Id : int32_t {
-  kEffectLevel = 794,
-  kReverbLevel = 795,
-  kDelayLevel = 796,
-  kEffectType = 873,
-  kEffectCtrl = 874,
-  kReverbType = 876,
-  kReverbTime = 877,
-  kReverbPreDelay = 1323,
-  kReverbLowCut = 1324,
-  kReverbHighCut = 1325,
-  kReverbDirectLevel = 1327,
-};
 
 constexpr int32_t kRates[] = {44100, 48000, 88200, 96000};
 
@@ -102,15 +89,15 @@ TEST(RateMatch, ReverbDecayTimeIsTheSameAtEveryRate) {
     double decay[std::size(kRates)] = {};
     for (size_t i = 0; i < std::size(kRates); ++i) {
       Stage s(kRates[i]);
-      s.Set(kEffectLevel, 0);
-      s.Set(kDelayLevel, 0);
-      s.Set(kReverbLevel, 255);
-      s.Set(kReverbDirectLevel, 0);
-      s.Set(kReverbPreDelay, 0);
-      s.Set(kReverbLowCut, 0);
-      s.Set(kReverbHighCut, 14);
-      s.Set(kReverbType, c.type);
-      s.Set(kReverbTime, c.time);
+      s.Set(PrmId::kEffectLevel, 0);
+      s.Set(PrmId::kDelayLevel, 0);
+      s.Set(PrmId::kReverbLevel, 255);
+      s.Set(PrmId::kReverbDirectLevel, 0);
+      s.Set(PrmId::kReverbPreDelay, 0);
+      s.Set(PrmId::kReverbLowCut, 0);
+      s.Set(PrmId::kReverbHighCut, 14);
+      s.Set(PrmId::kReverbType, c.type);
+      s.Set(PrmId::kReverbTime, c.time);
       s.Settle();
       std::vector<float> y(static_cast<size_t>(c.seconds * s.rate));
       for (size_t n = 0; n < y.size(); ++n) y[n] = s.Frame(n == 0 ? 0.5f : 0.0f);
@@ -136,11 +123,11 @@ TEST(RateMatch, CrusherOutputHasNoOffset) {
   for (int32_t rate : {96000, 48000}) {
     for (const Case& c : cases) {
       Stage s(rate);
-      s.Set(kReverbLevel, 0);
-      s.Set(kDelayLevel, 0);
-      s.Set(kEffectType, 4);
-      s.Set(kEffectLevel, c.level);
-      s.Set(kEffectCtrl, c.ctrl);
+      s.Set(PrmId::kReverbLevel, 0);
+      s.Set(PrmId::kDelayLevel, 0);
+      s.Set(PrmId::kEffectType, 4);
+      s.Set(PrmId::kEffectLevel, c.level);
+      s.Set(PrmId::kEffectCtrl, c.ctrl);
       s.Settle();
       const auto pulse = [&](int n) {
         const float high = static_cast<float>(kPeriod - c.duty) / kPeriod, low = -static_cast<float>(c.duty) / kPeriod;

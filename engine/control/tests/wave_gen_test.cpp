@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
 #include "engine/control/wave_gen.h"
@@ -208,7 +209,7 @@ TEST(WaveGenLifecycle, StartBuildsNinePartsWithTheDatabaseDefaults) {
     EXPECT_EQ(log[5], (Call{"SetPlayOrder", 1}));
     for (int32_t id = 0; id < kPrmDbCount; ++id)
       ASSERT_EQ(log[6 + id], (Call{"Apply", id, PrmDbGetEntry(id).defaultValue}));
-    EXPECT_EQ(log[6 + 779], (Call{"Apply", 779, 255}));
+    EXPECT_EQ(log[6 + PrmId::kVcfCutoff], (Call{"Apply", PrmId::kVcfCutoff, 255}));
     EXPECT_EQ(log.back(), (Call{"FinishRateChange"}));
     // Voice parts simulate their own voice only; the last part runs the common stage.
     EXPECT_EQ(engine->PartSim(p)->GetRole(), p < 8 ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common);
@@ -221,7 +222,7 @@ TEST(WaveGenLifecycle, NothingReachesThePartsBeforeStartAndRenderIsSilent) {
   RecFactory factory;
   auto engine = CWaveGen::Create(factory);
   engine->NoteOn(60, 100);
-  engine->SetParameter(0x000002, 100);
+  engine->SetParameter(PrmCode::kMasterTune, 100);
   engine->PitchBend(0);
   engine->ClockTick(0);
   engine->SetSampleRate(48000.0f);
@@ -424,14 +425,14 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
   EXPECT_TRUE(block.AllEqual(0.0f));
   // Events meanwhile wait and then follow the change, in their order.
   engine->NoteOn(60, 100);
-  engine->SetParameter(0x60003A, 200);
+  engine->SetParameter(PrmCode::kVcfCutoff, 200);
   EXPECT_EQ(engine->ActiveVoiceCount(), 8);
   release.Open();
   WaitUntilRateApplied(*engine);
   factory.rateHook = nullptr;
   engine->Render(block.Channels(), 2, 8);
   const Log voicePart = {{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}, {"NoteOn", 60, 100},
-                         {"Apply", 779, 200}, {"Refresh", 4}, {"AdvanceClock", 8}};
+                         {"Apply", PrmId::kVcfCutoff, 200}, {"Refresh", 4}, {"AdvanceClock", 8}};
   for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voicePart) << p;
   Log common = voicePart;
   common.pop_back();
@@ -499,7 +500,7 @@ TEST(WaveGenRealTime, RenderingAndEventsDoNotAllocate) {
   engine->Render(block.Channels(), 2, 5000);  // longer than one pass
   engine->Render(block.Channels(), 2, 0);
   engine->NoteOn(60, 100);
-  engine->SetParameter(0x60003A, 100);
+  engine->SetParameter(PrmCode::kVcfCutoff, 100);
   engine->PitchBend(100);
   engine->ClockTick(0);
   engine->Render(block.Channels(), 1, 64);
@@ -549,25 +550,26 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
     int32_t value;
     Log perPart;
   } const cases[] = {
-      {"MASTER TUNE 0 (440 Hz) applies 0", 0x000002, 0, {{"Apply", 20, 0}, {"Refresh", 4}}},
-      {"MASTER TUNE -100 applies -100", 0x000002, -100, {{"Apply", 20, -100}, {"Refresh", 4}}},
-      {"MASTER TUNE 100 applies 100", 0x000002, 100, {{"Apply", 20, 100}, {"Refresh", 4}}},
-      {"MASTER TUNE 101 is out of range", 0x000002, 101, {}},
-      {"MASTER TUNE cannot overflow", 0x000002, INT32_MIN, {}},
-      {"VCO2 SUB RANGE 0 applies -36", 0x600026, 0, {{"Apply", 769, -36}, {"Refresh", 4}}},
-      {"VCO1 MOD 2 applies 1", 0x600210, 2, {{"Apply", 864, 1}, {"Refresh", 4}}},
-      {"VCO2 MOD 2 applies 1", 0x600228, 2, {{"Apply", 867, 1}, {"Refresh", 4}}},
-      {"VCF ENV MOD SOURCE 2 applies 1", 0x600248, 2, {{"Apply", 871, 1}, {"Refresh", 4}}},
-      {"LFO KEY TRIG sets the key mode too", 0x60000C, 1, {{"SetKeyMode", 1}, {"Apply", 756, 1}, {"Refresh", 4}}},
-      {"LFO KEY TRIG out of range keeps only the key mode", 0x60000C, 2, {{"SetKeyMode", 2}}},
-      {"ARPEGGIO SW", 0x600108, 5, {{"SetSwitch", 1, 0}}},
-      {"ARPEGGIO MODE", 0x600110, 9, {{"SetMode", 9}}},
-      {"ARPEGGIO RANGE", 0x600118, 2, {{"SetRange", 2}}},
-      {"DRIFTEX TYPE", 0x600120, 3, {{"SetType", 3, 0}}},
-      {"DRIFTEX DEPTH", 0x600128, -5, {{"SetDepth", -5, 0}}},
-      {"VCF CUTOFF in range", 0x60003A, 255, {{"Apply", 779, 255}, {"Refresh", 4}}},
-      {"VCF CUTOFF above range", 0x60003A, 256, {}},
-      {"TEMPO below range", 0x400003, 399, {}},
+      {"MASTER TUNE 0 (440 Hz) applies 0", PrmCode::kMasterTune, 0, {{"Apply", PrmId::kMasterTune, 0}, {"Refresh", 4}}},
+      {"MASTER TUNE -100 applies -100", PrmCode::kMasterTune, -100, {{"Apply", PrmId::kMasterTune, -100}, {"Refresh", 4}}},
+      {"MASTER TUNE 100 applies 100", PrmCode::kMasterTune, 100, {{"Apply", PrmId::kMasterTune, 100}, {"Refresh", 4}}},
+      {"MASTER TUNE 101 is out of range", PrmCode::kMasterTune, 101, {}},
+      {"MASTER TUNE cannot overflow", PrmCode::kMasterTune, INT32_MIN, {}},
+      {"VCO2 SUB RANGE 0 applies -36", PrmCode::kVco2SubRange, 0, {{"Apply", PrmId::kVco2SubRange, -36}, {"Refresh", 4}}},
+      {"VCO1 MOD 2 applies 1", PrmCode::kVco1Mod, 2, {{"Apply", PrmId::kVco1Mod, 1}, {"Refresh", 4}}},
+      {"VCO2 MOD 2 applies 1", PrmCode::kVco2Mod, 2, {{"Apply", PrmId::kVco2Mod, 1}, {"Refresh", 4}}},
+      {"VCF ENV MOD SOURCE 2 applies 1", PrmCode::kVcfEnvModSource, 2, {{"Apply", PrmId::kVcfEnvModSource, 1}, {"Refresh", 4}}},
+      {"LFO KEY TRIG sets the key mode too", PrmCode::kLfoKeyTrig, 1, {{"SetKeyMode", 1}, {"Apply", PrmId::kLfoKeyTrig, 1}, {"Refresh", 4}}},
+      {"LFO KEY TRIG out of range keeps only the key mode", PrmCode::kLfoKeyTrig, 2, {{"SetKeyMode", 2}}},
+      {"ARPEGGIO SW", PrmCode::kArpeggioSw, 5, {{"SetSwitch", 1, 0}}},
+      {"ARPEGGIO MODE", PrmCode::kArpeggioMode, 9, {{"SetMode", 9}}},
+      {"ARPEGGIO RANGE", PrmCode::kArpeggioRange, 2, {{"SetRange", 2}}},
+      {"DRIFTEX TYPE", PrmCode::kDriftexType, 3, {{"SetType", 3, 0}}},
+      {"DRIFTEX DEPTH", PrmCode::kDriftexDepth, -5, {{"SetDepth", -5, 0}}},
+      {"VCF CUTOFF in range", PrmCode::kVcfCutoff, 255, {{"Apply", PrmId::kVcfCutoff, 255}, {"Refresh", 4}}},
+      {"VCF CUTOFF above range", PrmCode::kVcfCutoff, 256, {}},
+      {"TEMPO below range", PrmCode::kTempo, 399, {}},
+      // Parameters without a name of their own, by the code and id the instrument gives them.
       {"a reserved id is passed on", 0xA00800, 0, {{"Apply", 908, 0}, {"Refresh", 4}}},
       {"PATCH NAME is refused by the signed test", 0x600080, 0x41424344, {}},
       {"a code between runs", 0x000003, 0, {}},
@@ -588,17 +590,17 @@ TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
   } const cases[] = {
       {"note on takes bytes", [](AWaveGen& e) { e.NoteOn(0x13C, 0x164); }, {{"NoteOn", 0x3C, 0x64}}},
       {"note off takes bytes", [](AWaveGen& e) { e.NoteOff(60, 0); }, {{"NoteOff", 60, 0}}},
-      {"pitch bend is clamped", [](AWaveGen& e) { e.PitchBend(-9000); }, {{"Apply", 493, -8192}}},
-      {"pitch bend takes 16 bits", [](AWaveGen& e) { e.PitchBend(0x2000); }, {{"Apply", 493, 8191}}},
-      {"pitch bend sign from bit 15", [](AWaveGen& e) { e.PitchBend(0x1FFFF); }, {{"Apply", 493, -1}}},
-      {"modulation", [](AWaveGen& e) { e.Modulation(127); }, {{"Apply", 495, 127}}},
+      {"pitch bend is clamped", [](AWaveGen& e) { e.PitchBend(-9000); }, {{"Apply", PrmId::kPitchBend, -8192}}},
+      {"pitch bend takes 16 bits", [](AWaveGen& e) { e.PitchBend(0x2000); }, {{"Apply", PrmId::kPitchBend, 8191}}},
+      {"pitch bend sign from bit 15", [](AWaveGen& e) { e.PitchBend(0x1FFFF); }, {{"Apply", PrmId::kPitchBend, -1}}},
+      {"modulation", [](AWaveGen& e) { e.Modulation(127); }, {{"Apply", PrmId::kModulationCc1, 127}}},
       {"modulation out of range", [](AWaveGen& e) { e.Modulation(128); }, {}},
-      {"expression", [](AWaveGen& e) { e.Expression(0); }, {{"Apply", 498, 0}}},
+      {"expression", [](AWaveGen& e) { e.Expression(0); }, {{"Apply", PrmId::kExpressionCc11, 0}}},
       {"expression out of range", [](AWaveGen& e) { e.Expression(-1); }, {}},
-      {"volume", [](AWaveGen& e) { e.SetVolume(255); }, {{"Apply", 373, 255}}},
+      {"volume", [](AWaveGen& e) { e.SetVolume(255); }, {{"Apply", PrmId::kVolume, 255}}},
       {"volume out of range", [](AWaveGen& e) { e.SetVolume(256); }, {}},
-      {"tempo 400", [](AWaveGen& e) { e.SetTempo(400); }, {{"Apply", 375, 400}}},
-      {"tempo 3000", [](AWaveGen& e) { e.SetTempo(3000); }, {{"Apply", 375, 3000}}},
+      {"tempo 400", [](AWaveGen& e) { e.SetTempo(400); }, {{"Apply", PrmId::kTempo, 400}}},
+      {"tempo 3000", [](AWaveGen& e) { e.SetTempo(3000); }, {{"Apply", PrmId::kTempo, 3000}}},
       {"tempo 399", [](AWaveGen& e) { e.SetTempo(399); }, {}},
       {"tempo 3001", [](AWaveGen& e) { e.SetTempo(3001); }, {}},
       {"hold", [](AWaveGen& e) { e.Hold(5); }, {{"SetHold", 1, 0}}},
@@ -606,8 +608,8 @@ TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
       {"clock tick", [](AWaveGen& e) { e.ClockTick(12); }, {{"CountTick"}, {"KbdClockTick"}, {"ArpTick"}}},
       {"controller 64 on", [](AWaveGen& e) { e.ControlChange(64, 1); }, {{"SetHold", 1, 0}}},
       {"controller 64 off", [](AWaveGen& e) { e.ControlChange(64, 0); }, {{"SetHold", 0, 0}}},
-      {"controller 1 is modulation", [](AWaveGen& e) { e.ControlChange(1, 0x150); }, {{"Apply", 495, 0x50}}},
-      {"controller 11 is expression", [](AWaveGen& e) { e.ControlChange(11, 64); }, {{"Apply", 498, 64}}},
+      {"controller 1 is modulation", [](AWaveGen& e) { e.ControlChange(1, 0x150); }, {{"Apply", PrmId::kModulationCc1, 0x50}}},
+      {"controller 11 is expression", [](AWaveGen& e) { e.ControlChange(11, 64); }, {{"Apply", PrmId::kExpressionCc11, 64}}},
       {"controller 123", [](AWaveGen& e) { e.ControlChange(123, 0); }, {{"AllNotesOff"}}},
       {"controller 7 is ignored", [](AWaveGen& e) { e.ControlChange(7, 100); }, {}},
       {"controller 10 (pan) does nothing here", [](AWaveGen& e) { e.ControlChange(10, 100); }, {}},
