@@ -63,12 +63,12 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   // on the script.
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(kCutoff), kCutoff);
   EXPECT_EQ(table.GetValue(kCutoff), nullptr);
-  EXPECT_EQ(table.GetId(kCutoff), -1);
+  EXPECT_EQ(table.GetCode(kCutoff), -1);
   EXPECT_EQ(table.GetName(kCutoff), "");
   EXPECT_EQ(table.GetNormalized(kCutoff), 0.0f);
   EXPECT_EQ(table.NormalizedToInteger(kCutoff, 0.7f), 0);
   EXPECT_EQ(table.CcValueToNormalized(kCutoff, 100), 0.0f);
-  EXPECT_EQ(CCcAssignTable::FindById(-1), -1);
+  EXPECT_EQ(CCcAssignTable::FindByCode(-1), -1);
   EXPECT_EQ(table.FindByValue(nullptr), -1);
 
   // Its default controller is not taken, and it cannot learn one.
@@ -85,7 +85,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   for (const auto& [row, cc] : present) {
     EXPECT_EQ(table.GetCc(row), cc) << row;
     EXPECT_EQ(table.FindByCc(cc), row) << row;
-    EXPECT_EQ(CCcAssignTable::FindById(table.GetId(row)), row) << row;
+    EXPECT_EQ(CCcAssignTable::FindByCode(table.GetCode(row)), row) << row;
     EXPECT_EQ(table.FindByValue(table.GetValue(row)), row) << row;
   }
   EXPECT_EQ(table.GetName(kName1), "name[1]");
@@ -238,7 +238,7 @@ TEST_F(CcTablePartialTest, AssignmentsChangeWhileTheAudioThreadReads) {
       for (int32_t c = 0; c < 128; ++c) {
         const int row = table.FindByCc(c);
         if (row < -1 || row >= table.GetCount()) ++bad;
-        if (row >= 0 && (table.CcValueToNormalized(row, 100) < 0.0f || table.GetId(row) < -1)) ++bad;
+        if (row >= 0 && (table.CcValueToNormalized(row, 100) < 0.0f || table.GetCode(row) < -1)) ++bad;
         const auto record = table.GetCcRecord(c);
         if (record.first != CCcAssignTable::kCcRecordBase + c) ++bad;
       }
@@ -249,8 +249,8 @@ TEST_F(CcTablePartialTest, AssignmentsChangeWhileTheAudioThreadReads) {
   std::thread restore([&] {
     for (int i = 0; i < 300; ++i) {
       table.ApplyDefaultMapping(-1);
-      table.AssignById(CCcAssignTable::kCcRecordBase + 40 + i % 8, table.GetId(kRate));
-      table.AssignById(CCcAssignTable::kCcRecordBase + 50, table.GetId(kWave));
+      table.AssignByCode(CCcAssignTable::kCcRecordBase + 40 + i % 8, table.GetCode(kRate));
+      table.AssignByCode(CCcAssignTable::kCcRecordBase + 50, table.GetCode(kWave));
     }
   });
   for (int i = 0; i < 300; ++i) {
