@@ -25,7 +25,7 @@ int32_t ArpPreset(int32_t type, int32_t field, int32_t depthIndex);
 // Clamps a value, compared as a signed 16-bit number, to the bounds in either order.
 int32_t ClampToBounds(int32_t value, int32_t a, int32_t b);
 
-class CArpPatternSelector final : public IPartPatternSelector {
+class CArpPatternSelector final {
  public:
   CArpPatternSelector(CKbdCtrl& kbd, CKbdArp& arp, IVoiceParamLayer& layer)
       : m_kbd(kbd), m_arp(arp), m_layer(layer) {}
@@ -45,8 +45,9 @@ class CArpPatternSelector final : public IPartPatternSelector {
 
 class CArpSettings final : public IPartArpSettings {
  public:
-  CArpSettings(CKbdCtrl& kbd, CKbdArp& arp, CArpPatternSelector& selector)
-      : m_kbd(kbd), m_arp(arp), m_selector(selector) {}
+  // The settings own the pattern selector they drive.
+  CArpSettings(CKbdCtrl& kbd, CKbdArp& arp, IVoiceParamLayer& layer)
+      : m_kbd(kbd), m_arp(arp), m_selector(kbd, arp, layer) {}
 
   void Reset() override;
   void SetSwitch(bool on, bool forced) override;
@@ -74,5 +75,5 @@ class CArpSettings final : public IPartArpSettings {
   int32_t m_type = 0;
   CKbdCtrl& m_kbd;
   CKbdArp& m_arp;
-  CArpPatternSelector& m_selector;
+  CArpPatternSelector m_selector;
 };

@@ -17,20 +17,6 @@ class IVoiceParamLayer {
   virtual bool GetById(int32_t category, int32_t id, int32_t& value) const = 0;
 };
 
-// Adapts any layer with the same two operations (the replica's parameter layer).
-template <class Layer>
-class CVoiceParamLayerOf final : public IVoiceParamLayer {
- public:
-  explicit CVoiceParamLayerOf(Layer& layer) : m_layer(layer) {}
-  void ApplyById(int32_t id, bool immediate, int32_t value) override { m_layer.ApplyById(id, immediate, value); }
-  bool GetById(int32_t category, int32_t id, int32_t& value) const override {
-    return m_layer.GetById(category, id, value);
-  }
-
- private:
-  Layer& m_layer;
-};
-
 // The key events that reach an assigner.
 class CAssign {
  public:

@@ -2,11 +2,10 @@
 // The modules of the common stage's drive-type effect: the common switch and
 // mute words, the four drives, the crusher and the phaser.
 #include <cstdint>
+#include <memory>
 
 #include "engine/control/dsp_ctrl.h"
 #include "engine/control/effect_module_base.h"
-
-struct EffectModules;
 
 class CDSPVt6EfxCmn : public CDSPVt6EfxCmnBase, public CDSPCtrl {
  public:
@@ -105,4 +104,10 @@ class CDSPVt6EfxPh : public CDSPVt6EfxPhBase, public CDSPCtrl {
 };
 
 // One module of each class, for the layer that drives the common stage.
+struct EffectModules {
+  std::shared_ptr<CDSPVt6EfxCmnBase> common;
+  std::shared_ptr<CDSPVt6EfxDsTypeBase> overdrive, distortion, metal, fuzz;
+  std::shared_ptr<CDSPVt6EfxCrBase> crusher;
+  std::shared_ptr<CDSPVt6EfxPhBase> phaser;
+};
 EffectModules MakeCommonStageEffectModules(CDspSimHandle* handle);

@@ -1,7 +1,7 @@
 #pragma once
 // What the render engine needs of the control chain of one engine replica:
 // the parameter layer, the voice assigner, the arpeggiator, the keyboard
-// controller, the pattern selector and the arpeggio settings. The concrete
+// controller and the arpeggio settings (which own the pattern selector). The concrete
 // classes live with their own subsystems and plug in through a factory; the
 // engine drives them only through these operations.
 #include <cstdint>
@@ -56,11 +56,6 @@ class IPartKeyboard {
   virtual void ClockTick() = 0;
 };
 
-class IPartPatternSelector {
- public:
-  virtual ~IPartPatternSelector() = default;
-};
-
 class IPartArpSettings {
  public:
   virtual ~IPartArpSettings() = default;
@@ -81,11 +76,10 @@ struct PartChain {
   std::unique_ptr<IPartAssigner> assigner;
   std::unique_ptr<IPartArpeggiator> arpeggiator;
   std::unique_ptr<IPartKeyboard> keyboard;
-  std::unique_ptr<IPartPatternSelector> patternSelector;
   std::unique_ptr<IPartArpSettings> settings;
 
   bool Complete() const {
-    return layer && assigner && arpeggiator && keyboard && patternSelector && settings;
+    return layer && assigner && arpeggiator && keyboard && settings;
   }
 };
 

@@ -457,14 +457,6 @@ CPrmDSPVt6Plugin::CPrmDSPVt6Plugin(int32_t firstVoice, int32_t lastVoice, CDspSi
     m_voiceMix = std::make_shared<CDSPVt6VoiceMix>(handle, m_last);
     m_patchLev = std::make_shared<CDSPVt6PatchLev>(handle);
     m_mst = std::make_shared<CDSPVt6Mst>(handle);
-    EffectModules effects = MakeEffectModules(handle);
-    m_efxCmn = std::move(effects.common);
-    m_efxOd = std::move(effects.overdrive);
-    m_efxDs = std::move(effects.distortion);
-    m_efxMt = std::move(effects.metal);
-    m_efxFz = std::move(effects.fuzz);
-    m_efxCr = std::move(effects.crusher);
-    m_efxPh = std::move(effects.phaser);
   } catch (...) {
     ReleaseModules();
     throw;

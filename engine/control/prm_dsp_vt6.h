@@ -140,7 +140,10 @@ class CPrmDSPVt6 : public CPrmDSPSynCtrl {
   // DRIFTEX control n (1..7) with the control value a.
   void ApplyDriftexControl(int32_t n, bool immediate, int32_t a);
 
-  // Module holders, indexed by voice; empty outside the voice range.
+ protected:
+  // Module holders, indexed by voice; empty outside the voice range. The effect
+  // holders stay empty unless a derived layer fills them (the one that drives the
+  // common stage); the layer's effect steps skip empty holders.
   template <class M>
   using VoiceArray = std::array<std::shared_ptr<M>, kVoices>;
   VoiceArray<CDSPVt6LfoVoice> m_lfo;
@@ -169,7 +172,6 @@ class CPrmDSPVt6 : public CPrmDSPSynCtrl {
       if (holders[v]) op(*holders[v]);
   }
 
- protected:
   // The drive module chosen by the mirrored EFFECT TYPE, or nullptr.
   CDSPVt6EfxDsTypeBase* SelectedDrive() const;
   // Releases the modules in reverse member order.
@@ -229,13 +231,3 @@ class CPrmDSPVt6Plugin : public CPrmDSPVt6, public IVoiceParamLayer {
  private:
   int32_t m_rate = CDSPCtrl::kReferenceRate;
 };
-
-// The effect modules of a replica. Until they exist every holder stays empty
-// and the layer's effect steps do nothing.
-struct EffectModules {
-  std::shared_ptr<CDSPVt6EfxCmnBase> common;
-  std::shared_ptr<CDSPVt6EfxDsTypeBase> overdrive, distortion, metal, fuzz;
-  std::shared_ptr<CDSPVt6EfxCrBase> crusher;
-  std::shared_ptr<CDSPVt6EfxPhBase> phaser;
-};
-EffectModules MakeEffectModules(CDspSimHandle* handle);

@@ -12,6 +12,14 @@ using L = CPrmDSPVt6;
 // Row actions. A range action runs one complete pass over the voice range per
 // module operation, in the order given.
 struct RouteActions {
+  // The module holders the rows below name; taken here, where the layer lets them be reached.
+  static constexpr auto kLfo = &L::m_lfo;
+  static constexpr auto kEnv = &L::m_env;
+  static constexpr auto kCmn = &L::m_cmn;
+  static constexpr auto kOsc = &L::m_osc;
+  static constexpr auto kFlt = &L::m_flt;
+  static constexpr auto kAmp = &L::m_amp;
+
   template <auto Holder, auto Op>
   static void Range(L& l, bool immediate, int32_t value) {
     l.ForVoices(l.*Holder, [&](auto& m) { (m.*Op)(immediate, value); });
@@ -106,13 +114,13 @@ using Lfo = CDSPVt6LfoVoice;
 using Cmn = CDSPVt6VoiceCmn;
 using Amp = CDSPVt6AmpVoice;
 
-#define OSC(op) &A::Range<&L::m_osc, &Osc::op>
-#define FLT(op) &A::Range<&L::m_flt, &Flt::op>
-#define ENV(op) &A::Range<&L::m_env, &Env::op>
-#define LFO(op) &A::Range<&L::m_lfo, &Lfo::op>
-#define CMN(op) &A::Range<&L::m_cmn, &Cmn::op>
-#define AMP(op) &A::Range<&L::m_amp, &Amp::op>
-#define OSC_FLT(op1, op2) &A::Range2<&L::m_osc, &Osc::op1, &L::m_flt, &Flt::op2>
+#define OSC(op) &A::Range<A::kOsc, &Osc::op>
+#define FLT(op) &A::Range<A::kFlt, &Flt::op>
+#define ENV(op) &A::Range<A::kEnv, &Env::op>
+#define LFO(op) &A::Range<A::kLfo, &Lfo::op>
+#define CMN(op) &A::Range<A::kCmn, &Cmn::op>
+#define AMP(op) &A::Range<A::kAmp, &Amp::op>
+#define OSC_FLT(op1, op2) &A::Range2<A::kOsc, &Osc::op1, A::kFlt, &Flt::op2>
 
 constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {-1, F::None, "(reserved)", &A::MasterTuneHz},
@@ -193,7 +201,7 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kLfoKeyTrig, F::Range, "LFO KEY TRIG", LFO(SetKeyTrigger)},
     {PrmId::kVco1Wave, F::Range, "VCO1 WAVE", &A::Vco1Wave},
     {PrmId::kVcoPwmDepth, F::Range, "VCO PWM DEPTH",
-     &A::Range2<&L::m_osc, &Osc::SetOsc1PwmDepth, &L::m_osc, &Osc::SetOsc2PwmDepth>},
+     &A::Range2<A::kOsc, &Osc::SetOsc1PwmDepth, A::kOsc, &Osc::SetOsc2PwmDepth>},
     {PrmId::kVcoPwmSource, F::Range, "VCO PWM SOURCE", OSC(SetPwmSource)},
     {PrmId::kVco1Range, F::Range, "VCO1 RANGE", OSC(SetOsc1Range)},
     {PrmId::kVco1CrossMod, F::Range, "VCO1 CROSS MOD", OSC(SetCrossModDepth)},

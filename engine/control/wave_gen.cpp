@@ -20,8 +20,6 @@
 
 namespace {
 
-// Engine parameter ids the engine itself handles.
-
 constexpr int32_t kRefreshAssignModeAndLegato = 4;
 
 // Registers of voice 0 that its program writes from the LFO state every sample.

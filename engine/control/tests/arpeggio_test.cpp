@@ -287,8 +287,7 @@ struct Part {
   Layer layer;
   CKbdArp arp{out};
   CKbdCtrl kbd{arp, out};
-  CArpPatternSelector selector{kbd, arp, layer};
-  CArpSettings settings{kbd, arp, selector};
+  CArpSettings settings{kbd, arp, layer};
   int now = 0;
 };
 

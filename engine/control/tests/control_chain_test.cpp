@@ -8,6 +8,7 @@
 #include "engine/control/assign.h"
 #include "engine/control/control_chain.h"
 #include "engine/control/generated/param_ids.h"
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/wave_gen.h"
 
 namespace {

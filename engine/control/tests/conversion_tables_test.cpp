@@ -9,6 +9,9 @@
 
 namespace {
 
+// The tables are checked against the instrument's own numbering of them, so
+// the cases give table numbers as numbers; the tables' names are checked last.
+
 constexpr double kPi = std::numbers::pi;
 
 struct ValueCase {
@@ -30,8 +33,6 @@ void ExpectValues(const std::vector<ValueCase>& cases) {
   }
 }
 
-// The tables are checked against the instrument's own numbering of them, so
-// these cases give table numbers as numbers; the tables' names are checked last.
 TEST(ConvertParam, ClampsIndexAndRefusesUnknownTables) {
   ExpectValues({
       {14, -5, 0.0, 0},          {14, 300, 1.0, 0},      {29, 0, ConvertParam(29, 100), 0},

@@ -48,6 +48,18 @@ constexpr float kLevelError[8] = {0.0f, 0.02f, 0.02f, 0.01f, 0.02f, 0.0f, 0.02f,
 class CProbeLayer : public CPrmDSPVt6Plugin {
  public:
   using CPrmDSPVt6Plugin::CPrmDSPVt6Plugin;
+  // The module holders, to check which exist and to put fakes in them.
+  using CPrmDSPVt6Plugin::m_amp;
+  using CPrmDSPVt6Plugin::m_cvOut;
+  using CPrmDSPVt6Plugin::m_efxCmn;
+  using CPrmDSPVt6Plugin::m_efxCr;
+  using CPrmDSPVt6Plugin::m_efxDs;
+  using CPrmDSPVt6Plugin::m_efxFz;
+  using CPrmDSPVt6Plugin::m_efxMt;
+  using CPrmDSPVt6Plugin::m_efxOd;
+  using CPrmDSPVt6Plugin::m_efxPh;
+  using CPrmDSPVt6Plugin::m_osc;
+  using CPrmDSPVt6Plugin::m_voiceMix;
   struct Call {
     int32_t position;
     bool immediate;

@@ -142,7 +142,6 @@ class RecFactory : public IPartChainFactory {
     chain.assigner = std::make_unique<RecAssigner>(log);
     chain.arpeggiator = std::make_unique<RecArpeggiator>(log);
     chain.keyboard = std::make_unique<RecKeyboard>(log);
-    chain.patternSelector = std::make_unique<IPartPatternSelector>();
     chain.settings = std::make_unique<RecSettings>(log);
     return chain;
   }
