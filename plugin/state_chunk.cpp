@@ -7,8 +7,9 @@
 #include <set>
 #include <utility>
 
+#include "plugin/cc_assign_table.h"
+#include "plugin/model_bridge.h"
 #include "plugin/services/buffer_accessor.h"
-#include "plugin/conductor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
 #include "toolkit/byte_vector.h"
@@ -35,13 +36,12 @@ std::vector<std::pair<int32_t, int32_t>> ReadRecords(const std::vector<uint8_t>&
 
 }  // namespace
 
-bool AConductor::SaveChunk(std::vector<uint8_t>& chunk) {
-  CQelBufferObject* buffers = GetBufferObject();
+bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& chunk) {
   if (!buffers) return false;
   // One state: host changes the UI step has not taken yet are part of it, and no other thread
   // edits the model while it is read.
   CQelBufferObject::CLock lock(*buffers);
-  FlushHostChanges();
+  FlushHostChanges(buffers);
   const int count = table.GetCount();
   for (int entry = 0; entry < count; ++entry) {
     const CQelValue* value = table.GetValue(entry);
@@ -49,25 +49,24 @@ bool AConductor::SaveChunk(std::vector<uint8_t>& chunk) {
     AppendBigEndian(chunk, table.GetId(entry));
     AppendBigEndian(chunk, value->GetNumber());
   }
-  for (const auto& [id, value] : extraValues) {
-    AppendBigEndian(chunk, id);
+  for (const auto& [code, value] : extraValues) {
+    AppendBigEndian(chunk, code);
     AppendBigEndian(chunk, value->GetNumber());
   }
   for (int32_t controller = 0; controller < CCcAssignTable::kControllerCount; ++controller) {
-    const auto [key, id] = table.GetCcRecord(controller);
+    const auto [key, code] = table.GetCcRecord(controller);
     AppendBigEndian(chunk, key);
-    AppendBigEndian(chunk, id);
+    AppendBigEndian(chunk, code);
   }
   return true;
 }
 
-void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
-  CQelBufferObject* buffers = GetBufferObject();
+void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
   if (!buffers) return;
-  auto findExtra = [this](int32_t id) -> CQelValue* {
-    const auto it = std::lower_bound(extraValues.begin(), extraValues.end(), id,
+  auto findExtra = [this](int32_t code) -> CQelValue* {
+    const auto it = std::lower_bound(extraValues.begin(), extraValues.end(), code,
                                      [](const auto& pair, int32_t key) { return pair.first < key; });
-    return it != extraValues.end() && it->first == id ? it->second : nullptr;
+    return it != extraValues.end() && it->first == code ? it->second : nullptr;
   };
   auto isTableKey = [this](int32_t key) {
     const int entry = CCcAssignTable::FindById(key);
@@ -109,9 +108,9 @@ void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
   // Host changes made before the restore are older than the state it brings.
   for (int row = 0; row < kTrackedRows; ++row) modelPending[row].store(false, std::memory_order_release);
   table.ApplyDefaultMapping(-1);
-  for (const auto& [id, value] : records) {
-    if (table.AssignById(id, value)) continue;
-    const int entry = CCcAssignTable::FindById(id);
+  for (const auto& [code, value] : records) {
+    if (table.AssignById(code, value)) continue;
+    const int entry = CCcAssignTable::FindById(code);
     if (entry >= 0 && table.IsStored(entry)) {
       if (CQelValue* target = table.GetValue(entry)) {
         // Through the handler like a panel edit: the engine and the host hear of it.
@@ -119,7 +118,7 @@ void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
       }
       continue;
     }
-    if (CQelValue* extra = findExtra(id)) {
+    if (CQelValue* extra = findExtra(code)) {
       const CQelValueDefinition* d = extra->GetDefinition();
       const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
       buffers->SetValueNumber(extra, std::clamp(value, low, high), true);

@@ -1,6 +1,5 @@
 #include "plugin/vst2_conductor.h"
 
-#include "plugin/vst2_processor.h"
 #include "qel/model/value.h"
 
 bool CVst2Conductor::Attach(CQelSystemObject* instance) {
@@ -12,10 +11,10 @@ bool CVst2Conductor::IsGestureOpen(int32_t hostIndex) const {
   return hostIndex >= 0 && hostIndex < kMaxHostParameters && gestureOpen[hostIndex];
 }
 
-void CVst2Conductor::OnHostParameter(int32_t id, float value) {
-  const int entry = CCcAssignTable::FindById(id);
+void CVst2Conductor::OnHostParameter(int32_t code, float value) {
+  const int entry = CCcAssignTable::FindById(code);
   if (entry >= 0 && IsGestureOpen(table.GetHostIndex(entry))) return;
-  AConductor::OnHostParameter(id, value);
+  AConductor::OnHostParameter(code, value);
 }
 
 void CVst2Conductor::OnBufferChanged(CQelValue* value, bool final) {
@@ -29,14 +28,14 @@ void CVst2Conductor::OnBufferChanged(CQelValue* value, bool final) {
   }
   const bool tracked = hostIndex < kMaxHostParameters;
   if (tracked && !gestureOpen[hostIndex]) {
-    processor.BeginEdit(hostIndex);
+    automation.BeginEdit(hostIndex);
     gestureOpen[hostIndex] = true;
   }
-  // The processor's own setParameter queues the value for the engine; its echo for the model
-  // is dropped because the gesture is open.
-  processor.SetParameterAutomated(hostIndex, table.GetNormalized(entry));
+  // The host's side sets the parameter back through the conductor's host entry, which queues
+  // the value for the engine; its echo for the model is dropped because the gesture is open.
+  automation.SetParameterAutomated(hostIndex, table.GetNormalized(entry));
   if (final && tracked) {
-    processor.EndEdit(hostIndex);
+    automation.EndEdit(hostIndex);
     gestureOpen[hostIndex] = false;
   }
 }

@@ -5,27 +5,27 @@
 #include <atomic>
 
 #include "plugin/conductor.h"
-
-class CVst2Processor;
+#include "plugin/host_automation.h"
 
 class CVst2Conductor : public AConductor {
  public:
   // Host parameters whose gestures are tracked; the table has fewer.
   static constexpr int32_t kMaxHostParameters = 128;
 
-  explicit CVst2Conductor(CVst2Processor& owner, EngineFactory factory = nullptr)
-      : AConductor(std::move(factory)), processor(owner) {}
+  // `host` is told of the gestures; it outlives the conductor.
+  explicit CVst2Conductor(IHostAutomation& host, EngineFactory factory = nullptr)
+      : AConductor(std::move(factory)), automation(host) {}
 
   bool Attach(CQelSystemObject* instance) override;
   // While the model holds a gesture of this parameter open, the host's echo of it is not taken
   // into the model. Any thread.
-  void OnHostParameter(int32_t id, float value) override;
+  void OnHostParameter(int32_t code, float value) override;
   void OnBufferChanged(CQelValue* value, bool final) override;
 
   bool IsGestureOpen(int32_t hostIndex) const;
 
  protected:
-  CVst2Processor& processor;
+  IHostAutomation& automation;
   // One flag per host parameter, so that one parameter's end never closes another's gesture.
   // Set on the UI thread, read on whichever thread the host sets parameters from.
   std::array<std::atomic<bool>, kMaxHostParameters> gestureOpen{};

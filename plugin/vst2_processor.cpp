@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "plugin/parameter_display.h"
 #include "plugin/services/product_info.h"
 #include "qel/model/value.h"
 
@@ -267,7 +266,7 @@ void CVst2Processor::Open() {
     instance = nullptr;
     return;
   }
-  effect.numParams = conductor.GetTable().hostCount;
+  effect.numParams = conductor.HostParameterCount();
   // Hosts restore a project's state before they open the instance.
   std::vector<uint8_t> early;
   {
@@ -340,29 +339,13 @@ void CVst2Processor::ProcessReplacing(float** outputs, int32_t frames) {
   conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
 }
 
-int CVst2Processor::HostEntry(int32_t index) const {
-  if (!instance) return -1;
-  const int entry = CCcAssignTable::FindByHostIndex(index);
-  // A row whose value the script lacks is not a parameter anyone can reach.
-  return entry >= 0 && conductor.GetTable().GetValue(entry) ? entry : -1;
-}
-
+// Parameters exist only while an instance is open.
 void CVst2Processor::SetParameter(int32_t index, float value) {
-  const int entry = HostEntry(index);
-  if (entry < 0) return;
-  // Held to 0..1 before it goes anywhere; not a number counts as 0.
-  value = value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
-  const int32_t id = conductor.GetTable().GetId(entry);
-  conductor.OnHostParameter(id, value);
-  conductor.MergeHostParameter(id, value);
+  if (instance) conductor.SetHostParameter(index, value);
 }
 
 float CVst2Processor::GetParameter(int32_t index) {
-  const int entry = HostEntry(index);
-  float value = 0.0f;
-  if (entry < 0 || !conductor.GetNormalizedParameter(conductor.GetTable().GetId(entry), value))
-    return 0.0f;
-  return value;
+  return instance ? conductor.GetHostParameter(index) : 0.0f;
 }
 
 // The interface gives no buffer size. Hosts give at least the SDK's 8 bytes and in practice far
@@ -371,17 +354,16 @@ constexpr size_t kParameterTextCapacity = 24;
 
 void CVst2Processor::GetParameterName(int32_t index, void* text) {
   EmptyText(text);
-  const int entry = HostEntry(index);
-  if (entry >= 0) CopyText(text, conductor.GetTable().GetName(entry), kParameterTextCapacity);
+  if (!instance) return;
+  if (const std::string* name = conductor.GetHostParameterName(index))
+    CopyText(text, *name, kParameterTextCapacity);
 }
 
 void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
   EmptyText(text);
-  const int entry = HostEntry(index);
-  int32_t number = 0;
-  if (entry < 0 || !conductor.GetRowNumber(entry, number)) return;
-  CopyText(text, FormatParameterDisplay(conductor.GetTable().GetName(entry), number),
-           kParameterTextCapacity);
+  std::string display;
+  if (instance && conductor.GetHostParameterDisplay(index, display))
+    CopyText(text, display, kParameterTextCapacity);
 }
 
 void CVst2Processor::BeginEdit(int32_t index) {

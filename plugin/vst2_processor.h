@@ -1,6 +1,8 @@
 #pragma once
 // The plug-in object behind one host instance: it stands behind the VST 2.4 effect record,
-// answers every dispatcher call and turns host calls into conductor operations.
+// answers every dispatcher call and turns host calls into conductor operations. It is the
+// conductor's host automation, and asks the conductor, not the parameter table, about
+// parameters.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -8,10 +10,11 @@
 #include <vector>
 
 #include "plugin/application_module.h"
+#include "plugin/host_automation.h"
 #include "plugin/vst2/vst2_abi.h"
 #include "plugin/vst2_conductor.h"
 
-class CVst2Processor {
+class CVst2Processor final : public IHostAutomation {
  public:
   static constexpr int32_t kUniqueId = Vst2::FourCharCode("Tq4e");
   static constexpr int32_t kVendorVersion = 1090;
@@ -35,15 +38,15 @@ class CVst2Processor {
   static int32_t InstanceCount();
 
   CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactory factory);
-  ~CVst2Processor();
+  ~CVst2Processor() override;
   CVst2Processor(const CVst2Processor&) = delete;
   CVst2Processor& operator=(const CVst2Processor&) = delete;
 
   // The plug-in's side of the SDK's automation calls: the host is told of a model edit of
   // host parameter `index`. SetParameterAutomated sets the parameter first, as the host would.
-  void BeginEdit(int32_t index);
-  void SetParameterAutomated(int32_t index, float value);
-  void EndEdit(int32_t index);
+  void BeginEdit(int32_t index) override;
+  void SetParameterAutomated(int32_t index, float value) override;
+  void EndEdit(int32_t index) override;
 
   Vst2::Effect* GetEffect() { return &effect; }
   CQelSystemObject* Instance() const { return instance; }
@@ -74,8 +77,6 @@ class CVst2Processor {
   void ProcessReplacing(float** outputs, int32_t frames);
   void SetParameter(int32_t index, float value);
   float GetParameter(int32_t index);
-  // The table entry of a host index while an instance is open; -1 otherwise.
-  int HostEntry(int32_t index) const;
   void GetParameterName(int32_t index, void* text);
   void GetParameterDisplay(int32_t index, void* text);
   intptr_t GetChunk(void** data);

@@ -33,10 +33,10 @@ void Reset(EngineLog& log) {
   log.rendered = 0;
 }
 
-std::vector<EngineCall> Parameters(const EngineLog& log, int32_t id) {
+std::vector<EngineCall> Parameters(const EngineLog& log, int32_t code) {
   std::vector<EngineCall> out;
   for (const EngineCall& c : log.calls)
-    if (c.what == "SetParameter" && c.a == id) out.push_back(c);
+    if (c.what == "SetParameter" && c.a == code) out.push_back(c);
   return out;
 }
 
@@ -95,7 +95,7 @@ TEST_F(BridgeTest, DisplayShowsTheSignedNumber) {
 
 TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho) {
   Plugin& p = Make();
-  const int32_t id = p.Table().GetId(kCutoff);
+  const int32_t code = p.Table().GetId(kCutoff);
   p.Edit(kCutoffName, 0);
   p.Process(64);
   p.TakeAutomation();
@@ -106,7 +106,7 @@ TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho)
   EXPECT_EQ(p.GetParameter(kCutoff), 100.0f / 255.0f);
   EXPECT_EQ(p.Display(kCutoff), "100");
   p.Process(64);
-  EXPECT_EQ(Parameters(log, id), (std::vector<EngineCall>{{"SetParameter", 0, id, 100}}));
+  EXPECT_EQ(Parameters(log, code), (std::vector<EngineCall>{{"SetParameter", 0, code, 100}}));
   EXPECT_EQ(p.Number(kCutoffName), 0);  // not before the tick
   Tick();
   EXPECT_EQ(p.Number(kCutoffName), 100);
@@ -138,7 +138,7 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   p.Process(16);
   p.TakeAutomation();
   Reset(log);
-  const int32_t id = p.Table().GetId(kCutoff);
+  const int32_t code = p.Table().GetId(kCutoff);
   p.Edit(kCutoffName, 10, false);
   p.Edit(kCutoffName, 20, false);
   p.Edit(kCutoffName, 30, true);
@@ -146,7 +146,7 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   p.Process(16);
   // Between two blocks the engine takes only a parameter's last value.
   std::vector<int32_t> values;
-  for (const EngineCall& c : Parameters(log, id)) values.push_back(c.b);
+  for (const EngineCall& c : Parameters(log, code)) values.push_back(c.b);
   EXPECT_EQ(values, (std::vector<int32_t>{30}));
 }
 
@@ -233,8 +233,8 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   Plugin& p = Make();
   CCcAssignTable& table = p.Table();
   EXPECT_TRUE(table.IsDefaultMapping(0));
-  const int32_t rateId = table.GetId(kLfoRate);
-  const int32_t cutoffId = table.GetId(kCutoff);
+  const int32_t rateCode = table.GetId(kLfoRate);
+  const int32_t cutoffCode = table.GetId(kCutoff);
   p.Process(16);
   Reset(log);
 
@@ -242,7 +242,7 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   p.Midi(0xB0, 3, 127);
   p.Process(16);
   EXPECT_EQ(log.Only({"SetParameter", "ControlChange"}),
-            (std::vector<EngineCall>{{"SetParameter", 0, cutoffId, 255}, {"ControlChange", 0, 3, 127}}));
+            (std::vector<EngineCall>{{"SetParameter", 0, cutoffCode, 255}, {"ControlChange", 0, 3, 127}}));
 
   // While learning, controllers drive nothing; the first one below 120 is learned.
   Tick();  // controller 3 is taken before learning starts
@@ -260,8 +260,8 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   Reset(log);
   p.Midi(0xB0, 74, 127);
   p.Process(16);
-  EXPECT_EQ(Parameters(log, rateId).size(), 1u);
-  EXPECT_EQ(Parameters(log, rateId)[0].b, 255);
+  EXPECT_EQ(Parameters(log, rateCode).size(), 1u);
+  EXPECT_EQ(Parameters(log, rateCode)[0].b, 255);
   Tick();
   EXPECT_EQ(p.Number("fm.PATCH.LFO.LFO RATE"), 255);
 
@@ -724,12 +724,12 @@ TEST_F(BridgeTest, EveryValueOfThePatchSurvivesARoundTripAndOlderChunksStillLoad
             extras.end());
   std::map<int32_t, int32_t> numbers;
   int32_t k = 0;
-  for (const auto& [id, value] : extras) {
+  for (const auto& [code, value] : extras) {
     const CQelValueDefinition* d = value->GetDefinition();
     const int64_t span = int64_t{d->maximum} - d->minimum;
     const int32_t number = static_cast<int32_t>(d->minimum + (int64_t{++k} * 7919) % (span + 1));
     a.Model()->SetValueNumber(value, number, true);
-    numbers[id] = value->GetNumber();
+    numbers[code] = value->GetNumber();
   }
   a.Edit(kCutoffName, 66);
   const std::vector<uint8_t> chunk = a.GetChunk();
@@ -737,8 +737,8 @@ TEST_F(BridgeTest, EveryValueOfThePatchSurvivesARoundTripAndOlderChunksStillLoad
   Plugin& b = Make();
   b.SetChunk(chunk);
   ASSERT_EQ(b.Conductor().ExtraValues().size(), extras.size());
-  for (const auto& [id, value] : b.Conductor().ExtraValues())
-    EXPECT_EQ(value->GetNumber(), numbers[id]) << value->GetAbsoluteName();
+  for (const auto& [code, value] : b.Conductor().ExtraValues())
+    EXPECT_EQ(value->GetNumber(), numbers[code]) << value->GetAbsoluteName();
   EXPECT_EQ(b.Number(kCutoffName), 66);
   EXPECT_EQ(b.GetChunk(), chunk);
 

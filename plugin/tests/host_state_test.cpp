@@ -132,16 +132,16 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
 
   std::mt19937 random(3);
   std::vector<Record> state;
-  std::vector<int32_t> ids;
-  for (const auto& [id, range] : ranges) {
+  std::vector<int32_t> codes;
+  for (const auto& [code, range] : ranges) {
     const int64_t span = int64_t{range.second} - range.first;
     // Half the values keep their defaults, so that the state still sounds.
     const int32_t value = static_cast<int32_t>(range.first + static_cast<int64_t>(random() % (span + 1)));
-    state.push_back({id, random() % 2 ? value : defaults[id]});
-    ids.push_back(id);
+    state.push_back({code, random() % 2 ? value : defaults[code]});
+    codes.push_back(code);
   }
   for (int32_t c = 0; c < 128; ++c)
-    state.push_back({kControllerBase + c, random() % 3 == 0 ? ids[random() % ids.size()] : -1});
+    state.push_back({kControllerBase + c, random() % 3 == 0 ? codes[random() % codes.size()] : -1});
   Restore(first, Bytes(state));
   const std::vector<uint8_t> saved = Save(first);
   EXPECT_EQ(saved.size(), (ranges.size() + 128) * 8);
@@ -314,10 +314,10 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
        }}};
   std::map<int32_t, std::string> seen;
   for (int32_t index = 0; index < 94; ++index) {
-    const int32_t id = defaults[index].key;
-    const auto [low, high] = ranges.at(id);
+    const int32_t code = defaults[index].key;
+    const auto [low, high] = ranges.at(code);
     for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
-      Restore(host, Bytes({{id, number}}));
+      Restore(host, Bytes({{code, number}}));
       const auto it = special.find(index);
       const std::string expected = it != special.end() ? it->second(number) : std::to_string(number);
       EXPECT_EQ(displayOf(index), expected) << "host index " << index << ", number " << number;
