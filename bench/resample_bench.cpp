@@ -11,22 +11,22 @@ namespace {
 
 class NoiseEngine : public IEngineSource {
 public:
-  NoiseEngine() : noise_(8192) {
+  NoiseEngine() : m_noise(8192) {
     uint32_t state = 1;
-    for (float& v : noise_) {
+    for (float& v : m_noise) {
       state = state * 1664525u + 1013904223u;
       v = static_cast<float>(static_cast<int32_t>(state)) * (0.5f / 2147483648.0f);
     }
   }
   void Render(float** channels, int32_t channelCount, int32_t frameCount) override {
-    for (int32_t f = 0; f < frameCount; ++f, pos_ = (pos_ + 1) % 8191)
+    for (int32_t f = 0; f < frameCount; ++f, m_pos = (m_pos + 1) % 8191)
       for (int32_t c = 0; c < channelCount; ++c)
-        channels[c][f] = noise_[static_cast<size_t>(pos_ + c)];
+        channels[c][f] = m_noise[static_cast<size_t>(m_pos + c)];
   }
 
 private:
-  std::vector<float> noise_;
-  int32_t pos_ = 0;
+  std::vector<float> m_noise;
+  int32_t m_pos = 0;
 };
 
 void ConvertRow(benchmark::State& state, const CSampleRateConverter::RateRow* row) {

@@ -73,11 +73,11 @@ bool Encode1252(char32_t cp, std::string& out) {
 
 class Iconv {
  public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
   ~Iconv() {
-    if (ok()) iconv_close(cd_);
+    if (ok()) iconv_close(m_cd);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
   // Converts one whole character; false when the target has no such character.
   bool Convert(const char* in, size_t inSize, std::string& out) {
     if (!ok()) return false;
@@ -85,14 +85,14 @@ class Iconv {
     char* src = const_cast<char*>(in);
     char* dst = buffer;
     size_t left = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &src, &inSize, &dst, &left) == static_cast<size_t>(-1) || inSize != 0) return false;
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(m_cd, &src, &inSize, &dst, &left) == static_cast<size_t>(-1) || inSize != 0) return false;
     out.append(buffer, static_cast<size_t>(dst - buffer));
     return true;
   }
 
  private:
-  iconv_t cd_;
+  iconv_t m_cd;
 };
 
 bool Is932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -18,25 +18,25 @@ class CEventSource {
   using Listener = IEventListenerX<Event>;
 
   void AddListener(Listener* listener) {
-    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
-      listeners_.push_back(listener);
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+      m_listeners.push_back(listener);
   }
   void RemoveListener(Listener* listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
   }
-  bool HasListeners() const { return !listeners_.empty(); }
+  bool HasListeners() const { return !m_listeners.empty(); }
 
   void RaiseEvent(Event& event) {
     // A listener may add or remove listeners while it handles the event, so
     // walk a copy and skip the ones removed meanwhile.
-    const std::vector<Listener*> snapshot = listeners_;
+    const std::vector<Listener*> snapshot = m_listeners;
     for (Listener* l : snapshot) {
-      if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->OnEvent(event);
+      if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnEvent(event);
     }
   }
 
  private:
-  std::vector<Listener*> listeners_;
+  std::vector<Listener*> m_listeners;
 };
 
 }  // namespace GT

@@ -14,32 +14,32 @@ class BigUint {
  public:
   explicit BigUint(uint64_t v = 0) {
     while (v) {
-      limbs_.push_back(static_cast<uint32_t>(v));
+      m_limbs.push_back(static_cast<uint32_t>(v));
       v >>= 32;
     }
   }
 
-  bool IsZero() const { return limbs_.empty(); }
+  bool IsZero() const { return m_limbs.empty(); }
 
   void MulSmall(uint32_t m) {
     uint64_t carry = 0;
-    for (uint32_t& l : limbs_) {
+    for (uint32_t& l : m_limbs) {
       const uint64_t t = static_cast<uint64_t>(l) * m + carry;
       l = static_cast<uint32_t>(t);
       carry = t >> 32;
     }
-    if (carry) limbs_.push_back(static_cast<uint32_t>(carry));
+    if (carry) m_limbs.push_back(static_cast<uint32_t>(carry));
     Trim();
   }
 
   void AddSmall(uint32_t a) {
     uint64_t carry = a;
-    for (size_t i = 0; carry && i < limbs_.size(); ++i) {
-      const uint64_t t = static_cast<uint64_t>(limbs_[i]) + carry;
-      limbs_[i] = static_cast<uint32_t>(t);
+    for (size_t i = 0; carry && i < m_limbs.size(); ++i) {
+      const uint64_t t = static_cast<uint64_t>(m_limbs[i]) + carry;
+      m_limbs[i] = static_cast<uint32_t>(t);
       carry = t >> 32;
     }
-    if (carry) limbs_.push_back(static_cast<uint32_t>(carry));
+    if (carry) m_limbs.push_back(static_cast<uint32_t>(carry));
   }
 
   void MulPow10(int n) {
@@ -60,39 +60,39 @@ class BigUint {
     const unsigned words = bits / 32, rest = bits % 32;
     if (rest) {
       uint32_t carry = 0;
-      for (uint32_t& l : limbs_) {
+      for (uint32_t& l : m_limbs) {
         const uint32_t next = l >> (32 - rest);
         l = (l << rest) | carry;
         carry = next;
       }
-      if (carry) limbs_.push_back(carry);
+      if (carry) m_limbs.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), words, 0u);
+    m_limbs.insert(m_limbs.begin(), words, 0u);
   }
 
   void ShiftRight1() {
-    for (size_t i = 0; i < limbs_.size(); ++i) {
-      limbs_[i] >>= 1;
-      if (i + 1 < limbs_.size()) limbs_[i] |= limbs_[i + 1] << 31;
+    for (size_t i = 0; i < m_limbs.size(); ++i) {
+      m_limbs[i] >>= 1;
+      if (i + 1 < m_limbs.size()) m_limbs[i] |= m_limbs[i + 1] << 31;
     }
     Trim();
   }
 
   unsigned BitLength() const {
     if (IsZero()) return 0;
-    uint32_t top = limbs_.back();
+    uint32_t top = m_limbs.back();
     unsigned n = 0;
     while (top) {
       ++n;
       top >>= 1;
     }
-    return static_cast<unsigned>((limbs_.size() - 1) * 32) + n;
+    return static_cast<unsigned>((m_limbs.size() - 1) * 32) + n;
   }
 
   static int Compare(const BigUint& a, const BigUint& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
-    for (size_t i = a.limbs_.size(); i-- > 0;) {
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    if (a.m_limbs.size() != b.m_limbs.size()) return a.m_limbs.size() < b.m_limbs.size() ? -1 : 1;
+    for (size_t i = a.m_limbs.size(); i-- > 0;) {
+      if (a.m_limbs[i] != b.m_limbs[i]) return a.m_limbs[i] < b.m_limbs[i] ? -1 : 1;
     }
     return 0;
   }
@@ -100,20 +100,20 @@ class BigUint {
   // this -= b, with this >= b.
   void Sub(const BigUint& b) {
     int64_t borrow = 0;
-    for (size_t i = 0; i < limbs_.size(); ++i) {
-      int64_t t = static_cast<int64_t>(limbs_[i]) - borrow - (i < b.limbs_.size() ? b.limbs_[i] : 0);
+    for (size_t i = 0; i < m_limbs.size(); ++i) {
+      int64_t t = static_cast<int64_t>(m_limbs[i]) - borrow - (i < b.m_limbs.size() ? b.m_limbs[i] : 0);
       borrow = t < 0;
       if (t < 0) t += int64_t{1} << 32;
-      limbs_[i] = static_cast<uint32_t>(t);
+      m_limbs[i] = static_cast<uint32_t>(t);
     }
     Trim();
   }
 
   uint32_t DivSmall(uint32_t d) {
     uint64_t rem = 0;
-    for (size_t i = limbs_.size(); i-- > 0;) {
-      const uint64_t cur = (rem << 32) | limbs_[i];
-      limbs_[i] = static_cast<uint32_t>(cur / d);
+    for (size_t i = m_limbs.size(); i-- > 0;) {
+      const uint64_t cur = (rem << 32) | m_limbs[i];
+      m_limbs[i] = static_cast<uint32_t>(cur / d);
       rem = cur % d;
     }
     Trim();
@@ -140,9 +140,9 @@ class BigUint {
 
  private:
   void Trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    while (!m_limbs.empty() && m_limbs.back() == 0) m_limbs.pop_back();
   }
-  std::vector<uint32_t> limbs_;
+  std::vector<uint32_t> m_limbs;
 };
 
 uint64_t DoubleBits(double v) {

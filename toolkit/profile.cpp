@@ -23,18 +23,18 @@ void IProfile::SetDouble(const std::string& key, double value) {
 }
 
 void CIniProfile::SetRoot(RootKey rootKey, const std::string& rootPath, char separator) {
-  rootKey_ = rootKey;
-  rootPath_ = rootPath;
-  separator_ = separator;
+  m_rootKey = rootKey;
+  m_rootPath = rootPath;
+  m_separator = separator;
 }
 
 void CIniProfile::SplitKey(const std::string& key, std::string& subkeyPath, std::string& valueName) const {
-  const size_t last = key.rfind(separator_);
+  const size_t last = key.rfind(m_separator);
   std::string head = last == std::string::npos ? key : key.substr(0, last);
   valueName = last == std::string::npos ? key : key.substr(last + 1);
   for (char& c : head)
-    if (c == separator_) c = '\\';
-  subkeyPath = rootPath_ + head;
+    if (c == m_separator) c = '\\';
+  subkeyPath = m_rootPath + head;
 }
 
 CIniProfile& CIniProfile::GetInstance() {

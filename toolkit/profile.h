@@ -39,9 +39,9 @@ class CIniProfile : public IProfile {
   static CIniProfile& GetInstance();
 
  private:
-  RootKey rootKey_ = CurrentUserRootKey();
-  std::string rootPath_;
-  char separator_ = '/';
+  RootKey m_rootKey = CurrentUserRootKey();
+  std::string m_rootPath;
+  char m_separator = '/';
 };
 
 IProfile& GetProfile();

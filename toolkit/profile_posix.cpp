@@ -158,7 +158,7 @@ std::string CIniProfile::GetString(const std::string& key, const std::string& de
   SplitKey(key, subkey, name);
   std::lock_guard<std::mutex> lock(g_storeLock);
   const Store store = Load();
-  const auto k = store.find(Lower(Levels(rootKey_, subkey).back()));
+  const auto k = store.find(Lower(Levels(m_rootKey, subkey).back()));
   if (k == store.end()) return defaultValue;
   const auto v = k->second.values.find(Lower(name));
   if (v == k->second.values.end()) return defaultValue;
@@ -173,7 +173,7 @@ void CIniProfile::SetString(const std::string& key, const std::string& value) {
   std::string subkey, name;
   SplitKey(key, subkey, name);
   const char* text = value.c_str();
-  WriteValue(rootKey_, subkey, name, kProfileTypeString, std::string(text, std::strlen(text) + 1));
+  WriteValue(m_rootKey, subkey, name, kProfileTypeString, std::string(text, std::strlen(text) + 1));
 }
 
 bool WriteRawProfileValue(RootKey rootKey, const std::string& subkeyPath, const std::string& valueName,

@@ -15,7 +15,7 @@ std::string CIniProfile::GetString(const std::string& key, const std::string& de
   std::string subkey, name;
   SplitKey(key, subkey, name);
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(rootKey_, subkey.c_str(), 0, kAccess, &handle) != ERROR_SUCCESS) return defaultValue;
+  if (RegOpenKeyExA(m_rootKey, subkey.c_str(), 0, kAccess, &handle) != ERROR_SUCCESS) return defaultValue;
   std::string result = defaultValue;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
@@ -38,7 +38,7 @@ void CIniProfile::SetString(const std::string& key, const std::string& value) {
   std::string subkey, name;
   SplitKey(key, subkey, name);
   HKEY handle = nullptr;
-  if (RegCreateKeyExA(rootKey_, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr, &handle,
+  if (RegCreateKeyExA(m_rootKey, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr, &handle,
                       nullptr) != ERROR_SUCCESS)
     return;
   const char* text = value.c_str();

@@ -27,13 +27,13 @@ class IProgress {
 // Ties Begin and End of a progress to a block.
 class CProgressScope {
  public:
-  explicit CProgressScope(IProgress* progress) : progress_(progress) {
-    if (progress_) progress_->Begin();
+  explicit CProgressScope(IProgress* progress) : m_progress(progress) {
+    if (m_progress) m_progress->Begin();
   }
   ~CProgressScope() {
-    if (!progress_) return;
+    if (!m_progress) return;
     try {
-      progress_->End();
+      m_progress->End();
     } catch (...) {
     }
   }
@@ -41,7 +41,7 @@ class CProgressScope {
   CProgressScope& operator=(const CProgressScope&) = delete;
 
  private:
-  IProgress* progress_;
+  IProgress* m_progress;
 };
 
 // A progress with every default, for callers without a display.

@@ -27,7 +27,7 @@ std::string FreeSiblingName(const std::string& path, const char* suffix) {
 CFileOperation::CFileOperation(WindowHandle owner, const std::vector<std::string>& sources,
                                const std::vector<std::string>& targets, uint16_t flags,
                                const std::string& progressTitle)
-    : owner_(owner), flags_(flags), sources_(sources), targets_(targets), progressTitle_(progressTitle) {}
+    : m_owner(owner), m_flags(flags), m_sources(sources), m_targets(targets), m_progressTitle(progressTitle) {}
 
 std::string CFileOperation::MakeNameList(const std::vector<std::string>& paths) {
   std::string list;

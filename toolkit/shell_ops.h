@@ -21,16 +21,16 @@ class CFileOperation {
   // Every path followed by its zero byte, then one more zero byte.
   static std::string MakeNameList(const std::vector<std::string>& paths);
 
-  bool AnyOperationsAborted() const { return anyAborted_; }
+  bool AnyOperationsAborted() const { return m_anyAborted; }
 
  private:
-  WindowHandle owner_;
-  uint32_t operation_ = 0;
-  uint16_t flags_;
-  bool anyAborted_ = false;
-  std::vector<std::string> sources_;
-  std::vector<std::string> targets_;
-  std::string progressTitle_;
+  WindowHandle m_owner;
+  uint32_t m_operation = 0;
+  uint16_t m_flags;
+  bool m_anyAborted = false;
+  std::vector<std::string> m_sources;
+  std::vector<std::string> m_targets;
+  std::string m_progressTitle;
 };
 
 // Opens a document or address with its associated program.

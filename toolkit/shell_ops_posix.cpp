@@ -24,11 +24,11 @@ bool IsAbsoluteNative(const std::string& nativePath) { return !nativePath.empty(
 namespace fs = std::filesystem;
 
 bool CFileOperation::Execute(uint32_t operation) {
-  operation_ = operation;
-  anyAborted_ = false;
+  m_operation = operation;
+  m_anyAborted = false;
   std::error_code error;
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    const fs::path from = sources_[i];
+  for (size_t i = 0; i < m_sources.size(); ++i) {
+    const fs::path from = m_sources[i];
     switch (operation) {
       case kDelete:
         if (!fs::exists(fs::symlink_status(from, error))) return false;
@@ -37,8 +37,8 @@ bool CFileOperation::Execute(uint32_t operation) {
       case kCopy:
       case kMove:
       case kRename: {
-        if (i >= targets_.size() && targets_.size() != 1) return false;
-        const fs::path to = targets_.size() == 1 ? fs::path(targets_[0]) : fs::path(targets_[i]);
+        if (i >= m_targets.size() && m_targets.size() != 1) return false;
+        const fs::path to = m_targets.size() == 1 ? fs::path(m_targets[0]) : fs::path(m_targets[i]);
         if (operation == kCopy)
           fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                                  fs::copy_options::copy_symlinks, error);

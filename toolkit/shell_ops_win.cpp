@@ -55,18 +55,18 @@ LPITEMIDLIST CopyFirstEntry(LPCITEMIDLIST id) {
 }  // namespace
 
 bool CFileOperation::Execute(uint32_t operation) {
-  operation_ = operation;
-  const std::string from = MakeNameList(sources_);
-  const std::string to = MakeNameList(targets_);
+  m_operation = operation;
+  const std::string from = MakeNameList(m_sources);
+  const std::string to = MakeNameList(m_targets);
   SHFILEOPSTRUCTA record = {};
-  record.hwnd = owner_;
-  record.wFunc = operation_;
+  record.hwnd = m_owner;
+  record.wFunc = m_operation;
   record.pFrom = from.c_str();
-  record.pTo = targets_.empty() ? nullptr : to.c_str();
-  record.fFlags = flags_;
-  record.lpszProgressTitle = progressTitle_.c_str();
+  record.pTo = m_targets.empty() ? nullptr : to.c_str();
+  record.fFlags = m_flags;
+  record.lpszProgressTitle = m_progressTitle.c_str();
   const int result = SHFileOperationA(&record);
-  anyAborted_ = record.fAnyOperationsAborted != FALSE;
+  m_anyAborted = record.fAnyOperationsAborted != FALSE;
   return result == 0;
 }
 

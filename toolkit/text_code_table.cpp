@@ -24,39 +24,39 @@ const std::string& EmptyByName() {
 
 const std::string& CTextCodeTable::GetText(int column, int code) const {
   if (!IsColumn(column)) return EmptyByCode();
-  const auto it = texts_[column].find(code);
-  return it == texts_[column].end() ? EmptyByCode() : it->second;
+  const auto it = m_texts[column].find(code);
+  return it == m_texts[column].end() ? EmptyByCode() : it->second;
 }
 
 const std::string& CTextCodeTable::GetTextByName(const std::string& name) const {
-  return GetTextByName(column_, name);
+  return GetTextByName(m_column, name);
 }
 
 const std::string& CTextCodeTable::GetTextByName(int column, const std::string& name) const {
-  const auto it = names_.find(name);
-  if (it == names_.end()) return EmptyByName();
+  const auto it = m_names.find(name);
+  if (it == m_names.end()) return EmptyByName();
   return GetText(column, it->second);
 }
 
-const std::string& CTextCodeTable::GetText(int code) const { return GetText(column_, code); }
+const std::string& CTextCodeTable::GetText(int code) const { return GetText(m_column, code); }
 
 void CTextCodeTable::SetText(int column, int code, const std::string& text) {
-  if (IsColumn(column)) texts_[column][code] = text;
+  if (IsColumn(column)) m_texts[column][code] = text;
 }
 
 void CTextCodeTable::RemoveText(int column, int code) {
-  if (IsColumn(column)) texts_[column].erase(code);
+  if (IsColumn(column)) m_texts[column].erase(code);
 }
 
 void CTextCodeTable::Clear() {
-  texts_[0].clear();
-  texts_[1].clear();
-  names_.clear();
+  m_texts[0].clear();
+  m_texts[1].clear();
+  m_names.clear();
 }
 
 bool CTextCodeTable::IsComplete() const {
-  for (const auto& [code, text] : texts_[0])
-    if (!texts_[1].count(code)) return false;
+  for (const auto& [code, text] : m_texts[0])
+    if (!m_texts[1].count(code)) return false;
   return true;
 }
 
@@ -81,10 +81,10 @@ bool CTextCodeTable::Load(const std::string& path, const std::map<std::string, i
       continue;
     }
     const std::string ansi = converter.WideToAnsi(converter.Utf8ToWide(ReplaceAll(text, "\\n", "\n")));
-    texts_[expected][code] = std::string(ansi.c_str(), std::strlen(ansi.c_str()));
+    m_texts[expected][code] = std::string(ansi.c_str(), std::strlen(ansi.c_str()));
     expected = expected == 0 ? 1 : -1;
   }
-  names_ = names;
+  m_names = names;
   return true;
 }
 

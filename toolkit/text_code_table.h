@@ -19,11 +19,11 @@ class CTextCodeTable {
   // Replaces the whole table; false when the file cannot be opened (the table
   // is then empty).
   bool Load(const std::string& path, const std::map<std::string, int>& names);
-  void SetColumn(int column) { column_ = column == 1 ? 1 : 0; }
-  int GetColumn() const { return column_; }
+  void SetColumn(int column) { m_column = column == 1 ? 1 : 0; }
+  int GetColumn() const { return m_column; }
   void SetText(int column, int code, const std::string& text);
-  void SetCode(const std::string& name, int code) { names_[name] = code; }
-  void RemoveName(const std::string& name) { names_.erase(name); }
+  void SetCode(const std::string& name, int code) { m_names[name] = code; }
+  void RemoveName(const std::string& name) { m_names.erase(name); }
   void RemoveText(int column, int code);
   void Clear();
   bool IsComplete() const;
@@ -31,9 +31,9 @@ class CTextCodeTable {
  private:
   static bool IsColumn(int column) { return column == 0 || column == 1; }
 
-  int column_ = 0;
-  std::map<int, std::string> texts_[2];
-  std::map<std::string, int> names_;
+  int m_column = 0;
+  std::map<int, std::string> m_texts[2];
+  std::map<std::string, int> m_names;
 };
 
 }  // namespace GT

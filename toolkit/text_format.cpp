@@ -28,22 +28,22 @@ int DigitValue(char c) {
 // Output with a length limit; writes beyond it are dropped.
 class Sink {
  public:
-  explicit Sink(size_t cap) : cap_(cap) {}
+  explicit Sink(size_t cap) : m_cap(cap) {}
   void Put(char c) {
-    if (s_.size() < cap_) s_ += c;
+    if (m_text.size() < m_cap) m_text += c;
   }
-  void Put(const char* p, size_t n) { s_.append(p, n < Room() ? n : Room()); }
+  void Put(const char* p, size_t n) { m_text.append(p, n < Room() ? n : Room()); }
   void Put(const std::string& t) { Put(t.data(), t.size()); }
   void Repeat(char c, int64_t n) {
-    if (n > 0) s_.append(static_cast<size_t>(n) < Room() ? static_cast<size_t>(n) : Room(), c);
+    if (n > 0) m_text.append(static_cast<size_t>(n) < Room() ? static_cast<size_t>(n) : Room(), c);
   }
-  bool Full() const { return s_.size() >= cap_; }
-  std::string Take() { return std::move(s_); }
+  bool Full() const { return m_text.size() >= m_cap; }
+  std::string Take() { return std::move(m_text); }
 
  private:
-  size_t Room() const { return cap_ - s_.size(); }
-  std::string s_;
-  size_t cap_;
+  size_t Room() const { return m_cap - m_text.size(); }
+  std::string m_text;
+  size_t m_cap;
 };
 
 struct Field {

@@ -10,9 +10,9 @@ void ATextOut::Write(const std::string& text) {
   std::string copy;
   copy.reserve(text.size());
   for (char c : text) {
-    if (atLineStart_) copy += indent_;
+    if (m_atLineStart) copy += m_indent;
     copy.push_back(c);
-    atLineStart_ = c == '\n';
+    m_atLineStart = c == '\n';
   }
   WriteText(copy);
 }
@@ -26,8 +26,8 @@ void ATextOut::Printf(const char* format, ...) {
 }
 
 void ATextOut::Indent(int delta) {
-  const long long length = static_cast<long long>(indent_.size()) + delta;
-  indent_.assign(length > 0 ? static_cast<size_t>(length) : 0, ' ');
+  const long long length = static_cast<long long>(m_indent.size()) + delta;
+  m_indent.assign(length > 0 ? static_cast<size_t>(length) : 0, ' ');
 }
 
 CClipboard& CClipboard::Instance() {

@@ -23,8 +23,8 @@ class ATextOut : public ITextOut {
   virtual void WriteText(const std::string& text) {}
 
  private:
-  std::string indent_;
-  bool atLineStart_ = true;
+  std::string m_indent;
+  bool m_atLineStart = true;
 };
 
 class CTextOutString : public std::string, public ATextOut {

@@ -21,20 +21,20 @@ CTimer::CTimer() = default;
 
 CTimer::~CTimer() {
   // std::map keeps the handlers in ascending address order.
-  for (auto& [handler, entry] : entries_) StopEntry(entry);
-  entries_.clear();
+  for (auto& [handler, entry] : m_entries) StopEntry(entry);
+  m_entries.clear();
 }
 
 bool CTimer::Start(ITimerHandler* handler, uint32_t delay, int periodic, int mode) {
   if (!handler || (mode != 0 && mode != 1)) return false;
   {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (entries_.count(handler)) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_entries.count(handler)) return false;
   }
   Entry entry;
   if (!StartEntry(handler, delay, periodic, mode, entry)) return false;
-  std::lock_guard<std::mutex> lock(lock_);
-  if (!entries_.emplace(handler, entry).second) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (!m_entries.emplace(handler, entry).second) {
     StopEntry(entry);  // another thread started one for the handler meanwhile
     return false;
   }
@@ -46,21 +46,21 @@ bool CTimer::Stop(ITimerHandler* handler) {
   {
     // The entry leaves the map before it is stopped: stopping may wait for a
     // handler call in progress, and that handler may use the service.
-    std::lock_guard<std::mutex> lock(lock_);
-    auto it = entries_.find(handler);
-    if (it == entries_.end()) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_entries.find(handler);
+    if (it == m_entries.end()) return false;
     entry = it->second;
-    entries_.erase(it);
+    m_entries.erase(it);
   }
   if (StopEntry(entry)) return true;
-  std::lock_guard<std::mutex> lock(lock_);
-  entries_.emplace(handler, entry);
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_entries.emplace(handler, entry);
   return false;
 }
 
 bool CTimer::IsRunning(ITimerHandler* handler) {
-  std::lock_guard<std::mutex> lock(lock_);
-  return entries_.count(handler) != 0;
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_entries.count(handler) != 0;
 }
 
 CTimer& CTimer::GetInstance() {

@@ -82,8 +82,8 @@ class CTimer : public ITimer {
   bool StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, int mode, Entry& entry);
   bool StopEntry(Entry& entry);
 
-  std::mutex lock_;
-  std::map<ITimerHandler*, Entry> entries_;
+  std::mutex m_lock;
+  std::map<ITimerHandler*, Entry> m_entries;
 };
 
 }  // namespace GT

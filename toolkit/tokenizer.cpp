@@ -52,24 +52,24 @@ CTokenizer::CTokenizer(const char* text, const std::vector<std::string>& delimit
 
 const char* CTokenizer::GetToken(int index, const char* fallback) const {
   if (index < 0 || index >= GetCount()) return fallback;
-  return tokens_[static_cast<size_t>(index)];
+  return m_tokens[static_cast<size_t>(index)];
 }
 
 void CTokenizer::SetDelimiter(char delimiter, bool merge) {
-  delimiter_ = static_cast<uint8_t>(delimiter);
-  delimiters_.clear();
-  merge_ = merge;
+  m_delimiter = static_cast<uint8_t>(delimiter);
+  m_delimiters.clear();
+  m_merge = merge;
 }
 
 void CTokenizer::SetDelimiters(const std::vector<std::string>& delimiters, bool merge) {
-  delimiter_ = kListMode;
-  delimiters_ = delimiters;
-  merge_ = merge;
+  m_delimiter = kListMode;
+  m_delimiters = delimiters;
+  m_merge = merge;
 }
 
 size_t CTokenizer::MatchDelimiter(const char* q) const {
-  if (delimiter_ != kListMode) return static_cast<uint8_t>(*q) == delimiter_ ? 1 : 0;
-  for (const std::string& d : delimiters_) {
+  if (m_delimiter != kListMode) return static_cast<uint8_t>(*q) == m_delimiter ? 1 : 0;
+  for (const std::string& d : m_delimiters) {
     // An empty delimiter means "none here" and ends the search. A match never
     // reads past the terminator: it stops at the first differing byte.
     if (d.empty()) return 0;
@@ -79,11 +79,11 @@ size_t CTokenizer::MatchDelimiter(const char* q) const {
 }
 
 void CTokenizer::Tokenize(const char* text, size_t length) {
-  buffer_.assign(text, text + length);
-  buffer_.push_back('\0');
-  char* const start = buffer_.data();
+  m_buffer.assign(text, text + length);
+  m_buffer.push_back('\0');
+  char* const start = m_buffer.data();
   const char* const stop = start + length;
-  tokens_.assign(1, start);
+  m_tokens.assign(1, start);
   char* q = start;
   while (q < stop) {
     if (*q == '"') {
@@ -110,10 +110,10 @@ void CTokenizer::Tokenize(const char* text, size_t length) {
     }
     *q = '\0';
     q += n;
-    if (merge_) {
+    if (m_merge) {
       while (q < stop && (n = MatchDelimiter(q)) != 0) q += n;
     }
-    tokens_.push_back(q);
+    m_tokens.push_back(q);
   }
 }
 

@@ -22,7 +22,7 @@ class CTokenizer {
   CTokenizer(const CTokenizer&) = delete;
   CTokenizer& operator=(const CTokenizer&) = delete;
 
-  int GetCount() const { return static_cast<int>(tokens_.size()); }
+  int GetCount() const { return static_cast<int>(m_tokens.size()); }
   const char* GetToken(int index, const char* fallback) const;
   const char* GetToken(int index) const { return GetToken(index, nullptr); }
 
@@ -32,11 +32,11 @@ class CTokenizer {
   void Tokenize(const char* text, size_t length);
   size_t MatchDelimiter(const char* q) const;
 
-  std::vector<char> buffer_;
-  std::vector<const char*> tokens_;
-  uint8_t delimiter_ = 0;  // 255: the list is used
-  std::vector<std::string> delimiters_;
-  bool merge_ = false;
+  std::vector<char> m_buffer;
+  std::vector<const char*> m_tokens;
+  uint8_t m_delimiter = 0;  // 255: the list is used
+  std::vector<std::string> m_delimiters;
+  bool m_merge = false;
 };
 
 }  // namespace GT

@@ -120,7 +120,7 @@ const ScaledKernels& Kernels(std::span<const CSampleRateConverter::RateRow> rows
 
 CSampleRateConverter::CSampleRateConverter() {
   const ScaledKernels& kernels = Kernels(RateRows());
-  for (std::vector<float>& h : history)
+  for (std::vector<float>& h : m_history)
     h.assign(static_cast<size_t>(kernels.longestKeep + kFreshFrames), 0.0f);
 }
 
@@ -129,60 +129,60 @@ std::span<const CSampleRateConverter::RateRow> CSampleRateConverter::RateRows() 
 }
 
 bool CSampleRateConverter::SetSourceRate(int32_t rate) {
-  sourceRate = rate;
+  m_sourceRate = rate;
   return SelectRow();
 }
 
 bool CSampleRateConverter::SetHostRate(int32_t rate) {
-  hostRate = rate;
+  m_hostRate = rate;
   return SelectRow();
 }
 
 bool CSampleRateConverter::SelectRow() {
   const RateRow* match = nullptr;
   for (const RateRow& r : RateRows()) {
-    if (static_cast<int64_t>(r.sourceRate) == sourceRate &&
-        static_cast<int64_t>(r.hostRate) == hostRate) {
+    if (static_cast<int64_t>(r.sourceRate) == m_sourceRate &&
+        static_cast<int64_t>(r.hostRate) == m_hostRate) {
       match = &r;
       break;
     }
   }
   if (!match) {
     // Silence until a pair of the table is set; the histories keep their contents.
-    row = &kRateTable[std::size(kRateTable) - 1];
-    kernel = {};
-    paddedTaps = 0;
-    sliceFrames = 0;
-    inputPosition = 0;
-    outputPosition = 0;
+    m_row = &kRateTable[std::size(kRateTable) - 1];
+    m_kernel = {};
+    m_paddedTaps = 0;
+    m_sliceFrames = 0;
+    m_inputPosition = 0;
+    m_outputPosition = 0;
     return false;
   }
-  row = match;
-  const size_t index = static_cast<size_t>(row - kRateTable);
-  kernel = Kernels(RateRows()).byRow[index];
-  const int32_t up = static_cast<int32_t>(row->up);
-  const int32_t down = static_cast<int32_t>(row->down);
-  const int32_t length = static_cast<int32_t>(kernel.size());
+  m_row = match;
+  const size_t index = static_cast<size_t>(m_row - kRateTable);
+  m_kernel = Kernels(RateRows()).byRow[index];
+  const int32_t up = static_cast<int32_t>(m_row->up);
+  const int32_t down = static_cast<int32_t>(m_row->down);
+  const int32_t length = static_cast<int32_t>(m_kernel.size());
   const int32_t stretch = (length + up - 1) / up;
-  paddedTaps = stretch * up;
+  m_paddedTaps = stretch * up;
   // A block of n output frames needs at most ceil(n x M / L) new engine frames.
-  sliceFrames = static_cast<int32_t>(
+  m_sliceFrames = static_cast<int32_t>(
       std::clamp<int64_t>(int64_t{kFreshFrames} * up / std::max(down, 1), 1, kMaxBlock));
-  historyLength = 2 * stretch;
-  for (std::vector<float>& h : history) std::fill_n(h.begin(), historyLength, 0.0f);
-  inputPosition = 2 * paddedTaps;
-  outputPosition = paddedTaps;
+  m_historyLength = 2 * stretch;
+  for (std::vector<float>& h : m_history) std::fill_n(h.begin(), m_historyLength, 0.0f);
+  m_inputPosition = 2 * m_paddedTaps;
+  m_outputPosition = m_paddedTaps;
   return true;
 }
 
 void CSampleRateConverter::Process(float** outputs, int32_t channelCount, int32_t frameCount,
                                    IEngineSource& engine) {
   if (outputs == nullptr || channelCount <= 0 || frameCount <= 0) return;
-  if (row == nullptr) {
+  if (m_row == nullptr) {
     FillSilence(outputs, channelCount, frameCount, engine);
     return;
   }
-  (this->*row->routine)(outputs, channelCount, frameCount, engine);
+  (this->*m_row->routine)(outputs, channelCount, frameCount, engine);
 }
 
 void CSampleRateConverter::PassThrough(float** outputs, int32_t channelCount, int32_t frameCount,
@@ -203,7 +203,7 @@ void CSampleRateConverter::ConvertPolyphase(float** outputs, int32_t channelCoun
   const int32_t channels = std::min(channelCount, kHistoryChannels);
   float* slices[kHistoryChannels] = {};
   for (int32_t done = 0; done < frameCount;) {
-    const int32_t n = std::min(frameCount - done, sliceFrames);
+    const int32_t n = std::min(frameCount - done, m_sliceFrames);
     for (int32_t c = 0; c < channels; ++c) slices[c] = outputs[c] + done;
     ConvertBlock(slices, channels, n, engine);
     done += n;
@@ -212,44 +212,44 @@ void CSampleRateConverter::ConvertPolyphase(float** outputs, int32_t channelCoun
 
 void CSampleRateConverter::ConvertBlock(float* const* outputs, int32_t channelCount,
                                         int32_t frameCount, IEngineSource& engine) {
-  const int32_t up = static_cast<int32_t>(row->up);
-  const int32_t down = static_cast<int32_t>(row->down);
-  const int32_t length = static_cast<int32_t>(kernel.size());
-  const int32_t keep = 2 * paddedTaps / up;
+  const int32_t up = static_cast<int32_t>(m_row->up);
+  const int32_t down = static_cast<int32_t>(m_row->down);
+  const int32_t length = static_cast<int32_t>(m_kernel.size());
+  const int32_t keep = 2 * m_paddedTaps / up;
 
   // Engine frames still missing behind the history for this block. When earlier blocks
   // already rendered far enough ahead the deficit is 0 or less and nothing is rendered:
   // rounding such a deficit would render a spare frame (later reads would then start
   // before the kept history) or even a negative count.
-  const int32_t deficit = outputPosition + frameCount * down + paddedTaps - inputPosition;
+  const int32_t deficit = m_outputPosition + frameCount * down + m_paddedTaps - m_inputPosition;
   const int32_t fresh = deficit > 0 ? deficit / up + (deficit % up != 0 ? 1 : 0) : 0;
 
   // Keep the newest 2P / L frames at the front and make room for the fresh ones
   // (the slice length keeps them within the history).
-  if (historyLength > keep)
-    for (std::vector<float>& h : history)
-      std::copy(h.begin() + (historyLength - keep), h.begin() + historyLength, h.begin());
-  historyLength = keep + fresh;
+  if (m_historyLength > keep)
+    for (std::vector<float>& h : m_history)
+      std::copy(h.begin() + (m_historyLength - keep), h.begin() + m_historyLength, h.begin());
+  m_historyLength = keep + fresh;
   if (fresh != 0) {
-    float* targets[kHistoryChannels] = {history[0].data() + keep, history[1].data() + keep};
+    float* targets[kHistoryChannels] = {m_history[0].data() + keep, m_history[1].data() + keep};
     engine.Render(targets, channelCount, fresh);
-    inputPosition += fresh * up;
+    m_inputPosition += fresh * up;
   }
   // History sample m sits at base + m x L.
-  const int32_t base = inputPosition - (keep + fresh) * up;
+  const int32_t base = m_inputPosition - (keep + fresh) * up;
 
-  const float* inputs[kHistoryChannels] = {history[0].data(), history[1].data()};
+  const float* inputs[kHistoryChannels] = {m_history[0].data(), m_history[1].data()};
   if (channelCount == 2)
-    Filter<2>(inputs, outputs, kernel.data(), length, up, down, outputPosition, base, frameCount);
+    Filter<2>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base, frameCount);
   else
-    Filter<1>(inputs, outputs, kernel.data(), length, up, down, outputPosition, base, frameCount);
+    Filter<1>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base, frameCount);
 
   // Keep both positions small; moving them by a multiple of L x M changes neither their
   // distance nor their phases.
-  outputPosition += frameCount * down;
+  m_outputPosition += frameCount * down;
   const int32_t wrap = kWrapBase - kWrapBase % (up * down);
-  while (outputPosition >= 2 * paddedTaps + wrap) {
-    outputPosition -= wrap;
-    inputPosition -= wrap;
+  while (m_outputPosition >= 2 * m_paddedTaps + wrap) {
+    m_outputPosition -= wrap;
+    m_inputPosition -= wrap;
   }
 }

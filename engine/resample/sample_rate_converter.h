@@ -50,7 +50,7 @@ public:
   void Process(float** outputs, int32_t channelCount, int32_t frameCount, IEngineSource& engine);
 
   // The selected row (the terminator after a failed selection; null before any).
-  const RateRow* Row() const { return row; }
+  const RateRow* Row() const { return m_row; }
   // Every row of the table, without the terminator.
   static std::span<const RateRow> RateRows();
 
@@ -69,14 +69,14 @@ private:
 
   static const RateRow kRateTable[];
 
-  const RateRow* row = nullptr;
-  int32_t sourceRate = 96000;
-  int32_t hostRate = 96000;
-  std::span<const float> kernel;  // the row's kernel, every value multiplied by L
-  int32_t paddedTaps = 0;         // P: kernel length rounded up to a multiple of L
-  int32_t sliceFrames = 0;        // output frames whose engine frames fit the history at once
-  std::vector<float> history[kHistoryChannels];  // sized for every row when made
-  int32_t historyLength = 0;
-  int32_t inputPosition = 0;   // W: one input step after the newest history sample
-  int32_t outputPosition = 0;  // T: position of the next output frame
+  const RateRow* m_row = nullptr;
+  int32_t m_sourceRate = 96000;
+  int32_t m_hostRate = 96000;
+  std::span<const float> m_kernel;  // the row's kernel, every value multiplied by L
+  int32_t m_paddedTaps = 0;         // P: kernel length rounded up to a multiple of L
+  int32_t m_sliceFrames = 0;        // output frames whose engine frames fit the history at once
+  std::vector<float> m_history[kHistoryChannels];  // sized for every row when made
+  int32_t m_historyLength = 0;
+  int32_t m_inputPosition = 0;   // W: one input step after the newest history sample
+  int32_t m_outputPosition = 0;  // T: position of the next output frame
 };

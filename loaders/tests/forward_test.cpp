@@ -24,30 +24,30 @@ class LoadedLoader {
  public:
   LoadedLoader(const std::string& shim, const char* base_name, const char* value_name,
                const std::string& target)
-      : copy_(ScratchDir() + base_name + ".dll"), key_(base_name) {
-    if (CopyTo(shim, copy_) && key_.Set(value_name, REG_SZ, target))
-      loader_ = std::make_unique<ScopedModule>(copy_);
+      : m_copy(ScratchDir() + base_name + ".dll"), m_key(base_name) {
+    if (CopyTo(shim, m_copy) && m_key.Set(value_name, REG_SZ, target))
+      m_loader = std::make_unique<ScopedModule>(m_copy);
     if (HMODULE module = GetModuleHandleA(target.c_str()))
-      last_ = reinterpret_cast<const EchoCall* (*)()>(
+      m_last = reinterpret_cast<const EchoCall* (*)()>(
           reinterpret_cast<void*>(GetProcAddress(module, "LastEchoCall")));
   }
-  bool ok() const { return loader_ && loader_->get() != nullptr && last_ != nullptr; }
-  HMODULE module() const { return loader_->get(); }
+  bool ok() const { return m_loader && m_loader->get() != nullptr && m_last != nullptr; }
+  HMODULE module() const { return m_loader->get(); }
   template <class F>
   F Entry(const char* name) const {
-    return loader_->Entry<F>(name);
+    return m_loader->Entry<F>(name);
   }
   // The entry that last ran in the target and the arguments it saw.
   std::pair<int32_t, std::vector<uint64_t>> LastCall() const {
-    const EchoCall* call = last_();
+    const EchoCall* call = m_last();
     return {call->entry, std::vector<uint64_t>(call->args, call->args + call->count)};
   }
 
  private:
-  std::string copy_;
-  ScopedKey key_;
-  std::unique_ptr<ScopedModule> loader_;
-  const EchoCall* (*last_)() = nullptr;
+  std::string m_copy;
+  ScopedKey m_key;
+  std::unique_ptr<ScopedModule> m_loader;
+  const EchoCall* (*m_last)() = nullptr;
 };
 
 void* Pointer(uintptr_t bits) { return reinterpret_cast<void*>(bits); }

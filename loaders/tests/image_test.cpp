@@ -19,22 +19,22 @@ class PeFile {
  public:
   explicit PeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto* dos = At<IMAGE_DOS_HEADER>(0);
     if (dos == nullptr || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-    nt_ = At<IMAGE_NT_HEADERS64>(dos->e_lfanew);
-    if (nt_ == nullptr || nt_->Signature != IMAGE_NT_SIGNATURE) nt_ = nullptr;
+    m_nt = At<IMAGE_NT_HEADERS64>(dos->e_lfanew);
+    if (m_nt == nullptr || m_nt->Signature != IMAGE_NT_SIGNATURE) m_nt = nullptr;
   }
 
-  const IMAGE_NT_HEADERS64* nt() const { return nt_; }
+  const IMAGE_NT_HEADERS64* nt() const { return m_nt; }
   const IMAGE_DATA_DIRECTORY& Directory(int index) const {
-    return nt_->OptionalHeader.DataDirectory[index];
+    return m_nt->OptionalHeader.DataDirectory[index];
   }
   // The object at a relative address, or nullptr when no section holds all of it.
   template <class T>
   const T* AtRva(DWORD rva) const {
-    const auto* section = IMAGE_FIRST_SECTION(nt_);
-    for (int i = 0; i < nt_->FileHeader.NumberOfSections; ++i, ++section) {
+    const auto* section = IMAGE_FIRST_SECTION(m_nt);
+    for (int i = 0; i < m_nt->FileHeader.NumberOfSections; ++i, ++section) {
       if (rva >= section->VirtualAddress &&
           rva + sizeof(T) <= section->VirtualAddress + section->SizeOfRawData)
         return At<T>(rva - section->VirtualAddress + section->PointerToRawData);
@@ -50,12 +50,12 @@ class PeFile {
  private:
   template <class T>
   const T* At(size_t offset) const {
-    if (offset + sizeof(T) > bytes_.size()) return nullptr;
-    return reinterpret_cast<const T*>(bytes_.data() + offset);
+    if (offset + sizeof(T) > m_bytes.size()) return nullptr;
+    return reinterpret_cast<const T*>(m_bytes.data() + offset);
   }
 
-  std::vector<char> bytes_;
-  const IMAGE_NT_HEADERS64* nt_ = nullptr;
+  std::vector<char> m_bytes;
+  const IMAGE_NT_HEADERS64* m_nt = nullptr;
 };
 
 std::string Lower(std::string text) {

@@ -27,21 +27,21 @@ bool CopyTo(const std::string& from, const std::string& to) {
 bool IsLoaded(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
 
 ScopedKey::ScopedKey(const std::string& base_name)
-    : name_("SOFTWARE\\Orvane Depot\\" + base_name) {
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key_, nullptr) != ERROR_SUCCESS)
-    key_ = nullptr;
+    : m_name("SOFTWARE\\Orvane Depot\\" + base_name) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &m_key, nullptr) != ERROR_SUCCESS)
+    m_key = nullptr;
 }
 
 ScopedKey::~ScopedKey() {
-  if (key_ == nullptr) return;
-  RegCloseKey(key_);
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, name_.c_str());
+  if (m_key == nullptr) return;
+  RegCloseKey(m_key);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_name.c_str());
 }
 
 bool ScopedKey::Set(const char* value_name, DWORD type, const std::string& text, bool with_zero) {
   const DWORD size = static_cast<DWORD>(text.size() + (with_zero ? 1 : 0));
-  return RegSetValueExA(key_, value_name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+  return RegSetValueExA(m_key, value_name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                         size) == ERROR_SUCCESS;
 }
 

@@ -31,35 +31,35 @@ class ScopedKey {
   ScopedKey(const ScopedKey&) = delete;
   ScopedKey& operator=(const ScopedKey&) = delete;
 
-  bool ok() const { return key_ != nullptr; }
+  bool ok() const { return m_key != nullptr; }
   // Stores `text` under `value_name`, with its terminating zero unless told otherwise.
   bool Set(const char* value_name, DWORD type, const std::string& text, bool with_zero = true);
 
  private:
-  std::string name_;
-  HKEY key_ = nullptr;
+  std::string m_name;
+  HKEY m_key = nullptr;
 };
 
 // Keeps a module loaded for the scope; FreeLibrary at the end.
 class ScopedModule {
  public:
-  explicit ScopedModule(const std::string& path) : module_(LoadLibraryA(path.c_str())) {}
+  explicit ScopedModule(const std::string& path) : m_module(LoadLibraryA(path.c_str())) {}
   ~ScopedModule() { Reset(); }
   ScopedModule(const ScopedModule&) = delete;
   ScopedModule& operator=(const ScopedModule&) = delete;
 
-  HMODULE get() const { return module_; }
+  HMODULE get() const { return m_module; }
   void Reset() {
-    if (module_ != nullptr) FreeLibrary(module_);
-    module_ = nullptr;
+    if (m_module != nullptr) FreeLibrary(m_module);
+    m_module = nullptr;
   }
   template <class F>
   F Entry(const char* name) const {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
   }
 
  private:
-  HMODULE module_;
+  HMODULE m_module;
 };
 
 }  // namespace loader_test

@@ -102,17 +102,17 @@ struct Ping { int value = 0; };
 
 class Recorder : public GT::IEventListenerX<Ping> {
  public:
-  Recorder(std::vector<int>* log, int id) : log_(log), id_(id) {}
+  Recorder(std::vector<int>* log, int id) : m_log(log), m_id(id) {}
   void OnEvent(Ping& e) override {
-    log_->push_back(id_ * 100 + e.value);
+    m_log->push_back(m_id * 100 + e.value);
     if (remove) source->RemoveListener(remove);
   }
   GT::CEventSource<Ping>* source = nullptr;
   GT::IEventListenerX<Ping>* remove = nullptr;
 
  private:
-  std::vector<int>* log_;
-  int id_;
+  std::vector<int>* m_log;
+  int m_id;
 };
 
 TEST(CEventSource, CallsListenersInOrderAndSurvivesRemovalDuringRaise) {

@@ -9,20 +9,20 @@
 namespace VstHost {
 
 void TempoMap::Add(double seconds, double bpm) {
-  TempoPoint& last = points_.back();
+  TempoPoint& last = m_points.back();
   // A change at the same moment as the last one replaces it.
   if (seconds <= last.seconds) {
     last.bpm = bpm;
     return;
   }
   const double ppq = last.ppq + (seconds - last.seconds) * last.bpm / 60.0;
-  points_.push_back({seconds, ppq, bpm});
+  m_points.push_back({seconds, ppq, bpm});
 }
 
 const TempoPoint& TempoMap::PointAt(double seconds) const {
-  auto it = std::upper_bound(points_.begin(), points_.end(), seconds,
+  auto it = std::upper_bound(m_points.begin(), m_points.end(), seconds,
                              [](double s, const TempoPoint& p) { return s < p.seconds; });
-  return it == points_.begin() ? points_.front() : *(it - 1);
+  return it == m_points.begin() ? m_points.front() : *(it - 1);
 }
 
 double TempoMap::TempoAt(double seconds) const { return PointAt(seconds).bpm; }

@@ -26,16 +26,16 @@ struct TempoPoint {
 class TempoMap {
  public:
   TempoMap() : TempoMap(120.0) {}
-  explicit TempoMap(double bpm) : points_{{0.0, 0.0, bpm}} {}
+  explicit TempoMap(double bpm) : m_points{{0.0, 0.0, bpm}} {}
   // Points after the first, at increasing times.
   void Add(double seconds, double bpm);
   double TempoAt(double seconds) const;
   double PpqAt(double seconds) const;
-  const std::vector<TempoPoint>& Points() const { return points_; }
+  const std::vector<TempoPoint>& Points() const { return m_points; }
 
  private:
   const TempoPoint& PointAt(double seconds) const;
-  std::vector<TempoPoint> points_;
+  std::vector<TempoPoint> m_points;
 };
 
 struct Performance {

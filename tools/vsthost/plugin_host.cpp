@@ -48,7 +48,7 @@ std::string TextCall(PluginHost& host, int32_t opcode) {
 
 }  // namespace
 
-PluginHost::PluginHost() : midiEvents_(kMaxEventsPerBlock) {}
+PluginHost::PluginHost() : m_midiEvents(kMaxEventsPerBlock) {}
 
 PluginHost::~PluginHost() { Unload(); }
 
@@ -70,11 +70,11 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
     case kVersion:
       return Vst2::kInterfaceVersion;
     case kGetTime:
-      return reinterpret_cast<intptr_t>(&time_);
+      return reinterpret_cast<intptr_t>(&m_time);
     case kGetSampleRate:
-      return static_cast<intptr_t>(settings_.sampleRate);
+      return static_cast<intptr_t>(m_settings.sampleRate);
     case kGetBlockSize:
-      return settings_.blockSize;
+      return m_settings.blockSize;
     case kGetCurrentProcessLevel:
       return tl_inProcess ? Vst2::ProcessLevel::kRealtime : Vst2::ProcessLevel::kUser;
     case kGetAutomationState:
@@ -103,8 +103,8 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
       const AutomationRecord::Kind kind = opcode == kAutomate    ? AutomationRecord::kAutomate
                                           : opcode == kBeginEdit ? AutomationRecord::kBeginEdit
                                                                  : AutomationRecord::kEndEdit;
-      std::lock_guard<std::mutex> lock(automationMutex_);
-      automation_.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
+      std::lock_guard<std::mutex> lock(m_automationMutex);
+      m_automation.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
     }
     default:
@@ -114,18 +114,18 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
 
 bool PluginHost::Load(const std::string& path, std::string& error) {
   Unload();
-  if (!library_.Open(path, error)) return false;
-  void* entry = library_.Symbol("VSTPluginMain");
-  if (!entry) entry = library_.Symbol("main");
+  if (!m_library.Open(path, error)) return false;
+  void* entry = m_library.Symbol("VSTPluginMain");
+  if (!entry) entry = m_library.Symbol("main");
   if (!entry) {
-    library_.Close();
+    m_library.Close();
     return error = path + " has no VST 2.4 entry (VSTPluginMain or main)", false;
   }
   tl_loading = this;
   Vst2::Effect* effect = reinterpret_cast<Vst2::EntryProc>(entry)(&PluginHost::Callback);
   tl_loading = nullptr;
   if (!effect) {
-    library_.Close();
+    m_library.Close();
     return error = path + ": the plug-in declined to load", false;
   }
   return Adopt(effect, path, error);
@@ -151,117 +151,117 @@ bool PluginHost::Adopt(Vst2::Effect* effect, const std::string& what, std::strin
     g_registry.emplace_back(effect, this);
   }
   effect->hostReserved = reinterpret_cast<intptr_t>(this);
-  effect_ = effect;
+  m_effect = effect;
   return true;
 }
 
 bool PluginHost::Start(const HostSettings& settings, std::string& error) {
-  if (!effect_) return error = "no plug-in loaded", false;
+  if (!m_effect) return error = "no plug-in loaded", false;
   if (!(settings.sampleRate >= 1000.0 && settings.sampleRate <= 1536000.0))
     return error = "host rate must be 1000 to 1536000 Hz", false;
   if (settings.blockSize < 1 || settings.blockSize > 65536)
     return error = "block size must be 1 to 65536 frames", false;
-  if (started_) Stop();
-  settings_ = settings;
+  if (m_started) Stop();
+  m_settings = settings;
   Dispatch(Vst2::EffectOp::kOpen);
   Dispatch(Vst2::EffectOp::kSetSampleRate, 0, 0, nullptr, static_cast<float>(settings.sampleRate));
   Dispatch(Vst2::EffectOp::kSetBlockSize, 0, settings.blockSize);
   Dispatch(Vst2::EffectOp::kMainsChanged, 0, 1);
   Dispatch(Vst2::EffectOp::kStartProcess);
-  started_ = true;
+  m_started = true;
   return true;
 }
 
 void PluginHost::Stop() {
   Dispatch(Vst2::EffectOp::kStopProcess);
   Dispatch(Vst2::EffectOp::kMainsChanged, 0, 0);
-  started_ = false;
+  m_started = false;
 }
 
 void PluginHost::Unload() {
-  if (effect_) {
-    if (started_) Stop();
+  if (m_effect) {
+    if (m_started) Stop();
     // The plug-in frees its record in answer to close.
     Dispatch(Vst2::EffectOp::kClose);
-    Unregister(effect_);
-    effect_ = nullptr;
+    Unregister(m_effect);
+    m_effect = nullptr;
   }
-  library_.Close();
+  m_library.Close();
 }
 
 intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                               float opt) {
-  if (!effect_) return 0;
-  return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+  if (!m_effect) return 0;
+  return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
 }
 
 PluginInfo PluginHost::Info() {
   PluginInfo info;
-  if (!effect_) return info;
+  if (!m_effect) return info;
   info.effectName = TextCall(*this, Vst2::EffectOp::kGetEffectName);
   info.vendor = TextCall(*this, Vst2::EffectOp::kGetVendorString);
   info.product = TextCall(*this, Vst2::EffectOp::kGetProductString);
   info.vendorVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVendorVersion));
   info.vstVersion = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetVstVersion));
   info.category = static_cast<int32_t>(Dispatch(Vst2::EffectOp::kGetPlugCategory));
-  info.uniqueId = effect_->uniqueId;
-  info.numInputs = effect_->numInputs;
-  info.numOutputs = effect_->numOutputs;
-  info.numParams = effect_->numParams;
-  info.numPrograms = effect_->numPrograms;
-  info.flags = effect_->flags;
+  info.uniqueId = m_effect->uniqueId;
+  info.numInputs = m_effect->numInputs;
+  info.numOutputs = m_effect->numOutputs;
+  info.numParams = m_effect->numParams;
+  info.numPrograms = m_effect->numPrograms;
+  info.flags = m_effect->flags;
   return info;
 }
 
 std::vector<AutomationRecord> PluginHost::Automation() const {
-  std::lock_guard<std::mutex> lock(automationMutex_);
-  return automation_;
+  std::lock_guard<std::mutex> lock(m_automationMutex);
+  return m_automation;
 }
 
 void PluginHost::FillTime(int64_t frame, const TempoMap& tempo, bool first) {
-  const double seconds = static_cast<double>(frame) / settings_.sampleRate;
+  const double seconds = static_cast<double>(frame) / m_settings.sampleRate;
   FillTime(static_cast<double>(frame), tempo.TempoAt(seconds), tempo.PpqAt(seconds), first);
 }
 
 void PluginHost::ProcessBlock(float** outputs, int32_t frames, const Vst2::Events* events,
                               double tempo, double ppq) {
-  if (!effect_ || !started_ || frames <= 0) return;
-  FillTime(time_.samplePos, tempo, ppq, false);
+  if (!m_effect || !m_started || frames <= 0) return;
+  FillTime(m_time.samplePos, tempo, ppq, false);
   tl_inProcess = true;
   if (events && events->numEvents > 0)
     Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, const_cast<Vst2::Events*>(events));
-  effect_->processReplacing(effect_, nullptr, outputs, frames);
+  m_effect->processReplacing(m_effect, nullptr, outputs, frames);
   tl_inProcess = false;
-  time_.samplePos += frames;
+  m_time.samplePos += frames;
 }
 
 void PluginHost::FillTime(double samplePosition, double tempo, double ppq, bool first) {
-  time_ = Vst2::TimeInfo{};
-  time_.samplePos = samplePosition;
-  time_.sampleRate = settings_.sampleRate;
-  time_.ppqPos = ppq;
-  time_.tempo = tempo;
-  time_.barStartPos = std::floor(time_.ppqPos / 4.0) * 4.0;
-  time_.timeSigNumerator = 4;
-  time_.timeSigDenominator = 4;
+  m_time = Vst2::TimeInfo{};
+  m_time.samplePos = samplePosition;
+  m_time.sampleRate = m_settings.sampleRate;
+  m_time.ppqPos = ppq;
+  m_time.tempo = tempo;
+  m_time.barStartPos = std::floor(m_time.ppqPos / 4.0) * 4.0;
+  m_time.timeSigNumerator = 4;
+  m_time.timeSigDenominator = 4;
   using namespace Vst2::TimeFlag;
-  time_.flags = kTransportPlaying | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid |
+  m_time.flags = kTransportPlaying | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid |
                 (first ? kTransportChanged : 0);
 }
 
 bool PluginHost::Render(const Performance& performance, int64_t frames, RenderResult& out,
                         std::string& error) {
   out = RenderResult{};
-  if (!effect_ || !started_) return error = "no started plug-in", false;
+  if (!m_effect || !m_started) return error = "no started plug-in", false;
   if (frames < 0) return error = "negative length", false;
-  const int channels = effect_->numOutputs;
+  const int channels = m_effect->numOutputs;
   if (channels < 1 || channels > 64) return error = "the plug-in has no usable outputs", false;
-  const int inputs = std::clamp(effect_->numInputs, 0, 64);
-  const bool replacing = (effect_->flags & Vst2::EffectFlag::kCanReplacing) &&
-                         effect_->processReplacing;
-  if (!replacing && !effect_->process) return error = "the plug-in has no process call", false;
+  const int inputs = std::clamp(m_effect->numInputs, 0, 64);
+  const bool replacing = (m_effect->flags & Vst2::EffectFlag::kCanReplacing) &&
+                         m_effect->processReplacing;
+  if (!replacing && !m_effect->process) return error = "the plug-in has no process call", false;
 
-  const size_t block = static_cast<size_t>(settings_.blockSize);
+  const size_t block = static_cast<size_t>(m_settings.blockSize);
   std::vector<std::vector<float>> outBuffers(channels, std::vector<float>(block));
   std::vector<std::vector<float>> inBuffers(inputs, std::vector<float>(block));
   std::vector<float*> outPointers(channels), inPointers(std::max(inputs, 1), nullptr);
@@ -283,24 +283,24 @@ bool PluginHost::Render(const Performance& performance, int64_t frames, RenderRe
     int32_t count = 0;
     for (; next < end; ++next, ++count) {
       const HostEvent& e = events[next];
-      Vst2::MidiEvent& m = midiEvents_[count];
+      Vst2::MidiEvent& m = m_midiEvents[count];
       m = Vst2::MidiEvent{};
       m.type = Vst2::EventType::kMidi;
       m.byteSize = sizeof(Vst2::MidiEvent);
       m.deltaFrames = static_cast<int32_t>(std::max<int64_t>(e.frame - start, 0));
       for (int b = 0; b < e.size && b < 3; ++b) m.midiData[b] = static_cast<char>(e.bytes[b]);
-      eventList_.events[count] = reinterpret_cast<Vst2::Event*>(&m);
+      m_eventList.events[count] = reinterpret_cast<Vst2::Event*>(&m);
     }
-    eventList_.numEvents = count;
+    m_eventList.numEvents = count;
     for (auto& buffer : outBuffers) std::fill(buffer.begin(), buffer.end(), 0.0f);
 
     tl_inProcess = true;
     const Clock::time_point before = Clock::now();
-    if (count > 0) Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, eventList_.AsEvents());
+    if (count > 0) Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, m_eventList.AsEvents());
     if (replacing) {
-      effect_->processReplacing(effect_, inPointers.data(), outPointers.data(), n);
+      m_effect->processReplacing(m_effect, inPointers.data(), outPointers.data(), n);
     } else {
-      effect_->process(effect_, inPointers.data(), outPointers.data(), n);
+      m_effect->process(m_effect, inPointers.data(), outPointers.data(), n);
     }
     busy += Clock::now() - before;
     tl_inProcess = false;
@@ -315,8 +315,8 @@ bool PluginHost::Render(const Performance& performance, int64_t frames, RenderRe
 
 bool PluginHost::SaveChunk(std::vector<uint8_t>& out, std::string& error) {
   out.clear();
-  if (!effect_) return error = "no plug-in loaded", false;
-  if (!(effect_->flags & Vst2::EffectFlag::kProgramChunks))
+  if (!m_effect) return error = "no plug-in loaded", false;
+  if (!(m_effect->flags & Vst2::EffectFlag::kProgramChunks))
     return error = "the plug-in keeps no state chunk", false;
   void* data = nullptr;
   const intptr_t size = Dispatch(Vst2::EffectOp::kGetChunk, 0, 0, &data);
@@ -327,8 +327,8 @@ bool PluginHost::SaveChunk(std::vector<uint8_t>& out, std::string& error) {
 }
 
 bool PluginHost::RestoreChunk(const std::vector<uint8_t>& chunk, std::string& error) {
-  if (!effect_) return error = "no plug-in loaded", false;
-  if (!(effect_->flags & Vst2::EffectFlag::kProgramChunks))
+  if (!m_effect) return error = "no plug-in loaded", false;
+  if (!(m_effect->flags & Vst2::EffectFlag::kProgramChunks))
     return error = "the plug-in keeps no state chunk", false;
   if (chunk.empty()) return error = "empty state chunk", false;
   // The interface hands the bytes over as writable; a copy keeps the caller's own intact.

@@ -77,8 +77,8 @@ class PluginHost {
   std::vector<AutomationRecord> Automation() const;
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
-  Vst2::Effect* Effect() const { return effect_; }
-  const PluginLibrary& Library() const { return library_; }
+  Vst2::Effect* Effect() const { return m_effect; }
+  const PluginLibrary& Library() const { return m_library; }
 
  private:
   static intptr_t Callback(Vst2::Effect* effect, int32_t opcode, int32_t index, intptr_t value,
@@ -89,15 +89,15 @@ class PluginHost {
   bool Adopt(Vst2::Effect* effect, const std::string& what, std::string& error);
   void Stop();
 
-  PluginLibrary library_;
-  Vst2::Effect* effect_ = nullptr;
-  HostSettings settings_;
-  bool started_ = false;
-  Vst2::TimeInfo time_{};
-  Vst2::EventList<kMaxEventsPerBlock> eventList_{};
-  std::vector<Vst2::MidiEvent> midiEvents_;
-  mutable std::mutex automationMutex_;
-  std::vector<AutomationRecord> automation_;
+  PluginLibrary m_library;
+  Vst2::Effect* m_effect = nullptr;
+  HostSettings m_settings;
+  bool m_started = false;
+  Vst2::TimeInfo m_time{};
+  Vst2::EventList<kMaxEventsPerBlock> m_eventList{};
+  std::vector<Vst2::MidiEvent> m_midiEvents;
+  mutable std::mutex m_automationMutex;
+  std::vector<AutomationRecord> m_automation;
 };
 
 }  // namespace VstHost

@@ -14,10 +14,10 @@ class PluginLibrary {
   bool Open(const std::string& path, std::string& error);
   void* Symbol(const char* name) const;  // null when absent or not open
   void Close();
-  bool IsOpen() const { return handle_ != nullptr; }
+  bool IsOpen() const { return m_handle != nullptr; }
 
  private:
-  void* handle_ = nullptr;
+  void* m_handle = nullptr;
 };
 
 }  // namespace VstHost

@@ -8,8 +8,8 @@ bool PluginLibrary::Open(const std::string& path, std::string& error) {
   Close();
   // Kept mapped after dlclose: plug-ins that leave threads or exit handlers behind would
   // crash when their code went away under them.
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle_) {
+  m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!m_handle) {
     const char* reason = dlerror();
     error = "cannot load " + path + (reason ? std::string(": ") + reason : std::string());
     return false;
@@ -18,12 +18,12 @@ bool PluginLibrary::Open(const std::string& path, std::string& error) {
 }
 
 void* PluginLibrary::Symbol(const char* name) const {
-  return handle_ ? dlsym(handle_, name) : nullptr;
+  return m_handle ? dlsym(m_handle, name) : nullptr;
 }
 
 void PluginLibrary::Close() {
-  if (handle_) dlclose(handle_);
-  handle_ = nullptr;
+  if (m_handle) dlclose(m_handle);
+  m_handle = nullptr;
 }
 
 }  // namespace VstHost

@@ -8,10 +8,10 @@ bool PluginLibrary::Open(const std::string& path, std::string& error) {
   Close();
   // No "missing DLL" boxes from the system while a batch host runs.
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  handle_ = LoadLibraryA(path.c_str());
+  m_handle = LoadLibraryA(path.c_str());
   const DWORD code = GetLastError();
   SetErrorMode(oldMode);
-  if (!handle_) {
+  if (!m_handle) {
     error = "cannot load " + path + ": error " + std::to_string(code);
     return false;
   }
@@ -19,13 +19,13 @@ bool PluginLibrary::Open(const std::string& path, std::string& error) {
 }
 
 void* PluginLibrary::Symbol(const char* name) const {
-  return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name))
+  return m_handle ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_handle), name))
                  : nullptr;
 }
 
 void PluginLibrary::Close() {
-  if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
-  handle_ = nullptr;
+  if (m_handle) FreeLibrary(static_cast<HMODULE>(m_handle));
+  m_handle = nullptr;
 }
 
 }  // namespace VstHost

@@ -17,13 +17,13 @@ uint32_t Read32(const uint8_t* p) {
 
 class TrackReader {
  public:
-  TrackReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  TrackReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
-  bool AtEnd() const { return pos_ >= size_; }
+  bool AtEnd() const { return m_pos >= m_size; }
 
   bool Byte(uint8_t& out) {
-    if (pos_ >= size_) return false;
-    out = data_[pos_++];
+    if (m_pos >= m_size) return false;
+    out = m_data[m_pos++];
     return true;
   }
 
@@ -40,17 +40,17 @@ class TrackReader {
   }
 
   bool Skip(uint32_t count) {
-    if (count > size_ - pos_) return false;
-    pos_ += count;
+    if (count > m_size - m_pos) return false;
+    m_pos += count;
     return true;
   }
 
-  const uint8_t* Here() const { return data_ + pos_; }
+  const uint8_t* Here() const { return m_data + m_pos; }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_pos = 0;
 };
 
 struct TrackEvent {

@@ -37,7 +37,7 @@ using Row = CSampleRateConverter::RateRow;
 // the size of every Render call.
 class FakeEngine : public IEngineSource {
 public:
-  explicit FakeEngine(std::function<float(int32_t, int64_t)> signal) : signal_(std::move(signal)) {}
+  explicit FakeEngine(std::function<float(int32_t, int64_t)> signal) : m_signal(std::move(signal)) {}
 
   void Render(float** channels, int32_t channelCount, int32_t frameCount) override {
     calls.push_back(frameCount);
@@ -45,18 +45,18 @@ public:
     EXPECT_GE(channelCount, 1);
     EXPECT_LE(channelCount, 2);
     for (int32_t f = 0; f < frameCount; ++f, ++frames)
-      for (int32_t c = 0; c < channelCount; ++c) channels[c][f] = signal_(c, frames);
+      for (int32_t c = 0; c < channelCount; ++c) channels[c][f] = m_signal(c, frames);
   }
 
   float Input(int32_t channel, int64_t frame) const {
-    return frame < 0 ? 0.0f : signal_(channel, frame);
+    return frame < 0 ? 0.0f : m_signal(channel, frame);
   }
 
   std::vector<int32_t> calls;
   int64_t frames = 0;
 
 private:
-  std::function<float(int32_t, int64_t)> signal_;
+  std::function<float(int32_t, int64_t)> m_signal;
 };
 
 // Small deterministic generator, the same in every build.

@@ -34,15 +34,15 @@ class DataFileTest : public EditTest {
  protected:
   void SetUp() override {
     EditTest::SetUp();
-    table.SetText(0, CodeReadFileError, "read error");
-    table.SetText(0, CodeWriteFileError, "write error");
-    SetQelMessageTable(&table);
+    m_table.SetText(0, CodeReadFileError, "read error");
+    m_table.SetText(0, CodeWriteFileError, "write error");
+    SetQelMessageTable(&m_table);
     CQelBufferedErrorOut::GetInstance().SetMode(CQelBufferedErrorOut::ModeLatestWins);
     ASSERT_TRUE(ReadScript());
-    b = Open();
-    ASSERT_NE(b, nullptr);
-    sys = b->GetRootStructs()[0];
-    b->handlers.AddHandler(&counter);
+    m_b = Open();
+    ASSERT_NE(m_b, nullptr);
+    m_sys = m_b->GetRootStructs()[0];
+    m_b->handlers.AddHandler(&m_counter);
   }
   void TearDown() override {
     SetQelMessageTable(nullptr);
@@ -62,58 +62,58 @@ class DataFileTest : public EditTest {
   }
   std::string Saved() {
     std::ostringstream out;
-    EXPECT_TRUE(file.SaveToStream(out, *sys));
+    EXPECT_TRUE(m_file.SaveToStream(out, *m_sys));
     return out.str();
   }
 
-  GT::CTextCodeTable table;
-  CQelDataFile& file = CQelDataFile::GetInstance();
-  CQelBufferObject* b = nullptr;
-  CQelRootStruct* sys = nullptr;
-  CReadCounter counter;
+  GT::CTextCodeTable m_table;
+  CQelDataFile& m_file = CQelDataFile::GetInstance();
+  CQelBufferObject* m_b = nullptr;
+  CQelRootStruct* m_sys = nullptr;
+  CReadCounter m_counter;
 };
 
 TEST_F(DataFileTest, SaveWritesTheHeaderAndLeafBytes) {
-  b->SetValueNumber(Value(b, "sys.tone[7].cutoff"), 0x1234, true);
-  EXPECT_TRUE(sys->modified);
+  m_b->SetValueNumber(Value(m_b, "sys.tone[7].cutoff"), 0x1234, true);
+  EXPECT_TRUE(m_sys->modified);
   const std::string saved = Saved();
-  EXPECT_FALSE(sys->modified);
+  EXPECT_FALSE(m_sys->modified);
   const std::string header = "QelDataFile00001" + std::string("sys") + std::string(61, ' ') +
                              std::string(16, ' ') + std::string(160, '\0');
   ASSERT_EQ(saved.size(), 256u + 0x0B + 8 * 3);
   EXPECT_EQ(saved.substr(0, 256), header);
-  EXPECT_EQ(saved.substr(256), Bytes(*sys));
+  EXPECT_EQ(saved.substr(256), Bytes(*m_sys));
   EXPECT_EQ(saved.substr(saved.size() - 2), std::string("\x24\x34", 2));
 }
 
 TEST_F(DataFileTest, RoundTripThroughAFileTellsTheHandlers) {
   const std::string path = VELTRA_TEST_TMP_DIR "/round_trip.qel";
-  b->SetValueNumber(Value(b, "sys.tone[2].level"), 9, true);
-  b->SetValueText(Value(b, "sys.common.title"), "Bass");
-  ASSERT_TRUE(file.SaveToFile(path, *sys));
+  m_b->SetValueNumber(Value(m_b, "sys.tone[2].level"), 9, true);
+  m_b->SetValueText(Value(m_b, "sys.common.title"), "Bass");
+  ASSERT_TRUE(m_file.SaveToFile(path, *m_sys));
   EXPECT_EQ(ReadAll(path).size(), 256u + 0x0B + 24);
   EXPECT_EQ(ReadAll(path + ".saving"), "");  // the temporary file is gone
 
-  b->FlushChanges();
-  b->ResetStructToDefaults(sys);
-  b->FlushChanges();
-  ASSERT_TRUE(file.LoadFromFile(path, *sys)) << TakeError();
-  EXPECT_EQ(Value(b, "sys.tone[2].level")->GetNumber(), 9);
-  EXPECT_EQ(Value(b, "sys.common.title")->GetText(), "Bass");
-  EXPECT_EQ(counter.leaves, 9);
-  EXPECT_EQ(b->GetChangedList().size(), 4u + 1 + 8 * 2);  // every value of every leaf
-  EXPECT_FALSE(sys->modified);
+  m_b->FlushChanges();
+  m_b->ResetStructToDefaults(m_sys);
+  m_b->FlushChanges();
+  ASSERT_TRUE(m_file.LoadFromFile(path, *m_sys)) << TakeError();
+  EXPECT_EQ(Value(m_b, "sys.tone[2].level")->GetNumber(), 9);
+  EXPECT_EQ(Value(m_b, "sys.common.title")->GetText(), "Bass");
+  EXPECT_EQ(m_counter.leaves, 9);
+  EXPECT_EQ(m_b->GetChangedList().size(), 4u + 1 + 8 * 2);  // every value of every leaf
+  EXPECT_FALSE(m_sys->modified);
   EXPECT_EQ(TakeError(), "");
 }
 
 TEST_F(DataFileTest, BadFilesLeaveTheTreeUnchanged) {
-  b->SetValueNumber(Value(b, "sys.tone[0].level"), 1, true);
+  m_b->SetValueNumber(Value(m_b, "sys.tone[0].level"), 1, true);
   const std::string good = Saved();
-  b->SetValueNumber(Value(b, "sys.tone[0].level"), 2, true);
-  b->FlushChanges();
-  CQelRootStruct* bank0 = b->GetRootStructs()[1];
+  m_b->SetValueNumber(Value(m_b, "sys.tone[0].level"), 2, true);
+  m_b->FlushChanges();
+  CQelRootStruct* bank0 = m_b->GetRootStructs()[1];
   std::ostringstream foreign;
-  ASSERT_TRUE(file.SaveToStream(foreign, *bank0));
+  ASSERT_TRUE(m_file.SaveToStream(foreign, *bank0));
 
   std::string badMagic = good;
   badMagic[15] = '2';
@@ -134,18 +134,18 @@ TEST_F(DataFileTest, BadFilesLeaveTheTreeUnchanged) {
       {"other identifier", otherIdentifier},
       {"name cut off", zeroName},
   };
-  const std::string before = Bytes(*sys);
+  const std::string before = Bytes(*m_sys);
   for (const auto& c : kCases) {
-    sys->modified = true;
+    m_sys->modified = true;
     std::istringstream in(c.bytes);
-    EXPECT_FALSE(file.LoadFromStream(in, *sys)) << c.what;
-    EXPECT_EQ(Bytes(*sys), before) << c.what;
-    EXPECT_TRUE(b->GetChangedList().empty()) << c.what;
-    EXPECT_EQ(counter.leaves, 0) << c.what;
-    EXPECT_TRUE(sys->modified) << c.what;
+    EXPECT_FALSE(m_file.LoadFromStream(in, *m_sys)) << c.what;
+    EXPECT_EQ(Bytes(*m_sys), before) << c.what;
+    EXPECT_TRUE(m_b->GetChangedList().empty()) << c.what;
+    EXPECT_EQ(m_counter.leaves, 0) << c.what;
+    EXPECT_TRUE(m_sys->modified) << c.what;
     EXPECT_EQ(TakeError(), "read error") << c.what;
   }
-  EXPECT_FALSE(file.LoadFromFile(VELTRA_TEST_TMP_DIR "/no_such_file.qel", *sys));
+  EXPECT_FALSE(m_file.LoadFromFile(VELTRA_TEST_TMP_DIR "/no_such_file.qel", *m_sys));
   EXPECT_EQ(TakeError(), "read error");
 }
 
@@ -156,7 +156,7 @@ TEST_F(DataFileTest, HeaderFieldsMatchAsStored) {
   std::fill(zeros.begin() + 16 + 3, zeros.begin() + 80, '\0');
   zeros += "trailing bytes";
   std::istringstream in(zeros);
-  EXPECT_TRUE(file.LoadFromStream(in, *sys)) << TakeError();
+  EXPECT_TRUE(m_file.LoadFromStream(in, *m_sys)) << TakeError();
   EXPECT_EQ(in.tellg(), static_cast<std::streamoff>(good.size()));
 
   CQelDataFileHeader header;
@@ -165,16 +165,16 @@ TEST_F(DataFileTest, HeaderFieldsMatchAsStored) {
   EXPECT_EQ(header.magic, "QelDataFile00001");
   EXPECT_EQ(header.name, "sys");
   EXPECT_EQ(header.identifier, "");
-  EXPECT_TRUE(file.HeaderMatches(header, *sys));
+  EXPECT_TRUE(m_file.HeaderMatches(header, *m_sys));
   CQelDataFileHeader other = header;
   other.identifier = "x";
   EXPECT_NE(header, other);
-  EXPECT_FALSE(file.HeaderMatches(other, *sys));
+  EXPECT_FALSE(m_file.HeaderMatches(other, *m_sys));
 }
 
 TEST_F(DataFileTest, NameLongerThanItsFieldLoadsAgain) {
   const std::string longName(70, 'n');
-  Close(b);
+  Close(m_b);
   CQelSystem::GetInstance().ClearDefinitions();
   ASSERT_TRUE(ReadScriptText("<script><structType><type>t</type><name>" + longName +
                              "</name><struct><type>leaf</type></struct></structType>"
@@ -186,29 +186,29 @@ TEST_F(DataFileTest, NameLongerThanItsFieldLoadsAgain) {
   CQelRootStruct* root = lb->GetRootStructs()[0];
   const std::string path = VELTRA_TEST_TMP_DIR "/long_name.qel";
   lb->SetValueNumber(Value(lb, longName + ".leaf.v"), 17, true);
-  ASSERT_TRUE(file.SaveToFile(path, *root));
+  ASSERT_TRUE(m_file.SaveToFile(path, *root));
   EXPECT_EQ(ReadAll(path).substr(16, 64), longName.substr(0, 64));
   lb->SetValueNumber(Value(lb, longName + ".leaf.v"), 0, true);
-  ASSERT_TRUE(file.LoadFromFile(path, *root)) << TakeError();
+  ASSERT_TRUE(m_file.LoadFromFile(path, *root)) << TakeError();
   EXPECT_EQ(Value(lb, longName + ".leaf.v")->GetNumber(), 17);
 }
 
 TEST_F(DataFileTest, FailedSaveKeepsThePreviousFile) {
   const std::string path = VELTRA_TEST_TMP_DIR "/kept.qel";
   WriteAll(path, "previous");
-  sys->modified = true;
+  m_sys->modified = true;
   // A folder that does not exist: the temporary file cannot be made.
-  EXPECT_FALSE(file.SaveToFile(VELTRA_TEST_TMP_DIR "/no/such/folder/x.qel", *sys));
+  EXPECT_FALSE(m_file.SaveToFile(VELTRA_TEST_TMP_DIR "/no/such/folder/x.qel", *m_sys));
   EXPECT_EQ(TakeError(), "write error");
-  EXPECT_TRUE(sys->modified);
+  EXPECT_TRUE(m_sys->modified);
   // A stream that fails part-way reports and keeps the modified flag.
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
-  EXPECT_FALSE(file.SaveToStream(broken, *sys));
+  EXPECT_FALSE(m_file.SaveToStream(broken, *m_sys));
   EXPECT_EQ(TakeError(), "write error");
-  EXPECT_TRUE(sys->modified);
+  EXPECT_TRUE(m_sys->modified);
   EXPECT_EQ(ReadAll(path), "previous");
   // A successful save replaces the existing file.
-  ASSERT_TRUE(file.SaveToFile(path, *sys));
+  ASSERT_TRUE(m_file.SaveToFile(path, *m_sys));
   EXPECT_EQ(ReadAll(path).substr(0, 16), "QelDataFile00001");
 }

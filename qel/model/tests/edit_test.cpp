@@ -73,21 +73,21 @@ class BufferObjectTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     ASSERT_TRUE(ReadScript());
-    b = Open();
-    ASSERT_NE(b, nullptr);
-    sel = Value(b, "sys.common.sel");
-    level = Value(b, "sys.tone[0].level");
-    title = Value(b, "sys.common.title");
+    m_b = Open();
+    ASSERT_NE(m_b, nullptr);
+    m_sel = Value(m_b, "sys.common.sel");
+    m_level = Value(m_b, "sys.tone[0].level");
+    m_title = Value(m_b, "sys.common.title");
   }
   std::string Take() {
-    std::string text = log;
-    log.clear();
+    std::string text = m_log;
+    m_log.clear();
     return text;
   }
-  CQelBufferObject* b = nullptr;
-  CQelValue *sel = nullptr, *level = nullptr, *title = nullptr;
-  std::string log;
-  CRecorder first{&log, "1"}, second{&log, "2"};
+  CQelBufferObject* m_b = nullptr;
+  CQelValue *m_sel = nullptr, *m_level = nullptr, *m_title = nullptr;
+  std::string m_log;
+  CRecorder m_first{&m_log, "1"}, m_second{&m_log, "2"};
 };
 
 TEST(BufferHandlerSet, ForwardsToEveryHandlerInOrder) {
@@ -130,157 +130,157 @@ TEST(BufferHandlerSet, FindPairOfValue) {
 }
 
 TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
-  b->handlers.AddHandler(&first);
-  b->handlers.AddHandler(&second);
-  b->SetValueNumber(sel, 5, false);
+  m_b->handlers.AddHandler(&m_first);
+  m_b->handlers.AddHandler(&m_second);
+  m_b->SetValueNumber(m_sel, 5, false);
   EXPECT_EQ(Take(), "1:numbers1 2:numbers1 1:after-1 2:after-1 ");
-  EXPECT_EQ(sel->GetNumber(), 5);
-  EXPECT_EQ(b->GetChangedList(), (std::vector<CQelBuffer*>{sel}));
-  EXPECT_TRUE(b->GetRootStructs()[0]->modified);
-  EXPECT_FALSE(b->GetRootStructs()[1]->modified);
+  EXPECT_EQ(m_sel->GetNumber(), 5);
+  EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel}));
+  EXPECT_TRUE(m_b->GetRootStructs()[0]->modified);
+  EXPECT_FALSE(m_b->GetRootStructs()[1]->modified);
 
   // A number outside the range is stored without clamping; an index goes through the range.
-  b->SetValueNumber(sel, 100, true);
-  EXPECT_EQ(sel->GetNumber(), 100);
-  b->SetValueIndex(level, 7, true);
-  EXPECT_EQ(level->GetNumber(), 7);
-  b->SetValueText(title, "Pad");
-  EXPECT_EQ(title->GetText(), "Pad ");
-  EXPECT_EQ(first.texts, (std::vector<std::string>{"Pad"}));
-  b->SetValueCustomData(level, nullptr);
+  m_b->SetValueNumber(m_sel, 100, true);
+  EXPECT_EQ(m_sel->GetNumber(), 100);
+  m_b->SetValueIndex(m_level, 7, true);
+  EXPECT_EQ(m_level->GetNumber(), 7);
+  m_b->SetValueText(m_title, "Pad");
+  EXPECT_EQ(m_title->GetText(), "Pad ");
+  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Pad"}));
+  m_b->SetValueCustomData(m_level, nullptr);
   EXPECT_EQ(Take(),
             "1:numbers1 2:numbers1 1:after+1 2:after+1 1:numbers1 2:numbers1 1:after+1 2:after+1 "
             "1:texts1 2:texts1 1:after-1 2:after-1 1:custom1 2:custom1 1:after-1 2:after-1 ");
-  EXPECT_EQ(b->GetChangedList(), (std::vector<CQelBuffer*>{sel, sel, level, title, level}));
+  EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel, m_sel, m_level, m_title, m_level}));
 }
 
 TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
-  b->handlers.AddHandler(&first);
-  b->handlers.AddHandler(&second);
-  first.cancel = true;
+  m_b->handlers.AddHandler(&m_first);
+  m_b->handlers.AddHandler(&m_second);
+  m_first.cancel = true;
   const struct {
     const char* what;
     std::function<void()> edit;
     const char* log;
   } kCases[] = {
-      {"number", [&] { b->SetValueNumber(sel, 6, true); }, "1:numbers1 2:numbers1 "},
-      {"numbers", [&] { b->SetValueNumbers({{sel, 6}, {level, 1}}, true); }, "1:numbers2 2:numbers2 "},
-      {"text", [&] { b->SetValueText(title, "Lead"); }, "1:texts1 2:texts1 "},
-      {"custom", [&] { b->SetValueCustomData(sel, nullptr); }, "1:custom1 2:custom1 "},
-      {"reset", [&] { b->ResetStructToDefaults(b->GetRootStructs()[0]); }, "1:numbers20 2:numbers20 "},
+      {"number", [&] { m_b->SetValueNumber(m_sel, 6, true); }, "1:numbers1 2:numbers1 "},
+      {"numbers", [&] { m_b->SetValueNumbers({{m_sel, 6}, {m_level, 1}}, true); }, "1:numbers2 2:numbers2 "},
+      {"text", [&] { m_b->SetValueText(m_title, "Lead"); }, "1:texts1 2:texts1 "},
+      {"custom", [&] { m_b->SetValueCustomData(m_sel, nullptr); }, "1:custom1 2:custom1 "},
+      {"reset", [&] { m_b->ResetStructToDefaults(m_b->GetRootStructs()[0]); }, "1:numbers20 2:numbers20 "},
   };
-  sel->SetNumber(2);
+  m_sel->SetNumber(2);
   for (const auto& c : kCases) {
     c.edit();
     EXPECT_EQ(Take(), c.log) << c.what;
-    EXPECT_EQ(sel->GetNumber(), 2) << c.what;
-    EXPECT_EQ(title->GetText(), "Init") << c.what;
-    EXPECT_TRUE(b->GetChangedList().empty()) << c.what;
-    EXPECT_FALSE(b->GetRootStructs()[0]->modified) << c.what;
+    EXPECT_EQ(m_sel->GetNumber(), 2) << c.what;
+    EXPECT_EQ(m_title->GetText(), "Init") << c.what;
+    EXPECT_TRUE(m_b->GetChangedList().empty()) << c.what;
+    EXPECT_FALSE(m_b->GetRootStructs()[0]->modified) << c.what;
   }
   // A cancelled number offer ends a reset before the texts are offered; a cancelled text
   // offer cancels the numbers too.
-  first.cancel = false;
-  first.cancelTexts = true;
-  b->ResetValuesToDefaults({sel, title});
+  m_first.cancel = false;
+  m_first.cancelTexts = true;
+  m_b->ResetValuesToDefaults({m_sel, m_title});
   EXPECT_EQ(Take(), "1:numbers1 2:numbers1 1:texts1 2:texts1 ");
-  EXPECT_EQ(sel->GetNumber(), 2);
+  EXPECT_EQ(m_sel->GetNumber(), 2);
 }
 
 TEST_F(BufferObjectTest, ResetsOfferDefaultsAndMarkEveryValue) {
-  b->handlers.AddHandler(&first);
-  sel->SetNumber(0);
-  title->SetText("Xy");
-  b->ResetStructToDefaults(Struct(b, "sys.common"));
-  EXPECT_EQ(first.numbers, (std::vector<int32_t>{3, 1, 64, 64}));
-  EXPECT_EQ(first.texts, (std::vector<std::string>{"Init"}));
+  m_b->handlers.AddHandler(&m_first);
+  m_sel->SetNumber(0);
+  m_title->SetText("Xy");
+  m_b->ResetStructToDefaults(Struct(m_b, "sys.common"));
+  EXPECT_EQ(m_first.numbers, (std::vector<int32_t>{3, 1, 64, 64}));
+  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Init"}));
   EXPECT_EQ(Take(), "1:numbers4 1:texts1 1:after-5 ");
-  EXPECT_EQ(sel->GetNumber(), 3);
-  EXPECT_EQ(title->GetText(), "Init");
-  EXPECT_EQ(b->GetChangedList().size(), 5u);
+  EXPECT_EQ(m_sel->GetNumber(), 3);
+  EXPECT_EQ(m_title->GetText(), "Init");
+  EXPECT_EQ(m_b->GetChangedList().size(), 5u);
 }
 
 TEST_F(BufferObjectTest, CompletionSendsShowsAndFlushesTheChangedList) {
-  CMidiLog midi(&log);
-  CViewLog views(&log);
-  b->GetRootStructs()[0]->midiOutput = &midi;
+  CMidiLog midi(&m_log);
+  CViewLog views(&m_log);
+  m_b->GetRootStructs()[0]->midiOutput = &midi;
   objects[0]->viewObject = &views;
-  b->SetValueNumber(sel, 4, false);
-  b->SetValueNumber(sel, 5, true);
-  b->SetValueNumber(level, 1, true);
-  b->SetValueNumber(Value(b, "bank[0].slot.v"), 1, true);  // no output bound: not sent
-  EXPECT_TRUE(b->TransmitChanges());
-  EXPECT_TRUE(b->UpdateViews());
+  m_b->SetValueNumber(m_sel, 4, false);
+  m_b->SetValueNumber(m_sel, 5, true);
+  m_b->SetValueNumber(m_level, 1, true);
+  m_b->SetValueNumber(Value(m_b, "bank[0].slot.v"), 1, true);  // no output bound: not sent
+  EXPECT_TRUE(m_b->TransmitChanges());
+  EXPECT_TRUE(m_b->UpdateViews());
   // Neither empties the list: a second transmit sends the same values again.
-  EXPECT_TRUE(b->TransmitChanges());
+  EXPECT_TRUE(m_b->TransmitChanges());
   EXPECT_EQ(Take(), "send0 send0 send128 views4 send0 send0 send128 ");
-  b->ExcludeFromTransmit(sel);
-  b->TransmitChanges();
+  m_b->ExcludeFromTransmit(m_sel);
+  m_b->TransmitChanges();
   EXPECT_EQ(Take(), "send128 ");
-  b->FlushChanges();
-  EXPECT_TRUE(b->GetChangedList().empty());
-  b->SetValueNumber(sel, 1, true);
-  b->TransmitChanges();  // the exclusion ended with the flush
+  m_b->FlushChanges();
+  EXPECT_TRUE(m_b->GetChangedList().empty());
+  m_b->SetValueNumber(m_sel, 1, true);
+  m_b->TransmitChanges();  // the exclusion ended with the flush
   EXPECT_EQ(Take(), "send0 ");
   objects[0]->viewObject = nullptr;
-  EXPECT_FALSE(b->UpdateViews());
+  EXPECT_FALSE(m_b->UpdateViews());
 }
 
 TEST_F(BufferObjectTest, StructDataIsOfferedDecodedFromTheNewBytes) {
-  b->handlers.AddHandler(&first);
-  CQelStruct* common = Struct(b, "sys.common");
+  m_b->handlers.AddHandler(&m_first);
+  CQelStruct* common = Struct(m_b, "sys.common");
   std::vector<uint8_t> bytes(common->GetData()->size(), 0);
   bytes[0] = 6;
   std::copy_n("Keys", 4, bytes.begin() + 2);
   bytes[8] = 9;
-  EXPECT_FALSE(b->SetStructData(common, std::vector<uint8_t>(bytes.size() - 1)));
-  EXPECT_FALSE(b->SetStructData(common, std::vector<uint8_t>(bytes.size() + 1)));
-  EXPECT_FALSE(b->SetStructData(Struct(b, "sys"), {}));
+  EXPECT_FALSE(m_b->SetStructData(common, std::vector<uint8_t>(bytes.size() - 1)));
+  EXPECT_FALSE(m_b->SetStructData(common, std::vector<uint8_t>(bytes.size() + 1)));
+  EXPECT_FALSE(m_b->SetStructData(Struct(m_b, "sys"), {}));
   EXPECT_EQ(Take(), "");
 
-  first.cancel = true;
-  EXPECT_TRUE(b->SetStructData(common, bytes));
+  m_first.cancel = true;
+  EXPECT_TRUE(m_b->SetStructData(common, bytes));
   EXPECT_EQ(Take(), "1:numbers4 ");
-  EXPECT_EQ(sel->GetNumber(), 3);
-  first.cancel = false;
-  first.numbers.clear();
-  EXPECT_TRUE(b->SetStructData(common, bytes));
-  EXPECT_EQ(first.numbers, (std::vector<int32_t>{6, 0, 9, 0}));
-  EXPECT_EQ(first.texts, (std::vector<std::string>{"Keys"}));
+  EXPECT_EQ(m_sel->GetNumber(), 3);
+  m_first.cancel = false;
+  m_first.numbers.clear();
+  EXPECT_TRUE(m_b->SetStructData(common, bytes));
+  EXPECT_EQ(m_first.numbers, (std::vector<int32_t>{6, 0, 9, 0}));
+  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Keys"}));
   EXPECT_EQ(Take(), "1:numbers4 1:texts1 1:after+5 ");
   EXPECT_EQ(*common->GetData(), bytes);
-  EXPECT_EQ(title->GetText(), "Keys");
-  EXPECT_EQ(b->GetChangedList().size(), 5u);
+  EXPECT_EQ(m_title->GetText(), "Keys");
+  EXPECT_EQ(m_b->GetChangedList().size(), 5u);
 }
 
 TEST_F(BufferObjectTest, LoadStructSkipsWhatAHandlerTakes) {
-  b->handlers.AddHandler(&first);
-  CQelStruct* bank = b->GetRootStructs()[1];
+  m_b->handlers.AddHandler(&m_first);
+  CQelStruct* bank = m_b->GetRootStructs()[1];
   // bank[0] holds one leaf of one byte; a node holding it is read depth first.
-  first.skip = "slot";
-  first.skipBytes = 1;
+  m_first.skip = "slot";
+  m_first.skipBytes = 1;
   std::istringstream in(std::string("\x11\x22", 2));
-  EXPECT_TRUE(b->LoadStruct(bank, in));
+  EXPECT_TRUE(m_b->LoadStruct(bank, in));
   EXPECT_EQ(Take(), "1:read?1 ");
-  EXPECT_EQ(Value(b, "bank[0].slot.v")->GetNumber(), 5);
-  EXPECT_TRUE(b->GetChangedList().empty());
+  EXPECT_EQ(Value(m_b, "bank[0].slot.v")->GetNumber(), 5);
+  EXPECT_TRUE(m_b->GetChangedList().empty());
   EXPECT_EQ(in.get(), 0x22);  // the handler consumed the leaf's byte
 
-  first.skip.clear();
+  m_first.skip.clear();
   std::istringstream next(std::string("\x11", 1));
-  EXPECT_TRUE(b->LoadStruct(bank, next));
-  EXPECT_EQ(Value(b, "bank[0].slot.v")->GetNumber(), 0x11);
+  EXPECT_TRUE(m_b->LoadStruct(bank, next));
+  EXPECT_EQ(Value(m_b, "bank[0].slot.v")->GetNumber(), 0x11);
   EXPECT_EQ(Take(), "1:read?1 1:read1 ");
   std::istringstream empty;
-  EXPECT_FALSE(b->LoadStruct(bank, empty));
+  EXPECT_FALSE(m_b->LoadStruct(bank, empty));
 }
 
 TEST_F(BufferObjectTest, ReceivedValuesAreMarkedAndAnnounced) {
-  b->handlers.AddHandler(&first);
-  level->SetNumber(3);
-  EXPECT_TRUE(b->ReceiveChanges({level, sel}));
+  m_b->handlers.AddHandler(&m_first);
+  m_level->SetNumber(3);
+  EXPECT_TRUE(m_b->ReceiveChanges({m_level, m_sel}));
   EXPECT_EQ(Take(), "1:received2 ");
-  EXPECT_EQ(b->GetChangedList(), (std::vector<CQelBuffer*>{level, sel}));
+  EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_level, m_sel}));
 }
 
 // A handler that edits the same buffer object from its announcement.
@@ -293,30 +293,30 @@ TEST_F(BufferObjectTest, HandlerMayEditFromItsAnnouncement) {
       return false;
     }
   } follower;
-  follower.b = b;
-  follower.from = sel;
-  follower.to = level;
-  b->handlers.AddHandler(&follower);
-  b->SetValueNumber(sel, 2, true);
-  EXPECT_EQ(level->GetNumber(), 2);
-  EXPECT_EQ(b->GetChangedList(), (std::vector<CQelBuffer*>{sel, level}));
+  follower.b = m_b;
+  follower.from = m_sel;
+  follower.to = m_level;
+  m_b->handlers.AddHandler(&follower);
+  m_b->SetValueNumber(m_sel, 2, true);
+  EXPECT_EQ(m_level->GetNumber(), 2);
+  EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel, m_level}));
 }
 
 TEST_F(BufferObjectTest, EditsFromTwoThreadsDoNotOverlap) {
   // Host threads and the UI thread hold the lock across their sequences.
   auto work = [&](CQelValue* value) {
     for (int i = 0; i < 200; ++i) {
-      CQelBufferObject::CLock lock(*b);
-      b->SetValueNumber(value, i & 63, true);
-      b->UpdateViews();
-      b->FlushChanges();
+      CQelBufferObject::CLock lock(*m_b);
+      m_b->SetValueNumber(value, i & 63, true);
+      m_b->UpdateViews();
+      m_b->FlushChanges();
     }
   };
-  std::thread host(work, sel);
-  work(level);
+  std::thread host(work, m_sel);
+  work(m_level);
   host.join();
-  EXPECT_TRUE(b->GetChangedList().empty());
-  EXPECT_EQ(sel->GetNumber(), 199 & 63);
+  EXPECT_TRUE(m_b->GetChangedList().empty());
+  EXPECT_EQ(m_sel->GetNumber(), 199 & 63);
 }
 
 // Remembered values
@@ -324,13 +324,13 @@ TEST_F(BufferObjectTest, EditsFromTwoThreadsDoNotOverlap) {
 TEST_F(BufferObjectTest, ProfileListTextForm) {
   const char* key = "BufferObject/Value";
   std::vector<QelProfileEntry> entries;
-  b->SaveProfileValues({});
+  m_b->SaveProfileValues({});
   EXPECT_EQ(profile.values[key], "0,");
-  EXPECT_TRUE(b->LoadProfileValues(entries));
+  EXPECT_TRUE(m_b->LoadProfileValues(entries));
   EXPECT_TRUE(entries.empty());
-  b->SaveProfileValues({{"a.b", 0, 2, ""}, {"c", 1, 0, "Lead"}});
+  m_b->SaveProfileValues({{"a.b", 0, 2, ""}, {"c", 1, 0, "Lead"}});
   EXPECT_EQ(profile.values[key], "2,a.b,0,2,c,1,Lead");
-  ASSERT_TRUE(b->LoadProfileValues(entries));
+  ASSERT_TRUE(m_b->LoadProfileValues(entries));
   EXPECT_EQ(entries, (std::vector<QelProfileEntry>{{"a.b", 0, 2, ""}, {"c", 1, 0, "Lead"}}));
 
   const struct {
@@ -348,34 +348,34 @@ TEST_F(BufferObjectTest, ProfileListTextForm) {
   for (const auto& c : kCases) {
     profile.values[key] = c.text;
     std::vector<QelProfileEntry> read = {{"kept", 0, 0, ""}};
-    EXPECT_EQ(b->LoadProfileValues(read), c.readable) << c.text;
+    EXPECT_EQ(m_b->LoadProfileValues(read), c.readable) << c.text;
     EXPECT_EQ(read.size(), c.readable ? c.count : 1u) << c.text;
   }
   profile.values.erase(key);
-  EXPECT_TRUE(b->LoadProfileValues(entries));  // missing: the default "0"
+  EXPECT_TRUE(m_b->LoadProfileValues(entries));  // missing: the default "0"
   EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
-  b->SetValueNumber(sel, 6, true);
-  b->SetValueText(title, "Solo");
-  ASSERT_TRUE(b->StoreValueInProfile(sel));
-  ASSERT_TRUE(b->StoreValueInProfile(title));
-  b->SetValueNumber(sel, 7, true);
-  ASSERT_TRUE(b->StoreValueInProfile(sel));  // replaces its entry
+  m_b->SetValueNumber(m_sel, 6, true);
+  m_b->SetValueText(m_title, "Solo");
+  ASSERT_TRUE(m_b->StoreValueInProfile(m_sel));
+  ASSERT_TRUE(m_b->StoreValueInProfile(m_title));
+  m_b->SetValueNumber(m_sel, 7, true);
+  ASSERT_TRUE(m_b->StoreValueInProfile(m_sel));  // replaces its entry
   EXPECT_EQ(profile.values["BufferObject/Value"], "2,sys.common.sel,0,7,sys.common.title,1,Solo");
 
   // Values that the list cannot hold are refused and leave the list readable.
   for (const char* text : {"a,b", "    "}) {
-    title->SetText(text);
-    EXPECT_FALSE(b->StoreValueInProfile(title)) << text;
+    m_title->SetText(text);
+    EXPECT_FALSE(m_b->StoreValueInProfile(m_title)) << text;
   }
   std::vector<QelProfileEntry> entries;
-  EXPECT_TRUE(b->LoadProfileValues(entries));
+  EXPECT_TRUE(m_b->LoadProfileValues(entries));
   EXPECT_EQ(entries.size(), 2u);
 
   // Restart: a new system object restores the remembered values without telling anyone.
-  Close(b);
+  Close(m_b);
   CQelBufferObject* again = Open();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Value(again, "sys.common.sel")->GetNumber(), 7);
@@ -386,12 +386,12 @@ TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
 
 TEST_F(BufferObjectTest, RestoreClampsAndDropsEntriesOfGoneValues) {
   profile.values["BufferObject/Value"] = "3,sys.gone,0,1,sys.common.sel,0,99,sys.tone[1].level,0,-5";
-  EXPECT_TRUE(b->RestoreProfileValues());
-  EXPECT_EQ(sel->GetNumber(), 7);
-  EXPECT_EQ(Value(b, "sys.tone[1].level")->GetNumber(), 0);
+  EXPECT_TRUE(m_b->RestoreProfileValues());
+  EXPECT_EQ(m_sel->GetNumber(), 7);
+  EXPECT_EQ(Value(m_b, "sys.tone[1].level")->GetNumber(), 0);
   EXPECT_EQ(profile.values["BufferObject/Value"], "2,sys.common.sel,0,99,sys.tone[1].level,0,-5");
   profile.values["BufferObject/Value"] = "2,x";
-  EXPECT_FALSE(b->RestoreProfileValues());
-  EXPECT_FALSE(b->StoreValueInProfile(sel));
+  EXPECT_FALSE(m_b->RestoreProfileValues());
+  EXPECT_FALSE(m_b->StoreValueInProfile(m_sel));
   EXPECT_EQ(profile.values["BufferObject/Value"], "2,x");
 }

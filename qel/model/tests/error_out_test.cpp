@@ -21,15 +21,15 @@ struct CDialogLog : IQelMessageDialog {
 class ErrorOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.SetText(0, CodeReadFileError, "Cannot read.");
-    table.SetText(0, CodeWriteFileError, "Cannot write.");
-    table.SetText(1, CodeWriteFileError, "Column one.");
-    table.SetText(0, CodeManualOpenError, "No manual.");
-    table.SetText(0, CodeBrowserOpenError, "No browser.");
-    SetQelMessageTable(&table);
-    CQelErrorOut::SetMessageDialog(&dialog);
+    m_table.SetText(0, CodeReadFileError, "Cannot read.");
+    m_table.SetText(0, CodeWriteFileError, "Cannot write.");
+    m_table.SetText(1, CodeWriteFileError, "Column one.");
+    m_table.SetText(0, CodeManualOpenError, "No manual.");
+    m_table.SetText(0, CodeBrowserOpenError, "No browser.");
+    SetQelMessageTable(&m_table);
+    CQelErrorOut::SetMessageDialog(&m_dialog);
     CQelBufferedErrorOut::Flush();
-    dialog.shown.clear();
+    m_dialog.shown.clear();
   }
   void TearDown() override {
     CQelBufferedErrorOut::GetInstance().SetMode(CQelBufferedErrorOut::ModeLatestWins);
@@ -37,8 +37,8 @@ class ErrorOutTest : public ::testing::Test {
     CQelErrorOut::SetMessageDialog(nullptr);
     SetQelMessageTable(nullptr);
   }
-  GT::CTextCodeTable table;
-  CDialogLog dialog;
+  GT::CTextCodeTable m_table;
+  CDialogLog m_dialog;
 };
 
 TEST_F(ErrorOutTest, BufferedOutputHoldsOneTextByMode) {
@@ -51,23 +51,23 @@ TEST_F(ErrorOutTest, BufferedOutputHoldsOneTextByMode) {
       {5, {}},
   };
   for (const auto& c : kCases) {
-    dialog.shown.clear();
+    m_dialog.shown.clear();
     CQelBufferedErrorOut::GetInstance().SetMode(c.mode);
     CQelBufferedErrorOut::ReportMessage(CodeReadFileError);
     CQelBufferedErrorOut::ReportMessage(CodeWriteFileError);
-    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_TRUE(m_dialog.shown.empty());
     CQelBufferedErrorOut::Flush();
     CQelBufferedErrorOut::Flush();  // nothing held any more
-    EXPECT_EQ(dialog.shown, c.shown) << c.mode;
+    EXPECT_EQ(m_dialog.shown, c.shown) << c.mode;
   }
 }
 
 TEST_F(ErrorOutTest, ImmediateOutputShowsAtOnce) {
   CQelErrorOut::ReportText("line one\nline two");
-  table.SetColumn(1);
+  m_table.SetColumn(1);
   CQelErrorOut::ReportMessage(CodeWriteFileError);
   CQelErrorOut::ReportMessage(40);  // a code without text shows an empty box
-  EXPECT_EQ(dialog.shown, (std::vector<std::string>{"line one\nline two", "Column one.", ""}));
+  EXPECT_EQ(m_dialog.shown, (std::vector<std::string>{"line one\nline two", "Column one.", ""}));
 }
 
 TEST_F(ErrorOutTest, TextWrittenWhileTheBoxIsOpenWaitsForTheNextFlush) {
@@ -90,9 +90,9 @@ TEST_F(ErrorOutTest, ShellFailuresAreReported) {
   // The native stand-in of the shell opens nothing, so both report their message.
   CQelEnvironment& environment = CQelEnvironment::GetInstance();
   environment.manualFolder = VELTRA_TEST_TMP_DIR "/manual-that-does-not-exist";
-  table.SetText(0, CodeManualFileName, "missing.pdf");
+  m_table.SetText(0, CodeManualFileName, "missing.pdf");
   environment.OpenManual();
-  table.SetText(0, 30, VELTRA_TEST_TMP_DIR "/missing-document.pdf");
+  m_table.SetText(0, 30, VELTRA_TEST_TMP_DIR "/missing-document.pdf");
   environment.OpenDocument(30);
-  EXPECT_EQ(dialog.shown, (std::vector<std::string>{"No manual.", "No browser."}));
+  EXPECT_EQ(m_dialog.shown, (std::vector<std::string>{"No manual.", "No browser."}));
 }

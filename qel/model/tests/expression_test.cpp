@@ -11,10 +11,10 @@ class ExpressionTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     ASSERT_TRUE(ReadScript());
-    b = Open();
-    ASSERT_NE(b, nullptr);
+    m_b = Open();
+    ASSERT_NE(m_b, nullptr);
   }
-  CQelBufferObject* b = nullptr;
+  CQelBufferObject* m_b = nullptr;
 };
 
 TEST_F(ExpressionTest, ConstantExpressionsEvaluate) {
@@ -83,7 +83,7 @@ TEST_F(ExpressionTest, ConstantExpressionsEvaluate) {
   for (const auto& c : kCases) {
     std::vector<CQelValueReference> refs;
     int32_t number = 0;
-    EXPECT_EQ(CQelExpression::Evaluate(c.text, *b, number, refs), c.ok) << c.text;
+    EXPECT_EQ(CQelExpression::Evaluate(c.text, *m_b, number, refs), c.ok) << c.text;
     if (c.ok || std::string(c.text) == "1,2") {
       EXPECT_EQ(number, c.number) << c.text;
     }
@@ -101,65 +101,65 @@ TEST_F(ExpressionTest, TokensSplitOutsideBracketsOnly) {
 TEST_F(ExpressionTest, NamesBindOnlyWhenAsked) {
   std::vector<CQelValueReference> refs;
   int32_t number = 0;
-  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.common.sel", *b, number, refs));
+  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.common.sel", *m_b, number, refs));
   EXPECT_EQ(number, 3);
   ASSERT_EQ(refs.size(), 1u);
 
   // The second name is not in the list: Evaluate fails, BindAndEvaluate binds it.
-  EXPECT_FALSE(CQelExpression::Evaluate("sys.common.sel,sys.common.other,+", *b, number, refs));
-  EXPECT_TRUE(CQelExpression::BindAndEvaluate("sys.common.sel,sys.common.other,+", *b, number, refs));
+  EXPECT_FALSE(CQelExpression::Evaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
+  EXPECT_TRUE(CQelExpression::BindAndEvaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
   EXPECT_EQ(number, 4);
   EXPECT_EQ(refs.size(), 2u);
 
   // Evaluation reads the current numbers of the bound values.
-  b->SetValueNumber(Value(b, "sys.common.other"), 6, true);
-  EXPECT_TRUE(CQelExpression::Evaluate("sys.common.sel,sys.common.other,+", *b, number, refs));
+  m_b->SetValueNumber(Value(m_b, "sys.common.other"), 6, true);
+  EXPECT_TRUE(CQelExpression::Evaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
   EXPECT_EQ(number, 9);
 
   // A string value, or a name that is not found, fails the whole expression; references bound
   // before the failure stay (the string value's too: it is bound before its kind is checked).
-  EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.tone[1].level,sys.common.title,+", *b, number, refs));
+  EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.tone[1].level,sys.common.title,+", *m_b, number, refs));
   EXPECT_EQ(refs.size(), 4u);
-  EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.common.nothing", *b, number, refs));
+  EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.common.nothing", *m_b, number, refs));
   EXPECT_EQ(refs.size(), 4u);
 }
 
 TEST_F(ExpressionTest, BracketedNameIsOneToken) {
   std::vector<CQelValueReference> refs;
   int32_t number = 0;
-  b->SetValueNumber(Value(b, "sys.tone[4].cutoff"), 1000, true);
-  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.tone[sys.common.sel,1,+].cutoff,1,+", *b, number, refs));
+  m_b->SetValueNumber(Value(m_b, "sys.tone[4].cutoff"), 1000, true);
+  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.tone[sys.common.sel,1,+].cutoff,1,+", *m_b, number, refs));
   EXPECT_EQ(number, 1001);
 }
 
 TEST_F(ExpressionTest, ReferencesResolveBracketsLeftToRight) {
-  CQelValue* sel = Value(b, "sys.common.sel");
-  CQelValue* other = Value(b, "sys.common.other");
+  CQelValue* sel = Value(m_b, "sys.common.sel");
+  CQelValue* other = Value(m_b, "sys.common.other");
   CQelValueReference r("sys.tone[sys.common.sel].level");
-  ASSERT_TRUE(r.Resolve(*b));
-  EXPECT_EQ(r.value, Value(b, "sys.tone[3].level"));
+  ASSERT_TRUE(r.Resolve(*m_b));
+  EXPECT_EQ(r.value, Value(m_b, "sys.tone[3].level"));
   EXPECT_EQ(r.dependencies, (std::vector<CQelBuffer*>{sel}));
 
   // Changing the selector and resolving again follows it; the dependencies start afresh.
-  b->SetValueNumber(sel, 5, true);
-  ASSERT_TRUE(r.Resolve(*b));
-  EXPECT_EQ(r.value, Value(b, "sys.tone[5].level"));
+  m_b->SetValueNumber(sel, 5, true);
+  ASSERT_TRUE(r.Resolve(*m_b));
+  EXPECT_EQ(r.value, Value(m_b, "sys.tone[5].level"));
   EXPECT_EQ(r.dependencies, (std::vector<CQelBuffer*>{sel}));
 
   // Two pairs: replaced left to right, the first pair's values listed first. The inner
   // reference's own dependencies follow it.
-  b->SetValueNumber(other, 1, true);
+  m_b->SetValueNumber(other, 1, true);
   CQelValueReference two("bank[sys.common.other].slot.v[sys.tone[sys.common.sel].level,100,-]");
-  EXPECT_FALSE(two.Resolve(*b));  // "bank[1].slot.v[0]" does not exist
+  EXPECT_FALSE(two.Resolve(*m_b));  // "bank[1].slot.v[0]" does not exist
   EXPECT_EQ(two.dependencies,
-            (std::vector<CQelBuffer*>{other, Value(b, "sys.tone[5].level"), sel}));
+            (std::vector<CQelBuffer*>{other, Value(m_b, "sys.tone[5].level"), sel}));
   CQelValueReference mix("sys.common.mix[sys.common.other]");
-  ASSERT_TRUE(mix.Resolve(*b));
-  EXPECT_EQ(mix.value, Value(b, "sys.common.mix[1]"));
+  ASSERT_TRUE(mix.Resolve(*m_b));
+  EXPECT_EQ(mix.value, Value(m_b, "sys.common.mix[1]"));
 }
 
 TEST_F(ExpressionTest, ReferenceEdgeCases) {
-  CQelValue* kept = Value(b, "sys.common.sel");
+  CQelValue* kept = Value(m_b, "sys.common.sel");
   const struct {
     const char* name;
     bool ok;
@@ -178,9 +178,9 @@ TEST_F(ExpressionTest, ReferenceEdgeCases) {
   for (const auto& c : kCases) {
     CQelValueReference r(c.name);
     r.value = kept;
-    EXPECT_EQ(r.Resolve(*b), c.ok) << c.name;
+    EXPECT_EQ(r.Resolve(*m_b), c.ok) << c.name;
     CQelBuffer* expected = nullptr;
-    if (c.value) expected = std::string(c.value) == "keep" ? kept : Value(b, c.value);
+    if (c.value) expected = std::string(c.value) == "keep" ? kept : Value(m_b, c.value);
     EXPECT_EQ(r.value, expected) << c.name;
   }
 }
@@ -190,12 +190,12 @@ TEST_F(ExpressionTest, ResolveAllStopsAtTheFirstFailure) {
                                           CQelValueReference("sys.common.gone"),
                                           CQelValueReference("sys.common.other")};
   TakeMonitor();
-  EXPECT_FALSE(CQelValueReference::ResolveAll(refs, *b));
+  EXPECT_FALSE(CQelValueReference::ResolveAll(refs, *m_b));
   EXPECT_EQ(TakeMonitor(), "Unable to convert value reference name sys.common.gone to value.\n");
   EXPECT_NE(refs[0].value, nullptr);
   EXPECT_EQ(refs[2].value, nullptr);
   EXPECT_EQ(CQelValueReference::FindByName(refs, "sys.common.other"), &refs[2]);
   EXPECT_EQ(CQelValueReference::FindByName(refs, "sys.common"), nullptr);
   refs.erase(refs.begin() + 1);
-  EXPECT_TRUE(CQelValueReference::ResolveAll(refs, *b));
+  EXPECT_TRUE(CQelValueReference::ResolveAll(refs, *m_b));
 }

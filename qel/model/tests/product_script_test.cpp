@@ -112,7 +112,7 @@ class ProductScriptTest : public ::testing::Test {
   static inline CQelSystemObject* object = nullptr;
   static inline std::vector<CQelRootStruct*> roots;
   static inline std::string failure;
-  CQelBufferManager& buffers = CQelBufferManager::GetInstance();
+  CQelBufferManager& m_buffers = CQelBufferManager::GetInstance();
 
   CQelStruct* Root(const std::string& name) {
     for (auto& r : roots)
@@ -139,8 +139,8 @@ TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
   for (auto& r : roots) names.push_back(r->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
 
-  ASSERT_EQ(buffers.midiStructs.size(), 1u);
-  EXPECT_EQ(buffers.midiStructs[0].children.at(0), QelTagText("name", "ms"));
+  ASSERT_EQ(m_buffers.midiStructs.size(), 1u);
+  EXPECT_EQ(m_buffers.midiStructs[0].children.at(0), QelTagText("name", "ms"));
 
   CQelDefinitionKeeper& midi = CQelSystem::GetInstance().GetDefinitionKeeper();
   ASSERT_EQ(midi.midiIns.size(), 1u);

@@ -29,28 +29,28 @@ class TreeTest : public ModelTest {
   // A root "sys" of `rootSize` bytes at `rootAddress` holding one leaf "common".
   void MakeTree(int32_t rootAddress = 0, const char* rootSize = "01 00", const char* leafAddress = "",
                 const char* leafSize = "10") {
-    root.reset(new CQelRootStruct);
+    m_root.reset(new CQelRootStruct);
     QelTagTextList rootTags = {{"name", "sys"}, {"size", rootSize}};
-    ASSERT_TRUE(buffers.ReadStruct(*root, rootTags, rootAddress, 0));
-    leaf = new CQelLeafStruct;
-    root->GetChildStructs()->push_back(leaf);
+    ASSERT_TRUE(buffers.ReadStruct(*m_root, rootTags, rootAddress, 0));
+    m_leaf = new CQelLeafStruct;
+    m_root->GetChildStructs()->push_back(m_leaf);
     QelTagTextList leafTags = {{"name", "common"}, {"address", leafAddress}, {"size", leafSize}};
-    ASSERT_TRUE(buffers.ReadStruct(*leaf, leafTags, 0, 0));
+    ASSERT_TRUE(buffers.ReadStruct(*m_leaf, leafTags, 0, 0));
   }
   // Appends a value read from `pairs` at the end of the previous one.
   bool AddValue(const std::string& type, QelTagTextList pairs) {
-    std::vector<CQelValue>& values = *leaf->GetValues();
+    std::vector<CQelValue>& values = *m_leaf->GetValues();
     const int32_t address = values.empty() ? 0 : values.back().GetRange().end.Get();
     values.emplace_back();
     if (buffers.ReadValue(values.back(), type, pairs, address) && pairs.empty()) return true;
     values.pop_back();
     return false;
   }
-  CQelValue& Value(size_t i) { return (*leaf->GetValues())[i]; }
-  Bytes Data() const { return *leaf->GetData(); }
+  CQelValue& Value(size_t i) { return (*m_leaf->GetValues())[i]; }
+  Bytes Data() const { return *m_leaf->GetData(); }
 
-  std::unique_ptr<CQelRootStruct> root;
-  CQelLeafStruct* leaf = nullptr;
+  std::unique_ptr<CQelRootStruct> m_root;
+  CQelLeafStruct* m_leaf = nullptr;
 };
 
 // Instantiates the fixture's "tone" type as one leaf, with the root struct element's tags as the
@@ -60,26 +60,26 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   const CQelTypeDefinition* tone = CQelTypeDefinition::Find(buffers.structTypes, "tone");
   ASSERT_NE(tone, nullptr);
   const CQelElementDefinition& sys = buffers.rootStructs.at(0);
-  root.reset(new CQelRootStruct);
+  m_root.reset(new CQelRootStruct);
   QelTagTextList rootTags = {{"name", "dev"}, {"size", "01 00"}};
-  ASSERT_TRUE(buffers.ReadStruct(*root, rootTags, 0, 0));
-  leaf = new CQelLeafStruct;
-  root->GetChildStructs()->push_back(leaf);
+  ASSERT_TRUE(buffers.ReadStruct(*m_root, rootTags, 0, 0));
+  m_leaf = new CQelLeafStruct;
+  m_root->GetChildStructs()->push_back(m_leaf);
   CQelTypeDefinition type = *tone;
   ASSERT_TRUE(CQelElementDefinition::ExpandMacros(sys.children, type.element.children));
   int32_t address = 0, size = 0;
   for (CQelElementDefinition& d : type.valuesOrControls) {
     ASSERT_TRUE(CQelElementDefinition::ExpandMacros(sys.children, d.children));
-    leaf->GetValues()->emplace_back();
-    ASSERT_TRUE(buffers.ApplyValueTags(d, leaf->GetValues()->back(), address)) << TakeMonitor();
-    address = leaf->GetValues()->back().GetRange().end.Get();
+    m_leaf->GetValues()->emplace_back();
+    ASSERT_TRUE(buffers.ApplyValueTags(d, m_leaf->GetValues()->back(), address)) << TakeMonitor();
+    address = m_leaf->GetValues()->back().GetRange().end.Get();
     size = std::max(size, address);
   }
-  ASSERT_TRUE(buffers.ApplyStructTags(type, *leaf, 0, size)) << TakeMonitor();
-  EXPECT_EQ(leaf->GetName(), "sys");
-  EXPECT_EQ(leaf->GetRange(), CQelAddressRange(0, 0x52));
-  ASSERT_TRUE(root->Associate(nullptr)) << TakeMonitor();
-  root->ResetToDefaults();
+  ASSERT_TRUE(buffers.ApplyStructTags(type, *m_leaf, 0, size)) << TakeMonitor();
+  EXPECT_EQ(m_leaf->GetName(), "sys");
+  EXPECT_EQ(m_leaf->GetRange(), CQelAddressRange(0, 0x52));
+  ASSERT_TRUE(m_root->Associate(nullptr)) << TakeMonitor();
+  m_root->ResetToDefaults();
 
   struct Case { const char* name; int32_t kind; int32_t begin, end, number; const char* text; };
   const Case cases[] = {
@@ -101,11 +101,11 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
       {"label", K::StringNx4, 60, 68, 0, "AB  "},
       {"tag & id", K::StringNx7, 0x50, 0x52, 0, "  "},
   };
-  ASSERT_EQ(leaf->GetValues()->size(), std::size(cases));
+  ASSERT_EQ(m_leaf->GetValues()->size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     CQelValue* v = nullptr;
-    ASSERT_TRUE(root->FindValue(std::string("dev.sys.") + c.name, v)) << c.name;
+    ASSERT_TRUE(m_root->FindValue(std::string("dev.sys.") + c.name, v)) << c.name;
     EXPECT_EQ(v, &Value(i));
     EXPECT_EQ(v->GetDefinition()->kind, c.kind) << c.name;
     EXPECT_EQ(v->GetRange(), CQelAddressRange(c.begin, c.end)) << c.name;
@@ -267,23 +267,23 @@ TEST_F(TreeTest, AssociateKeepsEveryRangeInsideItsParent) {
   for (const auto& c : cases) {
     MakeTree(0, "01 00", c.leafAddress, c.leafSize);
     ASSERT_TRUE(AddValue("int1x7", {{"name", "v"}, {"address", c.valueAddress}}));
-    EXPECT_EQ(root->Associate(nullptr), c.ok) << c.monitor;
+    EXPECT_EQ(m_root->Associate(nullptr), c.ok) << c.monitor;
     EXPECT_EQ(TakeMonitor(), c.monitor);
   }
   // Ranges made by program code are tested too: a negative begin never binds.
   MakeTree();
-  leaf->GetValues()->emplace_back();
+  m_leaf->GetValues()->emplace_back();
   CQelValueDefinition negative("neg", CQelAddressRange(-1, 0), K::Int1x7, 0, 127, 0, "", nullptr);
   Value(0).SetDefinition(&negative);
-  EXPECT_FALSE(root->Associate(nullptr));
+  EXPECT_FALSE(m_root->Associate(nullptr));
   Value(0).SetNumber(5);  // unbound: stores nothing and does not crash
   EXPECT_EQ(Value(0).GetNumber(), 0);
-  leaf->GetValues()->clear();
+  m_leaf->GetValues()->clear();
   CQelBufferDefinition inverted("node", CQelAddressRange(8, 4));
   auto* node = new CQelNodeStruct;
   node->SetDefinition(&inverted);
-  root->GetChildStructs()->push_back(node);
-  EXPECT_FALSE(root->Associate(nullptr));
+  m_root->GetChildStructs()->push_back(node);
+  EXPECT_FALSE(m_root->Associate(nullptr));
   EXPECT_EQ(TakeMonitor(), "Value address range exceeds parent struct's one. : sys.common.neg\n"
                            "Struct's address range exceeds parent struct's one. : sys.node\n");
 }
@@ -291,12 +291,12 @@ TEST_F(TreeTest, AssociateKeepsEveryRangeInsideItsParent) {
 TEST_F(TreeTest, FindByName) {
   MakeTree();
   ASSERT_TRUE(AddValue("int1x7", {{"name", "level"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
+  ASSERT_TRUE(m_root->Associate(nullptr));
   struct Case { const char* name; bool value; bool structFound; const CQelStruct* which; };
   const Case cases[] = {
       {"sys.common.level", true, false, nullptr},
-      {"sys.common", false, true, leaf},
-      {"sys", false, true, root.get()},
+      {"sys.common", false, true, m_leaf},
+      {"sys", false, true, m_root.get()},
       {"sys.", false, false, nullptr},
       {"sy.common.level", false, false, nullptr},
       {"sys.common.level.x", false, false, nullptr},
@@ -306,9 +306,9 @@ TEST_F(TreeTest, FindByName) {
   for (const auto& c : cases) {
     CQelValue* v = nullptr;
     CQelStruct* s = nullptr;
-    EXPECT_EQ(root->FindValue(c.name, v), c.value) << c.name;
+    EXPECT_EQ(m_root->FindValue(c.name, v), c.value) << c.name;
     EXPECT_EQ(v, c.value ? &Value(0) : nullptr) << c.name;
-    EXPECT_EQ(root->FindStruct(c.name, s), c.structFound) << c.name;
+    EXPECT_EQ(m_root->FindStruct(c.name, s), c.structFound) << c.name;
     EXPECT_EQ(s, c.which) << c.name;
   }
 }
@@ -317,25 +317,25 @@ TEST_F(TreeTest, WriteRangeCopiesTheOverlapAndListsValues) {
   MakeTree(0, "01 00", "18", "10");
   for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(AddValue("int4x7", {{"name", name}}));
   ASSERT_TRUE(AddValue("int4x7", {{"name", "d"}, {"address", "06"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
+  ASSERT_TRUE(m_root->Associate(nullptr));
   Bytes bytes(16);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
   std::vector<CQelValue*> touched;
-  EXPECT_TRUE(root->WriteRange(CQelAddressRange(0x10, 0x20), bytes.data(), touched));
+  EXPECT_TRUE(m_root->WriteRange(CQelAddressRange(0x10, 0x20), bytes.data(), touched));
   EXPECT_EQ(touched, (std::vector<CQelValue*>{&Value(0), &Value(1), &Value(3)}));
   const Bytes data = Data();
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 9), (Bytes{9, 10, 11, 12, 13, 14, 15, 16, 0}));
   touched.clear();
-  EXPECT_FALSE(root->WriteRange(CQelAddressRange(0x40, 0x50), bytes.data(), touched));
+  EXPECT_FALSE(m_root->WriteRange(CQelAddressRange(0x40, 0x50), bytes.data(), touched));
   EXPECT_TRUE(touched.empty());
 }
 
 TEST_F(TreeTest, CloneReadsItsOwnBytes) {
   MakeTree();
   ASSERT_TRUE(AddValue("int2x7", {{"name", "v"}, {"range", "0,16383"}, {"default", "5"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
-  root->ResetToDefaults();
-  std::unique_ptr<CQelStruct> copy(root->Clone());
+  ASSERT_TRUE(m_root->Associate(nullptr));
+  m_root->ResetToDefaults();
+  std::unique_ptr<CQelStruct> copy(m_root->Clone());
   CQelValue* copied = nullptr;
   ASSERT_TRUE(copy->FindValue("sys.common.v", copied));
   std::vector<CQelValue*> touched;
@@ -350,22 +350,22 @@ TEST_F(TreeTest, DumpsAndRelocation) {
   MakeTree(256, "10", "", "02");
   ASSERT_TRUE(AddValue("int1x7", {{"name", "v"}, {"range", "-64,63"}, {"default", "-1"}}));
   ASSERT_TRUE(AddValue("stringNx7", {{"name", "s"}, {"size", "01"}, {"default", "A"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
-  root->ResetToDefaults();
+  ASSERT_TRUE(m_root->Associate(nullptr));
+  m_root->ResetToDefaults();
   GT::CTextOutString out;
-  root->Dump(out);
+  m_root->Dump(out);
   EXPECT_EQ(static_cast<std::string>(out),
             "sys, begin=00 00 02 00, end=00 00 02 10, size=16\n"
             "    sys.common, begin=00 00 02 00, end=00 00 02 02, size=2, data=7F 41 \n"
             "        sys.common.v, begin=00 00 02 00, end=00 00 02 01, size=1, type=int1x7, range=-64 63, default=-1, value=-1\n"
             "        sys.common.s, begin=00 00 02 01, end=00 00 02 02, size=1, type=stringNx7, range=32 126, default=A, value=A\n");
   {
-    CQelBufferRelocator move(*leaf, 0x1000);
-    EXPECT_EQ(leaf->GetAbsoluteRange(), CQelAddressRange(0x1000, 0x1002));
+    CQelBufferRelocator move(*m_leaf, 0x1000);
+    EXPECT_EQ(m_leaf->GetAbsoluteRange(), CQelAddressRange(0x1000, 0x1002));
   }
-  EXPECT_EQ(leaf->GetAbsoluteRange(), CQelAddressRange(256, 258));
-  EXPECT_TRUE(Value(0).IsDescendantOf(root.get()));
-  EXPECT_FALSE(root->IsDescendantOf(root.get()));
+  EXPECT_EQ(m_leaf->GetAbsoluteRange(), CQelAddressRange(256, 258));
+  EXPECT_TRUE(Value(0).IsDescendantOf(m_root.get()));
+  EXPECT_FALSE(m_root->IsDescendantOf(m_root.get()));
 
   // Array elements after the first show only their names.
   std::unique_ptr<CQelRootStruct> bank(new CQelRootStruct);
@@ -393,8 +393,8 @@ TEST_F(TreeTest, NumbersIndicesAndTexts) {
   ASSERT_TRUE(AddValue("int1x7", {{"name", "n"}, {"range", "10,127"}}));
   ASSERT_TRUE(AddValue("stringNx7", {{"name", "s"}, {"size", "04"}, {"default", "AB"}}));
   ASSERT_TRUE(AddValue("stringNx4", {{"name", "w"}, {"size", "03"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
-  root->ResetToDefaults();
+  ASSERT_TRUE(m_root->Associate(nullptr));
+  m_root->ResetToDefaults();
   CQelValue& n = Value(0);
   CQelValue& s = Value(1);
   CQelValue& w = Value(2);
@@ -427,7 +427,7 @@ TEST_F(TreeTest, RepairAndTextRows) {
   MakeTree();
   ASSERT_TRUE(AddValue("int1x7", {{"name", "n"}, {"range", "0,100"}, {"default", "7"}}));
   ASSERT_TRUE(AddValue("stringNx7", {{"name", "s"}, {"size", "02"}, {"range", "65,90"}, {"default", "AB"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
+  ASSERT_TRUE(m_root->Associate(nullptr));
   struct Case { int32_t number; const char* text; bool useDefault; const char* report; int32_t after; const char* afterText; };
   const Case cases[] = {
       {50, "CD", false, "", 50, "CD"},
@@ -440,23 +440,23 @@ TEST_F(TreeTest, RepairAndTextRows) {
     Value(0).SetNumber(c.number);
     Value(1).SetTextRaw(c.text);
     GT::CTextOutString report;
-    root->RepairValues(c.useDefault, report);
+    m_root->RepairValues(c.useDefault, report);
     EXPECT_EQ(static_cast<std::string>(report), c.report);
     EXPECT_EQ(Value(0).GetNumber(), c.after);
     EXPECT_EQ(Value(1).GetText(), c.afterText);
   }
   std::ostringstream names, row;
-  root->WriteText(names, true);
-  root->WriteText(row, false);
+  m_root->WriteText(names, true);
+  m_root->WriteText(row, false);
   EXPECT_EQ(names.str(), "n\ts\t");
   EXPECT_EQ(row.str(), "20\tAB\t");
   // The last field may end with the stream.
   std::istringstream in("0x10\tXYZ");
-  root->ReadText(in, false);
+  m_root->ReadText(in, false);
   EXPECT_EQ(Value(0).GetNumber(), 16);
   EXPECT_EQ(Value(1).GetText(), "XY");
   std::istringstream skipped("1\tQQ\n");
-  root->ReadText(skipped, true);
+  m_root->ReadText(skipped, true);
   EXPECT_EQ(Value(0).GetNumber(), 16);
 }
 
@@ -464,19 +464,19 @@ TEST_F(TreeTest, SendToMidi) {
   MakeTree(0x100, "01 00", "10", "02");
   ASSERT_TRUE(AddValue("int1x7", {{"name", "a"}, {"default", "1"}}));
   ASSERT_TRUE(AddValue("int1x7", {{"name", "b"}, {"default", "2"}}));
-  ASSERT_TRUE(root->Associate(nullptr));
-  root->ResetToDefaults();
-  EXPECT_FALSE(leaf->SendToMidi());
+  ASSERT_TRUE(m_root->Associate(nullptr));
+  m_root->ResetToDefaults();
+  EXPECT_FALSE(m_leaf->SendToMidi());
   EXPECT_FALSE(Value(1).SendToMidi());
-  EXPECT_TRUE(root->SendToMidi());
+  EXPECT_TRUE(m_root->SendToMidi());
   CRecordingOutput output;
-  root->midiOutput = &output;
-  EXPECT_TRUE(root->SendToMidi());
+  m_root->midiOutput = &output;
+  EXPECT_TRUE(m_root->SendToMidi());
   EXPECT_TRUE(Value(1).SendToMidi());
   ASSERT_EQ(output.sent.size(), 2u);
   EXPECT_EQ(output.sent[0], (std::pair<int32_t, Bytes>{0x110, {1, 2}}));
   EXPECT_EQ(output.sent[1], (std::pair<int32_t, Bytes>{0x111, {2}}));
   std::ostringstream data;
-  EXPECT_TRUE(root->WriteData(data));
+  EXPECT_TRUE(m_root->WriteData(data));
   EXPECT_EQ(data.str(), std::string("\x01\x02", 2));
 }
