@@ -349,17 +349,30 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     }
   }
 
+  // A voice at rest is skipped for the whole pass here: only the others are claimed. Of
+  // those, a voice at rest costs a few nanoseconds a frame: only sounding voices are work
+  // worth waking a worker for.
+  uint32_t claim = 0;
+  int32_t claimed = 0, sounding = 0;
+  for (int i = 0; i < voices; ++i) {
+    CVt6Sim& sim = *m_parts[i].sim;
+    if (sim.SkipVoiceAtRest(i, frames)) {
+      std::fill_n(m_voiceBuffers[2 * i].data(), frames, 0.0f);
+      std::fill_n(m_voiceBuffers[2 * i + 1].data(), frames, 0.0f);
+      continue;
+    }
+    claim |= 1u << i;
+    ++claimed;
+    sounding += sim.VoiceAtRest(i) ? 0 : 1;
+  }
+
   // Publish the pass: a worker that claims a voice sees everything written before.
   m_passFrames = frames;
-  m_passVoices = voices;
+  m_passVoices = claimed;
   m_finished.store(0, std::memory_order_relaxed);
-  m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
-  // A voice at rest costs a few nanoseconds a frame: only sounding voices are work worth
-  // waking a worker for.
-  int32_t sounding = 0;
-  for (int i = 0; i < voices; ++i) sounding += m_parts[i].sim->VoiceAtRest(i) ? 0 : 1;
+  m_unclaimed.store(claim, std::memory_order_release);
   const int32_t helpers =
-      std::min({voices - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
+      std::min({claimed - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
   if (helpers > 0) {
     // Only as many workers as the pass asks for take part: those waiting awake
     // first, then sleepers woken for it.
@@ -380,12 +393,12 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   }
   {
     CDenormalGuard guard;  // voices render in the workers' floating-point modes wherever they run
-    RenderClaimedVoices(voices - 1, true);
+    if (claim != 0) RenderClaimedVoices(std::bit_width(claim) - 1, true);
   }
-  if (m_finished.load(std::memory_order_acquire) < voices) {
+  if (m_finished.load(std::memory_order_acquire) < claimed) {
     // A worker is rendering the last voices: it is at work, so wait awake a little.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
-    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < voices; ++i) {
+    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < claimed; ++i) {
       if (i % 64 != 0) {
         _mm_pause();
       } else if (std::chrono::steady_clock::now() >= until) {
@@ -396,13 +409,24 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
           std::this_thread::yield();
           continue;
         }
-        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= voices; });
+        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= claimed; });
         break;
       }
     }
   }
 
   CVt6Sim& common = *m_parts[kVoiceCount].sim;
+  // The stage reads the first sample of each voice's pair; skipped voices gave zeros.
+  bool silent = true;
+  for (int i = 0; i < voices && silent; ++i) {
+    if (!(claim & (1u << i))) continue;
+    const float* samples = m_voiceBuffers[2 * i].data();
+    for (int32_t j = 0; j < frames && silent; ++j) silent = samples[j] == 0.0f;
+  }
+  if (silent && common.RenderCommonAtRest(frames, left, right)) {
+    if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
+    return;
+  }
   const float* inputs[2 * kVoiceCount];
   for (int32_t j = 0; j < frames; ++j) {
     for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = m_voiceBuffers[k].data() + j;

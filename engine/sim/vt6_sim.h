@@ -146,6 +146,16 @@ class CVt6Sim : public CDspSim {
   // True when the next call of RunVoice(v) would skip the routine. Cheap; not
   // while another thread renders this simulator.
   bool VoiceAtRest(int v) const;
+  // Both render `frames` calls of a part at rest at once, exactly as the
+  // calls one by one would, and return true; they render nothing and return
+  // false unless the part is running, past its start-up silence, no register
+  // is moving and it rests (for the common stage: the caller also vouches
+  // that every voice sample of these frames is 0). A skipped voice leaves its
+  // outputs to the caller (they are 0); voice 0 never skips, as its LFO runs
+  // at rest.
+  bool SkipVoiceAtRest(int voice, int32_t frames);
+  bool RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight);
+
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
   //
@@ -231,8 +241,21 @@ class CVt6Sim : public CDspSim {
     float ringValue[kRingCount] = {};
     int32_t ringScanned[kRingCount] = {};  // samples from 0 found settled during the run
     float output[2] = {};      // the last frame's output
+    bool gateMoving = false;   // resting with the delay gate still moving
   };
   static constexpr int kMaxStateWords = 768;  // common state words, for the rest proof
+  // The selected delay program's wet gate and time glide: a counter that runs
+  // for seconds after a start, a gain that follows it and a glide toward the
+  // set time. They move on their own, from registers alone, and reach the
+  // output only through reads of the delay memory: while that memory holds
+  // nothing but negligible values the stage may rest with them still moving,
+  // and they are stepped alone, exactly as a full frame would, until one step
+  // leaves them unchanged.
+  static constexpr int kDelayGateWords = 5;
+  // Common word of the first gate word, or -1 when the program has none.
+  int32_t DelayGateFirstWord();
+  // One frame of the gate and glide alone; false when it changed nothing.
+  bool StepDelayGate();
   void RunCommonStage();
   void ClearCommonRest();
   bool ReverbMemorySettled() const;

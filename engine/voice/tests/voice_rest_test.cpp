@@ -2,6 +2,7 @@
 // sounds as it would have from a voice that never rested.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/sim/dsp_sim_handle.h"
@@ -144,4 +145,45 @@ TEST(VoiceRest, RegisterChangesAndProgramsWakeIt) {
   // Another oscillator program wakes it too.
   ASSERT_EQ(rig.Sim().SelectProgram(CVt6Sim::kProgOsc1, 3), 1);
   EXPECT_FALSE(rig.AtRest());
+}
+
+TEST(VoiceRest, APassSkippedAtOnceIsItsCallsOneByOne) {
+  // Two voices rest alike; one is called sample by sample, the other skips
+  // passes of 512 at once. The next note (after a number of samples that no
+  // pass size divides) sounds the same to the bit.
+  RestRig byCall(3), byPass(3);
+  for (RestRig* r : {&byCall, &byPass}) {
+    r->Set(VoiceReg::MGate, 1.0f);
+    for (int n = 0; n < 2000; ++n) r->Render();
+    r->Set(VoiceReg::MGate, 0.0f);
+    ASSERT_GE(RenderUntilRest(*r, 96000), 0);
+  }
+  constexpr int kSkipped = 40000 + 77;
+  for (int n = 0; n < kSkipped; ++n) ASSERT_EQ(byCall.Render(), 0.0f);
+  for (int n = 0; n < kSkipped; n += 512) ASSERT_TRUE(byPass.Sim().SkipVoiceAtRest(3, std::min(512, kSkipped - n)));
+  for (RestRig* r : {&byCall, &byPass}) r->Set(VoiceReg::MGate, 1.0f);
+  for (int n = 0; n < 4800; ++n) ASSERT_EQ(byPass.Render(), byCall.Render()) << n;
+  for (int w : {88, 361}) EXPECT_EQ(byPass.Word(w), byCall.Word(w)) << "word " << w;
+}
+
+TEST(VoiceRest, WhatAPassCannotSkip) {
+  struct Case {
+    const char* what;
+    int voice;
+    void (*change)(RestRig&);
+    bool skips;
+  };
+  const Case cases[] = {
+      {"at rest", 3, [](RestRig&) {}, true},
+      {"voice 0, whose LFO runs at rest", 0, [](RestRig&) {}, false},
+      {"a note", 3, [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }, false},
+      {"a register on its way", 3,
+       [](RestRig& r) { r.Sim().WriteSmoothed(3 * 135 + VoiceReg::LpfCutoff, 15, 0.9f); }, false},
+  };
+  for (const Case& c : cases) {
+    RestRig rig(c.voice);
+    ASSERT_GE(RenderUntilRest(rig, 96000), 0) << c.what;
+    c.change(rig);
+    EXPECT_EQ(rig.Sim().SkipVoiceAtRest(c.voice, 64), c.skips) << c.what;
+  }
 }
