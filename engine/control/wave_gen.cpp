@@ -352,13 +352,18 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   // A voice at rest is skipped for the whole pass here: only the others are claimed. Of
   // those, a voice at rest costs a few nanoseconds a frame: only sounding voices are work
   // worth waking a worker for.
+  // A skipped voice's samples are 0 and its buffers unused: voice 0's two take the
+  // indicator's registers, frame by frame, as its LFO runs on at rest.
   uint32_t claim = 0;
   int32_t claimed = 0, sounding = 0;
   for (int i = 0; i < voices; ++i) {
     CVt6Sim& sim = *m_parts[i].sim;
-    if (sim.SkipVoiceAtRest(i, frames)) {
-      std::fill_n(m_voiceBuffers[2 * i].data(), frames, 0.0f);
-      std::fill_n(m_voiceBuffers[2 * i + 1].data(), frames, 0.0f);
+    static constexpr int kLedRegisters[2] = {kLfoMarkerRegister, kLfoLevelRegister};
+    float* const led[2] = {m_voiceBuffers[0].data(), m_voiceBuffers[1].data()};
+    if (sim.SkipVoiceAtRest(i, frames, kLedRegisters, led)) {
+      if (i == 0) {
+        for (int32_t j = 0; j < frames; ++j) m_lfoLedMeter.Accumulate(led[0][j], led[1][j]);
+      }
       continue;
     }
     claim |= 1u << i;
@@ -427,9 +432,15 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
     return;
   }
+  // A skipped voice has no samples in its buffers: the stage takes 0 for it.
+  const float* buffers[2 * kVoiceCount];
+  for (int k = 0; k < 2 * kVoiceCount; ++k) {
+    const bool rendered = k / 2 >= voices || (claim & (1u << (k / 2))) != 0;
+    buffers[k] = rendered ? m_voiceBuffers[k].data() : nullptr;
+  }
   const float* inputs[2 * kVoiceCount];
   for (int32_t j = 0; j < frames; ++j) {
-    for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = m_voiceBuffers[k].data() + j;
+    for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = buffers[k] ? buffers[k] + j : nullptr;
     common.RenderCommon(inputs, left + j, right + j);
   }
   if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));

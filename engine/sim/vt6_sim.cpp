@@ -294,14 +294,6 @@ void CVt6Sim::RenderCommon(const float* const inputs[16], float* outLeft, float*
   AdvanceRamps();
 }
 
-bool CVt6Sim::SkipVoiceAtRest(int voice, int32_t frames) {
-  if (!m_running || startupCountdown > 0 || voice <= 0 || !m_activeRamps.empty() || !VoiceAtRest(voice)) {
-    return false;
-  }
-  m_rest[voice].skipped += frames;
-  return true;
-}
-
 bool CVt6Sim::RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight) {
   if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !CommonAtRest()) return false;
   CommonRest& rest = m_commonRest;

@@ -151,9 +151,12 @@ class CVt6Sim : public CDspSim {
   // false unless the part is running, past its start-up silence, no register
   // is moving and it rests (for the common stage: the caller also vouches
   // that every voice sample of these frames is 0). A skipped voice leaves its
-  // outputs to the caller (they are 0); voice 0 never skips, as its LFO runs
-  // at rest.
-  bool SkipVoiceAtRest(int voice, int32_t frames);
+  // outputs to the caller (they are 0). Voice 0's LFO runs at rest, frame by
+  // frame, for the panel's indicator: it skips only when given `watch`, two
+  // registers whose values after each frame it writes to seen[0][j] and
+  // seen[1][j].
+  bool SkipVoiceAtRest(int voice, int32_t frames, const int* watch = nullptr,
+                       float* const* seen = nullptr);
   bool RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight);
 
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
