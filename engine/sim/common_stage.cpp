@@ -183,7 +183,7 @@ void CVt6Sim::RunCommon() {
   CommonRest& rest = m_commonRest;
   if (rest.resting) {
     if (!CommonWakes()) {
-      if (rest.gateMoving) rest.gateMoving = StepDelayGate();
+      if (rest.gateMoving) rest.gateMoving = StepDelayGate(1);
       commonOutput[0] = rest.output[0];
       commonOutput[1] = rest.output[1];
       return;

@@ -143,15 +143,19 @@ int32_t CVt6Sim::DelayGateFirstWord() {
   return vt6::SelectedGateUnit(*this).firstWord;
 }
 
-bool CVt6Sim::StepDelayGate() {
+bool CVt6Sim::StepDelayGate(int32_t frames) {
   using namespace vt6;
   static_assert(kUSlope + 1 == kDelayGateWords);
   const GateUnit g = SelectedGateUnit(*this);
   if (!g.unit) return false;
-  Word before[kDelayGateWords];
-  std::memcpy(before, g.unit, sizeof before);
-  GateAndGlide(g.c, g.reg[kDT].f, common[13].f, g.mute, g.unit);
-  return std::memcmp(before, g.unit, sizeof before) != 0;
+  const float dt = g.reg[kDT].f, gate = common[13].f;
+  for (int32_t j = 0; j < frames; ++j) {
+    Word before[kDelayGateWords];
+    std::memcpy(before, g.unit, sizeof before);
+    GateAndGlide(g.c, dt, gate, g.mute, g.unit);
+    if (std::memcmp(before, g.unit, sizeof before) == 0) return false;
+  }
+  return true;
 }
 
 namespace vt6 {

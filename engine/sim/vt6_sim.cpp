@@ -297,7 +297,7 @@ void CVt6Sim::RenderCommon(const float* const inputs[16], float* outLeft, float*
 bool CVt6Sim::RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight) {
   if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !CommonAtRest()) return false;
   CommonRest& rest = m_commonRest;
-  for (int32_t j = 0; j < frames && rest.gateMoving; ++j) rest.gateMoving = StepDelayGate();
+  if (rest.gateMoving) rest.gateMoving = StepDelayGate(frames);
   for (int32_t j = 0; j < frames; ++j) {
     outLeft[j] = rest.output[0];
     outRight[j] = rest.output[1];

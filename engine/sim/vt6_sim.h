@@ -257,8 +257,9 @@ class CVt6Sim : public CDspSim {
   static constexpr int kDelayGateWords = 5;
   // Common word of the first gate word, or -1 when the program has none.
   int32_t DelayGateFirstWord();
-  // One frame of the gate and glide alone; false when it changed nothing.
-  bool StepDelayGate();
+  // Frames of the gate and glide alone; false once a frame changed nothing
+  // (the rest of the frames would not either).
+  bool StepDelayGate(int32_t frames);
   void RunCommonStage();
   void ClearCommonRest();
   bool ReverbMemorySettled() const;
