@@ -349,11 +349,11 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     }
   }
 
-  // A voice at rest is skipped for the whole pass here: only the others are claimed. Of
-  // those, a voice at rest costs a few nanoseconds a frame: only sounding voices are work
-  // worth waking a worker for.
+  // A voice at rest is skipped for the whole pass here and only the others are claimed.
   // A skipped voice's samples are 0 and its buffers unused: voice 0's two take the
-  // indicator's registers, frame by frame, as its LFO runs on at rest.
+  // indicator's registers, frame by frame, as its LFO runs on at rest. A claimed voice
+  // may still rest (it costs a few nanoseconds a frame): only sounding voices are work
+  // worth waking a worker for.
   uint32_t claim = 0;
   int32_t claimed = 0, sounding = 0;
   for (int i = 0; i < voices; ++i) {
