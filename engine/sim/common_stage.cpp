@@ -265,19 +265,28 @@ void CVt6Sim::RunCommon() {
     return;
   }
   // The delay gate may still move when what it gates is silent; it then goes
-  // on alone at rest.
+  // on alone at rest. The effect LFOs stop at rest and resume where they
+  // stood, so while one moves the gate must have settled first, as it must
+  // when its memory holds a sound.
   const int32_t gate = ringsNegligible ? DelayGateFirstWord() : -1;
-  bool gateMoves = false;
+  bool gateMoves = false, gateUnsettled = false, lfoMoves = false;
   int n = 0;
   for (const WordRange& r : kCommonStateWords) {
     for (int32_t k = r.first; k <= r.last; ++k, ++n) {
-      if (gate >= 0 && k >= gate && k < gate + kDelayGateWords) {
-        gateMoves = gateMoves || !SameFloatBits(m_stateSnapshot[n], CommonWord(k)->f);
-        continue;
+      const float was = m_stateSnapshot[n], now = CommonWord(k)->f;
+      const bool inGate = gate >= 0 && k >= gate && k < gate + kDelayGateWords;
+      if (inGate && !SameFloatBits(was, now)) gateMoves = true;
+      if (Settled(was, now)) continue;
+      if (FreeRunning(k)) {
+        lfoMoves = true;
+      } else if (inGate) {
+        gateUnsettled = true;
+      } else {
+        return;
       }
-      if (!Settled(m_stateSnapshot[n], CommonWord(k)->f) && !FreeRunning(k)) return;
     }
   }
+  if (gateUnsettled && lfoMoves) return;
   if (!ReverbMemorySettled()) return;
   rest.resting = true;
   rest.gateMoving = gateMoves;

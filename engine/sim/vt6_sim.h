@@ -251,9 +251,9 @@ class CVt6Sim : public CDspSim {
   // for seconds after a start, a gain that follows it and a glide toward the
   // set time. They move on their own, from registers alone, and reach the
   // output only through reads of the delay memory: while that memory holds
-  // nothing but negligible values the stage may rest with them still moving,
-  // and they are stepped alone, exactly as a full frame would, until one step
-  // leaves them unchanged.
+  // nothing but negligible values and no effect LFO moves, the stage may rest
+  // with them still moving, and they are stepped alone, exactly as a full
+  // frame would, until one step leaves them unchanged.
   static constexpr int kDelayGateWords = 5;
   // Common word of the first gate word, or -1 when the program has none.
   int32_t DelayGateFirstWord();
