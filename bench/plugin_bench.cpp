@@ -112,12 +112,14 @@ struct Instance {
   Vst2::Effect* effect;
 };
 
-// Arguments: engine rate, instances, block size.
+// Arguments: engine rate, instances, block size, and 1 for the phrase or 0 for nothing
+// playing (an idle instance: after its first seconds the voices and the effects rest).
 void BM_PluginRender(benchmark::State& state) {
   const auto engineRate = static_cast<int32_t>(state.range(0));
   const auto instanceCount = static_cast<int32_t>(state.range(1));
   const auto block = static_cast<int32_t>(state.range(2));
-  const std::vector<BlockEvents> blocks = CutIntoBlocks(DensePhrase(), block);
+  const bool playing = state.range(3) != 0;
+  const std::vector<BlockEvents> blocks = CutIntoBlocks(playing ? DensePhrase() : std::vector<TimedEvent>{}, block);
   std::vector<std::unique_ptr<Instance>> instances;
   for (int32_t i = 0; i < instanceCount; ++i) instances.push_back(std::make_unique<Instance>(engineRate));
   std::vector<float> left(block), right(block);
@@ -140,8 +142,9 @@ void BM_PluginRender(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PluginRender)
-    ->ArgNames({"engine", "instances", "block"})
-    ->ArgsProduct({{44100, 96000}, {1, 4}, {64, 512}})
+    ->ArgNames({"engine", "instances", "block", "notes"})
+    ->ArgsProduct({{44100, 96000}, {1, 4}, {64, 512}, {1}})
+    ->ArgsProduct({{44100, 96000}, {1}, {64, 512}, {0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -333,17 +333,35 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     }
   }
 
+  // A voice at rest is skipped for the whole pass here and only the others are claimed.
+  // A skipped voice's samples are 0 and its buffers unused: voice 0's two take the
+  // indicator's registers, frame by frame, as its LFO runs on at rest. A claimed voice
+  // may still rest (it costs a few nanoseconds a frame): only sounding voices are work
+  // worth waking a worker for.
+  uint32_t claim = 0;
+  int32_t claimed = 0, sounding = 0;
+  for (int i = 0; i < voices; ++i) {
+    CVt6Sim& sim = *m_parts[i].sim;
+    static constexpr int kLedRegisters[2] = {kLfoMarkerRegister, kLfoLevelRegister};
+    float* const led[2] = {m_voiceBuffers[0].data(), m_voiceBuffers[1].data()};
+    if (sim.SkipVoiceAtRest(i, frames, kLedRegisters, led)) {
+      if (i == 0) {
+        for (int32_t j = 0; j < frames; ++j) m_lfoLedMeter.Accumulate(led[0][j], led[1][j]);
+      }
+      continue;
+    }
+    claim |= 1u << i;
+    ++claimed;
+    sounding += sim.VoiceAtRest(i) ? 0 : 1;
+  }
+
   // Publish the pass: a worker that claims a voice sees everything written before.
   m_passFrames = frames;
-  m_passVoices = voices;
+  m_passVoices = claimed;
   m_finished.store(0, std::memory_order_relaxed);
-  m_unclaimed.store((1u << voices) - 1u, std::memory_order_release);
-  // A voice at rest costs a few nanoseconds a frame: only sounding voices are work worth
-  // waking a worker for.
-  int32_t sounding = 0;
-  for (int i = 0; i < voices; ++i) sounding += m_parts[i].sim->VoiceAtRest(i) ? 0 : 1;
+  m_unclaimed.store(claim, std::memory_order_release);
   const int32_t helpers =
-      std::min({voices - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
+      std::min({claimed - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
   if (helpers > 0) {
     // Only as many workers as the pass asks for take part: those waiting awake
     // first, then sleepers woken for it.
@@ -364,12 +382,12 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   }
   {
     CDenormalGuard guard;  // voices render in the workers' floating-point modes wherever they run
-    RenderClaimedVoices(voices - 1, true);
+    if (claim != 0) RenderClaimedVoices(std::bit_width(claim) - 1, true);
   }
-  if (m_finished.load(std::memory_order_acquire) < voices) {
+  if (m_finished.load(std::memory_order_acquire) < claimed) {
     // A worker is rendering the last voices: it is at work, so wait awake a little.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
-    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < voices; ++i) {
+    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < claimed; ++i) {
       if (i % 64 != 0) {
         _mm_pause();
       } else if (std::chrono::steady_clock::now() >= until) {
@@ -380,16 +398,33 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
           std::this_thread::yield();
           continue;
         }
-        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= voices; });
+        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= claimed; });
         break;
       }
     }
   }
 
   CVt6Sim& common = *m_parts[kVoiceCount].sim;
+  // The stage reads the first sample of each voice's pair; skipped voices gave zeros.
+  bool silent = true;
+  for (int i = 0; i < voices && silent; ++i) {
+    if (!(claim & (1u << i))) continue;
+    const float* samples = m_voiceBuffers[2 * i].data();
+    for (int32_t j = 0; j < frames && silent; ++j) silent = samples[j] == 0.0f;
+  }
+  if (silent && common.RenderCommonAtRest(frames, left, right)) {
+    if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
+    return;
+  }
+  // A skipped voice has no samples in its buffers: the stage takes 0 for it.
+  const float* buffers[2 * kVoiceCount];
+  for (int k = 0; k < 2 * kVoiceCount; ++k) {
+    const bool rendered = k / 2 >= voices || (claim & (1u << (k / 2))) != 0;
+    buffers[k] = rendered ? m_voiceBuffers[k].data() : nullptr;
+  }
   const float* inputs[2 * kVoiceCount];
   for (int32_t j = 0; j < frames; ++j) {
-    for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = m_voiceBuffers[k].data() + j;
+    for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = buffers[k] ? buffers[k] + j : nullptr;
     common.RenderCommon(inputs, left + j, right + j);
   }
   if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));

@@ -183,6 +183,7 @@ void CVt6Sim::RunCommon() {
   CommonRest& rest = m_commonRest;
   if (rest.resting) {
     if (!CommonWakes()) {
+      if (rest.gateMoving) rest.gateMoving = StepDelayGate(1);
       commonOutput[0] = rest.output[0];
       commonOutput[1] = rest.output[1];
       return;
@@ -215,6 +216,7 @@ void CVt6Sim::RunCommon() {
   // one of the run. Once the scan or the run covers the ring, it holds that
   // value everywhere and every read of it gives that value again.
   bool ringsSettled = true;
+  bool ringsNegligible = true;  // every ring written this frame holds negligible values
   for (int i = 0; i < kRingCount; ++i) {
     if (rings[i].position == positions[i]) continue;
     const int32_t length = kRingLayout[i].length;
@@ -236,6 +238,7 @@ void CVt6Sim::RunCommon() {
       scanned = k < end ? 0 : end;
     }
     if (run < length && scanned < length) ringsSettled = false;
+    if (!Negligible(BitsOf(rest.ringValue[i]))) ringsNegligible = false;
   }
 
   // Silence out of the stage is whatever constant its clipper makes of 0.
@@ -261,14 +264,32 @@ void CVt6Sim::RunCommon() {
       !SameFloatBits(fadeBefore, reverbFadeGain) || delayVariantBefore != lastDelayVariant) {
     return;
   }
+  // The delay gate may still move when what it gates is silent; it then goes
+  // on alone at rest. The effect LFOs stop at rest and resume where they
+  // stood, so while one moves the gate must have settled first, as it must
+  // when its memory holds a sound.
+  const int32_t gate = ringsNegligible ? DelayGateFirstWord() : -1;
+  bool gateMoves = false, gateUnsettled = false, lfoMoves = false;
   int n = 0;
   for (const WordRange& r : kCommonStateWords) {
     for (int32_t k = r.first; k <= r.last; ++k, ++n) {
-      if (!Settled(m_stateSnapshot[n], CommonWord(k)->f) && !FreeRunning(k)) return;
+      const float was = m_stateSnapshot[n], now = CommonWord(k)->f;
+      const bool inGate = gate >= 0 && k >= gate && k < gate + kDelayGateWords;
+      if (inGate && !SameFloatBits(was, now)) gateMoves = true;
+      if (Settled(was, now)) continue;
+      if (FreeRunning(k)) {
+        lfoMoves = true;
+      } else if (inGate) {
+        gateUnsettled = true;
+      } else {
+        return;
+      }
     }
   }
+  if (gateUnsettled && lfoMoves) return;
   if (!ReverbMemorySettled()) return;
   rest.resting = true;
+  rest.gateMoving = gateMoves;
   rest.serial = m_writeSerial;
   rest.efx = programSelection[kProgEfx];
   rest.dly = programSelection[kProgDly];

@@ -1,5 +1,7 @@
 // The delay programs: the stereo delay, the pan delay with its second tap, and
 // the delay stage of the delay-and-chorus program.
+#include <cstring>
+
 #include "engine/sim/common_programs.h"
 
 namespace vt6 {
@@ -96,7 +98,67 @@ constexpr int kDelayRegs = 661, kDelayState = 624;
 constexpr int kPanRegs = 262863, kPanState = 262839;
 constexpr int kStageRegs = 400337, kStageState = 400300;
 
+// The gate and glide of the selected delay program: what GateAndGlide takes.
+struct GateUnit {
+  const Word* reg = nullptr;  // from "Delay Time"
+  const Word* c = nullptr;    // counter step onwards
+  float mute = 0.0f;
+  Word* unit = nullptr;
+  int32_t firstWord = -1;     // common word of unit[kUZ]
+};
+
+GateUnit SelectedGateUnit(CVt6Sim& s) {
+  GateUnit g;
+  switch (s.programSelection[CVt6Sim::kProgDly]) {
+    case 0:
+      g.reg = &s.common[kDelayRegs];
+      g.c = g.reg + kConst + 1;
+      g.mute = g.reg[kMute].f;
+      g.firstWord = kDelayState + 2 * kChannelWords;
+      g.unit = &s.common[g.firstWord];
+      break;
+    case 1:
+      g.reg = Area1(s).at(kPanRegs);
+      g.c = g.reg + 27;
+      g.mute = g.reg[16].f;
+      g.firstWord = kPanState + kChannelWords;
+      g.unit = Area1(s).at(g.firstWord);
+      break;
+    case 5:
+      g.reg = Area4(s).at(kStageRegs);
+      g.c = g.reg + kConst + 1;
+      g.mute = g.reg[kMute].f;
+      g.firstWord = kStageState + 2 * kChannelWords;
+      g.unit = Area4(s).at(g.firstWord);
+      break;
+    default: break;
+  }
+  return g;
+}
+
 }  // namespace
+}  // namespace vt6
+
+int32_t CVt6Sim::DelayGateFirstWord() {
+  return vt6::SelectedGateUnit(*this).firstWord;
+}
+
+bool CVt6Sim::StepDelayGate(int32_t frames) {
+  using namespace vt6;
+  static_assert(kUSlope + 1 == kDelayGateWords);
+  const GateUnit g = SelectedGateUnit(*this);
+  if (!g.unit) return false;
+  const float dt = g.reg[kDT].f, gate = common[13].f;
+  for (int32_t j = 0; j < frames; ++j) {
+    Word before[kDelayGateWords];
+    std::memcpy(before, g.unit, sizeof before);
+    GateAndGlide(g.c, dt, gate, g.mute, g.unit);
+    if (std::memcmp(before, g.unit, sizeof before) == 0) return false;
+  }
+  return true;
+}
+
+namespace vt6 {
 
 void RunDelay(CVt6Sim& s, float* l, float* r) {
   Word* st = &s.common[kDelayState];

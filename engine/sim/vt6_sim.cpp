@@ -293,3 +293,18 @@ void CVt6Sim::RenderCommon(const float* const inputs[16], float* outLeft, float*
   }
   AdvanceRamps();
 }
+
+bool CVt6Sim::RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight) {
+  if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !CommonAtRest()) return false;
+  CommonRest& rest = m_commonRest;
+  if (rest.gateMoving) rest.gateMoving = StepDelayGate(frames);
+  for (int32_t j = 0; j < frames; ++j) {
+    outLeft[j] = rest.output[0];
+    outRight[j] = rest.output[1];
+  }
+  if (frames > 0) {
+    commonOutput[0] = rest.output[0];
+    commonOutput[1] = rest.output[1];
+  }
+  return true;
+}

@@ -146,6 +146,19 @@ class CVt6Sim : public CDspSim {
   // True when the next call of RunVoice(v) would skip the routine. Cheap; not
   // while another thread renders this simulator.
   bool VoiceAtRest(int v) const;
+  // Both render `frames` calls of a part at rest at once, exactly as the
+  // calls one by one would, and return true; they render nothing and return
+  // false unless the part is running, past its start-up silence, no register
+  // is moving and it rests (for the common stage: the caller also vouches
+  // that every voice sample of these frames is 0). A skipped voice leaves its
+  // outputs to the caller (they are 0). Voice 0's LFO runs at rest, frame by
+  // frame, for the panel's indicator: it skips only when given `watch`, two
+  // registers whose values after each frame it writes to seen[0][j] and
+  // seen[1][j].
+  bool SkipVoiceAtRest(int voice, int32_t frames, const int* watch = nullptr,
+                       float* const* seen = nullptr);
+  bool RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight);
+
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
   //
@@ -231,8 +244,22 @@ class CVt6Sim : public CDspSim {
     float ringValue[kRingCount] = {};
     int32_t ringScanned[kRingCount] = {};  // samples from 0 found settled during the run
     float output[2] = {};      // the last frame's output
+    bool gateMoving = false;   // resting with the delay gate still moving
   };
   static constexpr int kMaxStateWords = 768;  // common state words, for the rest proof
+  // The selected delay program's wet gate and time glide: a counter that runs
+  // for seconds after a start, a gain that follows it and a glide toward the
+  // set time. They move on their own, from registers alone, and reach the
+  // output only through reads of the delay memory: while that memory holds
+  // nothing but negligible values and no effect LFO moves, the stage may rest
+  // with them still moving, and they are stepped alone, exactly as a full
+  // frame would, until one step leaves them unchanged.
+  static constexpr int kDelayGateWords = 5;
+  // Common word of the first gate word, or -1 when the program has none.
+  int32_t DelayGateFirstWord();
+  // Frames of the gate and glide alone; false once a frame changed nothing
+  // (the rest of the frames would not either).
+  bool StepDelayGate(int32_t frames);
   void RunCommonStage();
   void ClearCommonRest();
   bool ReverbMemorySettled() const;

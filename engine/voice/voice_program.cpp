@@ -124,4 +124,25 @@ bool CVt6Sim::VoiceAtRest(int v) const {
          rest.osc2 == programSelection[kProgOsc2];
 }
 
+bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* const* seen) {
+  if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !VoiceAtRest(v)) return false;
+  if (v == 0) {
+    if (!watch || !seen) return false;
+    for (int i = 0; i < 2; ++i) {
+      if (watch[i] < 0 || watch[i] >= m_registerCount) return false;
+    }
+    const float* a = m_registers[static_cast<size_t>(watch[0])].value;
+    const float* b = m_registers[static_cast<size_t>(watch[1])].value;
+    const VoiceWords w{&voices[0].w[0].f};
+    const VoiceWords c{&common[0].f};
+    for (int32_t j = 0; j < frames; ++j) {
+      RunVoiceLfo(w, c);
+      seen[0][j] = *a;
+      seen[1][j] = *b;
+    }
+  }
+  m_rest[v].skipped += frames;
+  return true;
+}
+
 float CVt6Sim::NoiseStep(float x) { return voice_detail::NoiseStep(x); }

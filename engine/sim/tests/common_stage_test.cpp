@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1019,4 +1020,57 @@ TEST(Rest, WhatKeepsTheStageAwake) {
   rig.sim->CommonWord(kDelayGateCounterWord)->f = 32.0f;
   rig.sim->ReverbMemory()[12345] = 1e-6f;
   EXPECT_EQ(FramesToRest(rig, 8000), -1);
+}
+
+TEST(Rest, RestsWhileTheDelayGateCountsAndWakesAsIfItRan) {
+  // Right after a start the delay's wet gate counts for seconds; with nothing
+  // in the memory the stage rests meanwhile, steps the gate alone (frame by
+  // frame, or many frames at once as the engine asks between notes) and
+  // wakes with the gate where a stage that never rested has it: before it
+  // opened and after.
+  struct Case {
+    int unit;       // index in kDelayUnits
+    int wakeFrame;  // the first frame of the input
+    int restBy;     // frames; variant 5's chorus stage has a shorter gate of its own to count first
+  };
+  const Case cases[] = {{0, 5000, 4000}, {0, 14000, 4000}, {1, 14000, 4000}, {2, 14000, 10000}};
+  constexpr int kBlock = 64;
+  const auto x = Program(96000.0, 3000);
+  for (const Case& c : cases) {
+    const DelayCase& d = kDelayUnits[c.unit];
+    Rig& resting = Fresh(96000.0f, 0);
+    Rig& running = Fresh(96000.0f, 1);
+    for (Rig* r : {&resting, &running}) {
+      r->Dly(d.variant);
+      r->Set(d.time, 0.4f);  // the gate opens once its counter passes this
+      for (int reg : {d.dry, d.wet, d.on, d.mute, int{R::TapWetGain}, int{R::C5Mute}}) r->Set(reg, 1.0f);
+    }
+    std::vector<float> in(static_cast<size_t>(c.wakeFrame), 0.0f);
+    in.insert(in.end(), x.begin(), x.end());
+    in.resize(in.size() + 8000, 0.0f);  // the echo, 6554 frames later
+    int restedAt = -1;
+    for (size_t n = 0; n < in.size();) {
+      running.Set(R::PatchLevel, 1.0f);  // a write every frame keeps it running
+      float l1[kBlock], r1[kBlock], l2, r2;
+      const size_t block = std::min<size_t>(kBlock, in.size() - n);
+      bool zeros = true;
+      for (size_t j = 0; j < block; ++j) zeros = zeros && in[n + j] == 0.0f;
+      size_t frames = 1;
+      if (zeros && resting.sim->RenderCommonAtRest(static_cast<int32_t>(block), l1, r1)) {
+        if (restedAt < 0) restedAt = static_cast<int>(n);
+        frames = block;
+      } else {
+        resting.Frame(in[n], &l1[0], &r1[0]);
+      }
+      for (size_t j = 0; j < frames; ++j, ++n) {
+        if (j > 0) running.Set(R::PatchLevel, 1.0f);
+        running.Frame(in[n], &l2, &r2);
+        ASSERT_EQ(std::memcmp(&l1[j], &l2, sizeof l2), 0) << d.variant << " " << n;
+        ASSERT_EQ(std::memcmp(&r1[j], &r2, sizeof r2), 0) << d.variant << " " << n;
+      }
+    }
+    EXPECT_GE(restedAt, 0) << d.variant;
+    EXPECT_LT(restedAt, c.restBy) << d.variant;
+    EXPECT_FALSE(running.sim->CommonAtRest());
+  }
 }

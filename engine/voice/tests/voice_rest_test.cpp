@@ -2,7 +2,9 @@
 // sounds as it would have from a voice that never rested.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_registers.h"
@@ -144,4 +146,64 @@ TEST(VoiceRest, RegisterChangesAndProgramsWakeIt) {
   // Another oscillator program wakes it too.
   ASSERT_EQ(rig.Sim().SelectProgram(CVt6Sim::kProgOsc1, 3), 1);
   EXPECT_FALSE(rig.AtRest());
+}
+
+TEST(VoiceRest, APassSkippedAtOnceIsItsCallsOneByOne) {
+  // Two voices rest alike; one is called sample by sample, the other skips
+  // passes of 512 at once. The next note (after a number of samples that no
+  // pass size divides) sounds the same to the bit. Voice 0's LFO runs on at
+  // rest: its indicator registers follow it frame by frame either way.
+  const int watch[2] = {VoiceReg::ReadOnlyLfoSquare, VoiceReg::ReadOnlyLfoMix};
+  for (int voice : {3, 0}) {
+    SCOPED_TRACE(voice);
+    RestRig byCall(voice), byPass(voice);
+    for (RestRig* r : {&byCall, &byPass}) {
+      r->Set(VoiceReg::MGate, 1.0f);
+      for (int n = 0; n < 2000; ++n) r->Render();
+      r->Set(VoiceReg::MGate, 0.0f);
+      ASSERT_GE(RenderUntilRest(*r, 96000), 0);
+    }
+    constexpr int kSkipped = 40000 + 77;
+    std::vector<float> marker(kSkipped), level(kSkipped);
+    for (int n = 0; n < kSkipped; ++n) {
+      ASSERT_EQ(byCall.Render(), 0.0f);
+      marker[n] = byCall.Sim().ReadValue(watch[0]);
+      level[n] = byCall.Sim().ReadValue(watch[1]);
+    }
+    float a[512], b[512];
+    float* const seen[2] = {a, b};
+    for (int n = 0; n < kSkipped; n += 512) {
+      const int frames = std::min(512, kSkipped - n);
+      ASSERT_TRUE(byPass.Sim().SkipVoiceAtRest(voice, frames, watch, seen));
+      for (int j = 0; voice == 0 && j < frames; ++j) {
+        ASSERT_EQ(a[j], marker[n + j]) << n + j;
+        ASSERT_EQ(b[j], level[n + j]) << n + j;
+      }
+    }
+    for (RestRig* r : {&byCall, &byPass}) r->Set(VoiceReg::MGate, 1.0f);
+    for (int n = 0; n < 4800; ++n) ASSERT_EQ(byPass.Render(), byCall.Render()) << n;
+    for (int w : {88, 361}) EXPECT_EQ(byPass.Word(w), byCall.Word(w)) << "word " << w;
+  }
+}
+
+TEST(VoiceRest, WhatAPassCannotSkip) {
+  struct Case {
+    const char* what;
+    int voice;
+    void (*change)(RestRig&);
+    bool skips;
+  };
+  const Case cases[] = {
+      {"at rest", 3, [](RestRig&) {}, true},
+      {"voice 0 with nowhere to put its indicator", 0, [](RestRig&) {}, false},
+      {"a note", 3, [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }, false},
+      {"a register on its way", 3,
+       [](RestRig& r) { r.Sim().WriteSmoothed(3 * 135 + VoiceReg::LpfCutoff, 15, 0.9f); }, false},
+  };
+  for (const Case& c : cases) {
+    RestRig rig(c.voice);
+    ASSERT_GE(RenderUntilRest(rig, 96000), 0) << c.what;
+    c.change(rig);
+    EXPECT_EQ(rig.Sim().SkipVoiceAtRest(c.voice, 64), c.skips) << c.what;
+  }
 }
