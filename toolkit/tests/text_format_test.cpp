@@ -96,12 +96,14 @@ TEST(FormatString, UnknownConversionStopsAndShowsTheRest) {
 }
 
 TEST(FormatInt, Kinds) {
+  // clang-format off
   struct Case { int32_t value; int kind; const char* out; };
   const Case cases[] = {
       {-1, 2, "0xFFFFFFFF"}, {-1, 3, "-0x1"}, {255, 3, "0xFF"},  {5, 1, ""},     {-26, 3, "-0x1A"},
       {-26, 0, "-26"},       {0, 0, "0"},     {INT32_MIN, 0, "-2147483648"}, {INT32_MIN, 3, "-0x80000000"},
       {16, 2, "0x10"},       {16, 4, ""},     {16, -1, ""},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(GT::FormatInt(c.value, c.kind), c.out) << c.value << " kind " << c.kind;
   EXPECT_EQ(GT::FormatInt(int16_t{-1}, 2), "0xFFFFFFFF");  // sign-extended first
   EXPECT_EQ(GT::FormatInt64(-1, 2), "0xFFFFFFFFFFFFFFFF");
@@ -111,6 +113,7 @@ TEST(FormatInt, Kinds) {
 }
 
 TEST(FormatDouble, KindsPrecisionAndFlags) {
+  // clang-format off
   struct Case { double x; int kind, precision, flags; const char* out; };
   const Case cases[] = {
       {1.5, 3, 7, 0, "0x1.8000000"},
@@ -142,12 +145,14 @@ TEST(FormatDouble, KindsPrecisionAndFlags) {
       {1.0, 7, 3, 0, ""},
       {1.0, -1, 3, 0, ""},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(GT::FormatDouble(c.x, c.kind, c.precision, c.flags), c.out)
         << c.x << " kind " << c.kind << " p " << c.precision << " flags " << c.flags;
 }
 
 TEST(TryToInt, Grammar) {
+  // clang-format off
   struct Case { const char* text; bool ok; int32_t value; };
   const Case cases[] = {
       {"42", true, 42},       {" 42abc", true, 42},     {"0x2A", true, 42},    {"052", true, 42},
@@ -158,6 +163,7 @@ TEST(TryToInt, Grammar) {
       {"", false, 0},         {"abc", false, 0},        {"-", false, 0},       {"+", false, 0},
       {"x1", false, 0},       {nullptr, false, 0},      {"\xA0" "5", false, 0},  // 0xA0 is no white space
   };
+  // clang-format on
   for (const auto& c : cases) {
     int32_t v = 12345;
     EXPECT_EQ(GT::TryToInt(c.text, &v), c.ok) << Show(c.text);
