@@ -48,7 +48,14 @@ void BM_RenderStretches(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 // CPU time is the whole process's: workers that wait awake show there.
-BENCHMARK(BM_RenderStretches)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RenderStretches)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(128)
+    ->Arg(512)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // One render of no frames: the hand-over cost of a render call. (Workers are
 // woken only for a pass they can help with; BM_FirstPassAfterLull shows a wake.)
@@ -104,7 +111,8 @@ void BM_PatchChangeThenRender(benchmark::State& state) {
     e.Render(kBlock);
     benchmark::ClobberMemory();
   }
-  state.counters["ramps_started_per_change"] = static_cast<double>(smoothed.size() * CWaveGen::kPartCount);
+  state.counters["ramps_started_per_change"] =
+      static_cast<double>(smoothed.size() * CWaveGen::kPartCount);
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_PatchChangeThenRender)->UseRealTime()->MeasureProcessCPUTime();
@@ -164,7 +172,8 @@ void BM_ChordThroughConverter(benchmark::State& state) {
   converter.SetHostRate(kHostRate);
   std::vector<float> left(static_cast<size_t>(block)), right(left.size());
   float* out[2] = {left.data(), right.data()};
-  for (int32_t done = 0; done < kHostRate / 20; done += block) engine->ProcessResampled(out, 2, block, converter);
+  for (int32_t done = 0; done < kHostRate / 20; done += block)
+    engine->ProcessResampled(out, 2, block, converter);
   for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
     const ParamCodeMap::Pair& pair = ParamCodeMap::Pairs()[i];
     engine->SetParameter(pair.code, PrmDbGetEntry(pair.id).defaultValue);
@@ -172,12 +181,14 @@ void BM_ChordThroughConverter(benchmark::State& state) {
   for (int32_t key : {48, 52, 55, 59, 60, 64, 67, 71}) engine->NoteOn(key, 100);
   constexpr int32_t kFramesPerIteration = 9600;  // 0.2 s of host audio
   for (auto _ : state) {
-    for (int32_t done = 0; done < kFramesPerIteration; done += block) engine->ProcessResampled(out, 2, block, converter);
+    for (int32_t done = 0; done < kFramesPerIteration; done += block)
+      engine->ProcessResampled(out, 2, block, converter);
     benchmark::ClobberMemory();
   }
   engine->Stop();
-  state.counters["rtf"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerIteration / kHostRate,
-                                             benchmark::Counter::kIsRate);
+  state.counters["rtf"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerIteration / kHostRate,
+                         benchmark::Counter::kIsRate);
   state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
 BENCHMARK(BM_ChordThroughConverter)
@@ -207,7 +218,8 @@ void BM_BlockTimesWithPanelReads(benchmark::State& state) {
   if (state.range(0) != 0) {
     panel = std::thread([&] {
       while (!done.load()) {
-        benchmark::DoNotOptimize(engine->TakePeakLevel(0) + engine->TakePeakLevel(1) + engine->GetLfoLedLevel(0));
+        benchmark::DoNotOptimize(engine->TakePeakLevel(0) + engine->TakePeakLevel(1) +
+                                 engine->GetLfoLedLevel(0));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -219,7 +231,9 @@ void BM_BlockTimesWithPanelReads(benchmark::State& state) {
     for (int32_t b = 0; b < kBlocks; ++b) {
       const auto start = std::chrono::steady_clock::now();
       engine->ProcessResampled(out, 2, kBlockFrames, converter);
-      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      times.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
     }
   }
   done = true;
@@ -227,10 +241,16 @@ void BM_BlockTimesWithPanelReads(benchmark::State& state) {
   engine->Stop();
   std::sort(times.begin(), times.end());
   state.counters["worst_us"] = times.back();
-  state.counters["p999_us"] = times[static_cast<size_t>(0.999 * static_cast<double>(times.size() - 1))];
+  state.counters["p999_us"] =
+      times[static_cast<size_t>(0.999 * static_cast<double>(times.size() - 1))];
   state.counters["median_us"] = times[times.size() / 2];
 }
-BENCHMARK(BM_BlockTimesWithPanelReads)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockTimesWithPanelReads)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,7 +27,8 @@ void BM_ReadScript(benchmark::State& state) {
     CQelSystem::GetInstance().ClearDefinitions();
   }
   SetMonitorTextOut(nullptr);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(script.size()));
 }
 BENCHMARK(BM_ReadScript);
 

@@ -121,7 +121,8 @@ void BM_PluginRender(benchmark::State& state) {
   const bool playing = state.range(3) != 0;
   const std::vector<BlockEvents> blocks = CutIntoBlocks(playing ? DensePhrase() : std::vector<TimedEvent>{}, block);
   std::vector<std::unique_ptr<Instance>> instances;
-  for (int32_t i = 0; i < instanceCount; ++i) instances.push_back(std::make_unique<Instance>(engineRate));
+  for (int32_t i = 0; i < instanceCount; ++i)
+    instances.push_back(std::make_unique<Instance>(engineRate));
   std::vector<float> left(block), right(block);
   float* outputs[2] = {left.data(), right.data()};
   int64_t frames = 0;
@@ -137,8 +138,8 @@ void BM_PluginRender(benchmark::State& state) {
     }
     frames += kPhraseFrames;
   }
-  state.counters["rtf"] = benchmark::Counter(static_cast<double>(frames) / kHostRate,
-                                             benchmark::Counter::kIsRate);
+  state.counters["rtf"] =
+      benchmark::Counter(static_cast<double>(frames) / kHostRate, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_PluginRender)
@@ -183,9 +184,11 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
           }
           if (tick % 10 == 0) {
             void* data = nullptr;
-            const intptr_t size = effect->dispatcher(effect, Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
+            const intptr_t size =
+                effect->dispatcher(effect, Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
             if (size > 0) {
-              std::vector<uint8_t> copy(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+              std::vector<uint8_t> copy(static_cast<uint8_t*>(data),
+                                        static_cast<uint8_t*>(data) + size);
               effect->dispatcher(effect, Vst2::EffectOp::kSetChunk, 0, size, copy.data(), 0.0f);
             }
           }
@@ -199,9 +202,12 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
     for (int32_t b = 0; b < kBlocks; ++b) {
       const BlockEvents& events = blocks[static_cast<size_t>(b) % blocks.size()];
       const auto start = std::chrono::steady_clock::now();
-      instance.Dispatch(Vst2::EffectOp::kProcessEvents, 0, const_cast<uint8_t*>(events.list.data()));
+      instance.Dispatch(Vst2::EffectOp::kProcessEvents, 0,
+                        const_cast<uint8_t*>(events.list.data()));
       effect->processReplacing(effect, nullptr, outputs, kBlock);
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      micros.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
       benchmark::ClobberMemory();
     }
     stop = true;
@@ -211,7 +217,8 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
   if (micros.empty()) return;
   std::sort(micros.begin(), micros.end());
   state.counters["worst_us"] = micros.back();
-  state.counters["p999_us"] = micros[static_cast<size_t>(0.999 * static_cast<double>(micros.size() - 1))];
+  state.counters["p999_us"] =
+      micros[static_cast<size_t>(0.999 * static_cast<double>(micros.size() - 1))];
   state.counters["median_us"] = micros[micros.size() / 2];
 }
 

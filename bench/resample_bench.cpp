@@ -10,7 +10,7 @@
 namespace {
 
 class NoiseEngine : public IEngineSource {
-public:
+ public:
   NoiseEngine() : m_noise(8192) {
     uint32_t state = 1;
     for (float& v : m_noise) {
@@ -24,7 +24,7 @@ public:
         channels[c][f] = m_noise[static_cast<size_t>(m_pos + c)];
   }
 
-private:
+ private:
   std::vector<float> m_noise;
   int32_t m_pos = 0;
 };

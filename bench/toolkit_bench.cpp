@@ -11,7 +11,8 @@
 namespace {
 
 void BM_ToDouble(benchmark::State& state) {
-  const std::vector<std::string> texts = {"0.5", "-12.25", "440", "3.141592653589793", "1e-7", "0x1.8", "2.2250738585072011e-308"};
+  const std::vector<std::string> texts = {
+      "0.5", "-12.25", "440", "3.141592653589793", "1e-7", "0x1.8", "2.2250738585072011e-308"};
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(GT::ToDouble(texts[i]));

@@ -128,8 +128,8 @@ void BM_ClockReference(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) asm volatile("add $1, %0" : "+r"(x));
   }
   benchmark::DoNotOptimize(x);
-  state.counters["GHz"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000.0 * 1e-9,
-                                             benchmark::Counter::kIsRate);
+  state.counters["GHz"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 1000.0 * 1e-9, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ClockReference);
 

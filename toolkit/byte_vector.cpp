@@ -109,7 +109,8 @@ ByteVector TakeBytes(ByteCursor& cursor, size_t count) {
 
 bool WriteBytes(std::ostream& stream, const ByteVector& bytes) {
   if (bytes.empty()) return true;
-  stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  stream.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   return !stream.fail();
 }
 

@@ -48,14 +48,12 @@ std::vector<char32_t> DecodeUtf16(const std::wstring& text) {
 
 // The bytes 0x80 to 0x9F of Windows-1252; the five unassigned ones map to the
 // control characters of the same value, as the system does.
-const char16_t k1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t k1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t Decode1252(unsigned char b) {
-  return b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : b;
-}
+char32_t Decode1252(unsigned char b) { return b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : b; }
 
 bool Encode1252(char32_t cp, std::string& out) {
   if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) {
@@ -86,7 +84,8 @@ class Iconv {
     char* dst = buffer;
     size_t left = sizeof buffer;
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(m_cd, &src, &inSize, &dst, &left) == static_cast<size_t>(-1) || inSize != 0) return false;
+    if (iconv(m_cd, &src, &inSize, &dst, &left) == static_cast<size_t>(-1) || inSize != 0)
+      return false;
     out.append(buffer, static_cast<size_t>(dst - buffer));
     return true;
   }
@@ -130,8 +129,9 @@ std::string Encode932(const std::vector<char32_t>& cps) {
       out.push_back(static_cast<char>(cp));
       continue;
     }
-    const unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
-                                 static_cast<unsigned char>(cp >> 16), static_cast<unsigned char>(cp >> 24)};
+    const unsigned char in[4] = {
+        static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
+        static_cast<unsigned char>(cp >> 16), static_cast<unsigned char>(cp >> 24)};
     if (!cd.Convert(reinterpret_cast<const char*>(in), 4, out)) out.push_back('?');
   }
   return out;
@@ -148,15 +148,32 @@ std::wstring CCharacterCodeConverter::Utf8ToWide(const std::string& text) {
     const unsigned char b = s[i];
     int extra;
     char32_t cp, min;
-    if (b < 0x80) { cp = b; extra = 0; min = 0; }
-    else if (b >= 0xC2 && b < 0xE0) { cp = b & 0x1F; extra = 1; min = 0x80; }
-    else if (b >= 0xE0 && b < 0xF0) { cp = b & 0x0F; extra = 2; min = 0x800; }
-    else if (b >= 0xF0 && b < 0xF5) { cp = b & 0x07; extra = 3; min = 0x10000; }
-    else { out.push_back(static_cast<wchar_t>(kReplacement)); ++i; continue; }
+    if (b < 0x80) {
+      cp = b;
+      extra = 0;
+      min = 0;
+    } else if (b >= 0xC2 && b < 0xE0) {
+      cp = b & 0x1F;
+      extra = 1;
+      min = 0x80;
+    } else if (b >= 0xE0 && b < 0xF0) {
+      cp = b & 0x0F;
+      extra = 2;
+      min = 0x800;
+    } else if (b >= 0xF0 && b < 0xF5) {
+      cp = b & 0x07;
+      extra = 3;
+      min = 0x10000;
+    } else {
+      out.push_back(static_cast<wchar_t>(kReplacement));
+      ++i;
+      continue;
+    }
     size_t j = 1;
     for (; j <= static_cast<size_t>(extra) && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j)
       cp = (cp << 6) | (s[i + j] & 0x3F);
-    if (j <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+    if (j <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp < 0xE000)) {
       // An ill-formed sequence: replace it and go on after the bytes it took.
       out.push_back(static_cast<wchar_t>(kReplacement));
       i += j;
@@ -203,7 +220,8 @@ std::wstring CCharacterCodeConverter::AnsiToWide(const std::string& text) {
   if (GetThreadAnsiCodePage() == 932) return Decode932(text);
   std::wstring out;
   out.reserve(text.size());
-  for (char c : text) out.push_back(static_cast<wchar_t>(Decode1252(static_cast<unsigned char>(c))));
+  for (char c : text)
+    out.push_back(static_cast<wchar_t>(Decode1252(static_cast<unsigned char>(c))));
   return out;
 }
 

@@ -4,7 +4,9 @@
 
 namespace GT {
 
-bool GetSpaceRequired(const std::string& path, int64_t& required) { return GetSpaceRequired(path, 1, required); }
+bool GetSpaceRequired(const std::string& path, int64_t& required) {
+  return GetSpaceRequired(path, 1, required);
+}
 
 bool GetSpaceRequiredForFile(const std::string& path, int64_t& required) {
   int64_t size = 0;

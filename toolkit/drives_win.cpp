@@ -12,7 +12,8 @@
 namespace GT {
 namespace {
 
-const GUID kDiskInterface = {0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+const GUID kDiskInterface = {
+    0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 }  // namespace
 
@@ -40,7 +41,8 @@ bool QuerySetupSpace(const std::string& native, int64_t size, int64_t& required)
   std::string drive;
   SplitPathParts(native, &drive, nullptr, nullptr, nullptr);
   LONGLONG space = 0;
-  const bool queried = SetupQuerySpaceRequiredOnDriveA(list, drive.c_str(), &space, nullptr, 0) != FALSE;
+  const bool queried =
+      SetupQuerySpaceRequiredOnDriveA(list, drive.c_str(), &space, nullptr, 0) != FALSE;
   const bool destroyed = SetupDestroyDiskSpaceList(list) != FALSE;
   if (!queried || !destroyed) return false;
   required = space;
@@ -53,8 +55,8 @@ bool ClusterSpace(const std::string& path, int64_t size, int64_t& required) {
   std::string drive;
   SplitSharePath(FromNativePath(path), &drive, nullptr, nullptr, nullptr);
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(ToNativePath(drive + "/").c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                         &clusters))
+  if (!GetDiskFreeSpaceA(ToNativePath(drive + "/").c_str(), &sectorsPerCluster, &bytesPerSector,
+                         &freeClusters, &clusters))
     return false;
   const int64_t unit = static_cast<int64_t>(sectorsPerCluster) * bytesPerSector;
   if (unit <= 0) return false;
@@ -88,13 +90,13 @@ std::vector<std::pair<std::string, std::string>> ListDrives() {
 }
 
 bool GetDeviceNumber(const std::string& devicePath, uint32_t& number) {
-  HANDLE device = CreateFileA(devicePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE device = CreateFileA(devicePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return false;
   STORAGE_DEVICE_NUMBER record = {};
   DWORD returned = 0;
-  const BOOL ok = DeviceIoControl(device, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &record, sizeof record,
-                                  &returned, nullptr);
+  const BOOL ok = DeviceIoControl(device, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &record,
+                                  sizeof record, &returned, nullptr);
   CloseHandle(device);
   if (!ok) return false;
   number = record.DeviceNumber;
@@ -107,13 +109,15 @@ bool EjectDrive(const std::string& path) {
   if (GetDriveTypeA((drive + "\\").c_str()) != DRIVE_REMOVABLE) return false;
   uint32_t volumeNumber = 0;
   if (!GetDeviceNumber("\\\\.\\" + drive, volumeNumber)) return false;
-  HDEVINFO devices = SetupDiGetClassDevsA(&kDiskInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  HDEVINFO devices = SetupDiGetClassDevsA(&kDiskInterface, nullptr, nullptr,
+                                          DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   if (devices == INVALID_HANDLE_VALUE) return false;
   DEVINST instance = 0;
   bool found = false;
   SP_DEVICE_INTERFACE_DATA interfaceData = {};
   interfaceData.cbSize = sizeof interfaceData;
-  for (DWORD index = 0; !found && SetupDiEnumDeviceInterfaces(devices, nullptr, &kDiskInterface, index, &interfaceData);
+  for (DWORD index = 0; !found && SetupDiEnumDeviceInterfaces(devices, nullptr, &kDiskInterface,
+                                                              index, &interfaceData);
        ++index) {
     DWORD size = 0;
     SetupDiGetDeviceInterfaceDetailA(devices, &interfaceData, nullptr, 0, &size, nullptr);
@@ -123,7 +127,8 @@ bool EjectDrive(const std::string& path) {
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
     SP_DEVINFO_DATA info = {};
     info.cbSize = sizeof info;
-    if (!SetupDiGetDeviceInterfaceDetailA(devices, &interfaceData, detail, size, nullptr, &info)) continue;
+    if (!SetupDiGetDeviceInterfaceDetailA(devices, &interfaceData, detail, size, nullptr, &info))
+      continue;
     uint32_t number = 0;
     if (GetDeviceNumber(detail->DevicePath, number) && number == volumeNumber) {
       instance = info.DevInst;

@@ -18,11 +18,13 @@ class CEventSource {
   using Listener = IEventListenerX<Event>;
 
   void AddListener(Listener* listener) {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
       m_listeners.push_back(listener);
   }
   void RemoveListener(Listener* listener) {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
+                      m_listeners.end());
   }
   bool HasListeners() const { return !m_listeners.empty(); }
 
@@ -31,7 +33,8 @@ class CEventSource {
     // walk a copy and skip the ones removed meanwhile.
     const std::vector<Listener*> snapshot = m_listeners;
     for (Listener* l : snapshot) {
-      if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end()) l->OnEvent(event);
+      if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+        l->OnEvent(event);
     }
   }
 

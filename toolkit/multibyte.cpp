@@ -83,7 +83,9 @@ const char* NextChar(const char* position) {
   return position + 1;
 }
 
-char* NextChar(char* position) { return const_cast<char*>(NextChar(static_cast<const char*>(position))); }
+char* NextChar(char* position) {
+  return const_cast<char*>(NextChar(static_cast<const char*>(position)));
+}
 
 namespace {
 
@@ -92,7 +94,8 @@ template <class Fn>
 int WalkFrom(const std::string& text, int start, Fn fn) {
   if (start < 0 || static_cast<size_t>(start) > text.size()) return -1;
   const char* base = text.c_str();
-  for (size_t at = static_cast<size_t>(start); at < text.size(); at = static_cast<size_t>(NextChar(base + at) - base)) {
+  for (size_t at = static_cast<size_t>(start); at < text.size();
+       at = static_cast<size_t>(NextChar(base + at) - base)) {
     if (fn(at)) return static_cast<int>(at);
   }
   return -1;
@@ -105,7 +108,8 @@ int MbcsFindFirstOf(const std::string& text, const std::string& set, int start) 
 }
 
 int MbcsFind(const std::string& text, const std::string& pattern, int start) {
-  return WalkFrom(text, start, [&](size_t at) { return text.compare(at, pattern.size(), pattern) == 0; });
+  return WalkFrom(text, start,
+                  [&](size_t at) { return text.compare(at, pattern.size(), pattern) == 0; });
 }
 
 int MbcsFind(const std::string& text, char byte, int start) {
@@ -141,7 +145,8 @@ std::istream& ReadLine(std::istream& stream, std::string& line) {
 bool SkipUtf8Bom(std::istream& stream) {
   char b[3];
   if (!stream.read(b, 3)) return false;
-  if (static_cast<uint8_t>(b[0]) == 0xEF && static_cast<uint8_t>(b[1]) == 0xBB && static_cast<uint8_t>(b[2]) == 0xBF)
+  if (static_cast<uint8_t>(b[0]) == 0xEF && static_cast<uint8_t>(b[1]) == 0xBB &&
+      static_cast<uint8_t>(b[2]) == 0xBF)
     return true;
   stream.seekg(0, std::ios::beg);
   return false;

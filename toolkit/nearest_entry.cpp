@@ -42,7 +42,9 @@ int KeyTextDistance(const std::string& a, const std::string& b) {
     if (i >= a.size() || i >= b.size()) {
       d += 1;
     } else if (a[i] != b[i]) {
-      d += std::abs(static_cast<int>(static_cast<signed char>(a[i])) - static_cast<int>(static_cast<signed char>(b[i]))) + 1;
+      d += std::abs(static_cast<int>(static_cast<signed char>(a[i])) -
+                    static_cast<int>(static_cast<signed char>(b[i]))) +
+           1;
     }
   }
   return d;
@@ -55,11 +57,17 @@ double KeyDistance(const Key& a, const Key& b) {
 
 }  // namespace
 
-bool NumberOrTextLess(const std::string& a, const std::string& b) { return KeyLess(MakeKey(a), MakeKey(b)); }
+bool NumberOrTextLess(const std::string& a, const std::string& b) {
+  return KeyLess(MakeKey(a), MakeKey(b));
+}
 
-double ValueDistance(const std::string& a, const std::string& b) { return KeyDistance(MakeKey(a), MakeKey(b)); }
+double ValueDistance(const std::string& a, const std::string& b) {
+  return KeyDistance(MakeKey(a), MakeKey(b));
+}
 
-int TextDistance(const std::string& a, const std::string& b) { return KeyTextDistance(ToLower(a), ToLower(b)); }
+int TextDistance(const std::string& a, const std::string& b) {
+  return KeyTextDistance(ToLower(a), ToLower(b));
+}
 
 int FindNearest(const std::string& value, const std::vector<std::string>& entries) {
   if (entries.empty()) return -1;
@@ -70,15 +78,18 @@ int FindNearest(const std::string& value, const std::vector<std::string>& entrie
   for (const std::string& e : entries) keys.push_back(MakeKey(e));
   std::vector<size_t> order(entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return KeyLess(keys[a], keys[b]); });
+  std::sort(order.begin(), order.end(),
+            [&keys](size_t a, size_t b) { return KeyLess(keys[a], keys[b]); });
 
   const Key v = MakeKey(value);
-  const auto upper = std::upper_bound(order.begin(), order.end(), v,
-                                      [&keys](const Key& key, size_t i) { return KeyLess(key, keys[i]); });
+  const auto upper =
+      std::upper_bound(order.begin(), order.end(), v,
+                       [&keys](const Key& key, size_t i) { return KeyLess(key, keys[i]); });
   if (upper == order.begin()) return static_cast<int>(*upper);
   if (upper == order.end()) return static_cast<int>(order.back());
   const size_t lower = *(upper - 1);
-  return static_cast<int>(KeyDistance(v, keys[lower]) <= KeyDistance(v, keys[*upper]) ? lower : *upper);
+  return static_cast<int>(KeyDistance(v, keys[lower]) <= KeyDistance(v, keys[*upper]) ? lower
+                                                                                      : *upper);
 }
 
 std::string KeepNumberChars(const std::string& text) {

@@ -44,7 +44,8 @@ class BigUint {
 
   void MulPow10(int n) {
     for (; n >= 9; n -= 9) MulSmall(1000000000u);
-    static const uint32_t kSmall[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    static const uint32_t kSmall[9] = {1,      10,      100,      1000,     10000,
+                                       100000, 1000000, 10000000, 100000000};
     if (n > 0) MulSmall(kSmall[n]);
   }
 
@@ -101,7 +102,8 @@ class BigUint {
   void Sub(const BigUint& b) {
     int64_t borrow = 0;
     for (size_t i = 0; i < m_limbs.size(); ++i) {
-      int64_t t = static_cast<int64_t>(m_limbs[i]) - borrow - (i < b.m_limbs.size() ? b.m_limbs[i] : 0);
+      int64_t t =
+          static_cast<int64_t>(m_limbs[i]) - borrow - (i < b.m_limbs.size() ? b.m_limbs[i] : 0);
       borrow = t < 0;
       if (t < 0) t += int64_t{1} << 32;
       m_limbs[i] = static_cast<uint32_t>(t);
@@ -323,13 +325,15 @@ void RoundDecimal(DecimalDigits& d, int keep) {
     up = next > '5';
   } else {
     bool restNonZero = false;
-    for (size_t i = static_cast<size_t>(keep) + 1; i < d.digits.size(); ++i) restNonZero |= d.digits[i] != '0';
+    for (size_t i = static_cast<size_t>(keep) + 1; i < d.digits.size(); ++i)
+      restNonZero |= d.digits[i] != '0';
     up = restNonZero || (keep > 0 && ((d.digits[static_cast<size_t>(keep) - 1] - '0') & 1));
   }
   d.digits.resize(static_cast<size_t>(keep));
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') d.digits[static_cast<size_t>(i--)] = '0';
+    while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9')
+      d.digits[static_cast<size_t>(i--)] = '0';
     if (i >= 0) {
       ++d.digits[static_cast<size_t>(i)];
     } else {

@@ -58,7 +58,8 @@ bool EndsWithSeparator(const std::string& path, char separator) {
 bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
   if (prefix.empty() || text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return text.size() == prefix.size() || text[prefix.size()] == '/';
 }
@@ -110,8 +111,8 @@ std::string ToShellPath(const std::string& path) {
   return native;
 }
 
-void SplitPathParts(const std::string& path, std::string* drive, std::string* directory, std::string* name,
-                    std::string* extension) {
+void SplitPathParts(const std::string& path, std::string* drive, std::string* directory,
+                    std::string* name, std::string* extension) {
   std::string rest = path;
   std::string d;
   if (rest.size() >= 2 && rest[1] == ':' && !IsLeadByte(rest.c_str(), rest.c_str())) {
@@ -135,8 +136,8 @@ void SplitPathParts(const std::string& path, std::string* drive, std::string* di
   if (extension) *extension = dot == std::string::npos ? std::string() : file.substr(dot);
 }
 
-void SplitSharePath(const std::string& path, std::string* drive, std::string* directory, std::string* name,
-                    std::string* extension) {
+void SplitSharePath(const std::string& path, std::string* drive, std::string* directory,
+                    std::string* name, std::string* extension) {
   const std::vector<std::string> pieces = CutAt(path, '/');
   const size_t n = pieces.size();
   const size_t d = pieces[0].empty() ? std::min<size_t>(4, n) : 1;
@@ -159,7 +160,8 @@ bool IsRoot(const std::string& path) {
 
 bool IsAbsolutePath(const std::string& path) {
   if (path.size() < 2) return false;
-  return (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') || (path[0] == '/' && path[1] == '/');
+  return (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') ||
+         (path[0] == '/' && path[1] == '/');
 }
 
 bool IsPathSyntaxValid(const std::string& path) {
@@ -167,7 +169,8 @@ bool IsPathSyntaxValid(const std::string& path) {
   for (size_t i = 0; i < path.size(); ++i) {
     if (IsTrailByte(s, s + i)) continue;
     if (path[i] == ':' && i != 1) return false;
-    if (path[i] == '\\' && i != 0 && i + 1 < path.size() && path[i + 1] == '\\' && !IsTrailByte(s, s + i + 1))
+    if (path[i] == '\\' && i != 0 && i + 1 < path.size() && path[i + 1] == '\\' &&
+        !IsTrailByte(s, s + i + 1))
       return false;
   }
   return true;
@@ -175,7 +178,8 @@ bool IsPathSyntaxValid(const std::string& path) {
 
 bool IsShortcut(const std::string& path) {
   const size_t n = path.size();
-  return n >= 4 && path.compare(n - 4, 4, ".lnk") == 0 && !IsTrailByte(path.c_str(), path.c_str() + n - 4);
+  return n >= 4 && path.compare(n - 4, 4, ".lnk") == 0 &&
+         !IsTrailByte(path.c_str(), path.c_str() + n - 4);
 }
 
 bool IsValidFileName(const std::string& name) {
@@ -275,10 +279,11 @@ MediaFileType GetMediaTypeOfExtension(const std::string& extension) {
   static const struct {
     const char* extension;
     MediaFileType type;
-  } kTable[] = {{".wav", MediaFileType::Wave}, {".aif", MediaFileType::Aiff},   {".aiff", MediaFileType::Aiff},
-                {".mp3", MediaFileType::Mp3},  {".mid", MediaFileType::Midi},   {".bmp", MediaFileType::Bitmap},
-                {".jpg", MediaFileType::Jpeg}, {".jpe", MediaFileType::Jpeg},   {".jpeg", MediaFileType::Jpeg},
-                {".png", MediaFileType::Png},  {".gif", MediaFileType::Gif}};
+  } kTable[] = {
+      {".wav", MediaFileType::Wave}, {".aif", MediaFileType::Aiff}, {".aiff", MediaFileType::Aiff},
+      {".mp3", MediaFileType::Mp3},  {".mid", MediaFileType::Midi}, {".bmp", MediaFileType::Bitmap},
+      {".jpg", MediaFileType::Jpeg}, {".jpe", MediaFileType::Jpeg}, {".jpeg", MediaFileType::Jpeg},
+      {".png", MediaFileType::Png},  {".gif", MediaFileType::Gif}};
   for (const auto& entry : kTable)
     if (lower == entry.extension) return entry.type;
   return MediaFileType::Unknown;

@@ -39,11 +39,11 @@ std::string GetAbsolutePath(const std::string& path);
 // The path in native form without one trailing separator.
 std::string ToShellPath(const std::string& path);
 // The C runtime's split: drive ("C:" or empty), directory, name, extension.
-void SplitPathParts(const std::string& path, std::string* drive, std::string* directory, std::string* name,
-                    std::string* extension);
+void SplitPathParts(const std::string& path, std::string* drive, std::string* directory,
+                    std::string* name, std::string* extension);
 // The split of a "/" path that also knows network shares.
-void SplitSharePath(const std::string& path, std::string* drive, std::string* directory, std::string* name,
-                    std::string* extension);
+void SplitSharePath(const std::string& path, std::string* drive, std::string* directory,
+                    std::string* name, std::string* extension);
 bool IsRoot(const std::string& path);
 bool IsAbsolutePath(const std::string& path);
 bool IsPathSyntaxValid(const std::string& path);
@@ -87,7 +87,17 @@ bool CopyFileByStream(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
-enum class MediaFileType { Wave = 0, Aiff = 1, Mp3 = 2, Midi = 3, Bitmap = 4, Jpeg = 5, Png = 6, Gif = 7, Unknown = 8 };
+enum class MediaFileType {
+  Wave = 0,
+  Aiff = 1,
+  Mp3 = 2,
+  Midi = 3,
+  Bitmap = 4,
+  Jpeg = 5,
+  Png = 6,
+  Gif = 7,
+  Unknown = 8
+};
 MediaFileType GetMediaTypeOfExtension(const std::string& extension);
 std::string GetMediaExtension(MediaFileType type);
 MediaFileType GetMediaFileType(const std::string& path);

@@ -76,10 +76,8 @@ std::string GetShellFolderPath(int folderId) {
     case kFolderLocalAppData:
       if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
       return home && *home ? std::string(home) + "/.local/share" : std::string();
-    case kFolderCommonAppData:
-      return "/var/lib";
-    default:
-      return std::string();
+    case kFolderCommonAppData: return "/var/lib";
+    default: return std::string();
   }
 }
 
@@ -96,7 +94,8 @@ bool IsFile(const std::string& path) {
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
-  return IsPathSyntaxValid(path) && stat(GetFullPath(path, false).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return IsPathSyntaxValid(path) && stat(GetFullPath(path, false).c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
 }
 
 bool MakeDirectory(const std::string& path, bool grantAccess) {
@@ -121,7 +120,8 @@ bool ClearReadOnly(const std::string& nativePath) {
     top = false;
     if (status == 0 && S_ISLNK(st.st_mode)) continue;
     if (status == 0 && !S_ISDIR(st.st_mode)) {
-      if (!(st.st_mode & S_IWUSR)) ok = chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 && ok;
+      if (!(st.st_mode & S_IWUSR))
+        ok = chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 && ok;
       continue;
     }
     DIR* dir = opendir(path.c_str());

@@ -38,7 +38,8 @@ std::string GetModulePath(ModuleHandle module) {
 
 std::string GetShellFolderPath(int folderId) {
   char buffer[MAX_PATH];
-  if (FAILED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, buffer))) return std::string();
+  if (FAILED(SHGetFolderPathA(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+    return std::string();
   return buffer;
 }
 
@@ -78,7 +79,8 @@ bool ClearReadOnly(const std::string& nativePath) {
   bool ok = true;
   // An explicit stack keeps deep trees off the call stack; links inside the
   // tree are skipped, so a cycle cannot trap the walk or lead it outside.
-  std::vector<std::pair<std::string, DWORD>> pending{{nativePath, GetFileAttributesA(nativePath.c_str())}};
+  std::vector<std::pair<std::string, DWORD>> pending{
+      {nativePath, GetFileAttributesA(nativePath.c_str())}};
   while (!pending.empty()) {
     const auto [path, attributes] = pending.back();
     pending.pop_back();
@@ -109,16 +111,17 @@ bool ClearReadOnly(const std::string& nativePath) {
 bool AddUsersModifyAccess(const std::string& nativePath) {
   SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
   PSID users = nullptr;
-  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0,
-                                0, 0, 0, &users))
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users))
     return false;
   PACL oldList = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   bool ok = false;
-  if (GetNamedSecurityInfoA(nativePath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                            &oldList, nullptr, &descriptor) == ERROR_SUCCESS) {
+  if (GetNamedSecurityInfoA(nativePath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &oldList, nullptr, &descriptor) == ERROR_SUCCESS) {
     EXPLICIT_ACCESS_A entry = {};
-    entry.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
+    entry.grfAccessPermissions =
+        FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
     entry.grfAccessMode = GRANT_ACCESS;
     entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
     entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
@@ -126,8 +129,9 @@ bool AddUsersModifyAccess(const std::string& nativePath) {
     entry.Trustee.ptstrName = static_cast<LPSTR>(users);
     PACL newList = nullptr;
     if (SetEntriesInAclA(1, &entry, oldList, &newList) == ERROR_SUCCESS) {
-      ok = SetNamedSecurityInfoA(const_cast<char*>(nativePath.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                 nullptr, nullptr, newList, nullptr) == ERROR_SUCCESS;
+      ok = SetNamedSecurityInfoA(const_cast<char*>(nativePath.c_str()), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION, nullptr, nullptr, newList,
+                                 nullptr) == ERROR_SUCCESS;
       LocalFree(newList);
     }
     LocalFree(descriptor);

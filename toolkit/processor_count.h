@@ -15,10 +15,12 @@ struct ThreadPriority {
   int32_t priority = 0;
 
   uint64_t Packed() const {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(policy)) << 32) | static_cast<uint32_t>(priority);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(policy)) << 32) |
+           static_cast<uint32_t>(priority);
   }
   static ThreadPriority Unpack(uint64_t packed) {
-    return {static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)), static_cast<int32_t>(static_cast<uint32_t>(packed))};
+    return {static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)),
+            static_cast<int32_t>(static_cast<uint32_t>(packed))};
   }
 };
 

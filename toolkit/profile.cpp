@@ -16,8 +16,12 @@ double IProfile::GetDouble(const std::string& key, double defaultValue) {
   return ToDouble(GetString(key, FormatDouble(defaultValue, 1, 15, 0)));
 }
 
-void IProfile::SetInt(const std::string& key, int32_t value) { SetString(key, FormatInt(value, 0)); }
-void IProfile::SetLong(const std::string& key, int32_t value) { SetString(key, FormatInt(value, 0)); }
+void IProfile::SetInt(const std::string& key, int32_t value) {
+  SetString(key, FormatInt(value, 0));
+}
+void IProfile::SetLong(const std::string& key, int32_t value) {
+  SetString(key, FormatInt(value, 0));
+}
 void IProfile::SetDouble(const std::string& key, double value) {
   SetString(key, FormatDouble(value, 1, 15, 0));
 }
@@ -28,7 +32,8 @@ void CIniProfile::SetRoot(RootKey rootKey, const std::string& rootPath, char sep
   m_separator = separator;
 }
 
-void CIniProfile::SplitKey(const std::string& key, std::string& subkeyPath, std::string& valueName) const {
+void CIniProfile::SplitKey(const std::string& key, std::string& subkeyPath,
+                           std::string& valueName) const {
   const size_t last = key.rfind(m_separator);
   std::string head = last == std::string::npos ? key : key.substr(0, last);
   valueName = last == std::string::npos ? key : key.substr(last + 1);

@@ -47,12 +47,16 @@ class CIniProfile : public IProfile {
 IProfile& GetProfile();
 
 // Registry value types as the store keeps them.
-enum : uint32_t { kProfileTypeString = 1, kProfileTypeExpandString = 2, kProfileTypeBinary = 3,
-                  kProfileTypeDword = 4 };
+enum : uint32_t {
+  kProfileTypeString = 1,
+  kProfileTypeExpandString = 2,
+  kProfileTypeBinary = 3,
+  kProfileTypeDword = 4
+};
 
 // Writes a value with any type and bytes, as another tool could leave it.
 // Only tests of the reading rules use it.
-bool WriteRawProfileValue(RootKey rootKey, const std::string& subkeyPath, const std::string& valueName,
-                          uint32_t type, const std::string& bytes);
+bool WriteRawProfileValue(RootKey rootKey, const std::string& subkeyPath,
+                          const std::string& valueName, uint32_t type, const std::string& bytes);
 
 }  // namespace GT

@@ -163,7 +163,8 @@ std::string CIniProfile::GetString(const std::string& key, const std::string& de
   const auto v = k->second.values.find(Lower(name));
   if (v == k->second.values.end()) return defaultValue;
   const Value& value = v->second;
-  if (value.type != kProfileTypeString && value.type != kProfileTypeExpandString) return defaultValue;
+  if (value.type != kProfileTypeString && value.type != kProfileTypeExpandString)
+    return defaultValue;
   if (value.bytes.empty()) return std::string();
   if (value.bytes.back() != '\0') return defaultValue;
   return std::string(value.bytes.c_str());
@@ -176,8 +177,8 @@ void CIniProfile::SetString(const std::string& key, const std::string& value) {
   WriteValue(m_rootKey, subkey, name, kProfileTypeString, std::string(text, std::strlen(text) + 1));
 }
 
-bool WriteRawProfileValue(RootKey rootKey, const std::string& subkeyPath, const std::string& valueName,
-                          uint32_t type, const std::string& bytes) {
+bool WriteRawProfileValue(RootKey rootKey, const std::string& subkeyPath,
+                          const std::string& valueName, uint32_t type, const std::string& bytes) {
   return WriteValue(rootKey, subkeyPath, valueName, type, bytes);
 }
 

@@ -18,7 +18,8 @@ bool IsTreePathAllowed(const std::string& nativePath) {
 std::string FreeSiblingName(const std::string& path, const char* suffix) {
   for (int i = 0;; ++i) {
     const std::string candidate = path + suffix + std::to_string(i);
-    if (!IsFile(FromNativePath(candidate)) && !IsDirectory(FromNativePath(candidate))) return candidate;
+    if (!IsFile(FromNativePath(candidate)) && !IsDirectory(FromNativePath(candidate)))
+      return candidate;
   }
 }
 
@@ -27,7 +28,11 @@ std::string FreeSiblingName(const std::string& path, const char* suffix) {
 CFileOperation::CFileOperation(WindowHandle owner, const std::vector<std::string>& sources,
                                const std::vector<std::string>& targets, uint16_t flags,
                                const std::string& progressTitle)
-    : m_owner(owner), m_flags(flags), m_sources(sources), m_targets(targets), m_progressTitle(progressTitle) {}
+    : m_owner(owner),
+      m_flags(flags),
+      m_sources(sources),
+      m_targets(targets),
+      m_progressTitle(progressTitle) {}
 
 std::string CFileOperation::MakeNameList(const std::vector<std::string>& paths) {
   std::string list;
@@ -45,8 +50,10 @@ bool CopyFolder(const std::string& from, const std::string& to, bool grantAccess
   if (!IsTreePathAllowed(source) || !IsTreePathAllowed(target)) return false;
   // Copy beside the target first, so that a failed copy leaves it untouched.
   const std::string fresh = FreeSiblingName(target, ".new~");
-  CFileOperation copy(nullptr, {source}, {fresh}, CFileOperation::kSilent | CFileOperation::kNoConfirmation |
-                                                       CFileOperation::kNoErrorUi, std::string());
+  CFileOperation copy(
+      nullptr, {source}, {fresh},
+      CFileOperation::kSilent | CFileOperation::kNoConfirmation | CFileOperation::kNoErrorUi,
+      std::string());
   if (!copy.Execute(CFileOperation::kCopy) || !IsDirectory(FromNativePath(fresh))) {
     DeleteTree(FromNativePath(fresh));
     return false;
@@ -72,8 +79,10 @@ bool CopyFolder(const std::string& from, const std::string& to, bool grantAccess
 bool DeleteTree(const std::string& path) {
   const std::string native = ToShellPath(path);
   if (!IsTreePathAllowed(native)) return false;
-  CFileOperation remove(nullptr, {native}, {}, CFileOperation::kSilent | CFileOperation::kNoConfirmation |
-                                                   CFileOperation::kNoErrorUi, std::string());
+  CFileOperation remove(
+      nullptr, {native}, {},
+      CFileOperation::kSilent | CFileOperation::kNoConfirmation | CFileOperation::kNoErrorUi,
+      std::string());
   return remove.Execute(CFileOperation::kDelete);
 }
 

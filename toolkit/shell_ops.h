@@ -14,7 +14,8 @@ class CFileOperation {
   enum : uint16_t { kSilent = 0x0004, kNoConfirmation = 0x0010, kNoErrorUi = 0x0400 };
 
   CFileOperation(WindowHandle owner, const std::vector<std::string>& sources,
-                 const std::vector<std::string>& targets, uint16_t flags, const std::string& progressTitle);
+                 const std::vector<std::string>& targets, uint16_t flags,
+                 const std::string& progressTitle);
   virtual ~CFileOperation() = default;
 
   bool Execute(uint32_t operation);
@@ -43,7 +44,8 @@ bool CopyFolder(const std::string& from, const std::string& to, bool grantAccess
 // root paths are refused.
 bool DeleteTree(const std::string& path);
 // Appends the "/" paths of the folder's visible children.
-bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders, std::vector<std::string>& files);
+bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders,
+                std::vector<std::string>& files);
 // Writes "<shortcutPath>.lnk" pointing at the target; the thread must have COM
 // initialised.
 bool CreateShortcut(const std::string& targetPath, const std::string& shortcutPath);

@@ -17,7 +17,9 @@ namespace detail {
 void* ShellAlloc(size_t size) { return std::malloc(size); }
 void ShellFree(void* p) { std::free(p); }
 
-bool IsAbsoluteNative(const std::string& nativePath) { return !nativePath.empty() && nativePath[0] == '/'; }
+bool IsAbsoluteNative(const std::string& nativePath) {
+  return !nativePath.empty() && nativePath[0] == '/';
+}
 
 }  // namespace detail
 
@@ -40,14 +42,15 @@ bool CFileOperation::Execute(uint32_t operation) {
         if (i >= m_targets.size() && m_targets.size() != 1) return false;
         const fs::path to = m_targets.size() == 1 ? fs::path(m_targets[0]) : fs::path(m_targets[i]);
         if (operation == kCopy)
-          fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                                 fs::copy_options::copy_symlinks, error);
+          fs::copy(from, to,
+                   fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                       fs::copy_options::copy_symlinks,
+                   error);
         else
           fs::rename(from, to, error);
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
     if (error) return false;
   }
@@ -56,7 +59,8 @@ bool CFileOperation::Execute(uint32_t operation) {
 
 bool ShellOpen(const std::string&) { return false; }
 
-bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders, std::vector<std::string>& files) {
+bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders,
+                std::vector<std::string>& files) {
   DIR* dir = opendir(folderPath.c_str());
   if (!dir) return false;
   const std::string base = RemoveTrailing(folderPath, '/');

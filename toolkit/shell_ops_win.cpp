@@ -21,8 +21,8 @@ void* ShellAlloc(size_t size) { return CoTaskMemAlloc(size); }
 void ShellFree(void* p) { CoTaskMemFree(p); }
 
 bool IsAbsoluteNative(const std::string& nativePath) {
-  if (nativePath.size() >= 3 && std::isalpha(static_cast<unsigned char>(nativePath[0])) && nativePath[1] == ':' &&
-      nativePath[2] == '\\')
+  if (nativePath.size() >= 3 && std::isalpha(static_cast<unsigned char>(nativePath[0])) &&
+      nativePath[1] == ':' && nativePath[2] == '\\')
     return true;
   return nativePath.size() >= 2 && nativePath[0] == '\\' && nativePath[1] == '\\';
 }
@@ -81,18 +81,14 @@ bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST itemId, std::string& nam
   if (!folder || FAILED(folder->GetDisplayNameOf(itemId, SHGDN_NORMAL, &answer))) return false;
   switch (answer.uType) {
     case STRRET_WSTR:
-      name = CCharacterCodeConverter::GetInstance().WideToAnsi(answer.pOleStr ? answer.pOleStr : L"");
+      name =
+          CCharacterCodeConverter::GetInstance().WideToAnsi(answer.pOleStr ? answer.pOleStr : L"");
       name = name.c_str();
       CoTaskMemFree(answer.pOleStr);
       return true;
-    case STRRET_OFFSET:
-      name = reinterpret_cast<const char*>(itemId) + answer.uOffset;
-      return true;
-    case STRRET_CSTR:
-      name = answer.cStr;
-      return true;
-    default:
-      return false;
+    case STRRET_OFFSET: name = reinterpret_cast<const char*>(itemId) + answer.uOffset; return true;
+    case STRRET_CSTR: name = answer.cStr; return true;
+    default: return false;
   }
 }
 
@@ -108,7 +104,8 @@ CItemIdList* CItemIdList::FromPath(const std::string& nativePath, HWND owner) {
   if (FAILED(SHGetDesktopFolder(&desktop))) return nullptr;
   std::wstring wide = AnsiToWideLimited(GetFullPath(nativePath, false), MAX_PATH - 1);
   LPITEMIDLIST id = nullptr;
-  if (FAILED(desktop->ParseDisplayName(owner, nullptr, wide.data(), nullptr, &id, nullptr)) || !id) {
+  if (FAILED(desktop->ParseDisplayName(owner, nullptr, wide.data(), nullptr, &id, nullptr)) ||
+      !id) {
     desktop->Release();
     return nullptr;
   }
@@ -133,12 +130,15 @@ bool CItemIdList::BeginEnumeration(HWND owner) {
     else
       ok = SUCCEEDED(SHGetDesktopFolder(&ownFolder));
   }
-  if (ok) ok = ownFolder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &enumerator) == S_OK && enumerator;
+  if (ok)
+    ok = ownFolder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &enumerator) == S_OK &&
+         enumerator;
   if (!ok) EndEnumeration();
   return ok;
 }
 
-int CItemIdList::Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG required, ULONG excluded) {
+int CItemIdList::Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG required,
+                      ULONG excluded) {
   if (child) *child = nullptr;
   if (!enumerator) return 0;
   LPITEMIDLIST id = nullptr;
@@ -181,7 +181,8 @@ int CItemIdList::Compare(const CItemIdList& other) const {
   return static_cast<short>(HRESULT_CODE(result));
 }
 
-bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders, std::vector<std::string>& files) {
+bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders,
+                std::vector<std::string>& files) {
   CItemIdList* item = CItemIdList::FromPath(ToNativePath(folderPath), nullptr);
   if (!item) return false;
   if (item->BeginEnumeration(nullptr)) {
@@ -229,7 +230,8 @@ std::string ParseShellPath(const std::string& name) {
   std::wstring wide = AnsiToWideLimited(name, 519);
   LPITEMIDLIST id = nullptr;
   std::string result = name;
-  if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &id, nullptr)) && id) {
+  if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &id, nullptr)) &&
+      id) {
     char buffer[MAX_PATH] = {};
     if (SHGetPathFromIDListA(id, buffer)) result = buffer;
     CoTaskMemFree(id);

@@ -64,9 +64,18 @@ std::string UnescapeListItem(const std::string& item) {
       continue;
     }
     switch (item[i + 1]) {
-      case '\\': out += '\\'; ++i; break;
-      case 'c': out += ','; ++i; break;
-      case 's': out += ' '; ++i; break;
+      case '\\':
+        out += '\\';
+        ++i;
+        break;
+      case 'c':
+        out += ',';
+        ++i;
+        break;
+      case 's':
+        out += ' ';
+        ++i;
+        break;
       case 'e':
         // The walk resumes one byte after the removed pair's start, so an
         // escape right after it stays as it is.
@@ -108,7 +117,9 @@ std::string ToUpper(const std::string& text) {
 }
 std::string ToUpper(const char* text) { return ToUpper(std::string(Safe(text))); }
 
-int CompareNoCase(const std::string& a, const std::string& b) { return ByteOrder(ToUpper(a), ToUpper(b)); }
+int CompareNoCase(const std::string& a, const std::string& b) {
+  return ByteOrder(ToUpper(a), ToUpper(b));
+}
 
 int CompareNoCaseThenCase(const std::string& a, const std::string& b) {
   if (a == b) return 0;
@@ -117,7 +128,9 @@ int CompareNoCaseThenCase(const std::string& a, const std::string& b) {
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; }
-bool LessNoCaseThenCase(const std::string& a, const std::string& b) { return CompareNoCaseThenCase(a, b) < 0; }
+bool LessNoCaseThenCase(const std::string& a, const std::string& b) {
+  return CompareNoCaseThenCase(a, b) < 0;
+}
 
 std::string Mid(const std::string& text, int start, int count) {
   const int64_t len = static_cast<int64_t>(text.size());
@@ -128,7 +141,9 @@ std::string Mid(const std::string& text, int start, int count) {
   if (e <= b) return std::string();
   return text.substr(static_cast<size_t>(b), static_cast<size_t>(e - b));
 }
-std::string Mid(const char* text, int start, int count) { return Mid(std::string(Safe(text)), start, count); }
+std::string Mid(const char* text, int start, int count) {
+  return Mid(std::string(Safe(text)), start, count);
+}
 std::string Left(const std::string& text, int count) { return Mid(text, 0, count); }
 std::string Left(const char* text, int count) { return Left(std::string(Safe(text)), count); }
 std::string Right(const std::string& text, int count) {
@@ -160,15 +175,18 @@ bool ReplaceAll(const std::string& text, const std::string& pattern, const std::
   out = std::move(result);
   return found;
 }
-bool ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement, std::string& out) {
+bool ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement,
+                std::string& out) {
   return ReplaceAll(std::string(Safe(text)), pattern, replacement, out);
 }
-std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement) {
+std::string ReplaceAll(const std::string& text, const std::string& pattern,
+                       const std::string& replacement) {
   std::string out;
   ReplaceAll(text, pattern, replacement, out);
   return out;
 }
-std::string ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement) {
+std::string ReplaceAll(const char* text, const std::string& pattern,
+                       const std::string& replacement) {
   return ReplaceAll(std::string(Safe(text)), pattern, replacement);
 }
 
@@ -204,7 +222,8 @@ bool ReplaceXmlEntities(const std::string& in, std::string& out, bool unescape) 
   if (unescape) {
     for (const XmlEntity& e : table) any |= ReplaceAll(s, e.entity, e.character, s);
   } else {
-    for (auto it = table.rbegin(); it != table.rend(); ++it) any |= ReplaceAll(s, it->character, it->entity, s);
+    for (auto it = table.rbegin(); it != table.rend(); ++it)
+      any |= ReplaceAll(s, it->character, it->entity, s);
   }
   out = std::move(s);
   return any;
@@ -214,13 +233,17 @@ std::string XmlEscape(const std::string& text) {
   ReplaceXmlEntities(text, out, false);
   return out;
 }
-bool XmlEscape(const std::string& in, std::string& out) { return ReplaceXmlEntities(in, out, false); }
+bool XmlEscape(const std::string& in, std::string& out) {
+  return ReplaceXmlEntities(in, out, false);
+}
 std::string XmlUnescape(const std::string& text) {
   std::string out;
   ReplaceXmlEntities(text, out, true);
   return out;
 }
-bool XmlUnescape(const std::string& in, std::string& out) { return ReplaceXmlEntities(in, out, true); }
+bool XmlUnescape(const std::string& in, std::string& out) {
+  return ReplaceXmlEntities(in, out, true);
+}
 
 std::string EscapeQuotes(const std::string& text) {
   std::string out;
@@ -245,7 +268,9 @@ std::string Quote(const std::string& text, bool always, bool escape) {
   if (always || t.find_first_of(" \t\r\n") != std::string::npos) return '"' + t + '"';
   return t;
 }
-std::string Quote(const char* text, bool always, bool escape) { return Quote(std::string(Safe(text)), always, escape); }
+std::string Quote(const char* text, bool always, bool escape) {
+  return Quote(std::string(Safe(text)), always, escape);
+}
 std::string Quote(const std::string& text) { return Quote(text, true, false); }
 std::string Quote(const char* text) { return Quote(std::string(Safe(text)), true, false); }
 
@@ -254,7 +279,9 @@ std::string Unquote(const std::string& text, bool unescape) {
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
   return unescape ? UnescapeQuotes(t) : t;
 }
-std::string Unquote(const char* text, bool unescape) { return Unquote(std::string(Safe(text)), unescape); }
+std::string Unquote(const char* text, bool unescape) {
+  return Unquote(std::string(Safe(text)), unescape);
+}
 
 bool SplitCommaList(const char* text, std::vector<std::string>& items) {
   if (!text) return false;

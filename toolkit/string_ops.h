@@ -34,11 +34,14 @@ std::string Right(const char* text, int count);
 
 // Replaces left to right, resuming after each inserted replacement. An empty
 // pattern matches nothing.
-std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement);
-std::string ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement);
+std::string ReplaceAll(const std::string& text, const std::string& pattern,
+                       const std::string& replacement);
+std::string ReplaceAll(const char* text, const std::string& pattern,
+                       const std::string& replacement);
 bool ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement,
                 std::string& out);
-bool ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement, std::string& out);
+bool ReplaceAll(const char* text, const std::string& pattern, const std::string& replacement,
+                std::string& out);
 
 // CR LF, lone CR and lone LF each count as one line break.
 std::string ReplaceLineBreaks(const std::string& text, const std::string& replacement);

@@ -80,7 +80,8 @@ bool CTextCodeTable::Load(const std::string& path, const std::map<std::string, i
       }
       continue;
     }
-    const std::string ansi = converter.WideToAnsi(converter.Utf8ToWide(ReplaceAll(text, "\\n", "\n")));
+    const std::string ansi =
+        converter.WideToAnsi(converter.Utf8ToWide(ReplaceAll(text, "\\n", "\n")));
     m_texts[expected][code] = std::string(ansi.c_str(), std::strlen(ansi.c_str()));
     expected = expected == 0 ? 1 : -1;
   }

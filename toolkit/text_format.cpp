@@ -56,7 +56,8 @@ struct Field {
 // Writes prefix (sign, "0x") and body padded to the field width.
 void EmitField(Sink& out, const Field& field, const std::string& prefix, const std::string& body,
                bool zeroPadAllowed) {
-  const int64_t pad = static_cast<int64_t>(field.width) - static_cast<int64_t>(prefix.size() + body.size());
+  const int64_t pad =
+      static_cast<int64_t>(field.width) - static_cast<int64_t>(prefix.size() + body.size());
   if (field.left) {
     out.Put(prefix);
     out.Put(body);
@@ -108,10 +109,12 @@ void EmitInteger(Sink& out, const Field& field, uint64_t magnitude, bool negativ
   if (field.conv == 'o') base = 8;
   if (field.conv == 'x' || field.conv == 'X') base = 16;
   std::string body;
-  if (!(field.precision == 0 && magnitude == 0)) body = UnsignedDigits(magnitude, base, field.conv == 'X');
+  if (!(field.precision == 0 && magnitude == 0))
+    body = UnsignedDigits(magnitude, base, field.conv == 'X');
   if (field.precision > static_cast<int>(body.size())) {
     // Precision pads with zeros; bounded because the sink drops the excess.
-    const size_t want = static_cast<size_t>(field.precision) < 1024 ? static_cast<size_t>(field.precision) : 1024;
+    const size_t want =
+        static_cast<size_t>(field.precision) < 1024 ? static_cast<size_t>(field.precision) : 1024;
     if (want > body.size()) body.insert(0, want - body.size(), '0');
   }
   std::string prefix;
@@ -160,10 +163,12 @@ std::string ExponentBody(double magnitude, int precision, bool alt, bool upper) 
   std::string s;
   s += d.digits.empty() ? '0' : d.digits[0];
   if (precision > 0 || alt) s += '.';
-  for (int i = 1; i <= precision; ++i) s += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
+  for (int i = 1; i <= precision; ++i)
+    s += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
   s += upper ? 'E' : 'e';
   s += exp10 < 0 ? '-' : '+';
-  const std::string e = UnsignedDigits(static_cast<uint64_t>(exp10 < 0 ? -exp10 : exp10), 10, false);
+  const std::string e =
+      UnsignedDigits(static_cast<uint64_t>(exp10 < 0 ? -exp10 : exp10), 10, false);
   if (e.size() < 2) s += '0';
   s += e;
   return s;
@@ -234,12 +239,18 @@ void FormatInto(Sink& out, const char* format, va_list args) {
     const char* directiveStart = f++;
     Field field;
     for (;; ++f) {
-      if (*f == '-') field.left = true;
-      else if (*f == '+') field.plus = true;
-      else if (*f == ' ') field.space = true;
-      else if (*f == '#') field.alt = true;
-      else if (*f == '0') field.zero = true;
-      else break;
+      if (*f == '-')
+        field.left = true;
+      else if (*f == '+')
+        field.plus = true;
+      else if (*f == ' ')
+        field.space = true;
+      else if (*f == '#')
+        field.alt = true;
+      else if (*f == '0')
+        field.zero = true;
+      else
+        break;
     }
     if (*f == '*') {
       int w = va_arg(args, int);
@@ -264,25 +275,41 @@ void FormatInto(Sink& out, const char* format, va_list args) {
         ++f;
       } else {
         while (*f >= '0' && *f <= '9') {
-          field.precision = field.precision < 100000000 ? field.precision * 10 + (*f - '0') : field.precision;
+          field.precision =
+              field.precision < 100000000 ? field.precision * 10 + (*f - '0') : field.precision;
           ++f;
         }
       }
     }
     Length len = Length::kNone;
-    if (f[0] == 'h' && f[1] == 'h') { len = Length::kChar; f += 2; }
-    else if (f[0] == 'h') { len = Length::kShort; ++f; }
-    else if (f[0] == 'l' && f[1] == 'l') { len = Length::kLongLong; f += 2; }
-    else if (f[0] == 'l') { len = Length::kLong; ++f; }
-    else if (f[0] == 'z') { len = Length::kSize; ++f; }
-    else if (f[0] == 'j') { len = Length::kMax; ++f; }
-    else if (f[0] == 't') { len = Length::kPtrdiff; ++f; }
-    else if (f[0] == 'L') { len = Length::kLongDouble; ++f; }
+    if (f[0] == 'h' && f[1] == 'h') {
+      len = Length::kChar;
+      f += 2;
+    } else if (f[0] == 'h') {
+      len = Length::kShort;
+      ++f;
+    } else if (f[0] == 'l' && f[1] == 'l') {
+      len = Length::kLongLong;
+      f += 2;
+    } else if (f[0] == 'l') {
+      len = Length::kLong;
+      ++f;
+    } else if (f[0] == 'z') {
+      len = Length::kSize;
+      ++f;
+    } else if (f[0] == 'j') {
+      len = Length::kMax;
+      ++f;
+    } else if (f[0] == 't') {
+      len = Length::kPtrdiff;
+      ++f;
+    } else if (f[0] == 'L') {
+      len = Length::kLongDouble;
+      ++f;
+    }
     field.conv = *f;
     switch (*f) {
-      case '%':
-        out.Put('%');
-        break;
+      case '%': out.Put('%'); break;
       case 'd':
       case 'i': {
         int64_t v;
@@ -326,7 +353,8 @@ void FormatInto(Sink& out, const char* format, va_list args) {
         const char* s = va_arg(args, const char*);
         if (!s) s = "(null)";
         size_t n = 0;
-        const size_t limit = field.precision < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(field.precision);
+        const size_t limit = field.precision < 0 ? std::numeric_limits<size_t>::max()
+                                                 : static_cast<size_t>(field.precision);
         while (n < limit && s[n]) ++n;
         // Only what can still be shown is copied.
         const size_t shown = n < 4096 ? n : 4096;
@@ -401,8 +429,8 @@ size_t ScanInteger(const char* p, int base, size_t width, uint32_t& value) {
     ++q;
     ++used;
   }
-  if ((base == 0 || base == 16) && used + 2 < width && q[0] == '0' && (q[1] == 'x' || q[1] == 'X') &&
-      DigitValue(q[2]) >= 0) {
+  if ((base == 0 || base == 16) && used + 2 < width && q[0] == '0' &&
+      (q[1] == 'x' || q[1] == 'X') && DigitValue(q[2]) >= 0) {
     q += 2;
     used += 2;
     base = 16;
@@ -448,10 +476,12 @@ int detail::ScanIntegers(const char* text, const char* format, int32_t* const* o
     while (*f == 'h' || *f == 'l' || *f == 'j' || *f == 'z' || *f == 't' || *f == 'L') ++f;
     int base;
     switch (*f) {
-      case 'd': case 'u': base = 10; break;
+      case 'd':
+      case 'u': base = 10; break;
       case 'i': base = 0; break;
       case 'o': base = 8; break;
-      case 'x': case 'X': base = 16; break;
+      case 'x':
+      case 'X': base = 16; break;
       default: return assigned;
     }
     ++f;
@@ -521,7 +551,8 @@ bool TryToDoubleImpl(const char* text, double* out) {
       // non-digit, which ends them like the end of the text does.
       uint32_t fraction = 0;
       int k = 0;
-      for (int d; k < 7 && (d = DigitValue(q[1 + k])) >= 0; ++k) fraction = fraction * 16 + static_cast<uint32_t>(d);
+      for (int d; k < 7 && (d = DigitValue(q[1 + k])) >= 0; ++k)
+        fraction = fraction * 16 + static_cast<uint32_t>(d);
       fraction <<= 4 * (7 - k);
       value += static_cast<double>(fraction) * kFixedPointUnit;
     }
@@ -575,33 +606,27 @@ std::string FormatString(const char* format, ...) {
   return s;
 }
 
-std::string FormatInt(int16_t value, int kind) { return FormatInt(static_cast<int32_t>(value), kind); }
+std::string FormatInt(int16_t value, int kind) {
+  return FormatInt(static_cast<int32_t>(value), kind);
+}
 
 std::string FormatInt(int32_t value, int kind) {
   const uint32_t bits = static_cast<uint32_t>(value);
   switch (kind) {
-    case kFormatDecimal:
-      return SignedDecimal(value < 0, value < 0 ? 0u - bits : bits);
-    case kFormatHexUnsigned:
-      return HexText(false, bits);
-    case kFormatHexSigned:
-      return HexText(value < 0, value < 0 ? 0u - bits : bits);
-    default:
-      return std::string();
+    case kFormatDecimal: return SignedDecimal(value < 0, value < 0 ? 0u - bits : bits);
+    case kFormatHexUnsigned: return HexText(false, bits);
+    case kFormatHexSigned: return HexText(value < 0, value < 0 ? 0u - bits : bits);
+    default: return std::string();
   }
 }
 
 std::string FormatInt64(int64_t value, int kind) {
   const uint64_t bits = static_cast<uint64_t>(value);
   switch (kind) {
-    case kFormatDecimal:
-      return SignedDecimal(value < 0, value < 0 ? 0 - bits : bits);
-    case kFormatHexUnsigned:
-      return HexText(false, bits);
-    case kFormatHexSigned:
-      return HexText(value < 0, value < 0 ? 0 - bits : bits);
-    default:
-      return std::string();
+    case kFormatDecimal: return SignedDecimal(value < 0, value < 0 ? 0 - bits : bits);
+    case kFormatHexUnsigned: return HexText(false, bits);
+    case kFormatHexSigned: return HexText(value < 0, value < 0 ? 0 - bits : bits);
+    default: return std::string();
   }
 }
 
@@ -621,12 +646,8 @@ std::string FormatDouble(double x, int kind, int precision, int flags) {
     p = (flags & kFormatKeepOneZero) ? 1 : 0;
   std::string s;
   switch (kind) {
-    case kFormatDecimal:
-      s = Format(kMaxFormattedLength, "%.*f", p, x);
-      break;
-    case kFormatExponent:
-      s = Format(kMaxFormattedLength, "%.*e", p, x);
-      break;
+    case kFormatDecimal: s = Format(kMaxFormattedLength, "%.*f", p, x); break;
+    case kFormatExponent: s = Format(kMaxFormattedLength, "%.*e", p, x); break;
     case kFormatHexUnsigned:
     case kFormatHexSigned: {
       if (kind == kFormatHexUnsigned && x < 0) x += 2147483648.0;
@@ -639,24 +660,27 @@ std::string FormatDouble(double x, int kind, int precision, int flags) {
         const uint32_t d = std::isfinite(f) ? static_cast<uint32_t>(f * 268435456.0) : 0;
         // Seven digits of four bits each, the first p of them shown.
         s.push_back('.');
-        for (int k = 0; k < 7 && k < p; ++k) s.push_back("0123456789ABCDEF"[(d >> (4 * (6 - k))) & 15]);
+        for (int k = 0; k < 7 && k < p; ++k)
+          s.push_back("0123456789ABCDEF"[(d >> (4 * (6 - k))) & 15]);
       }
       break;
     }
-    default:
-      return std::string();
+    default: return std::string();
   }
   if (p > 0 && (flags & kFormatStripZeros)) {
     // Only the digits after the point; an exponent keeps its zeros.
     const size_t point = s.find('.');
     if (point != std::string::npos) {
-      const size_t ePos = kind == kFormatExponent ? s.find_first_of("eE", point) : std::string::npos;
+      const size_t ePos =
+          kind == kFormatExponent ? s.find_first_of("eE", point) : std::string::npos;
       std::string mant = s.substr(0, ePos);
       const std::string tail = ePos == std::string::npos ? "" : s.substr(ePos);
       while (mant.back() == '0') mant.pop_back();
       if (mant.back() == '.') {
-        if (flags & kFormatKeepOneZero) mant += '0';
-        else mant.pop_back();
+        if (flags & kFormatKeepOneZero)
+          mant += '0';
+        else
+          mant.pop_back();
       }
       s = mant + tail;
     }
@@ -692,7 +716,9 @@ int16_t ToShort(const char* text) {
 int16_t ToShort(const std::string& text) { return ToShort(text.c_str()); }
 
 bool TryToDouble(const char* text, double* out) { return TryToDoubleImpl(text, out); }
-bool TryToDouble(const std::string& text, double* out) { return TryToDoubleImpl(text.c_str(), out); }
+bool TryToDouble(const std::string& text, double* out) {
+  return TryToDoubleImpl(text.c_str(), out);
+}
 double ToDouble(const char* text) {
   double v = 0.0;
   TryToDoubleImpl(text, &v);
@@ -708,7 +734,9 @@ bool ScanInt(const std::string& text, int32_t& out) { return ScanOne(text.c_str(
 bool ScanLong(const char* text, int32_t& out) { return ScanOne(text, "%li", out); }
 bool ScanLong(const std::string& text, int32_t& out) { return ScanOne(text.c_str(), "%li", out); }
 bool ScanDecimal(const char* text, int32_t& out) { return ScanOne(text, "%ld", out); }
-bool ScanDecimal(const std::string& text, int32_t& out) { return ScanOne(text.c_str(), "%ld", out); }
+bool ScanDecimal(const std::string& text, int32_t& out) {
+  return ScanOne(text.c_str(), "%ld", out);
+}
 bool ScanIntPair(const char* text, int32_t& first, int32_t& second) {
   return ScanTwo(text, "%i,%i", first, second);
 }
@@ -754,9 +782,15 @@ bool ParseRect(const char* text, CRect& rect) {
 }
 bool ParseRect(const std::string& text, CRect& rect) { return ParseRect(text.c_str(), rect); }
 
-bool ParseIntList(const char* text, std::vector<int32_t>& values) { return ParseList(text, values); }
-bool ParseIntList(const std::string& text, std::vector<int32_t>& values) { return ParseList(text.c_str(), values); }
-bool ParseLongList(const char* text, std::vector<int32_t>& values) { return ParseList(text, values); }
+bool ParseIntList(const char* text, std::vector<int32_t>& values) {
+  return ParseList(text, values);
+}
+bool ParseIntList(const std::string& text, std::vector<int32_t>& values) {
+  return ParseList(text.c_str(), values);
+}
+bool ParseLongList(const char* text, std::vector<int32_t>& values) {
+  return ParseList(text, values);
+}
 bool ParseLongList(const std::string& text, std::vector<int32_t>& values) {
   return ParseList(text.c_str(), values);
 }

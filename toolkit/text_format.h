@@ -36,7 +36,7 @@ enum : int {
 
 // FormatDouble flags.
 enum : int {
-  kFormatStripZeros = 1,   // remove trailing zeros of the fraction
+  kFormatStripZeros = 1,  // remove trailing zeros of the fraction
   kFormatWholeNoFraction = 2,  // whole numbers get no fraction digits
   kFormatKeepOneZero = 4,  // ... but keep one "0" after the point
 };

@@ -11,7 +11,8 @@ int32_t CTickTimer::GetElapsedAt(uint32_t tick) const {
 }
 
 int32_t CTickTimer::GetRemainingAt(uint32_t tick) const {
-  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(duration) - tick);
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(duration) -
+                              tick);
 }
 
 int32_t CTickTimer::GetElapsed() const { return GetElapsedAt(GetTickCount()); }

@@ -73,9 +73,9 @@ class CTimer : public ITimer {
   class CWindowX;  // the carrier of a mode-1 timer
   struct Entry {
     uint32_t multimediaId = 0;
-    uint32_t period = 0;                 // the resolution period a mode-0 timer began
-    std::shared_ptr<CWindowX> window;    // mode 1
-    std::shared_ptr<void> native;        // the stand-in's mode-0 carrier
+    uint32_t period = 0;  // the resolution period a mode-0 timer began
+    std::shared_ptr<CWindowX> window;  // mode 1
+    std::shared_ptr<void> native;  // the stand-in's mode-0 carrier
   };
 
  private:

@@ -28,8 +28,8 @@ class CTimer::CWindowX {
   ITimerHandler* handler = nullptr;
   int periodic = 1;
   std::chrono::milliseconds delay{0};
-  Clock::time_point due;        // owning thread only
-  bool fired = false;           // owning thread only
+  Clock::time_point due;  // owning thread only
+  bool fired = false;  // owning thread only
   std::recursive_mutex callLock;  // held while the handler runs
   std::atomic<bool> stopped{false};
   std::weak_ptr<Loop> loop;
@@ -83,7 +83,8 @@ struct ThreadTimer {
 
 }  // namespace
 
-bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, int mode, Entry& entry) {
+bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, int mode,
+                        Entry& entry) {
   if (mode == 0) {
     auto timer = std::make_shared<ThreadTimer>();
     timer->handler = handler;
@@ -150,12 +151,15 @@ bool CTimer::StopEntry(Entry& entry) {
 uint32_t GetTickCount() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 uint32_t GetMultimediaTime() { return GetTickCount(); }
 
-void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 bool PumpThreadMessages(uint32_t maxWaitMilliseconds) {
   const std::shared_ptr<Loop> loop = ThreadLoop();
@@ -163,7 +167,8 @@ bool PumpThreadMessages(uint32_t maxWaitMilliseconds) {
   std::vector<std::shared_ptr<CTimer::CWindowX>> due;
   for (;;) {
     auto& timers = loop->timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return t->stopped.load(); }),
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [](const auto& t) { return t->stopped.load(); }),
                  timers.end());
     Clock::time_point next = deadline;
     const Clock::time_point now = Clock::now();

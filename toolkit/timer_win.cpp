@@ -64,19 +64,14 @@ class CTimer::CWindowX {
 
   LRESULT ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wParam));
-        return 0;
-      case kCloseMessage:
-        Close();
-        return 0;
+      case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); return 0;
+      case kCloseMessage: Close(); return 0;
       case WM_NCDESTROY: {
         const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
         OnFinalMessage();
         return result;
       }
-      default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+      default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
   }
 
@@ -112,7 +107,8 @@ namespace {
 
 LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* window = static_cast<CTimer::CWindowX*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* window =
+        static_cast<CTimer::CWindowX*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     window->hwnd = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
@@ -123,15 +119,17 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, int mode, Entry& entry) {
+bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, int mode,
+                        Entry& entry) {
   if (mode == 0) {
     TIMECAPS caps = {};
     if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR) return false;
     if (timeBeginPeriod(caps.wPeriodMin) != TIMERR_NOERROR) return false;
     auto context = std::make_unique<MultimediaContext>();
     context->handler = handler;
-    const UINT id = timeSetEvent(delay, 0, OnMultimediaTimer, reinterpret_cast<DWORD_PTR>(context.get()),
-                                 (periodic == 1 ? TIME_PERIODIC : TIME_ONESHOT) | TIME_CALLBACK_FUNCTION);
+    const UINT id =
+        timeSetEvent(delay, 0, OnMultimediaTimer, reinterpret_cast<DWORD_PTR>(context.get()),
+                     (periodic == 1 ? TIME_PERIODIC : TIME_ONESHOT) | TIME_CALLBACK_FUNCTION);
     if (id == 0) {
       timeEndPeriod(caps.wPeriodMin);
       return false;
@@ -154,8 +152,8 @@ bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, in
   window->self = window;
   // A message-only window: it is never shown and needs no desktop, only the
   // thread's message queue.
-  if (!CreateWindowExA(0, kClassName, "", WS_DISABLED, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleInstance(),
-                       window.get())) {
+  if (!CreateWindowExA(0, kClassName, "", WS_DISABLED, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                       GetModuleInstance(), window.get())) {
     window->self.reset();
     return false;
   }
@@ -172,7 +170,8 @@ bool CTimer::StopEntry(Entry& entry) {
   if (entry.multimediaId != 0) {
     timeKillEvent(entry.multimediaId);
     if (auto* context = static_cast<MultimediaContext*>(entry.native.get())) {
-      std::lock_guard<std::recursive_mutex> lock(context->callLock);  // waits out a call in progress
+      std::lock_guard<std::recursive_mutex> lock(
+          context->callLock);  // waits out a call in progress
       context->stopped = true;
     }
     if (timeEndPeriod(entry.period) != TIMERR_NOERROR) return false;

@@ -41,7 +41,8 @@ CTokenizer::CTokenizer(const char* text, const char* first, const char* last, bo
   SetDelimiters(OneCharTexts(first, last), merge);
   Tokenize(text ? text : "", text ? std::strlen(text) : 0);
 }
-CTokenizer::CTokenizer(const std::string& text, const std::vector<std::string>& delimiters, bool merge) {
+CTokenizer::CTokenizer(const std::string& text, const std::vector<std::string>& delimiters,
+                       bool merge) {
   SetDelimiters(delimiters, merge);
   Tokenize(text.data(), text.size());
 }

@@ -16,7 +16,8 @@ class CTokenizer {
   CTokenizer(const char* text, const std::string& delimiter, bool merge = false);
   CTokenizer(const std::string& text, const char* first, const char* last, bool merge = false);
   CTokenizer(const char* text, const char* first, const char* last, bool merge = false);
-  CTokenizer(const std::string& text, const std::vector<std::string>& delimiters, bool merge = false);
+  CTokenizer(const std::string& text, const std::vector<std::string>& delimiters,
+             bool merge = false);
   CTokenizer(const char* text, const std::vector<std::string>& delimiters, bool merge = false);
 
   CTokenizer(const CTokenizer&) = delete;

@@ -23,11 +23,13 @@ int ClampOrdered(int value, int low, int high) {
 }
 
 int8_t Clamp(int8_t value, int8_t a, int8_t b) {
-  return static_cast<int8_t>(Clamp(static_cast<int>(value), static_cast<int>(a), static_cast<int>(b)));
+  return static_cast<int8_t>(
+      Clamp(static_cast<int>(value), static_cast<int>(a), static_cast<int>(b)));
 }
 
 int8_t ClampOrdered(int8_t value, int8_t low, int8_t high) {
-  return static_cast<int8_t>(ClampOrdered(static_cast<int>(value), static_cast<int>(low), static_cast<int>(high)));
+  return static_cast<int8_t>(
+      ClampOrdered(static_cast<int>(value), static_cast<int>(low), static_cast<int>(high)));
 }
 
 namespace {

@@ -18,7 +18,7 @@ namespace GT {
 // Rounds half away from zero: x < 0 gives ceil(x - 0.5), otherwise floor(x + 0.5).
 double RoundToNearest(double value);
 
-int Clamp(int value, int a, int b);          // bounds in either order
+int Clamp(int value, int a, int b);  // bounds in either order
 int ClampOrdered(int value, int low, int high);  // bounds taken as given
 int8_t Clamp(int8_t value, int8_t a, int8_t b);
 int8_t ClampOrdered(int8_t value, int8_t low, int8_t high);

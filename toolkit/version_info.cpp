@@ -4,13 +4,21 @@
 
 namespace GT {
 
-std::string GetVersionString(const std::string& name) { return GetVersionString(GetResourceInstance(), name); }
+std::string GetVersionString(const std::string& name) {
+  return GetVersionString(GetResourceInstance(), name);
+}
 
-std::string GetHostVersionString(const std::string& name) { return GetVersionString(GetHostModule(), name); }
+std::string GetHostVersionString(const std::string& name) {
+  return GetVersionString(GetHostModule(), name);
+}
 
-std::string GetStoredVersion() { return GetProfile().GetString("Version/FileVersion", std::string()); }
+std::string GetStoredVersion() {
+  return GetProfile().GetString("Version/FileVersion", std::string());
+}
 
-void StoreHostVersion() { GetProfile().SetString("Version/FileVersion", GetHostVersionString("FileVersion")); }
+void StoreHostVersion() {
+  GetProfile().SetString("Version/FileVersion", GetHostVersionString("FileVersion"));
+}
 
 bool IsHostVersionChanged() { return GetStoredVersion() != GetHostVersionString("FileVersion"); }
 

@@ -29,8 +29,8 @@ std::string GetVersionString(ModuleHandle module, const std::string& name) {
   };
   Translation* translation = nullptr;
   UINT translationSize = 0;
-  if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                      &translationSize) ||
+  if (!VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translation), &translationSize) ||
       !translation || translationSize < sizeof(Translation))
     return std::string();
   char path[300];

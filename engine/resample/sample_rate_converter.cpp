@@ -240,9 +240,11 @@ void CSampleRateConverter::ConvertBlock(float* const* outputs, int32_t channelCo
 
   const float* inputs[kHistoryChannels] = {m_history[0].data(), m_history[1].data()};
   if (channelCount == 2)
-    Filter<2>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base, frameCount);
+    Filter<2>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base,
+              frameCount);
   else
-    Filter<1>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base, frameCount);
+    Filter<1>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base,
+              frameCount);
 
   // Keep both positions small; moving them by a multiple of L x M changes neither their
   // distance nor their phases.

@@ -16,7 +16,7 @@
 #include "engine/resample/engine_source.h"
 
 class CSampleRateConverter {
-public:
+ public:
   using Routine = void (CSampleRateConverter::*)(float** outputs, int32_t channelCount,
                                                  int32_t frameCount, IEngineSource& engine);
 
@@ -25,7 +25,7 @@ public:
   struct RateRow {
     uint32_t sourceRate;
     uint32_t hostRate;
-    uint32_t up;    // L
+    uint32_t up;  // L
     uint32_t down;  // M
     const std::span<const float>* kernel;
     Routine routine;
@@ -54,7 +54,7 @@ public:
   // Every row of the table, without the terminator.
   static std::span<const RateRow> RateRows();
 
-private:
+ private:
   static constexpr int32_t kHistoryChannels = 2;
 
   bool SelectRow();
@@ -73,10 +73,10 @@ private:
   int32_t m_sourceRate = 96000;
   int32_t m_hostRate = 96000;
   std::span<const float> m_kernel;  // the row's kernel, every value multiplied by L
-  int32_t m_paddedTaps = 0;         // P: kernel length rounded up to a multiple of L
-  int32_t m_sliceFrames = 0;        // output frames whose engine frames fit the history at once
+  int32_t m_paddedTaps = 0;  // P: kernel length rounded up to a multiple of L
+  int32_t m_sliceFrames = 0;  // output frames whose engine frames fit the history at once
   std::vector<float> m_history[kHistoryChannels];  // sized for every row when made
   int32_t m_historyLength = 0;
-  int32_t m_inputPosition = 0;   // W: one input step after the newest history sample
+  int32_t m_inputPosition = 0;  // W: one input step after the newest history sample
   int32_t m_outputPosition = 0;  // T: position of the next output frame
 };

@@ -65,14 +65,14 @@ TEST(LoaderForward, Vst2EntryPassesEveryArgumentAndTheResult) {
   void* const host = Pointer(0xfedcba9876543210u);
   void* const seventh = Pointer(0x1122334455667788u);
   const int64_t last = -0x0badf00d12345678;
-  const void* result =
-      by_name(host, 1.0 / 3.0, -2.5e-30f, INT64_MIN, 6.02e23, 1.17549435e-38f, -7, seventh,
-              -0.0, last);
+  const void* result = by_name(host, 1.0 / 3.0, -2.5e-30f, INT64_MIN, 6.02e23, 1.17549435e-38f, -7,
+                               seventh, -0.0, last);
   EXPECT_EQ(result, Pointer(0x1122334455667788u ^ static_cast<uint64_t>(last)));
-  const std::vector<uint64_t> expected = {
-      EchoBits(host),   EchoBits(1.0 / 3.0), EchoBits(-2.5e-30f), EchoBits(INT64_MIN),
-      EchoBits(6.02e23), EchoBits(1.17549435e-38f), EchoBits(int32_t{-7}), EchoBits(seventh),
-      EchoBits(-0.0),   EchoBits(last)};
+  const std::vector<uint64_t> expected = {EchoBits(host),        EchoBits(1.0 / 3.0),
+                                          EchoBits(-2.5e-30f),   EchoBits(INT64_MIN),
+                                          EchoBits(6.02e23),     EchoBits(1.17549435e-38f),
+                                          EchoBits(int32_t{-7}), EchoBits(seventh),
+                                          EchoBits(-0.0),        EchoBits(last)};
   EXPECT_EQ(loader.LastCall(), std::make_pair(int32_t{kEchoVstPluginMain}, expected));
 }
 
@@ -103,10 +103,10 @@ TEST(LoaderForward, Vst3EntriesPassEveryArgumentAndTheResult) {
   for (int64_t v : ints) expected.push_back(EchoBits(v));
   EXPECT_EQ(loader.LastCall(), std::make_pair(int32_t{kEchoInitDll}, expected));
 
-  const double exit = loader.Entry<ExitEntry>("ExitDll")(0.1f, -1e300, 3.4e38f, 2.0 / 7.0,
-                                                         -0.75f, 1e-310, INT32_MIN, 5.5);
+  const double exit = loader.Entry<ExitEntry>("ExitDll")(0.1f, -1e300, 3.4e38f, 2.0 / 7.0, -0.75f,
+                                                         1e-310, INT32_MIN, 5.5);
   EXPECT_EQ(EchoBits(exit), EchoBits(-1e300 * 5.5 + -0.75f));
-  expected = {EchoBits(0.1f),  EchoBits(-1e300), EchoBits(3.4e38f),   EchoBits(2.0 / 7.0),
+  expected = {EchoBits(0.1f),   EchoBits(-1e300), EchoBits(3.4e38f),   EchoBits(2.0 / 7.0),
               EchoBits(-0.75f), EchoBits(1e-310), EchoBits(INT32_MIN), EchoBits(5.5)};
   EXPECT_EQ(loader.LastCall(), std::make_pair(int32_t{kEchoExitDll}, expected));
 }
@@ -124,8 +124,8 @@ TEST(LoaderForward, ThreadNotificationsTouchNothing) {
   } cases[] = {
       {"vst2", Vst2Shim(), "VST", Vst2EchoTarget(),
        [](const LoadedLoader& l) {
-         return l.Entry<Vst2Entry>("VSTPluginMain")(nullptr, 0, 0, 0, 0, 0, 0, Pointer(8), 0,
-                                                    1) == Pointer(9);
+         return l.Entry<Vst2Entry>("VSTPluginMain")(nullptr, 0, 0, 0, 0, 0, 0, Pointer(8), 0, 1) ==
+                Pointer(9);
        }},
       {"vst3", Vst3Shim(), "VST3", Vst3EchoTarget(),
        [](const LoadedLoader& l) {

@@ -74,7 +74,9 @@ struct ImageCase {
 std::vector<ImageCase> Cases() {
   return {
       {"vst2-loader", Vst2Shim(), "VST.dll", {{1, "VSTPluginMain"}, {2, "main"}}},
-      {"vst3-loader", Vst3Shim(), "VST3.vst3",
+      {"vst3-loader",
+       Vst3Shim(),
+       "VST3.vst3",
        {{1, "ExitDll"}, {2, "GetPluginFactory"}, {3, "InitDll"}}},
   };
 }
@@ -131,8 +133,8 @@ TEST(LoaderImage, ImportsOnlyTheListedSystemFunctions) {
     ASSERT_NE(pe.nt(), nullptr);
     DWORD rva = pe.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress;
     int functions = 0;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d; (d = pe.AtRva<IMAGE_IMPORT_DESCRIPTOR>(rva)) != nullptr &&
-                                           d->Name != 0;
+    for (const IMAGE_IMPORT_DESCRIPTOR* d;
+         (d = pe.AtRva<IMAGE_IMPORT_DESCRIPTOR>(rva)) != nullptr && d->Name != 0;
          rva += sizeof *d) {
       const std::string library = Lower(pe.TextAt(d->Name));
       const auto found = allowed.find(library);

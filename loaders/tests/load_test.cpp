@@ -29,8 +29,8 @@ TEST(LoaderLoad, FindsItsTargetByItsOwnFileName) {
   struct Case {
     const char* what;
     Shim shim;
-    std::string file_name;   // the loader's copy
-    std::string key;         // the key written; empty: none
+    std::string file_name;  // the loader's copy
+    std::string key;  // the key written; empty: none
     const char* value_name;  // nullptr: the key holds no value
     DWORD type;
     Target target;
@@ -47,8 +47,8 @@ TEST(LoaderLoad, FindsItsTargetByItsOwnFileName) {
       {"any extension goes", Shim::kVst3, "Instrument.vst3", "Instrument", "VST3", REG_SZ,
        Target::kVst3Echo, true},
       {"no key", Shim::kVst2, "Unlisted.dll", "", "VST", REG_SZ, Target::kVst2Echo, false},
-      {"key without value", Shim::kVst2, "Empty.dll", "Empty", nullptr, REG_SZ,
-       Target::kVst2Echo, false},
+      {"key without value", Shim::kVst2, "Empty.dll", "Empty", nullptr, REG_SZ, Target::kVst2Echo,
+       false},
       {"vst2 reads VST, not VST3", Shim::kVst2, "Wrong2.dll", "Wrong2", "VST3", REG_SZ,
        Target::kVst2Echo, false},
       {"vst3 reads VST3, not VST", Shim::kVst3, "Wrong3.dll", "Wrong3", "VST", REG_SZ,
@@ -64,8 +64,8 @@ TEST(LoaderLoad, FindsItsTargetByItsOwnFileName) {
       {"vst3 target", Shim::kVst3, "Three.dll", "Three", "VST3", REG_SZ, Target::kVst3Echo, true},
       {"vst3 target without ExitDll", Shim::kVst3, "Partial.dll", "Partial", "VST3", REG_SZ,
        Target::kVst3Partial, false},
-      {"vst3 target without any entry", Shim::kVst3, "Entryless.dll", "Entryless", "VST3",
-       REG_SZ, Target::kVst2Echo, false},
+      {"vst3 target without any entry", Shim::kVst3, "Entryless.dll", "Entryless", "VST3", REG_SZ,
+       Target::kVst2Echo, false},
       {"base name of 41 characters", Shim::kVst2, long_name + ".dll", long_name, "VST", REG_SZ,
        Target::kVst2Echo, true},
       // The key would need 65 bytes: refused, never written past its buffer.

@@ -31,7 +31,8 @@ TEST(ByteVector, TextsKeepEveryByte) {
   EXPECT_EQ(GT::WideStringToBytes(L"\u00e9", true), (ByteVector{0x00, 0xE9}));
   EXPECT_EQ(GT::WideStringToBytes(L"\u00e9", false), (ByteVector{0xE9, 0x00}));
   EXPECT_EQ(GT::BytesToWideString({0x00, 0xE9, 0xFF}, true), std::wstring(L"\u00e9"));
-  EXPECT_EQ(GT::BytesToWideString({0xE9, 0x80}, false), std::wstring(1, static_cast<wchar_t>(0x80E9)));
+  EXPECT_EQ(GT::BytesToWideString({0xE9, 0x80}, false),
+            std::wstring(1, static_cast<wchar_t>(0x80E9)));
 }
 
 TEST(ByteVector, StringListRoundTrip) {
@@ -52,12 +53,12 @@ TEST(ByteVector, StringListRoundTrip) {
 
 TEST(ByteVector, MalformedStringListIsRefused) {
   const ByteVector cases[] = {
-      {0, 0, 1},                                // count cut short
-      {0, 0, 0, 1},                             // a text without its length
-      {0, 0, 0, 1, 0, 0, 0, 3, 0x61},           // length beyond the bytes left
-      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},     // negative count
-      {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE},     // negative length
-      {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},     // count far beyond the bytes
+      {0, 0, 1},  // count cut short
+      {0, 0, 0, 1},  // a text without its length
+      {0, 0, 0, 1, 0, 0, 0, 3, 0x61},  // length beyond the bytes left
+      {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},  // negative count
+      {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE},  // negative length
+      {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},  // count far beyond the bytes
       {0, 0, 0, 2, 0, 0, 0, 1, 0x61, 0, 0, 0},  // second length cut short
   };
   for (const ByteVector& bytes : cases) {

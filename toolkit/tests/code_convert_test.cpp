@@ -37,7 +37,10 @@ TEST(CodeConvert, Utf8AndUtf16) {
     EXPECT_EQ(Converter().WideToUtf8(c.wide), c.utf8) << c.utf8;
   }
   // Invalid input is replaced, not rejected.
-  EXPECT_FALSE(Converter().Utf8ToWide("a\xFF" "b").empty());
+  EXPECT_FALSE(Converter()
+                   .Utf8ToWide("a\xFF"
+                               "b")
+                   .empty());
 }
 
 TEST(CodeConvert, Windows1252) {

@@ -24,7 +24,8 @@ TEST_F(Japanese, TrailBytesAreNeverSeparators) {
   const std::string path = "\x95\x5C/a";
   EXPECT_EQ(GT::ConvertSeparators(path, false), "\x95\x5C\\a");
   EXPECT_EQ(GT::ConvertSeparators("\x95\x5C\\a", true), "\x95\x5C/a");
-  EXPECT_EQ(GT::ConvertSeparators("a\\b\x81", true), "a/b\x81");  // a lead byte at the end stands alone
+  EXPECT_EQ(GT::ConvertSeparators("a\\b\x81", true),
+            "a/b\x81");  // a lead byte at the end stands alone
 
   const char* t = path.c_str();
   EXPECT_TRUE(GT::IsLeadByte(t, t));
@@ -44,11 +45,17 @@ TEST_F(Japanese, TrailBytesAreNeverSeparators) {
 }
 
 TEST_F(Japanese, SearchesLookOnlyAtCharacterStarts) {
-  const std::string text = "\x95\x5C" "a\\b";
+  const std::string text =
+      "\x95\x5C"
+      "a\\b";
   EXPECT_EQ(GT::MbcsFind(text, '\\', 0), 3);
   EXPECT_EQ(GT::MbcsFindFirstOf(text, "\\/", 0), 3);
   EXPECT_EQ(GT::MbcsFind(text, std::string("\\b"), 0), 3);
-  EXPECT_EQ(GT::MbcsFind(text, std::string("\x5C" "a"), 0), -1);
+  EXPECT_EQ(GT::MbcsFind(text,
+                         std::string("\x5C"
+                                     "a"),
+                         0),
+            -1);
   EXPECT_EQ(GT::MbcsFind(text, '\\', 4), -1);
 }
 
@@ -64,9 +71,15 @@ TEST_F(SingleByte, EveryByteIsACharacter) {
 
 TEST_F(SingleByte, Searches) {
   const std::string reserved = "\"*/:<>?\\|";
-  struct Case { const char* text; int start; int at; };
-  const Case cases[] = {{"name.txt", 0, -1}, {"a:b", 0, 1}, {"a:b:c", 2, 3}, {"", 0, -1}, {"a:", 5, -1}, {"a:", -1, -1}};
-  for (const auto& c : cases) EXPECT_EQ(GT::MbcsFindFirstOf(c.text, reserved, c.start), c.at) << c.text;
+  struct Case {
+    const char* text;
+    int start;
+    int at;
+  };
+  const Case cases[] = {{"name.txt", 0, -1}, {"a:b", 0, 1}, {"a:b:c", 2, 3},
+                        {"", 0, -1},         {"a:", 5, -1}, {"a:", -1, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GT::MbcsFindFirstOf(c.text, reserved, c.start), c.at) << c.text;
   EXPECT_EQ(GT::MbcsFind("abcabc", std::string("ca"), 0), 2);
   EXPECT_EQ(GT::MbcsFind("abcabc", std::string("bcx"), 0), -1);
   EXPECT_EQ(GT::MbcsFind("abcabc", 'c', 3), 5);

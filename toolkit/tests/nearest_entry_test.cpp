@@ -7,7 +7,11 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(FindNearest, NumbersAndTexts) {
-  struct Case { Strings entries; std::string value; int index; };
+  struct Case {
+    Strings entries;
+    std::string value;
+    int index;
+  };
   const Case cases[] = {
       {{"100", "200", "400"}, "150", 0},  // a tie goes to the lower neighbour
       {{"100", "200", "400"}, "151", 1},
@@ -17,12 +21,12 @@ TEST(FindNearest, NumbersAndTexts) {
       {{"Off", "1", "2"}, "3", 2},
       {{"Off", "1", "2"}, "off", 0},
       {{"Off", "1", "2"}, "OFF", 0},
-      {{"2", "1", "3"}, "1", 1},           // the caller's order
+      {{"2", "1", "3"}, "1", 1},  // the caller's order
       {{"Sine", "Square", "Saw"}, "Sq", 1},
       {{"only"}, "anything", 0},
       {{"10 ms", "20 ms", "50 ms"}, "0x10", 1},  // 16 reads as a number
       {{"-6", "0", "6"}, "-4", 0},
-      {{"1", "nan", "3"}, "2.5", 2},       // "nan" sorts as a text, not as a number
+      {{"1", "nan", "3"}, "2.5", 2},  // "nan" sorts as a text, not as a number
       {{"1", "2", "nan"}, "nan", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(GT::FindNearest(c.value, c.entries), c.index) << c.value;

@@ -96,7 +96,8 @@ TEST(Paths, SplitSharePathAndRoots) {
 
 TEST(Paths, SplitPathParts) {
   std::string drive, directory, name, extension;
-  GT::SplitPathParts("C:\\Program Files/Veltra\\veltra6.dll", &drive, &directory, &name, &extension);
+  GT::SplitPathParts("C:\\Program Files/Veltra\\veltra6.dll", &drive, &directory, &name,
+                     &extension);
   EXPECT_EQ(drive, "C:");
   EXPECT_EQ(directory, "\\Program Files/Veltra\\");
   EXPECT_EQ(name, "veltra6");
@@ -149,10 +150,11 @@ TEST(Paths, MediaTypes) {
     const char* extension;
     GT::MediaFileType type;
   };
-  const Case cases[] = {{".JPEG", GT::MediaFileType::Jpeg}, {".aiff", GT::MediaFileType::Aiff},
+  const Case cases[] = {{".JPEG", GT::MediaFileType::Jpeg},   {".aiff", GT::MediaFileType::Aiff},
                         {".tif", GT::MediaFileType::Unknown}, {".Wav", GT::MediaFileType::Wave},
-                        {".mid", GT::MediaFileType::Midi},   {"", GT::MediaFileType::Unknown}};
-  for (const Case& c : cases) EXPECT_EQ(GT::GetMediaTypeOfExtension(c.extension), c.type) << c.extension;
+                        {".mid", GT::MediaFileType::Midi},    {"", GT::MediaFileType::Unknown}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GT::GetMediaTypeOfExtension(c.extension), c.type) << c.extension;
   EXPECT_EQ(GT::GetMediaExtension(GT::MediaFileType::Aiff), ".aif");
   EXPECT_EQ(GT::GetMediaExtension(GT::MediaFileType::Jpeg), ".jpg");
   EXPECT_EQ(GT::GetMediaExtension(GT::MediaFileType::Unknown), "");
@@ -207,7 +209,8 @@ TEST(Paths, FilesAndFolders) {
   EXPECT_TRUE(GT::CopyFile(file, folder + "/c.bin", false));  // overwrites
   EXPECT_FALSE(GT::CopyFile(folder + "/none", folder + "/d.bin", false));
 
-  EXPECT_FALSE(GT::RenameFile(folder + "/b.bin", folder + "/c.bin") && GT::IsFile(folder + "/b.bin"));
+  EXPECT_FALSE(GT::RenameFile(folder + "/b.bin", folder + "/c.bin") &&
+               GT::IsFile(folder + "/b.bin"));
   EXPECT_TRUE(GT::RemoveFile(folder + "/c.bin"));
   EXPECT_FALSE(GT::RemoveFile(folder + "/c.bin"));
   EXPECT_TRUE(GT::RenameFile(file, folder + "/e.bin"));
@@ -226,7 +229,8 @@ TEST(Paths, ClearReadOnlyWalksTheTreeButNotItsLinks) {
   WriteFile(folder + "/top.txt", "x");
   ASSERT_TRUE(test::SetReadOnly(deep, true));
   // Some file systems keep no read-only flag on folders.
-  const bool folderFlag = test::SetReadOnly(folder + "/a/b", true) && test::IsReadOnly(folder + "/a/b");
+  const bool folderFlag =
+      test::SetReadOnly(folder + "/a/b", true) && test::IsReadOnly(folder + "/a/b");
   // A link back to the top would make a cycle; a link outside must not be touched.
   const std::string outside = test::ScratchFolder("read_only_outside");
   WriteFile(outside + "/keep.txt", "x");

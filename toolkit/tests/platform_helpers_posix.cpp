@@ -50,10 +50,9 @@ bool HasShell() { return false; }
 // The version strings this test program carries, as the Windows build carries
 // them in its version resource.
 extern "C" const GT::VersionStringEntry* VeltraVersionStrings() {
-  static const GT::VersionStringEntry table[] = {
-      {"FileDescription", "VELTRA-6 Toolkit Tests"},
-      {"FileVersion", "1.2.3.4"},
-      {"ProductName", "VELTRA-6"},
-      {nullptr, nullptr}};
+  static const GT::VersionStringEntry table[] = {{"FileDescription", "VELTRA-6 Toolkit Tests"},
+                                                 {"FileVersion", "1.2.3.4"},
+                                                 {"ProductName", "VELTRA-6"},
+                                                 {nullptr, nullptr}};
   return table;
 }

@@ -19,7 +19,8 @@ std::string ScratchFolder(const std::string& name) {
 std::string MissingDrivePath() {
   for (char letter = 'Y'; letter > 'C'; --letter) {
     const std::string root = std::string(1, letter) + ":\\";
-    if (GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR) return std::string(1, letter) + ":/bank.bin";
+    if (GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR)
+      return std::string(1, letter) + ":/bank.bin";
   }
   return "B:/bank.bin";
 }
@@ -38,8 +39,9 @@ std::string Native(std::string path) {
 bool SetReadOnly(const std::string& path, bool readOnly) {
   const DWORD a = GetFileAttributesA(Native(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return false;
-  return SetFileAttributesA(Native(path).c_str(),
-                            readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY)) != FALSE;
+  return SetFileAttributesA(Native(path).c_str(), readOnly
+                                                      ? (a | FILE_ATTRIBUTE_READONLY)
+                                                      : (a & ~FILE_ATTRIBUTE_READONLY)) != FALSE;
 }
 
 bool IsReadOnly(const std::string& path) {
@@ -49,13 +51,14 @@ bool IsReadOnly(const std::string& path) {
 
 bool MakeHidden(const std::string& path) {
   const DWORD a = GetFileAttributesA(Native(path).c_str());
-  return a != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(Native(path).c_str(), a | FILE_ATTRIBUTE_HIDDEN);
+  return a != INVALID_FILE_ATTRIBUTES &&
+         SetFileAttributesA(Native(path).c_str(), a | FILE_ATTRIBUTE_HIDDEN);
 }
 
 bool MakeFolderLink(const std::string& target, const std::string& link) {
-  return CreateSymbolicLinkA(Native(link).c_str(), Native(target).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+  return CreateSymbolicLinkA(Native(link).c_str(), Native(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
 }
-
 
 namespace {
 
@@ -63,8 +66,8 @@ template <typename F>
 void ForEachEntry(const std::string& path, F f) {
   PACL list = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoA(Native(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
-                            nullptr, &descriptor) != ERROR_SUCCESS)
+  if (GetNamedSecurityInfoA(Native(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
     return;
   for (DWORD i = 0; list && i < list->AceCount; ++i) {
     void* ace = nullptr;
@@ -78,7 +81,8 @@ void ForEachEntry(const std::string& path, F f) {
 bool HasUsersModifyEntry(const std::string& path) {
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   PSID users = nullptr;
-  AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users);
+  AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0,
+                           0, 0, &users);
   bool found = false;
   const DWORD modify = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
   ForEachEntry(path, [&](ACE_HEADER* header) {
@@ -106,7 +110,8 @@ bool HasAccessLists() {
     const std::string folder = ScratchFolder("acl_probe");
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
-    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
+      return false;
     EXPLICIT_ACCESS_A entry = {};
     entry.grfAccessPermissions = FILE_READ_DATA | FILE_WRITE_EA;
     entry.grfAccessMode = GRANT_ACCESS;
@@ -117,11 +122,14 @@ bool HasAccessLists() {
     PACL list = nullptr;
     bool found = false;
     if (SetEntriesInAclA(1, &entry, nullptr, &list) == ERROR_SUCCESS &&
-        SetNamedSecurityInfoA(const_cast<char*>(Native(folder).c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, list, nullptr) == ERROR_SUCCESS) {
+        SetNamedSecurityInfoA(const_cast<char*>(Native(folder).c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
+                              nullptr) == ERROR_SUCCESS) {
       ForEachEntry(folder, [&](ACE_HEADER* header) {
         auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
-        if (header->AceType == ACCESS_ALLOWED_ACE_TYPE && ace->Mask == (FILE_READ_DATA | FILE_WRITE_EA)) found = true;
+        if (header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            ace->Mask == (FILE_READ_DATA | FILE_WRITE_EA))
+          found = true;
       });
     }
     LocalFree(list);

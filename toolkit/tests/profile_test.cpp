@@ -11,7 +11,8 @@ class ProfileTest : public ::testing::Test {
   void SetUp() override { m_profile.SetRoot(GT::CurrentUserRootKey(), kRoot, '/'); }
   // Writes a value as another tool could have left it, under the test subkey.
   void Raw(const std::string& name, uint32_t type, const std::string& bytes) {
-    ASSERT_TRUE(GT::WriteRawProfileValue(GT::CurrentUserRootKey(), kRoot + "ToolkitTest", name, type, bytes));
+    ASSERT_TRUE(GT::WriteRawProfileValue(GT::CurrentUserRootKey(), kRoot + "ToolkitTest", name,
+                                         type, bytes));
   }
   GT::CIniProfile m_profile;
 };
@@ -66,10 +67,11 @@ TEST_F(ProfileTest, ReadingRulesForStoredValues) {
     std::string text;
     int32_t number;
   };
-  const Case cases[] = {{"ToolkitTest/Dword", "default", 77},
-                        {"ToolkitTest/ZeroLength", "", 0},          {"ToolkitTest/Embedded", "12", 12},
-                        {"ToolkitTest/Expand", "%TEMP%\\x", 0},     {"ToolkitTest/Hex", "0x10", 16},
-                        {"ToolkitTest/Letters", "abc", 0},          {"ToolkitTest/Absent", "default", 77}};
+  const Case cases[] = {
+      {"ToolkitTest/Dword", "default", 77}, {"ToolkitTest/ZeroLength", "", 0},
+      {"ToolkitTest/Embedded", "12", 12},   {"ToolkitTest/Expand", "%TEMP%\\x", 0},
+      {"ToolkitTest/Hex", "0x10", 16},      {"ToolkitTest/Letters", "abc", 0},
+      {"ToolkitTest/Absent", "default", 77}};
   for (const Case& c : cases) {
     EXPECT_EQ(m_profile.GetString(c.key, "default"), c.text) << c.key;
     EXPECT_EQ(m_profile.GetInt(c.key, 77), c.number) << c.key;

@@ -8,7 +8,10 @@ namespace {
 
 class RecordingProgress : public GT::IProgress {
  public:
-  void Begin() override { ++begins; position = 0; }
+  void Begin() override {
+    ++begins;
+    position = 0;
+  }
   void End() override { ++ends; }
   void SetPosition(int p) override { position = p; }
   int GetPosition() override { return position; }

@@ -84,7 +84,8 @@ TEST(ShellOps, TreeOperationsRefuseDangerousPaths) {
   const std::string base = test::ScratchFolder("refuse");
   ASSERT_TRUE(GT::MakeDirectory(base + "/src", false));
   const std::string root = test::FileSystemRoot();
-  const std::string cases[] = {"", "relative/folder", root, base + "/..//" + std::string(base.size() * 0, 'x') + ".."};
+  const std::string cases[] = {"", "relative/folder", root,
+                               base + "/..//" + std::string(base.size() * 0, 'x') + ".."};
   for (const std::string& path : cases) {
     EXPECT_FALSE(GT::CopyFolder(base + "/src", path, false)) << path;
     EXPECT_FALSE(GT::CopyFolder(path, base + "/dst", false)) << path;
@@ -120,7 +121,8 @@ TEST(ShellOps, ListFolderSortsVisibleChildren) {
   std::sort(files.begin(), files.end());
   const std::string prefix = GT::FromNativePath(GT::GetFullPath(GT::ToNativePath(base), false));
   EXPECT_EQ(folders, (std::vector<std::string>{prefix + "/one", prefix + "/two", "kept"}));
-  EXPECT_EQ(files, (std::vector<std::string>{prefix + "/a.bin", prefix + "/b.bin", prefix + "/c.txt"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{prefix + "/a.bin", prefix + "/b.bin", prefix + "/c.txt"}));
 
   std::vector<std::string> none, nothing;
   EXPECT_FALSE(GT::ListFolder(base + "/missing", none, nothing));
@@ -144,7 +146,8 @@ TEST(ShellOps, Shortcuts) {
   test::InitComponents();
   const std::string base = test::ScratchFolder("shortcut");
   WriteFile(base + "/target.txt", "x");
-  EXPECT_TRUE(GT::CreateShortcut(GT::ToNativePath(base + "/target.txt"), GT::ToNativePath(base + "/link")));
+  EXPECT_TRUE(
+      GT::CreateShortcut(GT::ToNativePath(base + "/target.txt"), GT::ToNativePath(base + "/link")));
   EXPECT_TRUE(GT::IsFile(base + "/link.lnk"));
   EXPECT_TRUE(GT::IsShortcut(base + "/link.lnk"));
 }

@@ -5,8 +5,14 @@
 namespace {
 
 TEST(Trim, WhiteSpaceOnly) {
-  struct Case { std::string in, out; };
-  const Case cases[] = {{" \t\r\n\v\fab c \t", "ab c"}, {" \t ", ""}, {"", ""}, {"x", "x"}, {"\xA0x\xA0", "\xA0x\xA0"}};
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {{" \t\r\n\v\fab c \t", "ab c"},
+                        {" \t ", ""},
+                        {"", ""},
+                        {"x", "x"},
+                        {"\xA0x\xA0", "\xA0x\xA0"}};
   for (const auto& c : cases) {
     EXPECT_EQ(GT::Trim(c.in), c.out);
     std::string out = "junk";
@@ -20,17 +26,24 @@ TEST(Trim, WhiteSpaceOnly) {
 }
 
 TEST(Case, AsciiLettersOnly) {
-  EXPECT_EQ(GT::ToUpper("abz\xE4\xFC" "09"), "ABZ\xE4\xFC" "09");
+  EXPECT_EQ(GT::ToUpper("abz\xE4\xFC"
+                        "09"),
+            "ABZ\xE4\xFC"
+            "09");
   EXPECT_EQ(GT::ToLower(std::string("ABZ\xC4\xDC@[")), "abz\xC4\xDC@[");
   EXPECT_EQ(GT::ToLower(static_cast<const char*>(nullptr)), "");
 }
 
 TEST(Compare, NoCaseThenCase) {
-  struct Case { const char* a; const char* b; int noCase, thenCase; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int noCase, thenCase;
+  };
   const Case cases[] = {
-      {"abc", "ABC", 0, 1}, {"ABD", "abc", 1, 1}, {"abc", "abc", 0, 0}, {"ab", "abc", -1, -1},
-      {"a", "\xE4", -1, -1},  // bytes compare unsigned
-      {"_", "a", 1, 1},       // '_' sorts after 'A' once upper-cased
+      {"abc", "ABC", 0, 1},  {"ABD", "abc", 1, 1},  {"abc", "abc", 0, 0},
+      {"ab", "abc", -1, -1}, {"a", "\xE4", -1, -1},  // bytes compare unsigned
+      {"_", "a", 1, 1},  // '_' sorts after 'A' once upper-cased
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GT::CompareNoCase(c.a, c.b), c.noCase) << c.a << " " << c.b;
@@ -42,9 +55,14 @@ TEST(Compare, NoCaseThenCase) {
 }
 
 TEST(Substrings, ClampedPositions) {
-  struct Case { int start, count; const char* out; };
-  const Case mid[] = {{2, 3, "cde"}, {4, 10, "ef"}, {-3, 5, "ab"}, {7, 2, ""}, {0, 0, ""}, {2, -1, ""}, {-10, 3, ""}};
-  for (const auto& c : mid) EXPECT_EQ(GT::Mid("abcdef", c.start, c.count), c.out) << c.start << " " << c.count;
+  struct Case {
+    int start, count;
+    const char* out;
+  };
+  const Case mid[] = {{2, 3, "cde"}, {4, 10, "ef"}, {-3, 5, "ab"}, {7, 2, ""},
+                      {0, 0, ""},    {2, -1, ""},   {-10, 3, ""}};
+  for (const auto& c : mid)
+    EXPECT_EQ(GT::Mid("abcdef", c.start, c.count), c.out) << c.start << " " << c.count;
   EXPECT_EQ(GT::Left("abc", 2), "ab");
   EXPECT_EQ(GT::Left("abc", 5), "abc");
   EXPECT_EQ(GT::Left("abc", -1), "");
@@ -55,10 +73,17 @@ TEST(Substrings, ClampedPositions) {
 }
 
 TEST(ReplaceAll, ResumesAfterReplacement) {
-  struct Case { const char* text; const char* pattern; const char* repl; const char* out; bool found; };
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* repl;
+    const char* out;
+    bool found;
+  };
   const Case cases[] = {
-      {"aaa", "a", "aa", "aaaaaa", true}, {"abc", "x", "y", "abc", false}, {"a.b.c", ".", "", "abc", true},
-      {"abab", "ab", "b", "bb", true},    {"abc", "", "x", "abc", false},  {"", "a", "b", "", false},
+      {"aaa", "a", "aa", "aaaaaa", true}, {"abc", "x", "y", "abc", false},
+      {"a.b.c", ".", "", "abc", true},    {"abab", "ab", "b", "bb", true},
+      {"abc", "", "x", "abc", false},     {"", "a", "b", "", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GT::ReplaceAll(std::string(c.text), c.pattern, c.repl), c.out) << c.text;
@@ -96,14 +121,19 @@ TEST(Xml, EntitiesInTableOrder) {
 TEST(Quoting, EscapesAndEnclosing) {
   EXPECT_EQ(GT::EscapeQuotes("a\"b\\c"), "a\\\"b\\\\c");
   EXPECT_EQ(GT::UnescapeQuotes("a\\\"b\\\\c\\n\\"), "a\"b\\c\\n\\");
-  struct Case { const char* in; bool always, escape; const char* out; };
-  const Case cases[] = {
-      {"a b", false, false, "\"a b\""}, {"ab", false, false, "ab"}, {"", true, false, "\"\""},
-      {"", false, false, ""},           {"a\tb", false, false, "\"a\tb\""},
-      {"say \"hi\"", false, true, "\"say \\\"hi\\\"\""}, {"x\"", false, true, "x\\\""},
-      {nullptr, true, false, "\"\""},
+  struct Case {
+    const char* in;
+    bool always, escape;
+    const char* out;
   };
-  for (const auto& c : cases) EXPECT_EQ(GT::Quote(c.in, c.always, c.escape), c.out) << (c.in ? c.in : "null");
+  const Case cases[] = {
+      {"a b", false, false, "\"a b\""},   {"ab", false, false, "ab"},
+      {"", true, false, "\"\""},          {"", false, false, ""},
+      {"a\tb", false, false, "\"a\tb\""}, {"say \"hi\"", false, true, "\"say \\\"hi\\\"\""},
+      {"x\"", false, true, "x\\\""},      {nullptr, true, false, "\"\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GT::Quote(c.in, c.always, c.escape), c.out) << (c.in ? c.in : "null");
   EXPECT_EQ(GT::Quote("ab"), "\"ab\"");
 
   EXPECT_EQ(GT::Unquote("\"", false), "\"");
@@ -123,7 +153,10 @@ TEST(CommaLists, TrimmedItemsAndEscapes) {
   EXPECT_EQ(items, (std::vector<std::string>{"x y", "\xE4"}));
   EXPECT_FALSE(GT::SplitCommaList(static_cast<const char*>(nullptr), items));
 
-  struct Case { const char* text; std::vector<std::string> items; };
+  struct Case {
+    const char* text;
+    std::vector<std::string> items;
+  };
   const Case cases[] = {
       {"a\\cb, \\sx,\\e", {"a,b", " x", ""}},
       {"\\\\,\\q,x\\", {"\\", "\\q", "x\\"}},

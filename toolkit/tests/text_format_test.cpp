@@ -30,13 +30,15 @@ TEST(FormatString, CutsAt508AndHandlesNull) {
 
 TEST(FormatString, IntegerConversions) {
   // "l" is 32-bit in both builds, "ll" 64-bit.
-  EXPECT_EQ(GT::FormatString("%ld|%li|%lx|0x%lX", int32_t{-5}, INT32_MIN, int32_t{-1}, int32_t{255}),
-            "-5|-2147483648|ffffffff|0xFF");
+  EXPECT_EQ(
+      GT::FormatString("%ld|%li|%lx|0x%lX", int32_t{-5}, INT32_MIN, int32_t{-1}, int32_t{255}),
+      "-5|-2147483648|ffffffff|0xFF");
   EXPECT_EQ(GT::FormatString("%lld|%llx", INT64_MIN, uint64_t{0xFEDCBA9876543210ull}),
             "-9223372036854775808|fedcba9876543210");
   EXPECT_EQ(GT::FormatString("%u|%o|%#o|%#x|%#X|%#x", 4294967295u, 8u, 8u, 255u, 255u, 0u),
             "4294967295|10|010|0xff|0XFF|0");
-  EXPECT_EQ(GT::FormatString("[%5d|%-5d|%05d|%+d|% d|%.3d|%8.3d|%-+6d|%.0d]", 42, 42, -42, 42, 42, 7, -7, 3, 0),
+  EXPECT_EQ(GT::FormatString("[%5d|%-5d|%05d|%+d|% d|%.3d|%8.3d|%-+6d|%.0d]", 42, 42, -42, 42, 42,
+                             7, -7, 3, 0),
             "[   42|42   |-0042|+42| 42|007|    -007|+3    |]");
   EXPECT_EQ(GT::FormatString("%*d|%-*d|%.*d", 4, 1, 3, 2, 2, 3), "   1|2  |03");
   EXPECT_EQ(GT::FormatString("%*d|", -3, 1), "1  |");
@@ -46,7 +48,11 @@ TEST(FormatString, IntegerConversions) {
 }
 
 TEST(FormatString, FloatConversionsAreExactAndRoundHalfEven) {
-  struct Case { const char* format; double value; const char* out; };
+  struct Case {
+    const char* format;
+    double value;
+    const char* out;
+  };
   const Case cases[] = {
       {"%f", 1.5, "1.500000"},
       {"%.0f", 0.5, "0"},
@@ -87,7 +93,8 @@ TEST(FormatString, FloatConversionsAreExactAndRoundHalfEven) {
       {"%F", NAN, "NAN"},
       {"%e", NAN, "nan"},
   };
-  for (const auto& c : cases) EXPECT_EQ(GT::FormatString(c.format, c.value), c.out) << c.format << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(GT::FormatString(c.format, c.value), c.out) << c.format << " " << c.value;
   EXPECT_EQ(GT::FormatString("%.*f|%Lf", 2, 1.005, static_cast<long double>(0.5)), "1.00|0.500000");
 }
 
@@ -96,13 +103,16 @@ TEST(FormatString, UnknownConversionStopsAndShowsTheRest) {
 }
 
 TEST(FormatInt, Kinds) {
+  // clang-format off
   struct Case { int32_t value; int kind; const char* out; };
   const Case cases[] = {
       {-1, 2, "0xFFFFFFFF"}, {-1, 3, "-0x1"}, {255, 3, "0xFF"},  {5, 1, ""},     {-26, 3, "-0x1A"},
       {-26, 0, "-26"},       {0, 0, "0"},     {INT32_MIN, 0, "-2147483648"}, {INT32_MIN, 3, "-0x80000000"},
       {16, 2, "0x10"},       {16, 4, ""},     {16, -1, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(GT::FormatInt(c.value, c.kind), c.out) << c.value << " kind " << c.kind;
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(GT::FormatInt(c.value, c.kind), c.out) << c.value << " kind " << c.kind;
   EXPECT_EQ(GT::FormatInt(int16_t{-1}, 2), "0xFFFFFFFF");  // sign-extended first
   EXPECT_EQ(GT::FormatInt64(-1, 2), "0xFFFFFFFFFFFFFFFF");
   EXPECT_EQ(GT::FormatInt64(INT64_MIN, 3), "-0x8000000000000000");
@@ -111,6 +121,7 @@ TEST(FormatInt, Kinds) {
 }
 
 TEST(FormatDouble, KindsPrecisionAndFlags) {
+  // clang-format off
   struct Case { double x; int kind, precision, flags; const char* out; };
   const Case cases[] = {
       {1.5, 3, 7, 0, "0x1.8000000"},
@@ -142,12 +153,14 @@ TEST(FormatDouble, KindsPrecisionAndFlags) {
       {1.0, 7, 3, 0, ""},
       {1.0, -1, 3, 0, ""},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(GT::FormatDouble(c.x, c.kind, c.precision, c.flags), c.out)
         << c.x << " kind " << c.kind << " p " << c.precision << " flags " << c.flags;
 }
 
 TEST(TryToInt, Grammar) {
+  // clang-format off
   struct Case { const char* text; bool ok; int32_t value; };
   const Case cases[] = {
       {"42", true, 42},       {" 42abc", true, 42},     {"0x2A", true, 42},    {"052", true, 42},
@@ -158,6 +171,7 @@ TEST(TryToInt, Grammar) {
       {"", false, 0},         {"abc", false, 0},        {"-", false, 0},       {"+", false, 0},
       {"x1", false, 0},       {nullptr, false, 0},      {"\xA0" "5", false, 0},  // 0xA0 is no white space
   };
+  // clang-format on
   for (const auto& c : cases) {
     int32_t v = 12345;
     EXPECT_EQ(GT::TryToInt(c.text, &v), c.ok) << Show(c.text);
@@ -169,7 +183,10 @@ TEST(TryToInt, Grammar) {
   }
   EXPECT_TRUE(GT::TryToInt("12", nullptr));
   EXPECT_EQ(GT::ToInt(std::string("0x2A")), 42);
-  EXPECT_EQ(GT::ToInt(std::string("7\0" "8", 3)), 7);
+  EXPECT_EQ(GT::ToInt(std::string("7\0"
+                                  "8",
+                                  3)),
+            7);
 }
 
 TEST(TryToShort, LowSixteenBits) {
@@ -187,7 +204,11 @@ TEST(TryToShort, LowSixteenBits) {
 }
 
 TEST(TryToDouble, Grammar) {
-  struct Case { const char* text; bool ok; double value; };
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {"0x1.8", true, 1.5},
@@ -195,13 +216,13 @@ TEST(TryToDouble, Grammar) {
       {"0X10", true, 16.0},
       {"0xA.4", true, 10.25},
       {"-0x2.C", true, -2.75},
-      {"0x1.8 ", true, 1.5},       // the fraction's digits end at the space
+      {"0x1.8 ", true, 1.5},  // the fraction's digits end at the space
       {"0x1.8ms", true, 1.5},
       {"0x1.08", true, 1.03125},
       {"0x1.0000001", true, 1.0 + 1.0 / 268435456.0},
       {"0x1.00000018", true, 1.0 + 1.0 / 268435456.0},  // digits past the seventh are ignored
       {"0x1.", true, 1.0},
-      {"0x10 s.8", true, 16.0},    // a later point is not this number's
+      {"0x10 s.8", true, 16.0},  // a later point is not this number's
       {"0x.8", false, 0},
       {"0x", false, 0},
       {"0xz", false, 0},
@@ -216,7 +237,7 @@ TEST(TryToDouble, Grammar) {
       {"1.5e+", true, 1.5},
       {".5", true, 0.5},
       {"5.", true, 5.0},
-      {"+0x1.8p1", true, 3.0},     // C hexadecimal floating point after a '+'
+      {"+0x1.8p1", true, 3.0},  // C hexadecimal floating point after a '+'
       {"inf", true, inf},
       {"-Infinity", true, -inf},
       {"--2", true, 2.0},
@@ -240,20 +261,23 @@ TEST(TryToDouble, Grammar) {
 }
 
 TEST(TryToDouble, DecimalIsCorrectlyRounded) {
-  struct Case { const char* text; double value; };
+  struct Case {
+    const char* text;
+    double value;
+  };
   const Case cases[] = {
       {"0.1", 0.1},
       {"3.141592653589793", 3.141592653589793},
       {"2.2250738585072011e-308", 2.2250738585072011e-308},
       {"2.2250738585072014e-308", DBL_MIN},
       {"4.9e-324", 4.9406564584124654e-324},
-      {"2.4703282292062327e-324", 0.0},                  // just below half the smallest subnormal
+      {"2.4703282292062327e-324", 0.0},  // just below half the smallest subnormal
       {"2.4703282292062328e-324", 4.9406564584124654e-324},
       {"1.7976931348623157e308", DBL_MAX},
       {"1.7976931348623159e308", std::numeric_limits<double>::infinity()},
       {"1e400", std::numeric_limits<double>::infinity()},
       {"1e-400", 0.0},
-      {"9007199254740993", 9007199254740992.0},          // tie goes to even
+      {"9007199254740993", 9007199254740992.0},  // tie goes to even
       {"9007199254740993.0000000000000001", 9007199254740994.0},
       {"9007199254740995", 9007199254740996.0},
       {"123456789012345678901234567890", 1.2345678901234568e29},
@@ -294,7 +318,8 @@ TEST(TryToDouble, RoundTripsEveryFormattedDouble) {
 }
 
 TEST(FormatDouble, HexFixedPointReadsBack) {
-  const double values[] = {0.0, 1.5, -1.5, 10.25, -2.75, 12345.0625, 1.0 / 268435456.0, -32767.9999999};
+  const double values[] = {0.0,           1.5, -1.5, 10.25, -2.75, 12345.0625, 1.0 / 268435456.0,
+                           -32767.9999999};
   for (double x : values) {
     const std::string text = GT::FormatDouble(x, 3, 7, 1);
     const double back = GT::ToDouble(text);
@@ -315,8 +340,16 @@ TEST(Scan, FixedFormats) {
   EXPECT_TRUE(GT::ScanLongPair(std::string(" 0x10, -010"), pair));
   EXPECT_EQ(pair, std::make_pair(16, -8));
 
-  struct Case { const char* text; bool ok; int32_t value; };
-  const Case decimal[] = {{"010", true, 10}, {"0x10", true, 0}, {" -7z", true, -7}, {"z", false, 0}, {nullptr, false, 0}};
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
+  const Case decimal[] = {{"010", true, 10},
+                          {"0x10", true, 0},
+                          {" -7z", true, -7},
+                          {"z", false, 0},
+                          {nullptr, false, 0}};
   for (const auto& c : decimal) {
     int32_t v = 0;
     EXPECT_EQ(GT::ScanDecimal(c.text, v), c.ok) << Show(c.text);
@@ -358,7 +391,11 @@ TEST(Scan, GeometryChangesOnlyWhenComplete) {
 }
 
 TEST(ParseIntList, ItemsAndFailures) {
-  struct Case { const char* text; bool ok; std::vector<int32_t> values; };
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<int32_t> values;
+  };
   const Case cases[] = {
       {"1,2,3", true, {1, 2, 3}}, {" 4, 0x10", true, {4, 16}}, {"", false, {}},
       {"1,,2", false, {1}},       {"1,2,", false, {1, 2}},     {"a", false, {}},
@@ -374,17 +411,28 @@ TEST(ParseIntList, ItemsAndFailures) {
     EXPECT_EQ(longs, want) << Show(c.text);
   }
   std::vector<int32_t> v;
-  const std::string longItem = std::string(1020, ' ') + "12345";  // first 1023 characters hold "123"
+  const std::string longItem =
+      std::string(1020, ' ') + "12345";  // first 1023 characters hold "123"
   EXPECT_FALSE(GT::ParseIntList(longItem + ",5", v));
   EXPECT_EQ(v, std::vector<int32_t>{123});
 }
 
 TEST(ParseHexBytes, SpacedDigits) {
-  struct Case { const char* text; bool ok; std::vector<uint8_t> bytes; };
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<uint8_t> bytes;
+  };
   const Case cases[] = {
-      {"F0 41 10", true, {0xF0, 0x41, 0x10}}, {"F 4", true, {0x0F, 0x04}}, {"F0  41", true, {0xF0, 0x41}},
-      {"F041", false, {0xF0}},                {"0x41", false, {}},         {"", true, {}},
-      {"  f7 ", true, {0xF7}},                {"F0 4G", false, {0xF0}},    {"G", false, {}},
+      {"F0 41 10", true, {0xF0, 0x41, 0x10}},
+      {"F 4", true, {0x0F, 0x04}},
+      {"F0  41", true, {0xF0, 0x41}},
+      {"F041", false, {0xF0}},
+      {"0x41", false, {}},
+      {"", true, {}},
+      {"  f7 ", true, {0xF7}},
+      {"F0 4G", false, {0xF0}},
+      {"G", false, {}},
       {nullptr, false, {}},
   };
   for (const auto& c : cases) {

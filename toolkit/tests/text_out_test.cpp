@@ -74,8 +74,8 @@ TEST(TextOut, BaseInterfacesAreSilent) {
 }
 
 TEST(Clipboard, RoundTripsPlainText) {
-  EXPECT_EQ(&GT::CClipboard::GetTextIn(), static_cast<GT::ITextIn*>(
-                                              static_cast<GT::CClipboard*>(&GT::CClipboard::GetTextOut())));
+  EXPECT_EQ(&GT::CClipboard::GetTextIn(),
+            static_cast<GT::ITextIn*>(static_cast<GT::CClipboard*>(&GT::CClipboard::GetTextOut())));
   const char* cases[] = {"pos 10 20", "", "two\r\nlines"};
   for (const char* text : cases) {
     GT::CClipboard::GetTextOut().Write(text);

@@ -38,7 +38,8 @@ struct Counter : GT::ITimerHandler {
 
 // Runs the calling thread's loop until the handler has the count of calls or
 // the limit passes.
-bool PumpUntil(Counter& counter, int count, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+bool PumpUntil(Counter& counter, int count,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (counter.Calls() < count) {
     if (std::chrono::steady_clock::now() >= end) return false;

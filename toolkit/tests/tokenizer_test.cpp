@@ -15,7 +15,11 @@ std::vector<std::string> Tokens(const GT::CTokenizer& t) {
 using Strings = std::vector<std::string>;
 
 TEST(CTokenizer, CommaDelimiter) {
-  struct Case { std::string text; bool merge; Strings tokens; };
+  struct Case {
+    std::string text;
+    bool merge;
+    Strings tokens;
+  };
   const Case cases[] = {
       {"a,b,,c", false, {"a", "b", "", "c"}},
       {"a,b,,c", true, {"a", "b", "c"}},
@@ -27,15 +31,18 @@ TEST(CTokenizer, CommaDelimiter) {
       {"", false, {""}},
       {"\"x,y\",z", false, {"\"x,y\"", "z"}},
       {"x\\\",y", false, {"x\\\"", "y"}},
-      {"\"a\"\"b,c", false, {"\"a\"\"b", "c"}},   // a quote right after a closing quote opens nothing
+      {"\"a\"\"b,c",
+       false,
+       {"\"a\"\"b", "c"}},  // a quote right after a closing quote opens nothing
       {"\"a\\\",b\",c", false, {"\"a\\\",b\"", "c"}},  // escaped quote inside quotes
-      {"\"open,x", false, {"\"open,x"}},           // an unterminated quote runs to the end
-      {"a\\,b", false, {"a\\", "b"}},              // only '"' and '\\' can be escaped
+      {"\"open,x", false, {"\"open,x"}},  // an unterminated quote runs to the end
+      {"a\\,b", false, {"a\\", "b"}},  // only '"' and '\\' can be escaped
       {"a\\\\,b", false, {"a\\\\", "b"}},
-      {"\\\"\"x,y", false, {"\\\"\"x,y"}},         // the escaped quote opens nothing, the next one does
+      {"\\\"\"x,y", false, {"\\\"\"x,y"}},  // the escaped quote opens nothing, the next one does
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Tokens(GT::CTokenizer(c.text, ',', c.merge)), c.tokens) << c.text << " merge " << c.merge;
+    EXPECT_EQ(Tokens(GT::CTokenizer(c.text, ',', c.merge)), c.tokens)
+        << c.text << " merge " << c.merge;
     EXPECT_EQ(Tokens(GT::CTokenizer(c.text.c_str(), ',', c.merge)), c.tokens) << c.text;
   }
 }
@@ -55,20 +62,30 @@ TEST(CTokenizer, DelimiterLists) {
   EXPECT_EQ(Tokens(GT::CTokenizer("a::b:c", Strings{"::", ":"})), (Strings{"a", "b", "c"}));
   EXPECT_EQ(Tokens(GT::CTokenizer("a::b:c", Strings{":", "::"})), (Strings{"a", "", "b", "c"}));
   EXPECT_EQ(Tokens(GT::CTokenizer("a->b", std::string("->"))), (Strings{"a", "b"}));
-  EXPECT_EQ(Tokens(GT::CTokenizer("a:b", Strings{"", ":"})), Strings{"a:b"});  // empty text ends the search
+  EXPECT_EQ(Tokens(GT::CTokenizer("a:b", Strings{"", ":"})),
+            Strings{"a:b"});  // empty text ends the search
   const std::string set = "\t|";
   EXPECT_EQ(Tokens(GT::CTokenizer("a\tb|c||d", set.data(), set.data() + set.size(), true)),
             (Strings{"a", "b", "c", "d"}));
-  EXPECT_EQ(Tokens(GT::CTokenizer("a\xFF" "b", '\xFF')), Strings{"a\xFF" "b"});  // 255 selects the empty list
+  EXPECT_EQ(Tokens(GT::CTokenizer("a\xFF"
+                                  "b",
+                                  '\xFF')),
+            Strings{"a\xFF"
+                    "b"});  // 255 selects the empty list
   EXPECT_EQ(Tokens(GT::CTokenizer("ab", Strings{"abc"})), Strings{"ab"});  // no match past the end
 }
 
 TEST(CTokenizer, DoubleByteTrailIsNotADelimiter) {
   const GT::LeadByteRange japanese[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
   GT::SetLeadByteRanges(japanese, 2);
-  const Strings got = Tokens(GT::CTokenizer("\x95\x5C" "a\\b", '\\'));
+  const Strings got =
+      Tokens(GT::CTokenizer("\x95\x5C"
+                            "a\\b",
+                            '\\'));
   GT::SetLeadByteRanges(nullptr, 0);
-  EXPECT_EQ(got, (Strings{"\x95\x5C" "a", "b"}));
+  EXPECT_EQ(got, (Strings{"\x95\x5C"
+                          "a",
+                          "b"}));
 }
 
 TEST(CTokenizer, TokensStayValidAfterMoreWork) {

@@ -14,18 +14,23 @@ using GT::CPoint;
 using GT::CRect;
 
 TEST(RoundToNearest, HalfAwayFromZero) {
-  struct Case { double in, out; };
-  const Case cases[] = {{0.5, 1},  {-0.5, -1}, {2.5, 3},  {-2.5, -3},   {2.4999, 2},
-                        {1.49, 1}, {-1.51, -2}, {0.0, 0}, {1e300, 1e300}, {0.49999999999999994, 1.0}};
+  struct Case {
+    double in, out;
+  };
+  const Case cases[] = {
+      {0.5, 1},  {-0.5, -1},  {2.5, 3}, {-2.5, -3},     {2.4999, 2},
+      {1.49, 1}, {-1.51, -2}, {0.0, 0}, {1e300, 1e300}, {0.49999999999999994, 1.0}};
   for (const auto& c : cases) EXPECT_EQ(GT::RoundToNearest(c.in), c.out) << c.in;
   EXPECT_FALSE(std::signbit(GT::RoundToNearest(-0.0)));
 }
 
 TEST(Clamp, EitherBoundOrder) {
-  struct Case { int v, a, b, clamp, ordered; };
+  struct Case {
+    int v, a, b, clamp, ordered;
+  };
   const Case cases[] = {
       {15, 10, 0, 10, 0}, {-5, 10, 0, 0, 10}, {5, 10, 0, 5, 10},  // ordered: reversed bounds
-      {5, 0, 10, 5, 5},    {-1, 0, 10, 0, 0},  {11, 0, 10, 10, 10},
+      {5, 0, 10, 5, 5},   {-1, 0, 10, 0, 0},  {11, 0, 10, 10, 10},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GT::Clamp(c.v, c.a, c.b), c.clamp) << c.v << " " << c.a << " " << c.b;
@@ -38,7 +43,11 @@ TEST(Clamp, EitherBoundOrder) {
 }
 
 TEST(CColor, ParsesThreeOrFourNumbers) {
-  struct Case { const char* text; bool ok; CColor out; };
+  struct Case {
+    const char* text;
+    bool ok;
+    CColor out;
+  };
   const CColor before(9, 9, 9, 9);
   const Case cases[] = {
       {"255,128,0", true, CColor(255, 128, 0, 255)},
@@ -91,14 +100,21 @@ TEST(CPoint, ComponentWise) {
 }
 
 TEST(CRange, HalfOpenEitherOrder) {
-  struct Case { int first, end, x; bool in; };
-  const Case cases[] = {{0, 10, 0, true},  {0, 10, 9, true},  {0, 10, 10, false}, {0, 10, -1, false},
-                        {10, 0, 0, true},  {10, 0, 10, false}, {5, 5, 5, false}};
+  struct Case {
+    int first, end, x;
+    bool in;
+  };
+  const Case cases[] = {{0, 10, 0, true},   {0, 10, 9, true}, {0, 10, 10, false},
+                        {0, 10, -1, false}, {10, 0, 0, true}, {10, 0, 10, false},
+                        {5, 5, 5, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(GT::CRange<int>(c.first, c.end).Contains(c.x), c.in) << c.first << " " << c.end << " " << c.x;
+    EXPECT_EQ(GT::CRange<int>(c.first, c.end).Contains(c.x), c.in)
+        << c.first << " " << c.end << " " << c.x;
 }
 
-struct Ping { int value = 0; };
+struct Ping {
+  int value = 0;
+};
 
 class Recorder : public GT::IEventListenerX<Ping> {
  public:

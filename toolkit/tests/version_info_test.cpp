@@ -23,8 +23,8 @@ TEST(VersionInfo, ApplicationRecord) {
 }
 
 TEST(VersionInfo, HostVersionChangeIsNoticed) {
-  GT::CIniProfile::GetInstance().SetRoot(GT::CurrentUserRootKey(), "Software\\Orvane Depot\\VELTRA-6\\ToolkitTest\\",
-                                         '/');
+  GT::CIniProfile::GetInstance().SetRoot(GT::CurrentUserRootKey(),
+                                         "Software\\Orvane Depot\\VELTRA-6\\ToolkitTest\\", '/');
   GT::GetProfile().SetString("Version/FileVersion", "0.9");
   EXPECT_EQ(GT::GetStoredVersion(), "0.9");
   EXPECT_TRUE(GT::IsHostVersionChanged());

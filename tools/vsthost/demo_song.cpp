@@ -94,27 +94,27 @@ std::vector<uint8_t> BuildDemoSong() {
     for (int tone : c.tones) harmony.push_back({tone, c.startBeat, c.beats, 64});
   }
   const std::vector<Note> melody = {
-      {72, 0, 1, 96},    {76, 1, 1, 90},    {79, 2, 2, 100},                       // bar 1
-      {81, 4, 1.5, 100}, {79, 5.5, 0.5, 84}, {76, 6, 2, 92},                       // bar 2
-      {77, 8, 1, 96},    {76, 9, 1, 88},    {74, 10, 1, 88},  {72, 11, 1, 84},     // bar 3
-      {74, 12, 3, 96},   {71, 15, 1, 80},                                          // bar 4
-      {72, 16, 1, 96},   {76, 17, 1, 90},   {79, 18, 1, 96},  {84, 19, 1, 108},    // bar 5
-      {81, 20, 2, 100},  {79, 22, 1, 90},   {76, 23, 1, 86},                       // bar 6
-      {77, 24, 1, 96},   {81, 25, 1, 100},  {79, 26, 1, 96},  {74, 27, 1, 88},     // bar 7
-      {72, 28, 4, 92},                                                             // bar 8
+      {72, 0, 1, 96},    {76, 1, 1, 90},     {79, 2, 2, 100},  // bar 1
+      {81, 4, 1.5, 100}, {79, 5.5, 0.5, 84}, {76, 6, 2, 92},  // bar 2
+      {77, 8, 1, 96},    {76, 9, 1, 88},     {74, 10, 1, 88}, {72, 11, 1, 84},  // bar 3
+      {74, 12, 3, 96},   {71, 15, 1, 80},  // bar 4
+      {72, 16, 1, 96},   {76, 17, 1, 90},    {79, 18, 1, 96}, {84, 19, 1, 108},  // bar 5
+      {81, 20, 2, 100},  {79, 22, 1, 90},    {76, 23, 1, 86},  // bar 6
+      {77, 24, 1, 96},   {81, 25, 1, 100},   {79, 26, 1, 96}, {74, 27, 1, 88},  // bar 7
+      {72, 28, 4, 92},  // bar 8
   };
 
   std::vector<TimedBytes> conductor;
   conductor.push_back({0, MetaText(0x03, "Demo phrase")});
   conductor.push_back({0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}});  // 4/4
-  conductor.push_back({0, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}});        // 600000 us: 100 bpm
+  conductor.push_back({0, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}});  // 600000 us: 100 bpm
   std::vector<TimedBytes> chordTrack = NoteEvents(harmony, 24);
   chordTrack.insert(chordTrack.begin(), {0, MetaText(0x03, "Chords")});
   std::vector<TimedBytes> melodyTrack = NoteEvents(melody, 30);
   melodyTrack.insert(melodyTrack.begin(), {0, MetaText(0x03, "Melody")});
 
-  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3,
-                               kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF};
+  std::vector<uint8_t> file = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF};
   for (auto* track : {&conductor, &chordTrack, &melodyTrack}) {
     const std::vector<uint8_t> chunk = TrackChunk(*track);
     file.insert(file.end(), chunk.begin(), chunk.end());

@@ -48,7 +48,8 @@ Performance PerformanceFromSmf(const SmfFile& file, double rate, double defaultB
     const double secondsPerTick = 1.0 / (file.framesPerSecond * file.ticksPerFrame);
     for (const SmfEvent& e : file.events) {
       HostEvent h{FrameOf(static_cast<double>(e.tick) * secondsPerTick, rate),
-                  {e.bytes[0], e.bytes[1], e.bytes[2]}, e.size};
+                  {e.bytes[0], e.bytes[1], e.bytes[2]},
+                  e.size};
       out.events.push_back(h);
     }
     return out;
@@ -77,7 +78,8 @@ Performance PerformanceFromSmf(const SmfFile& file, double rate, double defaultB
   for (const SmfEvent& e : file.events) {
     while (s + 1 < segments.size() && segments[s + 1].tick <= e.tick) ++s;
     const Segment& seg = segments[s];
-    const double seconds = seg.seconds + static_cast<double>(e.tick - seg.tick) * seg.secondsPerTick;
+    const double seconds =
+        seg.seconds + static_cast<double>(e.tick - seg.tick) * seg.secondsPerTick;
     out.events.push_back({FrameOf(seconds, rate), {e.bytes[0], e.bytes[1], e.bytes[2]}, e.size});
   }
   return out;
@@ -107,17 +109,19 @@ bool ParseNoteList(std::string_view text, double bpm, Performance& out, std::str
     const std::string where = "line " + std::to_string(number) + ": ";
     if (!ok || values.size() < 4 || values.size() > 5)
       return error = where + "expected <start> <key> <velocity> <length> [<channel>]", false;
-    const long long start = values[0], key = values[1], velocity = values[2],
-                    length = values[3], channel = values.size() == 5 ? values[4] : 1;
+    const long long start = values[0], key = values[1], velocity = values[2], length = values[3],
+                    channel = values.size() == 5 ? values[4] : 1;
     if (start < 0 || length < 0 || start > (int64_t{1} << 40) || length > (int64_t{1} << 40))
       return error = where + "start and length must be frames from 0", false;
     if (key < 0 || key > 127 || velocity < 1 || velocity > 127 || channel < 1 || channel > 16)
       return error = where + "key 0-127, velocity 1-127 and channel 1-16", false;
     const uint8_t ch = static_cast<uint8_t>(channel - 1);
-    out.events.push_back({start, {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
-                                  static_cast<uint8_t>(velocity)}, 3});
-    out.events.push_back({start + length, {static_cast<uint8_t>(0x80 | ch),
-                                           static_cast<uint8_t>(key), 64}, 3});
+    out.events.push_back({start,
+                          {static_cast<uint8_t>(0x90 | ch), static_cast<uint8_t>(key),
+                           static_cast<uint8_t>(velocity)},
+                          3});
+    out.events.push_back(
+        {start + length, {static_cast<uint8_t>(0x80 | ch), static_cast<uint8_t>(key), 64}, 3});
   }
   // Note-offs of a frame go first, so a note that ends where the next one starts is
   // released before it sounds again.

@@ -52,12 +52,13 @@ PluginHost::PluginHost() : m_midiEvents(kMaxEventsPerBlock) {}
 
 PluginHost::~PluginHost() { Unload(); }
 
-intptr_t PluginHost::Callback(Vst2::Effect* effect, int32_t opcode, int32_t index,
-                              intptr_t value, void* ptr, float opt) {
+intptr_t PluginHost::Callback(Vst2::Effect* effect, int32_t opcode, int32_t index, intptr_t value,
+                              void* ptr, float opt) {
   // The audio thread asks for the transport every block: its own record is found without the
   // registry's lock.
-  PluginHost* host = effect && effect->hostReserved ? reinterpret_cast<PluginHost*>(effect->hostReserved)
-                                                    : (effect ? FindHost(effect) : nullptr);
+  PluginHost* host = effect && effect->hostReserved
+                         ? reinterpret_cast<PluginHost*>(effect->hostReserved)
+                         : (effect ? FindHost(effect) : nullptr);
   if (!host) host = tl_loading;
   if (!host) return opcode == Vst2::HostOp::kVersion ? Vst2::kInterfaceVersion : 0;
   return host->OnCallback(opcode, index, value, ptr, opt);
@@ -67,33 +68,22 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
                                 float opt) {
   using namespace Vst2::HostOp;
   switch (opcode) {
-    case kVersion:
-      return Vst2::kInterfaceVersion;
-    case kGetTime:
-      return reinterpret_cast<intptr_t>(&m_time);
-    case kGetSampleRate:
-      return static_cast<intptr_t>(m_settings.sampleRate);
-    case kGetBlockSize:
-      return m_settings.blockSize;
+    case kVersion: return Vst2::kInterfaceVersion;
+    case kGetTime: return reinterpret_cast<intptr_t>(&m_time);
+    case kGetSampleRate: return static_cast<intptr_t>(m_settings.sampleRate);
+    case kGetBlockSize: return m_settings.blockSize;
     case kGetCurrentProcessLevel:
       return tl_inProcess ? Vst2::ProcessLevel::kRealtime : Vst2::ProcessLevel::kUser;
-    case kGetAutomationState:
-      return Vst2::AutomationState::kOff;
-    case kGetVendorString:
-      CopyText(ptr, "Veltra tools", Vst2::kMaxVendorTextLength);
-      return 1;
-    case kGetProductString:
-      CopyText(ptr, "vsthost", Vst2::kMaxProductTextLength);
-      return 1;
-    case kGetVendorVersion:
-      return 1;
-    case kGetLanguage:
-      return 1;  // English
+    case kGetAutomationState: return Vst2::AutomationState::kOff;
+    case kGetVendorString: CopyText(ptr, "Veltra tools", Vst2::kMaxVendorTextLength); return 1;
+    case kGetProductString: CopyText(ptr, "vsthost", Vst2::kMaxProductTextLength); return 1;
+    case kGetVendorVersion: return 1;
+    case kGetLanguage: return 1;  // English
     case kCanDo: {
       if (!ptr) return 0;
       const std::string what(static_cast<const char*>(ptr));
-      for (const char* yes : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
-                              "startStopProcess"})
+      for (const char* yes :
+           {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "startStopProcess"})
         if (what == yes) return 1;
       return 0;  // not known here
     }
@@ -107,8 +97,7 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
       m_automation.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -189,8 +178,7 @@ void PluginHost::Unload() {
   m_library.Close();
 }
 
-intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                              float opt) {
+intptr_t PluginHost::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   if (!m_effect) return 0;
   return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
 }
@@ -246,7 +234,7 @@ void PluginHost::FillTime(double samplePosition, double tempo, double ppq, bool 
   m_time.timeSigDenominator = 4;
   using namespace Vst2::TimeFlag;
   m_time.flags = kTransportPlaying | kPpqPosValid | kTempoValid | kBarsValid | kTimeSigValid |
-                (first ? kTransportChanged : 0);
+                 (first ? kTransportChanged : 0);
 }
 
 bool PluginHost::Render(const Performance& performance, int64_t frames, RenderResult& out,
@@ -257,8 +245,8 @@ bool PluginHost::Render(const Performance& performance, int64_t frames, RenderRe
   const int channels = m_effect->numOutputs;
   if (channels < 1 || channels > 64) return error = "the plug-in has no usable outputs", false;
   const int inputs = std::clamp(m_effect->numInputs, 0, 64);
-  const bool replacing = (m_effect->flags & Vst2::EffectFlag::kCanReplacing) &&
-                         m_effect->processReplacing;
+  const bool replacing =
+      (m_effect->flags & Vst2::EffectFlag::kCanReplacing) && m_effect->processReplacing;
   if (!replacing && !m_effect->process) return error = "the plug-in has no process call", false;
 
   const size_t block = static_cast<size_t>(m_settings.blockSize);
@@ -276,7 +264,8 @@ bool PluginHost::Render(const Performance& performance, int64_t frames, RenderRe
   const std::vector<HostEvent>& events = performance.events;
   size_t next = 0;
   for (int64_t start = 0; start < frames; start += static_cast<int64_t>(block)) {
-    const int32_t n = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(block), frames - start));
+    const int32_t n =
+        static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(block), frames - start));
     FillTime(start, performance.tempo, start == 0);
     // Events held back from a full block come at the start of this one.
     const size_t end = std::min(BlockEnd(events, next, start, n), next + kMaxEventsPerBlock);

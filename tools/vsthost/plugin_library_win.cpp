@@ -20,7 +20,7 @@ bool PluginLibrary::Open(const std::string& path, std::string& error) {
 
 void* PluginLibrary::Symbol(const char* name) const {
   return m_handle ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_handle), name))
-                 : nullptr;
+                  : nullptr;
 }
 
 void PluginLibrary::Close() {

@@ -127,8 +127,7 @@ bool ReadSmf(const uint8_t* data, size_t size, SmfFile& out, std::string& error)
   if (size < 14 || std::string(reinterpret_cast<const char*>(data), 4) != "MThd")
     return error = "not a standard MIDI file", false;
   const uint32_t headerLength = Read32(data + 4);
-  if (headerLength < 6 || headerLength > size - 8)
-    return error = "bad header length", false;
+  if (headerLength < 6 || headerLength > size - 8) return error = "bad header length", false;
   const int format = (data[8] << 8) | data[9];
   const int declaredTracks = (data[10] << 8) | data[11];
   const int division = (data[12] << 8) | data[13];
@@ -178,7 +177,8 @@ bool ReadSmf(const uint8_t* data, size_t size, SmfFile& out, std::string& error)
 bool ReadSmfFile(const std::string& path, SmfFile& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return error = "cannot open " + path, false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) return error = "cannot read " + path, false;
   return ReadSmf(bytes.data(), bytes.size(), out, error);
 }

@@ -20,7 +20,8 @@ namespace {
 const char kUsage[] =
     "usage: vsthost PLUGIN [options]\n"
     "  --midi FILE          play a standard MIDI file (formats 0 and 1)\n"
-    "  --notes FILE         play a note list: \"<start frame> <key> <velocity> <length> [<channel>]\"\n"
+    "  --notes FILE         play a note list: \"<start frame> <key> <velocity> <length> "
+    "[<channel>]\"\n"
     "  --out FILE.wav       write the output as 32-bit float WAV\n"
     "  --rate HZ            host sample rate (48000)\n"
     "  --block FRAMES       block size (512)\n"
@@ -39,7 +40,8 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
@@ -81,17 +83,28 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Fail("option " + option + " needs a value");
     const char* value = argv[++i];
     bool ok = true;
-    if (option == "--midi") midiPath = value;
-    else if (option == "--notes") notesPath = value;
-    else if (option == "--out") outPath = value;
-    else if (option == "--load-chunk") loadChunk = value;
-    else if (option == "--save-chunk") saveChunk = value;
-    else if (option == "--rate") ok = ParseNumber(value, 1000, 1536000, rate) && rate == static_cast<int>(rate);
-    else if (option == "--block") ok = ParseNumber(value, 1, 65536, block);
-    else if (option == "--tempo") ok = ParseNumber(value, 1, 1000, tempo);
-    else if (option == "--tail") ok = ParseNumber(value, 0, 3600, tail);
-    else if (option == "--length") ok = ParseNumber(value, 0, 3600, length);
-    else return Fail("unknown option " + option + "\n" + kUsage);
+    if (option == "--midi")
+      midiPath = value;
+    else if (option == "--notes")
+      notesPath = value;
+    else if (option == "--out")
+      outPath = value;
+    else if (option == "--load-chunk")
+      loadChunk = value;
+    else if (option == "--save-chunk")
+      saveChunk = value;
+    else if (option == "--rate")
+      ok = ParseNumber(value, 1000, 1536000, rate) && rate == static_cast<int>(rate);
+    else if (option == "--block")
+      ok = ParseNumber(value, 1, 65536, block);
+    else if (option == "--tempo")
+      ok = ParseNumber(value, 1, 1000, tempo);
+    else if (option == "--tail")
+      ok = ParseNumber(value, 0, 3600, tail);
+    else if (option == "--length")
+      ok = ParseNumber(value, 0, 3600, length);
+    else
+      return Fail("unknown option " + option + "\n" + kUsage);
     if (!ok) return Fail("bad value for " + option + ": " + value);
   }
   if (!midiPath.empty() && !notesPath.empty()) return Fail("give --midi or --notes, not both");
@@ -115,14 +128,16 @@ int main(int argc, char** argv) {
   const VstHost::HostSettings settings{rate, static_cast<int32_t>(block)};
   if (!host.Start(settings, error)) return Fail(error);
   const VstHost::PluginInfo info = host.Info();
-  std::printf("plug-in: \"%s\" by \"%s\" (product \"%s\"), vendor version %d, VST %d, "
-              "category %d\n",
-              info.effectName.c_str(), info.vendor.c_str(), info.product.c_str(),
-              info.vendorVersion, info.vstVersion, info.category);
-  std::printf("  unique id '%s' (0x%08X), %d inputs, %d outputs, %d parameters, %d programs, "
-              "flags 0x%X\n",
-              IdText(info.uniqueId).c_str(), static_cast<uint32_t>(info.uniqueId), info.numInputs,
-              info.numOutputs, info.numParams, info.numPrograms, static_cast<uint32_t>(info.flags));
+  std::printf(
+      "plug-in: \"%s\" by \"%s\" (product \"%s\"), vendor version %d, VST %d, "
+      "category %d\n",
+      info.effectName.c_str(), info.vendor.c_str(), info.product.c_str(), info.vendorVersion,
+      info.vstVersion, info.category);
+  std::printf(
+      "  unique id '%s' (0x%08X), %d inputs, %d outputs, %d parameters, %d programs, "
+      "flags 0x%X\n",
+      IdText(info.uniqueId).c_str(), static_cast<uint32_t>(info.uniqueId), info.numInputs,
+      info.numOutputs, info.numParams, info.numPrograms, static_cast<uint32_t>(info.flags));
 
   if (!loadChunk.empty()) {
     std::vector<uint8_t> chunk;
@@ -131,20 +146,22 @@ int main(int argc, char** argv) {
     std::printf("restored %zu-byte state chunk from %s\n", chunk.size(), loadChunk.c_str());
   }
 
-  const int64_t frames = length >= 0 ? static_cast<int64_t>(length * rate + 0.5)
-                                     : performance.EndFrame() + static_cast<int64_t>(tail * rate + 0.5);
+  const int64_t frames = length >= 0
+                             ? static_cast<int64_t>(length * rate + 0.5)
+                             : performance.EndFrame() + static_cast<int64_t>(tail * rate + 0.5);
   VstHost::RenderResult result;
   if (!host.Render(performance, frames, result, error)) return Fail(error);
   const double seconds = static_cast<double>(frames) / rate;
   const VstHost::Levels levels = VstHost::MeasureLevels(result.interleaved);
   std::printf("rendered %lld frames (%.3f s) of %d channels at %.0f Hz, block %d: %zu events\n",
-              static_cast<long long>(frames), seconds, result.channels, rate,
-              settings.blockSize, performance.events.size());
+              static_cast<long long>(frames), seconds, result.channels, rate, settings.blockSize,
+              performance.events.size());
   std::printf("  peak %.6f, rms %.6f\n", levels.peak, levels.rms);
   std::printf("  processing %.3f s, real-time factor %.2f\n", result.processSeconds,
               result.RealTimeFactor(rate));
   const std::vector<VstHost::AutomationRecord> automation = host.Automation();
-  if (!automation.empty()) std::printf("  %zu automation calls from the plug-in\n", automation.size());
+  if (!automation.empty())
+    std::printf("  %zu automation calls from the plug-in\n", automation.size());
 
   if (!outPath.empty()) {
     if (!VstHost::WriteWavFloat32(outPath, result.interleaved, result.channels,

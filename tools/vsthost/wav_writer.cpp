@@ -59,13 +59,14 @@ std::vector<uint8_t> EncodeWavFloat32(const std::vector<float>& interleaved, int
   return out;
 }
 
-bool WriteWavFloat32(const std::string& path, const std::vector<float>& interleaved,
-                     int channels, int sampleRate, std::string& error) {
+bool WriteWavFloat32(const std::string& path, const std::vector<float>& interleaved, int channels,
+                     int sampleRate, std::string& error) {
   const std::vector<uint8_t> image = EncodeWavFloat32(interleaved, channels, sampleRate);
   if (image.empty()) return error = "audio does not fit a WAV file", false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return error = "cannot create " + path, false;
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   out.close();
   if (!out) return error = "cannot write " + path, false;
   return true;

@@ -10,12 +10,12 @@ namespace VstHost {
 // fit a WAV file's 32-bit lengths or channels/rate are out of range.
 std::vector<uint8_t> EncodeWavFloat32(const std::vector<float>& interleaved, int channels,
                                       int sampleRate);
-bool WriteWavFloat32(const std::string& path, const std::vector<float>& interleaved,
-                     int channels, int sampleRate, std::string& error);
+bool WriteWavFloat32(const std::string& path, const std::vector<float>& interleaved, int channels,
+                     int sampleRate, std::string& error);
 
 struct Levels {
   float peak = 0.0f;  // largest magnitude
-  double rms = 0.0;   // over every sample of every channel
+  double rms = 0.0;  // over every sample of every channel
 };
 Levels MeasureLevels(const std::vector<float>& samples);
 

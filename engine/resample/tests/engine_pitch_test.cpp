@@ -22,12 +22,13 @@ namespace {
 
 constexpr int32_t kEngineRates[] = {96000, 88200, 48000, 44100};
 constexpr int32_t kHostRates[] = {44100, 48000, 88200, 96000};
-constexpr double kSettleSeconds = 0.15;   // past the attack and the filter's first sweep
+constexpr double kSettleSeconds = 0.15;  // past the attack and the filter's first sweep
 constexpr double kMeasureSeconds = 0.15;  // a window plus the lag that spans many periods
 
 // The engine's left output after a note-on, kept so that every host rate converts the
 // same engine signal.
-std::vector<float> RenderNote(int32_t engineRate, int32_t key, int32_t frames, int32_t masterTune = 0) {
+std::vector<float> RenderNote(int32_t engineRate, int32_t key, int32_t frames,
+                              int32_t masterTune = 0) {
   auto engine = CWaveGen::Create();
   engine->SetSampleRate(static_cast<float>(engineRate));
   EXPECT_TRUE(engine->Start());
@@ -98,7 +99,9 @@ double MeasuredPeriod(const std::vector<float>& x, size_t start, size_t window, 
   for (double periods = 4.0;; periods *= 4.0) {
     periods = std::min(periods, std::floor(longest / period));
     const double guess = periods * period;
-    period = BestLag(x, start, window, static_cast<size_t>(guess) - 3, static_cast<size_t>(guess) + 4) / periods;
+    period =
+        BestLag(x, start, window, static_cast<size_t>(guess) - 3, static_cast<size_t>(guess) + 4) /
+        periods;
     if (periods * 4.0 * period > longest) return period;
   }
 }
@@ -111,10 +114,12 @@ TEST(EnginePitch, DefaultPatchPlaysInTuneAtEveryRatePair) {
   for (int32_t engineRate : kEngineRates) {
     for (const Note& note : notes) {
       const double frequency = 440.0 * std::exp2((note.key - 69) / 12.0);
-      const auto engineFrames = static_cast<int32_t>((kSettleSeconds + kMeasureSeconds) * engineRate);
+      const auto engineFrames =
+          static_cast<int32_t>((kSettleSeconds + kMeasureSeconds) * engineRate);
       const std::vector<float> signal = RenderNote(engineRate, note.key, engineFrames);
       for (int32_t hostRate : kHostRates) {
-        SCOPED_TRACE(testing::Message() << note.name << ", engine " << engineRate << ", host " << hostRate);
+        SCOPED_TRACE(testing::Message()
+                     << note.name << ", engine " << engineRate << ", host " << hostRate);
         CSampleRateConverter converter;
         ASSERT_TRUE(converter.SetSourceRate(engineRate));
         ASSERT_TRUE(converter.SetHostRate(hostRate));
@@ -130,7 +135,8 @@ TEST(EnginePitch, DefaultPatchPlaysInTuneAtEveryRatePair) {
         const auto window = static_cast<size_t>(0.04 * hostRate);
         const double period = MeasuredPeriod(host, start, window, hostRate / frequency);
         const double measured = hostRate / period;
-        EXPECT_NEAR(measured / frequency, 1.0, 0.0005) << "measured " << measured << " Hz for " << frequency;
+        EXPECT_NEAR(measured / frequency, 1.0, 0.0005)
+            << "measured " << measured << " Hz for " << frequency;
       }
     }
   }

@@ -36,8 +36,9 @@ using Row = CSampleRateConverter::RateRow;
 // Engine stand-in: frame q of channel c is signal(c, q). Keeps every rendered frame and
 // the size of every Render call.
 class FakeEngine : public IEngineSource {
-public:
-  explicit FakeEngine(std::function<float(int32_t, int64_t)> signal) : m_signal(std::move(signal)) {}
+ public:
+  explicit FakeEngine(std::function<float(int32_t, int64_t)> signal)
+      : m_signal(std::move(signal)) {}
 
   void Render(float** channels, int32_t channelCount, int32_t frameCount) override {
     calls.push_back(frameCount);
@@ -55,7 +56,7 @@ public:
   std::vector<int32_t> calls;
   int64_t frames = 0;
 
-private:
+ private:
   std::function<float(int32_t, int64_t)> m_signal;
 };
 
@@ -376,7 +377,8 @@ TEST(SampleRateConverter, HugeBlock) {
 TEST(SampleRateConverter, RateChangesAndLongBlocksDoNotAllocate) {
   struct Case {
     int32_t source, host, frames;
-  } const cases[] = {{96000, 44100, 4096}, {96000, 384000, 16384}, {44100, 48000, 8192}, {48000, 44100, 8192}};
+  } const cases[] = {
+      {96000, 44100, 4096}, {96000, 384000, 16384}, {44100, 48000, 8192}, {48000, 44100, 8192}};
   CSampleRateConverter converter;
   FakeEngine engine(Noise);
   engine.calls.reserve(4096);

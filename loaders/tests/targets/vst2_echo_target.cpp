@@ -8,8 +8,8 @@ EchoCall g_last;
 extern "C" __declspec(dllexport) const EchoCall* LastEchoCall() { return &g_last; }
 
 extern "C" __declspec(dllexport) void* VSTPluginMain(void* host, double a, float b, int64_t c,
-                                                      double d, float e, int32_t f, void* g,
-                                                      double h, int64_t i) {
+                                                     double d, float e, int32_t f, void* g,
+                                                     double h, int64_t i) {
   g_last = EchoCall{};
   g_last.entry = kEchoVstPluginMain;
   const uint64_t args[] = {EchoBits(host), EchoBits(a), EchoBits(b), EchoBits(c), EchoBits(d),

@@ -15,7 +15,8 @@ namespace {
 TEST(DemoSong, ShippedFileMatchesTheGenerator) {
   std::ifstream in(VELTRA_DATA_DIR "/demo/demo.mid", std::ios::binary);
   ASSERT_TRUE(in) << "data/demo/demo.mid is missing";
-  const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
   EXPECT_EQ(shipped, BuildDemoSong());
 }
 

@@ -40,7 +40,8 @@ int64_t Onset(const RenderResult& r) {
 
 TEST_P(InstrumentTest, PlaysTheDemoPhrase) {
   const Instrument& instrument = GetParam();
-  if (!std::filesystem::exists(instrument.path)) GTEST_SKIP() << instrument.path << " not installed";
+  if (!std::filesystem::exists(instrument.path))
+    GTEST_SKIP() << instrument.path << " not installed";
   const std::vector<uint8_t> bytes = BuildDemoSong();
   SmfFile file;
   std::string error;
@@ -67,7 +68,8 @@ TEST_P(InstrumentTest, PlaysTheDemoPhrase) {
 // A note that starts half a second in sounds from then on, not before.
 TEST_P(InstrumentTest, NoteSoundsFromItsFrame) {
   const Instrument& instrument = GetParam();
-  if (!std::filesystem::exists(instrument.path)) GTEST_SKIP() << instrument.path << " not installed";
+  if (!std::filesystem::exists(instrument.path))
+    GTEST_SKIP() << instrument.path << " not installed";
   Performance p;
   std::string error;
   ASSERT_TRUE(ParseNoteList("24000 60 127 24000\n", 120.0, p, error)) << error;
@@ -84,7 +86,8 @@ TEST_P(InstrumentTest, NoteSoundsFromItsFrame) {
 // The state chunk one instance saves is accepted by a fresh one, which still plays.
 TEST_P(InstrumentTest, StateChunkRestoresIntoANewInstance) {
   const Instrument& instrument = GetParam();
-  if (!std::filesystem::exists(instrument.path)) GTEST_SKIP() << instrument.path << " not installed";
+  if (!std::filesystem::exists(instrument.path))
+    GTEST_SKIP() << instrument.path << " not installed";
   std::vector<uint8_t> chunk;
   std::string error;
   {

@@ -47,17 +47,18 @@ TEST(Performance, DefaultTempoAndTimeCodeFiles) {
 TEST(Performance, NoteListBecomesOnAndOffEvents) {
   Performance p;
   std::string error;
-  ASSERT_TRUE(ParseNoteList("# start key velocity length\n"
-                            "100 60 90 50\n"
-                            "\n"
-                            "150 60 80 10 2   # the same key again where the first ends\n"
-                            "0 72 127 300\n",
-                            100.0, p, error))
+  ASSERT_TRUE(
+      ParseNoteList("# start key velocity length\n"
+                    "100 60 90 50\n"
+                    "\n"
+                    "150 60 80 10 2   # the same key again where the first ends\n"
+                    "0 72 127 300\n",
+                    100.0, p, error))
       << error;
   struct Expected {
     int64_t frame;
     uint8_t status, key, velocity;
-  } expected[] = {{0, 0x90, 72, 127},   {100, 0x90, 60, 90}, {150, 0x80, 60, 64},
+  } expected[] = {{0, 0x90, 72, 127},  {100, 0x90, 60, 90}, {150, 0x80, 60, 64},
                   {150, 0x91, 60, 80}, {160, 0x81, 60, 64}, {300, 0x80, 72, 64}};
   ASSERT_EQ(p.events.size(), std::size(expected));
   for (size_t i = 0; i < p.events.size(); ++i) {
@@ -71,9 +72,12 @@ TEST(Performance, NoteListBecomesOnAndOffEvents) {
 }
 
 TEST(Performance, NoteListErrorsNameTheLine) {
-  const char* bad[] = {"0 60 100",       "0 60 100 10 1 9", "x 60 100 10",   "-5 60 100 10",
-                       "0 128 100 10",   "0 60 0 10",       "0 60 100 -1",   "0 60 100 10 17",
-                       "0 60 100 10 0",  "99999999999999999999 60 100 10", "0 60 100 1e3"};
+  const char* bad[] = {"0 60 100",      "0 60 100 10 1 9",
+                       "x 60 100 10",   "-5 60 100 10",
+                       "0 128 100 10",  "0 60 0 10",
+                       "0 60 100 -1",   "0 60 100 10 17",
+                       "0 60 100 10 0", "99999999999999999999 60 100 10",
+                       "0 60 100 1e3"};
   for (const char* line : bad) {
     Performance p;
     std::string error;

@@ -206,7 +206,8 @@ TEST(PluginHost, FailuresAreReported) {
     double rate;
     int32_t block;
   } bad[] = {{0.0, 64}, {-48000.0, 64}, {48000.0, 0}, {48000.0, 65537}, {2e6, 64}};
-  for (const Case& c : bad) EXPECT_FALSE(host.Start({c.rate, c.block}, error)) << c.rate << " " << c.block;
+  for (const Case& c : bad)
+    EXPECT_FALSE(host.Start({c.rate, c.block}, error)) << c.rate << " " << c.block;
   ASSERT_TRUE(host.Start({48000.0, 64}, error)) << error;
   EXPECT_FALSE(host.Render(Performance{}, -1, r, error));
   ASSERT_TRUE(host.Render(Performance{}, 0, r, error)) << error;

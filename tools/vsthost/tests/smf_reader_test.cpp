@@ -14,15 +14,32 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Track(const Bytes& body) {
-  Bytes out = {'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(body.size() >> 8),
+  Bytes out = {'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<uint8_t>(body.size() >> 8),
                static_cast<uint8_t>(body.size())};
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
 
 Bytes File(int format, int division, const std::vector<Bytes>& tracks) {
-  Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(format), 0,
-               static_cast<uint8_t>(tracks.size()), static_cast<uint8_t>(division >> 8),
+  Bytes out = {'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               static_cast<uint8_t>(format),
+               0,
+               static_cast<uint8_t>(tracks.size()),
+               static_cast<uint8_t>(division >> 8),
                static_cast<uint8_t>(division)};
   for (const Bytes& t : tracks) {
     const Bytes chunk = Track(t);
@@ -37,8 +54,8 @@ bool Read(const Bytes& bytes, SmfFile& file, std::string& error) {
 
 TEST(SmfReader, RunningStatusAndTwoByteMessages) {
   // Note-on, then two more under running status; a program change (two bytes) in between.
-  const Bytes body = {0x00, 0x90, 60, 100, 0x10, 62, 90, 0x00, 0xC0, 5,
-                      0x20, 0x80, 60, 64,  0x00, 62, 0,  0x00, 0xFF, 0x2F, 0x00};
+  const Bytes body = {0x00, 0x90, 60, 100,  0x10, 62, 90,   0x00, 0xC0, 5,   0x20,
+                      0x80, 60,   64, 0x00, 62,   0,  0x00, 0xFF, 0x2F, 0x00};
   SmfFile file;
   std::string error;
   ASSERT_TRUE(Read(File(0, 96, {body}), file, error)) << error;
@@ -47,8 +64,11 @@ TEST(SmfReader, RunningStatusAndTwoByteMessages) {
   struct Expected {
     uint64_t tick;
     uint8_t status, data1, data2, size;
-  } expected[] = {{0, 0x90, 60, 100, 3}, {16, 0x90, 62, 90, 3}, {16, 0xC0, 5, 0, 2},
-                  {48, 0x80, 60, 64, 3}, {48, 0x80, 62, 0, 3}};
+  } expected[] = {{0, 0x90, 60, 100, 3},
+                  {16, 0x90, 62, 90, 3},
+                  {16, 0xC0, 5, 0, 2},
+                  {48, 0x80, 60, 64, 3},
+                  {48, 0x80, 62, 0, 3}};
   ASSERT_EQ(file.events.size(), std::size(expected));
   for (size_t i = 0; i < file.events.size(); ++i) {
     const SmfEvent& e = file.events[i];
@@ -61,12 +81,12 @@ TEST(SmfReader, RunningStatusAndTwoByteMessages) {
 }
 
 TEST(SmfReader, FormatOneMergesTracksAndCollectsTempos) {
-  const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500000 us
+  const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 us
                            0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // tick 480: 1 s
                            0x00, 0xFF, 0x2F, 0x00};
   // A long delta (two-byte quantity), a system-exclusive message, and a meta text between
   // messages: both cancel running status, so the next message carries its own.
-  const Bytes notes = {0x83, 0x60, 0x91, 64, 80,  0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7,
+  const Bytes notes = {0x83, 0x60, 0x91, 64,   80,  0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7,
                        0x00, 0xFF, 0x01, 0x02, 'h', 'i',  0x00, 0x81, 64,   0x00};
   const Bytes more = {0x00, 0x92, 40, 70, 0x83, 0x60, 0x82, 40, 0};
   SmfFile file;
@@ -92,8 +112,8 @@ TEST(SmfReader, TimeCodeDivision) {
     int division;
     double fps;
     int ticksPerFrame;
-  } cases[] = {{0xE828, 24.0, 40}, {0xE750, 25.0, 80}, {0xE304, 29.97002997002997, 4},
-               {0xE264, 30.0, 100}};
+  } cases[] = {
+      {0xE828, 24.0, 40}, {0xE750, 25.0, 80}, {0xE304, 29.97002997002997, 4}, {0xE264, 30.0, 100}};
   for (const Case& c : cases) {
     SmfFile file;
     std::string error;
@@ -118,18 +138,21 @@ TEST(SmfReader, RefusesMalformedFiles) {
       {"division 0", File(0, 0, {ok})},
       {"bad frame rate", File(0, 0xE028, {ok})},
       {"format 0 with two tracks", File(0, 96, {ok, ok})},
-      {"missing track", [] {
+      {"missing track",
+       [] {
          Bytes b = File(1, 96, {{0x00, 0x90, 60, 100}});
          b[11] = 2;
          return b;
        }()},
-      {"chunk past the end", [] {
+      {"chunk past the end",
+       [] {
          Bytes b = File(0, 96, {{0x00, 0x90, 60, 100}});
          b[20] = 0x40;
          return b;
        }()},
       {"data byte without status", File(0, 96, {{0x00, 60, 100}})},
-      {"running status after sysex", File(0, 96, {{0x00, 0x90, 60, 1, 0x00, 0xF0, 0x01, 0xF7, 0x00, 61, 1}})},
+      {"running status after sysex",
+       File(0, 96, {{0x00, 0x90, 60, 1, 0x00, 0xF0, 0x01, 0xF7, 0x00, 61, 1}})},
       {"status byte inside a message", File(0, 96, {{0x00, 0x90, 60, 0x90}})},
       {"truncated message", File(0, 96, {{0x00, 0x90, 60}})},
       {"delta of five bytes", File(0, 96, {{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1}})},

@@ -44,9 +44,7 @@ intptr_t Dispatcher(Vst2::Effect* e, int32_t opcode, int32_t index, intptr_t val
       ++g_log.closes;
       delete s;
       return 1;
-    case kMainsChanged:
-      g_log.resumed = value != 0;
-      return 0;
+    case kMainsChanged: g_log.resumed = value != 0; return 0;
     case kProcessEvents: {
       const auto* list = static_cast<const Vst2::Events*>(ptr);
       Vst2::Event* const* events = list->events;
@@ -68,23 +66,13 @@ intptr_t Dispatcher(Vst2::Effect* e, int32_t opcode, int32_t index, intptr_t val
       if (value == 8 && std::memcmp(bytes, "SI\0\0", 4) == 0) std::memcpy(&s->gain, bytes + 4, 4);
       return 0;
     }
-    case kGetEffectName:
-      CopyText(ptr, "Stand-in synth");
-      return 1;
-    case kGetVendorString:
-      CopyText(ptr, "Veltra tests");
-      return 1;
-    case kGetProductString:
-      CopyText(ptr, "Stand-in");
-      return 1;
-    case kGetVendorVersion:
-      return 7;
-    case kGetPlugCategory:
-      return Vst2::PlugCategory::kSynth;
-    case kGetVstVersion:
-      return Vst2::kInterfaceVersion;
-    default:
-      return 0;
+    case kGetEffectName: CopyText(ptr, "Stand-in synth"); return 1;
+    case kGetVendorString: CopyText(ptr, "Veltra tests"); return 1;
+    case kGetProductString: CopyText(ptr, "Stand-in"); return 1;
+    case kGetVendorVersion: return 7;
+    case kGetPlugCategory: return Vst2::PlugCategory::kSynth;
+    case kGetVstVersion: return Vst2::kInterfaceVersion;
+    default: return 0;
   }
 }
 
@@ -92,8 +80,8 @@ void Render(Vst2::Effect* e, float** outputs, int32_t frames, bool accumulate) {
   StandIn* s = Self(e);
   StandInBlock block{};
   block.frames = frames;
-  const auto* time = reinterpret_cast<const Vst2::TimeInfo*>(
-      Host(s, Vst2::HostOp::kGetTime, 0, Vst2::TimeFlag::kPpqPosValid | Vst2::TimeFlag::kTempoValid));
+  const auto* time = reinterpret_cast<const Vst2::TimeInfo*>(Host(
+      s, Vst2::HostOp::kGetTime, 0, Vst2::TimeFlag::kPpqPosValid | Vst2::TimeFlag::kTempoValid));
   if (time) {
     block.samplePos = time->samplePos;
     block.ppqPos = time->ppqPos;

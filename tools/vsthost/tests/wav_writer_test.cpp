@@ -27,9 +27,8 @@ TEST(WavWriter, FloatFileLayout) {
     uint32_t value;
     int bytes;
   } fields[] = {
-      {4, 58 + 24 - 8, 4}, {16, 18, 4},       {20, 3, 2},  {22, 2, 2},  {24, 48000, 4},
-      {28, 384000, 4},     {32, 8, 2},        {34, 32, 2}, {36, 0, 2},  {42, 4, 4},
-      {46, 3, 4},          {54, 24, 4},
+      {4, 58 + 24 - 8, 4}, {16, 18, 4}, {20, 3, 2}, {22, 2, 2}, {24, 48000, 4}, {28, 384000, 4},
+      {32, 8, 2},          {34, 32, 2}, {36, 0, 2}, {42, 4, 4}, {46, 3, 4},     {54, 24, 4},
   };
   for (const Field& f : fields)
     EXPECT_EQ(f.bytes == 4 ? Le32(wav, f.at) : Le16(wav, f.at), f.value) << "offset " << f.at;
@@ -64,7 +63,8 @@ TEST(WavWriter, WritesTheImageToDisk) {
   std::string error;
   ASSERT_TRUE(WriteWavFloat32(path, samples, 1, 44100, error)) << error;
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> read((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   EXPECT_EQ(read, EncodeWavFloat32(samples, 1, 44100));
   EXPECT_FALSE(WriteWavFloat32(VELTRA_TEST_TMP_DIR "/no-such-dir/x.wav", samples, 1, 44100, error));
   EXPECT_FALSE(error.empty());
