@@ -17,16 +17,10 @@ else()
   set(VELTRA_TEST_PATH_PREFIX "")
 endif()
 
-# Our test main: plain, or with flush-to-zero and denormals-are-zero set, as the
-# engine runs.
-add_library(veltra_test_main STATIC ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
-target_link_libraries(veltra_test_main PUBLIC GTest::gtest GTest::gmock)
-add_library(veltra_test_main_ftz STATIC ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
-target_compile_definitions(veltra_test_main_ftz PRIVATE VELTRA_TEST_FTZ=1)
-target_link_libraries(veltra_test_main_ftz PUBLIC GTest::gtest GTest::gmock)
-
 # veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>])
-# One test binary is one CTest test; the Windows tree runs it under wine.
+# One test binary is one CTest test; the Windows tree runs it under wine. The test entry
+# (testing/: plain, or with the engine's floating-point modes for ENGINE) and the shared test
+# helpers come with every test.
 function(veltra_add_test name)
   cmake_parse_arguments(T "ENGINE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -35,7 +29,7 @@ function(veltra_add_test name)
   else()
     target_link_libraries(${name} PRIVATE veltra_test_main)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} veltra_test_support)
   target_compile_definitions(${name} PRIVATE
     VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"

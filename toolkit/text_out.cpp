@@ -30,12 +30,4 @@ void ATextOut::Indent(int delta) {
   m_indent.assign(length > 0 ? static_cast<size_t>(length) : 0, ' ');
 }
 
-CClipboard& CClipboard::Instance() {
-  static CClipboard instance;
-  return instance;
-}
-
-ITextIn& CClipboard::GetTextIn() { return Instance(); }
-ATextOut& CClipboard::GetTextOut() { return Instance(); }
-
 }  // namespace GT

@@ -13,7 +13,6 @@
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
-#include "toolkit/processor_count.h"
 #include "toolkit/value_types.h"
 
 #include <immintrin.h>
@@ -86,14 +85,16 @@ void AWaveGen::MergePeaks(float left, float right) {
 
 // ---------------------------------------------------------------- CWaveGen
 
-std::unique_ptr<CWaveGen> CWaveGen::Create() { return Create(DefaultPartChainFactory()); }
-
-std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory) {
-  return std::make_unique<CWaveGen>(factory);
+std::unique_ptr<CWaveGen> CWaveGen::Create(const SEngineThreads& threads) {
+  return Create(DefaultPartChainFactory(), threads);
 }
 
-CWaveGen::CWaveGen(const IPartChainFactory& factory)
-    : AWaveGen(96000.0f), m_factory(factory), m_appliedRate(96000.0f) {
+std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory, const SEngineThreads& threads) {
+  return std::make_unique<CWaveGen>(factory, threads);
+}
+
+CWaveGen::CWaveGen(const IPartChainFactory& factory, const SEngineThreads& threads)
+    : AWaveGen(96000.0f), m_factory(factory), m_appliedRate(96000.0f), m_threads(threads) {
   // Room for the longest pass, so that rendering never allocates.
   for (auto& buffer : m_voiceBuffers) buffer.assign(kMaxBlock, 0.0f);
   for (auto& buffer : m_scratch) buffer.assign(kMaxBlock, 0.0f);
@@ -143,7 +144,11 @@ void CWaveGen::StartWorkerThread(int index) {
   m_workers[index].thread = std::thread([this, index] { WorkerMain(index); });
 }
 
-int32_t CWaveGen::UsableProcessors() const { return GT::UsableProcessorCount(); }
+int32_t CWaveGen::UsableProcessors() const {
+  if (m_threads.usableProcessors) return m_threads.usableProcessors();
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? static_cast<int32_t>(n) : 1;
+}
 
 bool CWaveGen::Start() {
   std::lock_guard<std::mutex> life(m_lifecycleMutex);
@@ -314,7 +319,8 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
 void CWaveGen::FollowRenderPriority() {
   if (++m_rendersSincePriorityCheck < kPriorityCheckInterval) return;
   m_rendersSincePriorityCheck = 0;
-  const uint64_t packed = GT::CurrentThreadPriority().Packed();
+  if (!m_threads.currentPriority) return;
+  const uint64_t packed = m_threads.currentPriority();
   if (packed == m_renderPriority.load(std::memory_order_relaxed)) return;
   m_renderPriority.store(packed, std::memory_order_relaxed);
   // Published with the next pass; each worker takes it on before it renders.
@@ -494,7 +500,7 @@ void CWaveGen::WorkerMain(int index) {
     const uint32_t generation = m_priorityGeneration.load(std::memory_order_relaxed);
     if (generation != worker.priorityGeneration) {
       worker.priorityGeneration = generation;
-      GT::SetCurrentThreadPriority(GT::ThreadPriority::Unpack(m_renderPriority.load(std::memory_order_relaxed)));
+      if (m_threads.setPriority) m_threads.setPriority(m_renderPriority.load(std::memory_order_relaxed));
     }
     // Its own voice first: a voice that stays on one thread keeps its state in that cache.
     if (m_tickets.fetch_sub(1, std::memory_order_relaxed) <= 0 || !RenderClaimedVoices(index, false))

@@ -74,6 +74,15 @@ class AWaveGen : public IEngineSource {
   std::atomic<float> m_peaks[2] = {0.0f, 0.0f};
 };
 
+// What the render engine asks the system about its threads: the processors this process may run
+// on, and a thread's scheduling priority packed into 64 bits. The plug-in passes the platform's;
+// where one is missing the engine counts the machine's processors and leaves priorities alone.
+struct SEngineThreads {
+  int32_t (*usableProcessors)() = nullptr;
+  uint64_t (*currentPriority)() = nullptr;
+  bool (*setPriority)(uint64_t packed) = nullptr;
+};
+
 class CWaveGen : public AWaveGen {
  public:
   static constexpr int kVoiceCount = 8;
@@ -94,11 +103,11 @@ class CWaveGen : public AWaveGen {
   // Render calls between two looks at the calling thread's priority.
   static constexpr uint32_t kPriorityCheckInterval = 256;
 
-  static std::unique_ptr<CWaveGen> Create();
+  static std::unique_ptr<CWaveGen> Create(const SEngineThreads& threads = {});
   // With another control chain per replica (the factory must outlive the engine).
-  static std::unique_ptr<CWaveGen> Create(const IPartChainFactory& factory);
+  static std::unique_ptr<CWaveGen> Create(const IPartChainFactory& factory, const SEngineThreads& threads = {});
 
-  explicit CWaveGen(const IPartChainFactory& factory);
+  explicit CWaveGen(const IPartChainFactory& factory, const SEngineThreads& threads = {});
   ~CWaveGen() override;
 
   // Start and Stop may wait for a render in flight; call them off the audio thread.
@@ -232,6 +241,7 @@ class CWaveGen : public AWaveGen {
   std::atomic<uint32_t> m_rateHandled{0};   // of them, those the parts have followed
   bool m_rateQuit = false;  // guarded by m_rateMutex
 
+  const SEngineThreads m_threads;
   // The priority of the thread that renders, which the workers take on.
   std::atomic<uint64_t> m_renderPriority{0};
   std::atomic<uint32_t> m_priorityGeneration{0};

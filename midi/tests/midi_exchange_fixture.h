@@ -5,7 +5,7 @@
 
 #include "midi/midi_requester.h"
 #include "midi/midi_setup.h"
-#include "midi/tests/memory_profile.h"
+#include "testing/memory_profile.h"
 #include "midi/tests/midi_link_fixture.h"
 #include "qel/model/error_out.h"
 #include "toolkit/text_code_table.h"

@@ -5,14 +5,12 @@
 #include <fstream>
 
 #include "toolkit/multibyte.h"
+#include "testing/file_bytes.h"
 #include "toolkit/tests/platform_helpers.h"
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
+using TestSupport::WriteFileBytes;
 
 }  // namespace
 
@@ -182,7 +180,7 @@ TEST(Paths, FullPathKeepsRootsAndTrailingRule) {
 TEST(Paths, FilesAndFolders) {
   const std::string folder = test::ScratchFolder("files");
   const std::string file = folder + "/a.bin";
-  WriteFile(file, "0123456789");
+  WriteFileBytes(file, "0123456789");
   EXPECT_TRUE(GT::IsFile(file));
   EXPECT_FALSE(GT::IsDirectory(file));
   EXPECT_TRUE(GT::IsDirectory(folder));
@@ -225,15 +223,15 @@ TEST(Paths, ClearReadOnlyWalksTheTreeButNotItsLinks) {
   const std::string folder = test::ScratchFolder("read_only");
   ASSERT_TRUE(GT::MakeDirectory(folder + "/a/b/c", false));
   const std::string deep = folder + "/a/b/c/deep.txt";
-  WriteFile(deep, "x");
-  WriteFile(folder + "/top.txt", "x");
+  WriteFileBytes(deep, "x");
+  WriteFileBytes(folder + "/top.txt", "x");
   ASSERT_TRUE(test::SetReadOnly(deep, true));
   // Some file systems keep no read-only flag on folders.
   const bool folderFlag =
       test::SetReadOnly(folder + "/a/b", true) && test::IsReadOnly(folder + "/a/b");
   // A link back to the top would make a cycle; a link outside must not be touched.
   const std::string outside = test::ScratchFolder("read_only_outside");
-  WriteFile(outside + "/keep.txt", "x");
+  WriteFileBytes(outside + "/keep.txt", "x");
   ASSERT_TRUE(test::SetReadOnly(outside + "/keep.txt", true));
   const bool linked = test::MakeFolderLink(folder, folder + "/a/loop") &&
                       test::MakeFolderLink(outside, folder + "/a/out");

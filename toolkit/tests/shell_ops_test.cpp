@@ -6,14 +6,12 @@
 #include <fstream>
 
 #include "toolkit/paths.h"
+#include "testing/file_bytes.h"
 #include "toolkit/tests/platform_helpers.h"
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
+using TestSupport::WriteFileBytes;
 
 }  // namespace
 
@@ -46,11 +44,11 @@ TEST(ShellOps, ItemIds) {
 TEST(ShellOps, CopyFolderReplacesTheTarget) {
   const std::string base = test::ScratchFolder("copy_folder");
   ASSERT_TRUE(GT::MakeDirectory(base + "/src/sub", false));
-  WriteFile(base + "/src/a.txt", "new");
-  WriteFile(base + "/src/sub/b.txt", "deep");
+  WriteFileBytes(base + "/src/a.txt", "new");
+  WriteFileBytes(base + "/src/sub/b.txt", "deep");
   ASSERT_TRUE(GT::MakeDirectory(base + "/dst", false));
-  WriteFile(base + "/dst/only-old.txt", "old");
-  WriteFile(base + "/dst/a.txt", "old");
+  WriteFileBytes(base + "/dst/only-old.txt", "old");
+  WriteFileBytes(base + "/dst/a.txt", "old");
 
   ASSERT_TRUE(GT::CopyFolder(base + "/src", base + "/dst", false));
   EXPECT_FALSE(GT::IsFile(base + "/dst/only-old.txt"));
@@ -72,7 +70,7 @@ TEST(ShellOps, CopyFolderReplacesTheTarget) {
 TEST(ShellOps, FailedCopyLeavesTheOldTarget) {
   const std::string base = test::ScratchFolder("copy_folder_fail");
   ASSERT_TRUE(GT::MakeDirectory(base + "/dst", false));
-  WriteFile(base + "/dst/keep.txt", "old");
+  WriteFileBytes(base + "/dst/keep.txt", "old");
   EXPECT_FALSE(GT::CopyFolder(base + "/missing", base + "/dst", false));
   EXPECT_TRUE(GT::IsFile(base + "/dst/keep.txt"));
   std::vector<std::string> folders, files;
@@ -99,8 +97,8 @@ TEST(ShellOps, TreeOperationsRefuseDangerousPaths) {
 TEST(ShellOps, DeleteTree) {
   const std::string base = test::ScratchFolder("delete_tree");
   ASSERT_TRUE(GT::MakeDirectory(base + "/t/u", false));
-  WriteFile(base + "/t/u/f.txt", "x");
-  WriteFile(base + "/single.txt", "x");
+  WriteFileBytes(base + "/t/u/f.txt", "x");
+  WriteFileBytes(base + "/single.txt", "x");
   EXPECT_TRUE(GT::DeleteTree(base + "/t"));
   EXPECT_FALSE(GT::IsDirectory(base + "/t"));
   EXPECT_TRUE(GT::DeleteTree(base + "/single.txt"));
@@ -111,8 +109,8 @@ TEST(ShellOps, ListFolderSortsVisibleChildren) {
   const std::string base = test::ScratchFolder("list_folder");
   ASSERT_TRUE(GT::MakeDirectory(base + "/one", false));
   ASSERT_TRUE(GT::MakeDirectory(base + "/two", false));
-  for (const char* name : {"a.bin", "b.bin", "c.txt"}) WriteFile(base + "/" + name, "x");
-  WriteFile(base + "/.hidden", "x");
+  for (const char* name : {"a.bin", "b.bin", "c.txt"}) WriteFileBytes(base + "/" + name, "x");
+  WriteFileBytes(base + "/.hidden", "x");
   ASSERT_TRUE(test::MakeHidden(base + "/.hidden"));
 
   std::vector<std::string> folders{"kept"}, files;
@@ -132,7 +130,7 @@ TEST(ShellOps, ListFolderSortsVisibleChildren) {
 TEST(ShellOps, ShellNames) {
   const std::string base = test::ScratchFolder("shell_names");
   const std::string file = GT::ToNativePath(base + "/doc.txt");
-  WriteFile(file, "x");
+  WriteFileBytes(file, "x");
   EXPECT_EQ(GT::FromNativePath(GT::ParseShellPath(file)), GT::FromNativePath(file));
   const std::string missing = GT::ToNativePath(base + "/missing/nothing.txt");
   EXPECT_EQ(GT::ParseShellPath(missing), missing);
@@ -145,7 +143,7 @@ TEST(ShellOps, Shortcuts) {
   }
   test::InitComponents();
   const std::string base = test::ScratchFolder("shortcut");
-  WriteFile(base + "/target.txt", "x");
+  WriteFileBytes(base + "/target.txt", "x");
   EXPECT_TRUE(
       GT::CreateShortcut(GT::ToNativePath(base + "/target.txt"), GT::ToNativePath(base + "/link")));
   EXPECT_TRUE(GT::IsFile(base + "/link.lnk"));

@@ -13,10 +13,9 @@
 #include "engine/control/prm_dsp_vt6.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
+#include "testing/signal_measures.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Voice 0 of one replica started as the render engine starts it.
 struct Voice {
@@ -51,24 +50,7 @@ struct Voice {
   std::unique_ptr<CPrmDSPVt6Plugin> layer;
 };
 
-// Frequency from the rising crossings of the mean, interpolated.
-double Frequency(const std::vector<float>& x, double rate) {
-  double mean = 0.0;
-  for (float v : x) mean += v;
-  mean /= static_cast<double>(x.size());
-  double first = -1.0, last = -1.0;
-  int crossings = 0;
-  for (size_t i = 1; i < x.size(); ++i) {
-    const double a = x[i - 1] - mean, b = x[i] - mean;
-    if (a < 0.0 && b >= 0.0) {
-      const double t = static_cast<double>(i - 1) + a / (a - b);
-      if (first < 0.0) first = t;
-      last = t;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0.0 : (crossings - 1) * rate / (last - first);
-}
+double Frequency(const std::vector<float>& x, double rate) { return TestSupport::MeasureFrequency(x, rate); }
 
 // The amplitude envelope of a tone: the largest magnitude of each cycle, at
 // the cycle's time in seconds.
@@ -97,17 +79,7 @@ double Crossing(const std::vector<std::pair<double, double>>& env, double level,
   return -1.0;
 }
 
-double Amplitude(const std::vector<float>& x, double freq, double rate) {
-  const double w = 2.0 * kPi * freq / rate, c = 2.0 * std::cos(w);
-  double s1 = 0.0, s2 = 0.0;
-  for (float v : x) {
-    const double s0 = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-  return 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(x.size());
-}
+using TestSupport::Amplitude;
 
 std::vector<float> Slice(const std::vector<float>& x, double from, double to, double rate) {
   return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(from * rate),

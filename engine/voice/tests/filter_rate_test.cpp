@@ -9,10 +9,10 @@
 
 #include "engine/sim/vt6_sim.h"
 #include "engine/voice/voice_stages.h"
+#include "testing/signal_measures.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Every rate has the corners of 96000 Hz; 44100 Hz keeps the resonance gain tuned by hand for
 // it (a resonance peak about 10 dB higher), the others have the peaks of 96000 Hz too.
 constexpr float kCornerRates[] = {44100.0f, 48000.0f, 88200.0f};
@@ -47,18 +47,7 @@ std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const 
   };
   const std::vector<float> open = impulse(1.0f, 0.0f);
   const std::vector<float> shaped = impulse(cutoff, resonance);
-  // Goertzel: the magnitude of the response's transform at f.
-  const auto magnitude = [&](const std::vector<float>& y, double f) {
-    const double w = 2.0 * kPi * f / rate, c = 2.0 * std::cos(w);
-    double s1 = 0.0, s2 = 0.0;
-    for (float v : y) {
-      const double s0 = v + c * s1 - s2;
-      s2 = s1;
-      s1 = s0;
-    }
-    const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-    return std::sqrt(re * re + im * im);
-  };
+  const auto magnitude = [&](const std::vector<float>& y, double f) { return TestSupport::GoertzelMagnitude(y, f, rate); };
   std::vector<double> db;
   const double passband = magnitude(shaped, freqs.front());
   for (double f : freqs)

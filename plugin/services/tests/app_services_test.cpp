@@ -18,16 +18,12 @@
 #include "qel/model/struct.h"
 #include "qel/model/system.h"
 #include "qel/model/value.h"
+#include "testing/file_bytes.h"
 #include "toolkit/text_out.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using TestSupport::ReadFileBytes;
 
 // Message table
 
@@ -109,7 +105,7 @@ class AccessorTest : public ::testing::Test {
   }
   // An instance of the names script, without the lines that hold `drop`.
   CQelBufferObject* Open(const std::string& drop = "") {
-    std::string text = ReadFile(VELTRA_TEST_DATA_DIR "/app_names.xml");
+    std::string text = ReadFileBytes(VELTRA_TEST_DATA_DIR "/app_names.xml");
     if (!drop.empty()) {
       std::string kept, line;
       std::istringstream lines(text);

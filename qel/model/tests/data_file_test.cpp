@@ -6,18 +6,13 @@
 #include "edit_fixture.h"
 #include "qel/model/data_file.h"
 #include "qel/model/error_out.h"
+#include "testing/file_bytes.h"
 #include "toolkit/text_code_table.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using TestSupport::ReadFileBytes;
+using TestSupport::WriteFileBytes;
 
 // Counts the leaves that the handlers were told of.
 struct CReadCounter : IQelBufferHandler {
@@ -91,8 +86,8 @@ TEST_F(DataFileTest, RoundTripThroughAFileTellsTheHandlers) {
   m_b->SetValueNumber(Value(m_b, "sys.tone[2].level"), 9, true);
   m_b->SetValueText(Value(m_b, "sys.common.title"), "Bass");
   ASSERT_TRUE(m_file.SaveToFile(path, *m_sys));
-  EXPECT_EQ(ReadAll(path).size(), 256u + 0x0B + 24);
-  EXPECT_EQ(ReadAll(path + ".saving"), "");  // the temporary file is gone
+  EXPECT_EQ(ReadFileBytes(path).size(), 256u + 0x0B + 24);
+  EXPECT_EQ(ReadFileBytes(path + ".saving"), "");  // the temporary file is gone
 
   m_b->FlushChanges();
   m_b->ResetStructToDefaults(m_sys);
@@ -187,7 +182,7 @@ TEST_F(DataFileTest, NameLongerThanItsFieldLoadsAgain) {
   const std::string path = VELTRA_TEST_TMP_DIR "/long_name.qel";
   lb->SetValueNumber(Value(lb, longName + ".leaf.v"), 17, true);
   ASSERT_TRUE(m_file.SaveToFile(path, *root));
-  EXPECT_EQ(ReadAll(path).substr(16, 64), longName.substr(0, 64));
+  EXPECT_EQ(ReadFileBytes(path).substr(16, 64), longName.substr(0, 64));
   lb->SetValueNumber(Value(lb, longName + ".leaf.v"), 0, true);
   ASSERT_TRUE(m_file.LoadFromFile(path, *root)) << TakeError();
   EXPECT_EQ(Value(lb, longName + ".leaf.v")->GetNumber(), 17);
@@ -195,7 +190,7 @@ TEST_F(DataFileTest, NameLongerThanItsFieldLoadsAgain) {
 
 TEST_F(DataFileTest, FailedSaveKeepsThePreviousFile) {
   const std::string path = VELTRA_TEST_TMP_DIR "/kept.qel";
-  WriteAll(path, "previous");
+  WriteFileBytes(path, "previous");
   m_sys->modified = true;
   // A folder that does not exist: the temporary file cannot be made.
   EXPECT_FALSE(m_file.SaveToFile(VELTRA_TEST_TMP_DIR "/no/such/folder/x.qel", *m_sys));
@@ -207,8 +202,8 @@ TEST_F(DataFileTest, FailedSaveKeepsThePreviousFile) {
   EXPECT_FALSE(m_file.SaveToStream(broken, *m_sys));
   EXPECT_EQ(TakeError(), "write error");
   EXPECT_TRUE(m_sys->modified);
-  EXPECT_EQ(ReadAll(path), "previous");
+  EXPECT_EQ(ReadFileBytes(path), "previous");
   // A successful save replaces the existing file.
   ASSERT_TRUE(m_file.SaveToFile(path, *m_sys));
-  EXPECT_EQ(ReadAll(path).substr(0, 16), "QelDataFile00001");
+  EXPECT_EQ(ReadFileBytes(path).substr(0, 16), "QelDataFile00001");
 }

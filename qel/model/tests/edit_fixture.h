@@ -7,17 +7,7 @@
 #include "model_fixture.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system.h"
-#include "toolkit/profile.h"
-
-class CMemoryProfile : public GT::IProfile {
- public:
-  std::string GetString(const std::string& key, const std::string& defaultValue) override {
-    const auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second;
-  }
-  void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-  std::map<std::string, std::string> values;
-};
+#include "testing/memory_profile.h"
 
 class EditTest : public ModelTest {
  protected:

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_bytes.h"
 #include "toolkit/text_code_table.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using TestSupport::ReadFileBytes;
 
 // The message keys the application binds, with their codes.
 const std::map<std::string, int> kMessageKeys = {
@@ -105,7 +101,7 @@ int CountPlaceholders(const std::string& text) {
 
 TEST(ProductMessageTable, EveryKeyHasBothColumns) {
   const std::string path = VELTRA_DATA_DIR "/Script/TextCodeTable.dat";
-  const std::string file = ReadAll(path);
+  const std::string file = ReadFileBytes(path);
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(IsUtf8(file));
   const MessageTable scan(file);
@@ -150,7 +146,7 @@ TEST(ProductMessageTable, ReaderRules) {
 }
 
 TEST(ProductVersionResource, TextsAndTranslation) {
-  const std::string rc = ReadAll(VELTRA_DATA_DIR "/version.rc");
+  const std::string rc = ReadFileBytes(VELTRA_DATA_DIR "/version.rc");
   ASSERT_FALSE(rc.empty());
   // VALUE "Name", "text" lines of the string block.
   std::map<std::string, std::string> values;

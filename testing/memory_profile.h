@@ -1,5 +1,5 @@
 #pragma once
-// A settings profile held in memory.
+// A settings profile held in memory, so that tests never touch the user's own.
 #include <map>
 #include <string>
 

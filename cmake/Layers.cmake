@@ -1,0 +1,48 @@
+# The libraries in layers, lowest first. A library links only libraries of lower layers, so no
+# edge of the graph runs upward or sideways; configuring fails on one that does. A new library
+# joins the layer its links allow.
+set(VELTRA_LAYERS
+  "veltra_support veltra_vst2"
+  "veltra_platform veltra_sim veltra_resample"
+  "veltra_model veltra_engine"
+  "veltra_midi veltra_app_services"
+  "veltra_midi_ipc veltra_patch"
+  "veltra_plugin veltra_vsthost"
+  "veltra6")
+
+function(veltra_check_layers)
+  set(rank 0)
+  foreach(layer IN LISTS VELTRA_LAYERS)
+    separate_arguments(layer)
+    foreach(lib IN LISTS layer)
+      set(rank_${lib} ${rank})
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(errors "")
+  foreach(layer IN LISTS VELTRA_LAYERS)
+    separate_arguments(layer)
+    foreach(lib IN LISTS layer)
+      if(NOT TARGET ${lib})
+        continue()
+      endif()
+      get_target_property(type ${lib} TYPE)
+      set(links "")
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${lib} LINK_LIBRARIES)
+      endif()
+      get_target_property(interface ${lib} INTERFACE_LINK_LIBRARIES)
+      list(TRANSFORM interface REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+      list(APPEND links ${interface})
+      list(REMOVE_DUPLICATES links)
+      foreach(dep IN LISTS links)
+        if(DEFINED rank_${dep} AND NOT rank_${dep} LESS rank_${lib})
+          string(APPEND errors "\n  ${lib} links ${dep}, which is not below it")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(errors)
+    message(FATAL_ERROR "The library graph runs upward:${errors}")
+  endif()
+endfunction()

@@ -1,0 +1,20 @@
+# cmake -DLIBRARY=<shared library> -DEXPECTED=<symbol;...> -P check_exports.cmake
+# Fails unless the library's defined dynamic symbols are exactly the expected ones.
+execute_process(COMMAND nm -D --defined-only --format=posix "${LIBRARY}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(exported "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " .*" "" name "${line}")
+  list(APPEND exported "${name}")
+endforeach()
+list(SORT exported)
+list(SORT EXPECTED)
+if(NOT exported STREQUAL EXPECTED)
+  list(LENGTH exported count)
+  message(FATAL_ERROR "${LIBRARY} exports ${count} symbols: ${exported}; expected ${EXPECTED}")
+endif()
+message(STATUS "${LIBRARY} exports ${exported}")
