@@ -5,11 +5,22 @@
 
 #include "engine/control/denormal_guard.h"
 #include "plugin/cc_assign_table.h"
+#include "toolkit/processor_count.h"
 #include "toolkit/value_types.h"
 
 namespace {
 
-std::unique_ptr<AWaveGen> MakeProductEngine() { return CWaveGen::Create(); }
+// The engine sizes its workers by the processors this process may run on and gives them
+// the render thread's priority; both are platform services the engine does not link.
+std::unique_ptr<AWaveGen> MakeProductEngine() {
+  SEngineThreads threads;
+  threads.usableProcessors = &GT::UsableProcessorCount;
+  threads.currentPriority = [] { return GT::CurrentThreadPriority().Packed(); };
+  threads.setPriority = [](uint64_t packed) {
+    return GT::SetCurrentThreadPriority(GT::ThreadPriority::Unpack(packed));
+  };
+  return CWaveGen::Create(threads);
+}
 
 bool IsNoteOn(uint8_t status) { return (status & 0xF0) == 0x90; }
 bool IsNoteOff(uint8_t status) { return (status & 0xF0) == 0x80; }
