@@ -104,10 +104,6 @@ class CCcAssignTable {
     return static_cast<uint32_t>(key) - static_cast<uint32_t>(kCcRecordBase) <
            static_cast<uint32_t>(kControllerCount);
   }
-  // The former names of FindByCode, GetCode and AssignByCode, kept only while callers move.
-  static int FindById(int32_t code) { return FindByCode(code); }
-  int32_t GetId(int entry) const { return GetCode(entry); }
-  bool AssignById(int32_t key, int32_t code) { return AssignByCode(key, code); }
   // Writes the assignments to "/CcAssign.txt" in the script folder; a diagnostic.
   void DumpAssignments() const;
 

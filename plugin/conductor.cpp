@@ -34,7 +34,7 @@ bool AConductor::Attach(CQelSystemObject* instance) {
     // The engine starts from the whole current state, in its first block.
     for (int entry = 0; entry < table.GetCount(); ++entry) {
       if (CQelValue* value = table.GetValue(entry))
-        scheduler.QueueIntegerParameter(table.GetId(entry), value->GetNumber(), 0);
+        scheduler.QueueIntegerParameter(table.GetCode(entry), value->GetNumber(), 0);
     }
     handler.SetConductor(this);
     buffers->handlers.AddHandler(&handler);
@@ -74,13 +74,13 @@ int AConductor::HostEntry(int32_t hostIndex) const {
 
 void AConductor::SetHostParameter(int32_t hostIndex, float value) {
   const int entry = HostEntry(hostIndex);
-  if (entry >= 0) ChangeHostParameter(table.GetId(entry), value, EngineRoute::kMerged);
+  if (entry >= 0) ChangeHostParameter(table.GetCode(entry), value, EngineRoute::kMerged);
 }
 
 float AConductor::GetHostParameter(int32_t hostIndex) const {
   const int entry = HostEntry(hostIndex);
   float value = 0.0f;
-  if (entry < 0 || !GetNormalizedParameter(table.GetId(entry), value)) return 0.0f;
+  if (entry < 0 || !GetNormalizedParameter(table.GetCode(entry), value)) return 0.0f;
   return value;
 }
 
@@ -145,7 +145,7 @@ bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int3
                                          float& normalized) const {
   const int entry = table.FindByCc(controller);
   if (entry < 0 || !table.GetValue(entry)) return false;
-  code = table.GetId(entry);
+  code = table.GetCode(entry);
   normalized = table.CcValueToNormalized(entry, value);
   return true;
 }

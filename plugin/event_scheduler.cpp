@@ -82,7 +82,7 @@ void CEventScheduler::ClearQueues() {
 }
 
 void CEventScheduler::MergeHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindById(code);
+  const int entry = CCcAssignTable::FindByCode(code);
   if (entry < 0 || entry >= kTrackedRows) {
     QueueNormalizedParameter(code, value, 0);
     return;
@@ -152,7 +152,7 @@ void CEventScheduler::QueueAllSoundOff() {
 
 bool CEventScheduler::NormalizedToEngineValue(int32_t code, float normalized,
                                               int32_t& value) const {
-  const int entry = CCcAssignTable::FindById(code);
+  const int entry = CCcAssignTable::FindByCode(code);
   if (entry < 0 || !table.GetValue(entry)) return false;
   value = table.NormalizedToInteger(entry, normalized);
   return true;
@@ -300,7 +300,7 @@ size_t CEventScheduler::GatherAndOrder(int32_t n) {
     if (!enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
     ConductorEvent parameter;
     parameter.kind = ConductorEvent::kNormalized;
-    parameter.code = table.GetId(entry);
+    parameter.code = table.GetCode(entry);
     parameter.normalized = engineValue[entry].load(std::memory_order_relaxed);
     AppendBounded(audioCurrent, parameter, audioCurrent.capacity());
   }

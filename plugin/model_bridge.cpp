@@ -80,13 +80,13 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
     const ConductorEvent& event = uiWorking[i];
     switch (event.kind) {
       case ConductorEvent::kNormalized: {
-        const int entry = CCcAssignTable::FindById(event.code);
+        const int entry = CCcAssignTable::FindByCode(event.code);
         if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
           buffers->SetValueNumber(value, table.NormalizedToInteger(entry, event.normalized), true);
         break;
       }
       case ConductorEvent::kInteger: {
-        const int entry = CCcAssignTable::FindById(event.code);
+        const int entry = CCcAssignTable::FindByCode(event.code);
         if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
           buffers->SetValueNumber(value, table.ClampNumber(entry, event.integer), true);
         break;
@@ -168,7 +168,7 @@ void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
     const int32_t number = mirror->GetNumber();
     if (rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
     // The engine's half only: the model has the mirror already.
-    scheduler.MergeHostParameter(table.GetId(mirrorRow), table.GetNormalized(mirrorRow));
+    scheduler.MergeHostParameter(table.GetCode(mirrorRow), table.GetNormalized(mirrorRow));
   }
 }
 
@@ -193,7 +193,7 @@ void CModelBridge::CollectExtraValues(CQelSystemObject* instance) {
   extraValues.clear();
   std::set<int32_t> taken;
   for (int entry = 0; entry < table.GetCount(); ++entry)
-    if (table.GetValue(entry)) taken.insert(table.GetId(entry));
+    if (table.GetValue(entry)) taken.insert(table.GetCode(entry));
   std::vector<CQelStruct*> pending = GetPatchStructs(instance, 0, kBlockSetEdit, false);
   while (!pending.empty()) {
     CQelStruct* s = pending.back();
@@ -223,7 +223,7 @@ void CModelBridge::LoadCurrentPatch(CQelSystemObject* instance) {
 }
 
 void CModelBridge::TakeHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindById(code);
+  const int entry = CCcAssignTable::FindByCode(code);
   if (entry < 0 || entry >= kTrackedRows || !table.GetValue(entry)) return;
   modelValue[entry].store(value, std::memory_order_relaxed);
   modelPending[entry].store(true, std::memory_order_release);
@@ -245,7 +245,7 @@ bool CModelBridge::GetRowNumber(int entry, int32_t& out) const {
 }
 
 bool CModelBridge::GetNormalizedParameter(int32_t code, float& out) const {
-  const int entry = CCcAssignTable::FindById(code);
+  const int entry = CCcAssignTable::FindByCode(code);
   if (entry < 0 || !table.IsHostParameter(entry) || !table.GetValue(entry)) return false;
   if (entry < kTrackedRows && modelPending[entry].load(std::memory_order_acquire)) {
     out = modelValue[entry].load(std::memory_order_relaxed);

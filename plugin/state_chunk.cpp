@@ -46,7 +46,7 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   for (int entry = 0; entry < count; ++entry) {
     const CQelValue* value = table.GetValue(entry);
     if (!value || !table.IsStored(entry)) continue;  // a row the script lacks has no state
-    AppendBigEndian(chunk, table.GetId(entry));
+    AppendBigEndian(chunk, table.GetCode(entry));
     AppendBigEndian(chunk, value->GetNumber());
   }
   for (const auto& [code, value] : extraValues) {
@@ -69,7 +69,7 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
     return it != extraValues.end() && it->first == code ? it->second : nullptr;
   };
   auto isTableKey = [this](int32_t key) {
-    const int entry = CCcAssignTable::FindById(key);
+    const int entry = CCcAssignTable::FindByCode(key);
     return entry >= 0 && table.IsStored(entry) && table.GetValue(entry) != nullptr;
   };
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
@@ -109,8 +109,8 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   for (int row = 0; row < kTrackedRows; ++row) modelPending[row].store(false, std::memory_order_release);
   table.ApplyDefaultMapping(-1);
   for (const auto& [code, value] : records) {
-    if (table.AssignById(code, value)) continue;
-    const int entry = CCcAssignTable::FindById(code);
+    if (table.AssignByCode(code, value)) continue;
+    const int entry = CCcAssignTable::FindByCode(code);
     if (entry >= 0 && table.IsStored(entry)) {
       if (CQelValue* target = table.GetValue(entry)) {
         // Through the handler like a panel edit: the engine and the host hear of it.

@@ -12,7 +12,7 @@ bool CVst2Conductor::IsGestureOpen(int32_t hostIndex) const {
 }
 
 void CVst2Conductor::OnHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindById(code);
+  const int entry = CCcAssignTable::FindByCode(code);
   if (entry >= 0 && IsGestureOpen(table.GetHostIndex(entry))) return;
   AConductor::OnHostParameter(code, value);
 }
@@ -23,7 +23,7 @@ void CVst2Conductor::OnBufferChanged(CQelValue* value, bool final) {
   if (entry < 0) return;
   const int32_t hostIndex = table.GetHostIndex(entry);
   if (hostIndex < 0) {
-    QueueIntegerParameter(table.GetId(entry), value->GetNumber(), 0);
+    QueueIntegerParameter(table.GetCode(entry), value->GetNumber(), 0);
     return;
   }
   const bool tracked = hostIndex < kMaxHostParameters;

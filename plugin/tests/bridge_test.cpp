@@ -95,7 +95,7 @@ TEST_F(BridgeTest, DisplayShowsTheSignedNumber) {
 
 TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho) {
   Plugin& p = Make();
-  const int32_t code = p.Table().GetId(kCutoff);
+  const int32_t code = p.Table().GetCode(kCutoff);
   p.Edit(kCutoffName, 0);
   p.Process(64);
   p.TakeAutomation();
@@ -138,7 +138,7 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   p.Process(16);
   p.TakeAutomation();
   Reset(log);
-  const int32_t code = p.Table().GetId(kCutoff);
+  const int32_t code = p.Table().GetCode(kCutoff);
   p.Edit(kCutoffName, 10, false);
   p.Edit(kCutoffName, 20, false);
   p.Edit(kCutoffName, 30, true);
@@ -182,7 +182,7 @@ TEST_F(BridgeTest, AnEditOfAValueTheHostCannotAutomateGoesToTheEngineOnly) {
   p.Edit("vm.vs.mode", 1);
   p.Process(16);
   EXPECT_TRUE(p.TakeAutomation().empty());
-  EXPECT_EQ(Parameters(log, p.Table().GetId(entry)).size(), 1u);
+  EXPECT_EQ(Parameters(log, p.Table().GetCode(entry)).size(), 1u);
 }
 
 TEST_F(BridgeTest, TheProgramNameIsEmptyAndTheHostsTextIsLeftAlone) {
@@ -233,8 +233,8 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   Plugin& p = Make();
   CCcAssignTable& table = p.Table();
   EXPECT_TRUE(table.IsDefaultMapping(0));
-  const int32_t rateCode = table.GetId(kLfoRate);
-  const int32_t cutoffCode = table.GetId(kCutoff);
+  const int32_t rateCode = table.GetCode(kLfoRate);
+  const int32_t cutoffCode = table.GetCode(kCutoff);
   p.Process(16);
   Reset(log);
 
@@ -330,7 +330,7 @@ TEST_F(BridgeTest, AChunkOfControllerRecordsOnlyChangesNoValue) {
   const std::vector<uint8_t> before = p.GetChunk();
   std::vector<uint8_t> chunk;
   PutBigEndian(chunk, 0x10000000 + 20, 4);
-  PutBigEndian(chunk, p.Table().GetId(kLfoRate), 4);
+  PutBigEndian(chunk, p.Table().GetCode(kLfoRate), 4);
   p.SetChunk(chunk);
   EXPECT_EQ(p.Table().FindByCc(20), kLfoRate);
   EXPECT_EQ(p.Table().FindByCc(3), -1);  // the default map is gone
@@ -346,7 +346,7 @@ TEST_F(BridgeTest, ChunkNumbersOutsideARangeAreHeldToIt) {
   std::mt19937 random(7);
   CCcAssignTable& table = p.Table();
   for (int entry = 0; entry < table.GetCount(); ++entry) {
-    PutBigEndian(chunk, table.GetId(entry), 4);
+    PutBigEndian(chunk, table.GetCode(entry), 4);
     const int32_t extremes[] = {std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max(),
                                 static_cast<int32_t>(random())};
@@ -641,7 +641,7 @@ TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue)
     p.SetParameter(index, value);
     const int entry = CCcAssignTable::FindByHostIndex(index);
     if (p.Table().GetValue(entry))
-      expected[p.Table().GetId(entry)] = p.Table().NormalizedToInteger(entry, value);
+      expected[p.Table().GetCode(entry)] = p.Table().NormalizedToInteger(entry, value);
   }
   p.Process(16);
   std::map<int32_t, int32_t> written;
@@ -656,7 +656,7 @@ TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue)
   for (int32_t index = 0; index < 94; ++index) {
     const int entry = CCcAssignTable::FindByHostIndex(index);
     if (const CQelValue* value = p.Table().GetValue(entry)) {
-      EXPECT_EQ(value->GetNumber(), expected[p.Table().GetId(entry)]) << index;
+      EXPECT_EQ(value->GetNumber(), expected[p.Table().GetCode(entry)]) << index;
     }
   }
 }

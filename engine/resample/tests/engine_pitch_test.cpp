@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/control/generated/param_ids.h"
 #include "engine/control/param_code_map.h"
 #include "engine/control/param_db.h"
 #include "engine/control/wave_gen.h"
@@ -40,7 +41,7 @@ std::vector<float> RenderNote(int32_t engineRate, int32_t key, int32_t frames,
     const ParamCodeMap::Pair& pair = ParamCodeMap::Pairs()[i];
     engine->SetParameter(pair.code, PrmDbGetEntry(pair.id).defaultValue);
   }
-  engine->SetParameter(0x000002, masterTune);  // MASTER TUNE
+  engine->SetParameter(PrmCode::kMasterTune, masterTune);
   engine->SetParameter(kVoiceCountCode, 1);
   engine->NoteOn(key, 100);
   engine->Render(out, 2, frames);

@@ -444,7 +444,7 @@ TEST(VoiceInputs, TuneSumAndRegisterReadback) {
   rig.Set(VoiceReg::LfoRate, 1.0f);
   rig.Render(3);
   EXPECT_EQ(rig.Word(44), 0.0f);
-  // Registers 28 and 29 carry the LFO square and mix of the last sample.
+  // The two read-only registers carry the LFO square and mix of the last sample.
   EXPECT_EQ(rig.Read(VoiceReg::ReadOnlyLfoSquare), 1.0f);
   EXPECT_EQ(rig.Read(VoiceReg::ReadOnlyLfoMix), 1.0f);
 }
