@@ -22,12 +22,10 @@ class CAboutDialog : public CDialogImpl {
 
   LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
- protected:
-  // Whether the version line gets its 64-bit suffix: Ctrl held as the box opens.
-  virtual bool IsSuffixWanted();
-
  private:
   void OnInitDialog();
+  // Whether the version line gets its 64-bit suffix: Ctrl held as the box opens.
+  static bool IsSuffixWanted();
 
   int32_t m_iconId;
   int32_t m_iconControlId;
