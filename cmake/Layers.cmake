@@ -4,7 +4,7 @@
 set(VELTRA_LAYERS
   "veltra_support veltra_vst2"
   "veltra_platform veltra_sim veltra_resample"
-  "veltra_model veltra_engine"
+  "veltra_model veltra_engine veltra_ul"
   "veltra_midi veltra_app_services"
   "veltra_midi_ipc veltra_patch"
   "veltra_plugin veltra_vsthost"
