@@ -167,9 +167,11 @@ const std::array<ReverbTimeRow, 6>& ReverbTimeTable() {
 const std::array<double, 256>& VcaLevelTable() {
   static const std::array<double, 256> table = [] {
     std::array<double, 256> levels{};
-    const double unity = std::pow(10.0, 128.0 / 255.0) - 1.0;
+    // The unit's table: its top entry is 4.1349001, which puts unity a hair above index 128;
+    // index 128 is unity exactly.
+    const double scale = 9.0 / 4.1349001;
     for (size_t i = 0; i < levels.size(); ++i)
-      levels[i] = static_cast<float>((std::pow(10.0, static_cast<double>(i) / 255.0) - 1.0) / unity);
+      levels[i] = static_cast<float>((std::pow(10.0, static_cast<double>(i) / 255.0) - 1.0) / scale);
     levels[128] = 1.0;
     return levels;
   }();

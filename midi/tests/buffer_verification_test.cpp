@@ -133,3 +133,55 @@ TEST_F(NoInputVerificationTest, InstanceWithoutInputs) {
   CQelErrorOut::SetMessageDialog(nullptr);
   EXPECT_EQ(dialog.texts, std::vector<std::string>{"There is no MIDI input.\n"});
 }
+
+// The product's tree: a group of its structs verified against the instrument.
+class ProductVerificationTest : public MemoryDeviceTest {
+ protected:
+  void SetUp() override {
+    MidiLinkTest::SetUp();
+    messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
+    SetQelMessageTable(&messages);
+    // The product's ports name no model id, so that the model id of the messages they send (42h)
+    // is not the one the input takes (none): here both get one.
+    std::ifstream file(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string script = text.str();
+    const std::string modelId = "<modelID>00 6A</modelID>";
+    for (size_t at = script.find("<addressSize>4</addressSize>"); at != std::string::npos;
+         at = script.find("<addressSize>4</addressSize>", at + modelId.size() + 1))
+      script.insert(at, modelId);
+    ASSERT_TRUE(ReadScriptText(script)) << monitor;
+    instance = Open();
+    ASSERT_NE(instance, nullptr) << monitor;
+    factory.inputs = factory.outputs = {"Synth"};
+    setup.ApplyChoices(Ports(instance), {"Synth"}, {"Synth"});
+    ASSERT_TRUE(setup.CheckDevices(false));
+    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) { Remember(name, bytes); };
+    requester.clock = [this] { return now++; };
+    requester.timeout = 20;
+    requester.Attach(&Ports(instance).inputs[0], &Ports(instance).outputs[0]);
+    folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/product";
+    GT::DeleteTree(folder);
+    ASSERT_TRUE(GT::MakeDirectory(folder, true));
+    CQelEnvironment::GetInstance().scriptFolder = folder;
+  }
+  std::string folder;
+};
+
+TEST_F(ProductVerificationTest, ProductStructsMatch) {
+  RecordingDialog dialog;
+  CQelErrorOut::SetMessageDialog(&dialog);
+  const bool ok = CQelBufferVerification::VerifyBuffers(*instance, "fm.usrX.LFO\nfm.usr2X.CHORD\n");
+  CQelErrorOut::SetMessageDialog(nullptr);
+  std::ifstream in(folder + "/BufferVerification.txt", std::ios::binary);
+  std::ostringstream report;
+  report << in.rdbuf();
+  EXPECT_EQ(requested.size(), 6u);
+  EXPECT_TRUE(ok) << report.str();
+  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_EQ(report.str().find("error"), std::string::npos);
+  EXPECT_NE(report.str().find("struct: fm.usrX.LFO:\n    mininum value: fm.usrX.LFO.LFO WAVE: \n"), std::string::npos)
+      << report.str().substr(0, 400);
+  EXPECT_NE(report.str().find("    default value: fm.usr2X.CHORD.CHORD MEMORY Note (voice 16): \n"), std::string::npos);
+}

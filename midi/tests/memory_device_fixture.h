@@ -15,21 +15,27 @@ class MemoryDeviceTest : public MidiExchangeTest {
   }
 
   void Remember(const std::string& name, const ML::Bytes& bytes) {
-    if (name != "Synth" || bytes.size() < 12 || bytes[0] != 0xF0 || bytes[1] != 0x41) return;
-    const ML::Bytes address(bytes.begin() + 6, bytes.begin() + 10);
+    ML::COrvaneMessage message;
+    if (name != "Synth" || !message.Parse(bytes, 4)) return;
+    const ML::Bytes address = message.GetAddress();
     const int32_t at = CQelAddress::Unpack7Bit(address);
-    if (bytes[5] == 0x12) {
+    if (message.GetCommand() == ML::COrvaneMessage::GetDataSetCommand()) {
       if (at >= ignoredBegin && at < ignoredEnd) return;
-      for (size_t i = 10; i + 2 < bytes.size(); ++i) memory[at + static_cast<int32_t>(i - 10)] = bytes[i];
+      const ML::Bytes data = message.GetData();
+      for (size_t i = 0; i < data.size(); ++i) memory[at + static_cast<int32_t>(i)] = data[i];
       return;
     }
-    if (bytes[5] != 0x11 || bytes.size() != 16) return;
+    if (message.GetCommand() != ML::COrvaneMessage::GetRequestCommand()) return;
     requested.push_back(address);
     if (silent) return;
-    const int32_t size = CQelAddress::Unpack7Bit(ML::Bytes(bytes.begin() + 10, bytes.begin() + 14));
+    // The reply carries the request's ids.
+    const int32_t size = CQelAddress::Unpack7Bit(message.GetData());
     ML::Bytes data;
     for (int32_t i = 0; i < size; ++i) data.push_back(memory[at + i]);
-    if (CFakeInDevice* in = factory.FindInput("Synth")) in->StoreMessage(DataSet(address, data));
+    message.SetCommand(ML::COrvaneMessage::GetDataSetCommand());
+    message.SetData(data);
+    message.UpdateChecksum();
+    if (CFakeInDevice* in = factory.FindInput("Synth")) in->StoreMessage(message);
   }
 
   std::map<int32_t, unsigned char> memory;

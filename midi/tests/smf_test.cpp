@@ -134,7 +134,7 @@ TEST(SmfWriterTest, LaysOutHeaderTracksAndEvents) {
   EXPECT_EQ(writer.Finish(), static_cast<int32_t>(writer.image.size()));
   EXPECT_EQ(Hex(writer.image),
             "4D 54 68 64 00 00 00 06 00 00 00 01 00 60 "
-            "4D 54 72 6B 00 00 00 1A "
+            "4D 54 72 6B 00 00 00 19 "
             "00 90 3C 40 81 48 C1 05 04 F0 03 41 01 F7 00 FF 51 03 07 A1 20 00 FF 2F 00");
 
   // One track is format 0, two are format 1.

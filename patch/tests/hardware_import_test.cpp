@@ -130,21 +130,17 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
   for (size_t k = 1; k < list.size(); ++k) EXPECT_TRUE(list[k] == initial) << "patch " << k + 1;
 
   // Every value from the file, clamped to its range: position 19 counts from the value's
-  // default, 600-615 from 0 where the value counts from 1, and 64-71 are not in the file.
-  CPatchRecord defaults;
-  LoadRecordToBuffer(initial, instance, 0, kBlockSetExchange);
-  std::vector<int32_t> before;
-  for (CQelValue* v : values) before.push_back(v->GetNumber());
+  // default and 600-615 from 0 where the values count from 1. Positions 64-71 are not in the
+  // file: they view the name's bytes.
   LoadRecordToBuffer(list[0], instance, 0, kBlockSetExchange);
   int clamped = 0;
   for (int p = 0; p < static_cast<int>(values.size()); ++p) {
     const CQelValueDefinition* d = values[static_cast<size_t>(p)]->GetDefinition();
-    if (!d->IsInteger()) continue;
+    if (!d->IsInteger() || (p >= 64 && p <= 71)) continue;
     int32_t n = FileNumber(p);
     if (p == 19) n += d->defaultNumber;
     if (p >= 600 && p <= 615) n += 1;
-    const int32_t expected = p >= 64 && p <= 71 ? before[static_cast<size_t>(p)]
-                                                : std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
+    const int32_t expected = std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
     clamped += expected != n;
     EXPECT_EQ(values[static_cast<size_t>(p)]->GetNumber(), expected) << p << " " << values[static_cast<size_t>(p)]->GetAbsoluteName();
   }

@@ -174,7 +174,8 @@ TEST_F(ConverterTest, AmpLevelAsksOncePerBankAndMovesTheLevel) {
   GetAmpLevelConversionState().recordCounter = 0;
   prompt.answers = {"6"};
   CPatchBank bank;
-  for (CPatchRecord& record : bank.GetCurrentState().lists[0]) record = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 128}});
+  const CPatchRecord unity = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 128}});
+  for (CPatchRecord& record : bank.GetCurrentState().lists[0]) record = unity;
   bank.GetCurrentState().lists[0][7] = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 0}});
   AttachWithBank(bank, "Levels");
   manager.ConvertAmpLevel(instance);
@@ -258,7 +259,11 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
 
 TEST_F(ConverterTest, ConvertedCopiesAreAppendedUnderNewNames) {
   CPatchBank bank;
-  for (size_t k = 0; k < 64; ++k) bank.GetCurrentState().lists[0][k] = ExchangeRecord({}, "Sound " + std::to_string(k));
+  const CPatchRecord base = ExchangeRecord({});
+  for (size_t k = 0; k < 64; ++k) {
+    bank.GetCurrentState().lists[0][k] = base;
+    SetPatchName(bank.GetCurrentState().lists[0][k], "Sound " + std::to_string(k), 0);
+  }
   AttachWithBank(bank, "Factory");
   manager.ConvertKeyFollowBendSwitch(instance);
   EXPECT_EQ(manager.GetCurrentBank(0), 1);
@@ -347,7 +352,14 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
   CPatchBank bank;
   for (int k = 0; k < 64; ++k) {
     const std::string name = k == 9 ? "Brass  9 " : "Factory " + std::to_string(k);
-    bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = ExchangeRecord(
+    CPatchRecord& record = bank.GetCurrentState().lists[0][static_cast<size_t>(k)];
+    if (k < 8 || k > 15) {
+      // Outside bank letter B only the names differ.
+      record = bank.GetCurrentState().lists[0][0];
+      SetPatchName(record, name, 0);
+      continue;
+    }
+    record = ExchangeRecord(
         {{"fm.usrX.LFO.LFO RATE", k}, {"fm.usrX.EXTEND.VCA LEVEL", 255 - k}, {"fm.usr2X.CHORD.CHORD MEMORY Form", k % 7}},
         name);
   }
