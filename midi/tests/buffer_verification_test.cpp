@@ -19,6 +19,15 @@ class RecordingDialog : public IQelMessageDialog {
   std::vector<std::string> texts;
 };
 
+// The report as text; the file has the platform's line ends.
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  for (char c; in.get(c);)
+    if (c != '\r') text += c;
+  return text;
+}
+
 // The report for fm.a and fm.b, with the lines of the values that do not match marked.
 std::string Report(const std::string& unmatched) {
   std::string text;
@@ -50,12 +59,7 @@ class VerificationTest : public MemoryDeviceTest {
     CQelErrorOut::SetMessageDialog(nullptr);
     MemoryDeviceTest::TearDown();
   }
-  std::string ReadReport() const {
-    std::ifstream in(folder + "/BufferVerification.txt", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  std::string ReadReport() const { return ReadText(folder + "/BufferVerification.txt"); }
   bool Verify(const std::string& names) { return CQelBufferVerification::VerifyBuffers(*instance, names); }
 
   RecordingDialog dialog;
@@ -174,9 +178,7 @@ TEST_F(ProductVerificationTest, ProductStructsMatch) {
   CQelErrorOut::SetMessageDialog(&dialog);
   const bool ok = CQelBufferVerification::VerifyBuffers(*instance, "fm.usrX.LFO\nfm.usr2X.CHORD\n");
   CQelErrorOut::SetMessageDialog(nullptr);
-  std::ifstream in(folder + "/BufferVerification.txt", std::ios::binary);
-  std::ostringstream report;
-  report << in.rdbuf();
+  std::istringstream report(ReadText(folder + "/BufferVerification.txt"));
   EXPECT_EQ(requested.size(), 6u);
   EXPECT_TRUE(ok) << report.str();
   EXPECT_TRUE(dialog.texts.empty());
