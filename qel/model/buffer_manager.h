@@ -58,6 +58,10 @@ class CQelBufferManager {
   // Clears and deletes the instance's buffer object.
   void ReleaseBufferObject(CQelSystemObject& object);
   size_t GetBufferObjectCount() const;
+  // Developer dumps of every instance's tree (buffer_dump.cpp): "buffer manager" and each buffer
+  // object's dump, indented; or the name tree of every root struct.
+  void Dump(GT::ITextOut& out) const;
+  void DumpNames(GT::ITextOut& out) const;
 
   // Instantiation of the script's struct types; every step works on copies.
   bool InstantiateStructType(int kind, const CQelElementDefinition& instance,

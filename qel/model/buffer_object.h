@@ -102,6 +102,11 @@ class CQelBufferObject {
   bool FindMidiStruct(const std::string& name, CQelRootStruct*& found);
   bool FindValue(const std::string& name, CQelValue*& found);
 
+  // Developer dumps (buffer_dump.cpp): "buffer object", then the lines of every root struct and
+  // every MIDI struct, indented; or the name tree of every root struct.
+  void Dump(GT::ITextOut& out) const;
+  void DumpNames(GT::ITextOut& out) const;
+
   // The remembered values under "BufferObject/Value".
   bool LoadProfileValues(std::vector<QelProfileEntry>& entries);
   void SaveProfileValues(const std::vector<QelProfileEntry>& entries);

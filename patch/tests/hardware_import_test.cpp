@@ -1,0 +1,300 @@
+// Importing patch files: the classification by extension, the unit's ".o5p" patch files on the
+// product's script (files built here byte by byte, good and hostile), and the ".PRM" group.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "patch/hardware_import.h"
+#include "product_fixture.h"
+
+namespace {
+
+// Builds ".o5p" files: little-endian words, chunks and entries.
+class O5pFile {
+ public:
+  O5pFile& Word(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    return *this;
+  }
+  O5pFile& Zeros(size_t n) {
+    bytes.append(n, '\0');
+    return *this;
+  }
+  O5pFile& Header(uint32_t chunks, const char* magic = "O5P ", uint32_t reserved = 0) {
+    bytes.append(magic, 4);
+    return Word(reserved).Word(chunks).Zeros(36);
+  }
+  O5pFile& Chunk(const char* tag, uint32_t dataSize, uint32_t count, uint32_t entrySize, uint32_t reserved = 0) {
+    bytes.append(tag, 4);
+    return Word(reserved).Word(dataSize).Word(0).Word(count).Word(entrySize).Zeros(8);
+  }
+  // An "XLK " chunk with one entry per model name.
+  O5pFile& Models(const std::vector<std::string>& models) {
+    Chunk("XLK ", static_cast<uint32_t>(models.size() * 32), static_cast<uint32_t>(models.size()), 32);
+    for (const std::string& model : models) {
+      Zeros(16);
+      std::string field = model.substr(0, 16);
+      field.resize(16, '\0');
+      bytes += field;
+    }
+    return *this;
+  }
+  void Save(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string bytes;
+};
+
+// What the test puts into the values of a "PATs" entry: numbers outside most ranges on both
+// sides, so that clamping shows.
+int32_t FileNumber(int p) { return (p * 37) % 300 - 20; }
+
+}  // namespace
+
+class HardwareImportTest : public ProductTest {
+ protected:
+  void SetUp() override {
+    ProductTest::SetUp();
+    values = UnitValues();
+    ASSERT_GT(values.size(), 616u);
+  }
+
+  // One "PATs" entry: 4 bytes a value, none for positions 64-71, the name block at 72 (each
+  // group of four characters a little-endian word, first character in the highest byte).
+  std::string Entry(const std::string& name) const {
+    O5pFile e;
+    for (int p = 0; p < static_cast<int>(values.size()); ++p) {
+      if (p >= 64 && p <= 71) continue;
+      if (p == 72) {
+        std::string padded = name;
+        padded.resize(16, ' ');
+        for (int g = 0; g < 4; ++g) {
+          uint32_t word = 0;
+          for (int c = 0; c < 4; ++c) word = word << 8 | static_cast<uint8_t>(padded[static_cast<size_t>(4 * g + c)]);
+          e.Word(word);
+        }
+        e.Zeros(48);
+      } else {
+        e.Word(static_cast<uint32_t>(FileNumber(p)));
+      }
+    }
+    return e.bytes;
+  }
+  uint32_t EntrySize() const { return static_cast<uint32_t>(Entry("").size()); }
+
+  // A file with `models` and one entry per model (named "Entry <k>").
+  O5pFile Standard(const std::vector<std::string>& models) const {
+    O5pFile f;
+    f.Header(2).Models(models);
+    f.Chunk("PATs", EntrySize() * static_cast<uint32_t>(models.size()), static_cast<uint32_t>(models.size()), EntrySize());
+    for (size_t k = 0; k < models.size(); ++k) f.bytes += Entry("Entry " + std::to_string(k));
+    return f;
+  }
+
+  CPatchRecord Exchange() {
+    CPatchRecord record;
+    StoreBufferToRecord(instance, record, 0, kBlockSetExchange);
+    return record;
+  }
+
+  // Imports `file` into a new bank; on failure also checks that the bank and the instance's
+  // exchange blocks are unchanged.
+  bool Import(const O5pFile& file, CPatchBank& bank) {
+    const std::string path = folder + "/Unit.o5p";
+    file.Save(path);
+    const CPatchRecord before = Exchange();
+    const bool ok = ImportHardwarePatchFile(instance, path, bank);
+    if (!ok) {
+      EXPECT_TRUE(bank.GetCurrentState().lists == CPatchBank().GetCurrentState().lists);
+      EXPECT_TRUE(Exchange() == before);
+    }
+    return ok;
+  }
+
+  std::vector<CQelValue*> values;
+};
+
+TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
+  // Three entries, the second for this product, and a chunk of another tag between the two.
+  O5pFile f;
+  f.Header(3).Models({"OTHER SYNTH", "VELTRA-6", "VELTRA-6 PLUS"});
+  f.Chunk("MEMO", 10, 0, 0).Zeros(10);
+  f.Chunk("PATs", 0, 3, EntrySize());
+  f.bytes += Entry("Wrong one") + Entry("Imported Sound 2") + Entry("Wrong two");
+  CPatchBank bank;
+  ASSERT_TRUE(Import(f, bank));
+
+  const std::vector<CPatchRecord>& list = bank.GetCurrentState().lists[0];
+  EXPECT_EQ(GetPatchName(list[0], 0), "Imported Sound 2");
+  for (size_t k = 1; k < list.size(); ++k) EXPECT_TRUE(list[k] == initial) << "patch " << k + 1;
+
+  // Every value from the file, clamped to its range: position 19 counts from the value's
+  // default and 600-615 from 0 where the values count from 1. Positions 64-71 are not in the
+  // file: they view the name's bytes.
+  LoadRecordToBuffer(list[0], instance, 0, kBlockSetExchange);
+  int clamped = 0;
+  for (int p = 0; p < static_cast<int>(values.size()); ++p) {
+    const CQelValueDefinition* d = values[static_cast<size_t>(p)]->GetDefinition();
+    if (!d->IsInteger() || (p >= 64 && p <= 71)) continue;
+    int32_t n = FileNumber(p);
+    if (p == 19) n += d->defaultNumber;
+    if (p >= 600 && p <= 615) n += 1;
+    const int32_t expected = std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
+    clamped += expected != n;
+    EXPECT_EQ(values[static_cast<size_t>(p)]->GetNumber(), expected) << p << " " << values[static_cast<size_t>(p)]->GetAbsoluteName();
+  }
+  EXPECT_GT(clamped, 10);
+  // The exchange blocks hold the last patch taken.
+  EXPECT_TRUE(Exchange() == list[0]);
+}
+
+TEST_F(HardwareImportTest, FillsPatchesInOrderAndAcceptsEmptyLeadingPatches) {
+  // An empty "PATs" chunk before the models is accepted; then 64 entries for this product.
+  O5pFile f;
+  f.Header(3).Chunk("PATs", 0, 0, EntrySize());
+  const std::vector<std::string> models(64, "VELTRA-6");
+  f.bytes += Standard(models).bytes.substr(48);
+  CPatchBank bank;
+  ASSERT_TRUE(Import(f, bank));
+  const std::vector<CPatchRecord>& list = bank.GetCurrentState().lists[0];
+  for (size_t k = 0; k < list.size(); ++k) {
+    std::string name = "Entry " + std::to_string(k);
+    name.resize(16, ' ');
+    EXPECT_EQ(GetPatchName(list[k], 0), name);
+  }
+}
+
+TEST_F(HardwareImportTest, RefusesBadFilesAndChangesNothing) {
+  const uint32_t size = EntrySize();
+  const std::string entry = Entry("X");
+  struct Case {
+    const char* what;
+    O5pFile file;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, const O5pFile& file) { cases.push_back({what, file}); };
+  add("no entry for this product", Standard({"OTHER", "VELTRA-6 PLUS"}));
+  add("65 entries for this product", Standard(std::vector<std::string>(65, "VELTRA-6")));
+  add("no models at all", O5pFile().Header(1).Chunk("XLK ", 0, 0, 32));
+  {
+    O5pFile f;
+    f.Header(2).Models({"VELTRA-6", "OTHER", "VELTRA-6"}).Chunk("PATs", 2 * size, 2, size);
+    f.bytes += entry + entry;
+    add("fewer patches than models", f);
+  }
+  {
+    O5pFile f;
+    f.Header(3).Chunk("PATs", size, 1, size);
+    f.bytes += entry;
+    f.bytes += Standard({"VELTRA-6"}).bytes.substr(48);
+    add("patches before the models", f);
+  }
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes[2] = 'X';
+    add("wrong magic", f);
+  }
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes[4] = 1;
+    add("nonzero header word", f);
+  }
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes[48 + 4] = 1;
+    add("nonzero chunk word", f);
+  }
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes.resize(40);
+    add("short header", f);
+  }
+  add("no chunk after the header", O5pFile().Header(1));
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes.resize(f.bytes.size() - 5);
+    add("truncated patch", f);
+  }
+  {
+    O5pFile f = Standard({"VELTRA-6"});
+    f.bytes.replace(8, 4, std::string("\x05\x00\x00\x00", 4));
+    add("more chunks than the file holds", f);
+  }
+  // Counts and sizes far beyond the file: refused before anything is sized by them.
+  add("huge model count", O5pFile().Header(2).Chunk("XLK ", 32, 0xFFFFFFFFu, 32).Zeros(32));
+  add("model count beyond the file", O5pFile().Header(2).Chunk("XLK ", 32, 2, 32).Zeros(32));
+  add("huge foreign chunk", O5pFile().Header(3).Models({"VELTRA-6"}).Chunk("JUNK", 0xFFFFFFF0u, 0, 0).Zeros(64));
+  {
+    O5pFile f;
+    f.Header(2).Models({"OTHER", "VELTRA-6"}).Chunk("PATs", 0, 2, 0xFFFFFFF0u);
+    f.bytes += entry + entry;
+    add("huge entry size", f);
+  }
+  for (Case& c : cases) {
+    CPatchBank bank;
+    EXPECT_FALSE(Import(c.file, bank)) << c.what;
+  }
+  CPatchBank bank;
+  EXPECT_FALSE(ImportHardwarePatchFile(instance, folder + "/missing.o5p", bank));
+}
+
+TEST(ImportClassifyTest, ExtensionsPickTheReader) {
+  const struct {
+    const char* path;
+    ImportReader reader;
+    bool group;
+  } cases[] = {
+      {"C:/Banks/My Bank.bin", ImportBankFile, false},
+      {"/x/list.TXT", ImportPatchList, false},
+      {"/x/unit.o5p", ImportHardwarePatchFile, false},
+      {"/x/unit.O5P", ImportHardwarePatchFile, false},
+      {"/x/EXOLINK_PATCH01.PRM", nullptr, true},
+      {"/x/exolink_patch_a.prm", nullptr, true},
+      {"/x/EXOLINK_PATCH.PRM", nullptr, false},  // the prefix alone is not enough
+      {"/x/MY_EXOLINK_PATCH1.PRM", nullptr, false},
+      {"/x/EXOLINK_PATCH1.PRX", nullptr, false},
+      {"/x/readme", nullptr, false},
+      {"/x.bin/readme", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    ImportReader reader = ImportBankFile;
+    ImportGroupReader group = ImportHardwarePatchGroup;
+    ClassifyImportFile(c.path, reader, group);
+    EXPECT_EQ(reader, c.reader) << c.path;
+    EXPECT_EQ(group != nullptr, c.group) << c.path;
+  }
+
+  std::vector<ImportFileEntry> singles;
+  std::vector<ImportGroupEntry> groups;
+  EXPECT_TRUE(ClassifyImportFiles({"/a/EXOLINK_PATCH1.PRM", "/a/b.bin", "/a/c.doc", "/a/EXOLINK_PATCH2.prm", "/a/d.o5p"},
+                                  singles, groups));
+  ASSERT_EQ(singles.size(), 2u);
+  EXPECT_EQ(singles[0].path, "/a/b.bin");
+  EXPECT_EQ(singles[1].reader, ImportHardwarePatchFile);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].paths, (std::vector<std::string>{"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.prm"}));
+  singles.clear();
+  groups.clear();
+  EXPECT_FALSE(ClassifyImportFiles({"/a/c.doc", "/a/EXOLINK_PATCH.PRM"}, singles, groups));
+  EXPECT_TRUE(singles.empty() && groups.empty());
+  EXPECT_EQ(GetExtraImportExtensions(), std::vector<std::string>{".o5p"});
+}
+
+TEST_F(HardwareImportTest, ParameterFileGroupMakesADefaultBankAndSaysSo) {
+  AttachWithBank(CPatchBank(), "Import");
+  bool added = false;
+  EXPECT_TRUE(ImportHardwarePatchGroup(instance, {"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.PRM", "/a/EXOLINK_PATCH3.PRM"}, added));
+  EXPECT_TRUE(added);
+  ASSERT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Import", "Import 1"}));
+  EXPECT_TRUE(manager.GetBank(1)->GetCurrentState().lists == CPatchBank().GetCurrentState().lists);
+  ASSERT_EQ(dialog.texts.size(), 1u);
+  EXPECT_NE(dialog.texts[0].find("not read"), std::string::npos) << dialog.texts[0];
+  EXPECT_NE(dialog.texts[0].find("\"Import 1\""), std::string::npos) << dialog.texts[0];
+
+  // Without files and without an earlier bank nothing is added.
+  added = false;
+  EXPECT_TRUE(manager.ImportPatchFiles(instance, {}, added));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(manager.GetBankCount(), 2);
+}
