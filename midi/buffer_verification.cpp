@@ -18,7 +18,9 @@ namespace {
 // The code of the data request that reads a leaf back.
 constexpr int kVerifyRequestCode = 4;
 
-bool IsInteger(const CQelValue& value) { return value.GetKindClass() == QelValueKind::ClassInteger; }
+bool IsInteger(const CQelValue& value) {
+  return value.GetKindClass() == QelValueKind::ClassInteger;
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ bool CQelBufferVerification::VerifyBuffers(CQelSystemObject& object, const std::
   return result;
 }
 
-bool CQelBufferVerification::CollectVerifyStructs(CQelSystemObject& object, const std::string& names,
+bool CQelBufferVerification::CollectVerifyStructs(CQelSystemObject& object,
+                                                  const std::string& names,
                                                   std::vector<CQelStruct*>& structs) {
   if (!object.bufferObject) return false;
   std::string errors;
@@ -92,15 +95,18 @@ bool CQelBufferVerification::CollectVerifyStructs(CQelSystemObject& object, cons
     const std::string name = GT::Trim(std::string(lines.GetToken(i, "")));
     if (name.empty()) continue;
     CQelStruct* found = nullptr;
-    if (object.bufferObject->FindStruct(name, found) && found) structs.push_back(found);
-    else errors += "Struct " + name + " is not defined.\n";
+    if (object.bufferObject->FindStruct(name, found) && found)
+      structs.push_back(found);
+    else
+      errors += "Struct " + name + " is not defined.\n";
   }
   if (errors.empty()) return true;
   CQelErrorOut::ReportText(errors);
   return false;
 }
 
-bool CQelBufferVerification::VerifyStructTree(CQelStruct& target, CQelMidiRequester& requester, GT::ITextOut& report) {
+bool CQelBufferVerification::VerifyStructTree(CQelStruct& target, CQelMidiRequester& requester,
+                                              GT::ITextOut& report) {
   bool result = true;
   if (std::vector<CQelStruct*>* children = target.GetChildStructs())
     for (CQelStruct* child : *children)
@@ -109,7 +115,8 @@ bool CQelBufferVerification::VerifyStructTree(CQelStruct& target, CQelMidiReques
   return result;
 }
 
-bool CQelBufferVerification::VerifyLeafStruct(CQelStruct& leaf, CQelMidiRequester& requester, GT::ITextOut& report) {
+bool CQelBufferVerification::VerifyLeafStruct(CQelStruct& leaf, CQelMidiRequester& requester,
+                                              GT::ITextOut& report) {
   const std::string name = leaf.GetAbsoluteName();
   report.Write("struct: " + name + ":\n");
   report.Indent(4);

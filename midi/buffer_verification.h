@@ -31,8 +31,10 @@ class CQelBufferVerification {
   // False after reporting every name that is not a struct; nothing is sent then.
   static bool CollectVerifyStructs(CQelSystemObject& object, const std::string& names,
                                    std::vector<CQelStruct*>& structs);
-  static bool VerifyStructTree(CQelStruct& target, CQelMidiRequester& requester, GT::ITextOut& report);
-  static bool VerifyLeafStruct(CQelStruct& leaf, CQelMidiRequester& requester, GT::ITextOut& report);
+  static bool VerifyStructTree(CQelStruct& target, CQelMidiRequester& requester,
+                               GT::ITextOut& report);
+  static bool VerifyLeafStruct(CQelStruct& leaf, CQelMidiRequester& requester,
+                               GT::ITextOut& report);
 
   // The number of the pass from the value's definition (0 for another selector or no
   // definition), the pass's name in the report, setting it (integer values only), and whether a

@@ -20,7 +20,8 @@ GT::IProgress* g_progress = nullptr;
 
 // Writer
 
-bool CQelDataSmfWriter::Save(std::ostream& stream, CQelBufferObject& buffers, const std::vector<std::string>& names) {
+bool CQelDataSmfWriter::Save(std::ostream& stream, CQelBufferObject& buffers,
+                             const std::vector<std::string>& names) {
   CQelWaitCursorScope wait;
   m_image.clear();
   m_delta = 0;
@@ -41,7 +42,8 @@ bool CQelDataSmfWriter::Save(std::ostream& stream, CQelBufferObject& buffers, co
   }
   if (!WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})) || !EndTrack()) return false;
   Finish();
-  stream.write(reinterpret_cast<const char*>(m_image.data()), static_cast<std::streamsize>(m_image.size()));
+  stream.write(reinterpret_cast<const char*>(m_image.data()),
+               static_cast<std::streamsize>(m_image.size()));
   return stream.good();
 }
 
@@ -66,7 +68,8 @@ bool CQelDataSmfWriter::HandleBytes(const ML::Bytes& bytes) {
 
 void CQelDataSmfReader::SetProgress(GT::IProgress* progress) { g_progress = progress; }
 
-bool CQelDataSmfReader::Load(std::istream& stream, CQelSystemObject& object, const std::string& name) {
+bool CQelDataSmfReader::Load(std::istream& stream, CQelSystemObject& object,
+                             const std::string& name) {
   CQelWaitCursorScope wait;
   m_input = nullptr;
   auto* midi = dynamic_cast<CQelMidiObject*>(object.midiObject);
@@ -114,6 +117,7 @@ bool CQelDataSmfReader::OnSysEx(int32_t, const ML::CLongMessage& message) {
 ML::Bytes CQelDataSmfReader::ReadBytes(int32_t position, int32_t count) {
   if (m_progressShown) g_progress->SetPosition(position);
   if (position < 0 || count <= 0 || static_cast<size_t>(position) >= m_image.size()) return {};
-  const size_t end = std::min(m_image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
+  const size_t end =
+      std::min(m_image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
   return ML::Bytes(m_image.begin() + position, m_image.begin() + static_cast<std::ptrdiff_t>(end));
 }

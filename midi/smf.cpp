@@ -9,7 +9,8 @@ namespace ML {
 namespace {
 
 uint32_t Get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 void Set32(unsigned char* p, uint32_t value) {
@@ -130,7 +131,8 @@ int32_t GetTicksPerMeasure(const CTimeSignature& signature, int32_t division) {
   return GetTicksPerBeat(signature, division) * signature.numerator;
 }
 
-CMeasureBeatTick CMeasureBeatTick::FromTicks(const CTimeSignature& signature, int32_t ticks, int32_t division) {
+CMeasureBeatTick CMeasureBeatTick::FromTicks(const CTimeSignature& signature, int32_t ticks,
+                                             int32_t division) {
   const int32_t perBeat = GetTicksPerBeat(signature, division);
   const int32_t perMeasure = GetTicksPerMeasure(signature, division);
   CMeasureBeatTick position;
@@ -141,10 +143,12 @@ CMeasureBeatTick CMeasureBeatTick::FromTicks(const CTimeSignature& signature, in
 }
 
 int32_t CMeasureBeatTick::ToTicks(const CTimeSignature& signature, int32_t division) const {
-  return measure * GetTicksPerMeasure(signature, division) + beat * GetTicksPerBeat(signature, division) + tick;
+  return measure * GetTicksPerMeasure(signature, division) +
+         beat * GetTicksPerBeat(signature, division) + tick;
 }
 
-void CMeasureBeatTick::Add(const CMeasureBeatTick& other, const CTimeSignature& signature, int32_t division) {
+void CMeasureBeatTick::Add(const CMeasureBeatTick& other, const CTimeSignature& signature,
+                           int32_t division) {
   measure += other.measure;
   beat += other.beat;
   tick += other.tick;
@@ -266,8 +270,13 @@ bool ASmfReader::ReadEvent() {
   }
   int32_t count = 0;
   switch (b & 0xF0) {
-    case 0xC0: case 0xD0: count = 1; break;
-    case 0x80: case 0x90: case 0xA0: case 0xB0: case 0xE0: count = 2; break;
+    case 0xC0:
+    case 0xD0: count = 1; break;
+    case 0x80:
+    case 0x90:
+    case 0xA0:
+    case 0xB0:
+    case 0xE0: count = 2; break;
     default: return true;  // a system status, or data before any status
   }
   if (!ReadExactly(count, data)) return false;
@@ -327,16 +336,19 @@ bool ASmfWriter::WriteShortEvent(int32_t delta, const CShortMessage& message) {
 bool ASmfWriter::WriteSysExEvent(int32_t delta, const CLongMessage& message) {
   if (message.empty()) return false;
   return WriteVarLen(static_cast<uint32_t>(delta)) && Put({0xF0}) &&
-         WriteVarLen(static_cast<uint32_t>(message.size() - 1)) && Put(Bytes(message.begin() + 1, message.end()));
+         WriteVarLen(static_cast<uint32_t>(message.size() - 1)) &&
+         Put(Bytes(message.begin() + 1, message.end()));
 }
 
 bool ASmfWriter::WriteMetaEvent(int32_t delta, const CMetaEvent& event) {
-  return WriteVarLen(static_cast<uint32_t>(delta)) && Put({0xFF, static_cast<unsigned char>(event.GetType())}) &&
+  return WriteVarLen(static_cast<uint32_t>(delta)) &&
+         Put({0xFF, static_cast<unsigned char>(event.GetType())}) &&
          WriteVarLen(static_cast<uint32_t>(event.GetData().size())) && Put(event.GetData());
 }
 
 bool ASmfWriter::EndTrack() {
-  m_trackHeader.SetLength(static_cast<uint32_t>(m_position - m_trackStart - static_cast<int32_t>(CSmfTrackHeader::kSize)));
+  m_trackHeader.SetLength(static_cast<uint32_t>(m_position - m_trackStart -
+                                                static_cast<int32_t>(CSmfTrackHeader::kSize)));
   m_position = m_trackStart;
   if (!Put(m_trackHeader.ToBytes())) return false;
   ++m_trackCount;

@@ -43,7 +43,9 @@ class CSmfHeader {
   void SetDivision(uint16_t division) { Set16(12, division); }
 
  private:
-  uint16_t Get16(size_t at) const { return static_cast<uint16_t>(m_bytes[at] << 8 | m_bytes[at + 1]); }
+  uint16_t Get16(size_t at) const {
+    return static_cast<uint16_t>(m_bytes[at] << 8 | m_bytes[at + 1]);
+  }
   void Set16(size_t at, uint16_t value);
   std::array<unsigned char, kSize> m_bytes{};
 };
@@ -134,7 +136,8 @@ struct CMeasureBeatTick {
   int32_t beat = 0;
   int32_t tick = 0;
 
-  static CMeasureBeatTick FromTicks(const CTimeSignature& signature, int32_t ticks, int32_t division);
+  static CMeasureBeatTick FromTicks(const CTimeSignature& signature, int32_t ticks,
+                                    int32_t division);
   int32_t ToTicks(const CTimeSignature& signature, int32_t division) const;
   void Add(const CMeasureBeatTick& other, const CTimeSignature& signature, int32_t division);
   void Subtract(const CMeasureBeatTick& other, const CTimeSignature& signature, int32_t division);

@@ -40,8 +40,8 @@ constexpr size_t kGroupPrefixLength = sizeof kGroupPrefix - 1;
 
 uint32_t Get32(const char* p) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 // A binary file with the count of bytes not yet read, so that no count from the file is
@@ -63,7 +63,8 @@ class CHardwareFile {
     return true;
   }
   bool Skip(uint64_t count) {
-    if (count > m_remaining || !m_in.seekg(static_cast<std::streamoff>(count), std::ios::cur)) return false;
+    if (count > m_remaining || !m_in.seekg(static_cast<std::streamoff>(count), std::ios::cur))
+      return false;
     m_remaining -= count;
     return true;
   }
@@ -110,7 +111,8 @@ bool ReadChunks(CQelSystemObject* object, CHardwareFile& file, uint32_t chunkCou
     const uint32_t entrySize = Get32(header + 20);
     if (tag == "XLK ") {
       // The count sizes the selection only once the file is known to hold its entries.
-      if (entryCount == 0 || uint64_t{entryCount} * kModelEntrySize > file.Remaining()) return false;
+      if (entryCount == 0 || uint64_t{entryCount} * kModelEntrySize > file.Remaining())
+        return false;
       taken.resize(entryCount, false);
       size_t takenCount = 0;
       for (uint32_t i = 0; i < entryCount; ++i) {
@@ -159,7 +161,8 @@ void ClassifyImportFile(const std::string& path, ImportReader& reader, ImportGro
   }
 }
 
-bool ClassifyImportFiles(const std::vector<std::string>& paths, std::vector<ImportFileEntry>& singles,
+bool ClassifyImportFiles(const std::vector<std::string>& paths,
+                         std::vector<ImportFileEntry>& singles,
                          std::vector<ImportGroupEntry>& groups) {
   bool any = false;
   for (const std::string& path : paths) {
@@ -169,7 +172,8 @@ bool ClassifyImportFiles(const std::vector<std::string>& paths, std::vector<Impo
     if (reader) {
       singles.push_back({path, reader});
     } else if (group) {
-      auto it = std::find_if(groups.begin(), groups.end(), [&](const ImportGroupEntry& e) { return e.reader == group; });
+      auto it = std::find_if(groups.begin(), groups.end(),
+                             [&](const ImportGroupEntry& e) { return e.reader == group; });
       if (it == groups.end()) it = groups.insert(groups.end(), ImportGroupEntry{group, {}});
       it->paths.push_back(path);
     } else {
@@ -190,7 +194,8 @@ bool ImportPatchList(CQelSystemObject* object, const std::string& path, CPatchBa
   return bank.ReadText(path, object);
 }
 
-bool ImportHardwarePatchGroup(CQelSystemObject* object, const std::vector<std::string>& paths, bool& bankAdded) {
+bool ImportHardwarePatchGroup(CQelSystemObject* object, const std::vector<std::string>& paths,
+                              bool& bankAdded) {
   return CPatchManager::GetInstance().ImportPatchFiles(object, paths, bankAdded);
 }
 
@@ -227,7 +232,9 @@ bool ImportHardwarePatchFile(CQelSystemObject* object, const std::string& path, 
   CHardwareFile file(path);
   if (!file.IsOpen()) return false;
   char header[kFileHeaderSize];
-  if (!file.Read(header, sizeof header) || std::string(header, 4) != "O5P " || Get32(header + 4) != 0) return false;
+  if (!file.Read(header, sizeof header) || std::string(header, 4) != "O5P " ||
+      Get32(header + 4) != 0)
+    return false;
 
   CQelBufferObject& buffers = *object->bufferObject;
   CQelBufferObject::CLock lock(buffers);
@@ -244,7 +251,8 @@ bool ImportHardwarePatchFile(CQelSystemObject* object, const std::string& path, 
   return true;
 }
 
-bool CPatchManager::ImportPatchFiles(CQelSystemObject*, const std::vector<std::string>& paths, bool& bankAdded) {
+bool CPatchManager::ImportPatchFiles(CQelSystemObject*, const std::vector<std::string>& paths,
+                                     bool& bankAdded) {
   // The unit's parameter files are not read: their patches come as default patches.
   CPatchBank bank;
   if (!paths.empty()) bankAdded = true;
@@ -254,7 +262,7 @@ bool CPatchManager::ImportPatchFiles(CQelSystemObject*, const std::vector<std::s
   bank.GetCurrentState().name = unique;
   m_banks.push_back(std::move(bank));
   // Said plainly, so that nobody takes the default patches for the unit's.
-  CQelErrorOut::ReportText("The patches of the parameter files were not read: the new bank \"" + unique +
-                           "\" holds default patches.\n");
+  CQelErrorOut::ReportText("The patches of the parameter files were not read: the new bank \"" +
+                           unique + "\" holds default patches.\n");
   return found;
 }

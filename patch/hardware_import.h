@@ -49,7 +49,8 @@ struct ImportGroupEntry {
 void ClassifyImportFile(const std::string& path, ImportReader& reader, ImportGroupReader& group);
 // In path order: single files each with their reader, group files joined per group reader.
 // True when at least one file was classified.
-bool ClassifyImportFiles(const std::vector<std::string>& paths, std::vector<ImportFileEntry>& singles,
+bool ClassifyImportFiles(const std::vector<std::string>& paths,
+                         std::vector<ImportFileEntry>& singles,
                          std::vector<ImportGroupEntry>& groups);
 // The extensions the import dialog offers besides bank files and patch lists.
 std::vector<std::string> GetExtraImportExtensions();
@@ -61,7 +62,8 @@ bool ImportPatchList(CQelSystemObject* object, const std::string& path, CPatchBa
 // defaults. False for any format error, with the bank and the instance unchanged. Afterwards
 // the instance's exchange blocks hold the last patch taken.
 bool ImportHardwarePatchFile(CQelSystemObject* object, const std::string& path, CPatchBank& bank);
-bool ImportHardwarePatchGroup(CQelSystemObject* object, const std::vector<std::string>& paths, bool& bankAdded);
+bool ImportHardwarePatchGroup(CQelSystemObject* object, const std::vector<std::string>& paths,
+                              bool& bankAdded);
 
 // One struct of one "PATs" entry: its child structs first, then its own values, each at the
 // running position `position`. Numbers outside a value's range are clamped. False at a short

@@ -141,7 +141,8 @@ constexpr int kLastZeroBasedField = 615;
 
 }  // namespace
 
-void ApplyToAllPatches(CPatchBankState& state, PatchRecordOperation operation, CQelSystemObject* object) {
+void ApplyToAllPatches(CPatchBankState& state, PatchRecordOperation operation,
+                       CQelSystemObject* object) {
   for (std::vector<CPatchRecord>& list : state.lists)
     for (CPatchRecord& record : list) operation(record, object);
 }
@@ -156,7 +157,8 @@ const std::array<ReverbTimeRow, 6>& ReverbTimeTable() {
         for (int i = from; i <= to; ++i)
           rows[static_cast<size_t>(type)][static_cast<size_t>(i)] =
               i == to ? anchors[a + 1]
-                      : anchors[a] * std::pow(anchors[a + 1] / anchors[a], static_cast<double>(i - from) / (to - from));
+                      : anchors[a] * std::pow(anchors[a + 1] / anchors[a],
+                                              static_cast<double>(i - from) / (to - from));
       }
     }
     return rows;
@@ -171,7 +173,8 @@ const std::array<double, 256>& VcaLevelTable() {
     // index 128 is unity exactly.
     const double scale = 9.0 / 4.1349001;
     for (size_t i = 0; i < levels.size(); ++i)
-      levels[i] = static_cast<float>((std::pow(10.0, static_cast<double>(i) / 255.0) - 1.0) / scale);
+      levels[i] =
+          static_cast<float>((std::pow(10.0, static_cast<double>(i) / 255.0) - 1.0) / scale);
     levels[128] = 1.0;
     return levels;
   }();
@@ -251,15 +254,18 @@ void ConvertPatchChordMemory(CPatchRecord& record, CQelSystemObject* object) {
   CExchangeEdit edit(record, object);
   bool complete = true;
   auto set = [&](const std::string& name, int32_t number) {
-    if (CQelValue* value = edit.Value(name)) edit.SetNumber(value, number);
-    else complete = false;
+    if (CQelValue* value = edit.Value(name))
+      edit.SetNumber(value, number);
+    else
+      complete = false;
   };
   set("fm.usr2X.CHORD.CHORD MEMORY SW", 0);
   set("fm.usr2X.CHORD.CHORD MEMORY Form", 10);
   // A three-note chord on voices 1 to 3, the other voices silent.
   const int32_t notes[] = {61, 68, 73};
   for (int voice = 1; voice <= 16; ++voice)
-    set("fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")", voice <= 3 ? notes[voice - 1] : 0);
+    set("fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")",
+        voice <= 3 ? notes[voice - 1] : 0);
   if (!complete) return edit.Fail(kChordMemoryError);
   edit.Store();
 }
@@ -307,15 +313,27 @@ void CPatchManager::ConvertBank(PatchRecordOperation perRecord, CQelSystemObject
   SelectBank(GetBankCount() - 1, 0);
 }
 
-void CPatchManager::ConvertReverbTimeTable(CQelSystemObject* object) { ConvertBank(ConvertPatchReverbTime, object); }
+void CPatchManager::ConvertReverbTimeTable(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchReverbTime, object);
+}
 void CPatchManager::ConvertKeyFollowBendSwitch(CQelSystemObject* object) {
   ConvertBank(ConvertPatchKeyFollowBendSwitch, object);
 }
-void CPatchManager::ConvertModSens(CQelSystemObject* object) { ConvertBank(ConvertPatchModSens, object); }
-void CPatchManager::ConvertAmpLevel(CQelSystemObject* object) { ConvertBank(ConvertPatchAmpLevel, object); }
-void CPatchManager::ConvertHighResolution(CQelSystemObject* object) { ConvertBank(ConvertPatchHighResolution, object); }
-void CPatchManager::ConvertChordMemory(CQelSystemObject* object) { ConvertBank(ConvertPatchChordMemory, object); }
-void CPatchManager::ConvertStepSequencer(CQelSystemObject* object) { ConvertBank(ConvertPatchStepSequencer, object); }
+void CPatchManager::ConvertModSens(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchModSens, object);
+}
+void CPatchManager::ConvertAmpLevel(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchAmpLevel, object);
+}
+void CPatchManager::ConvertHighResolution(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchHighResolution, object);
+}
+void CPatchManager::ConvertChordMemory(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchChordMemory, object);
+}
+void CPatchManager::ConvertStepSequencer(CQelSystemObject* object) {
+  ConvertBank(ConvertPatchStepSequencer, object);
+}
 
 void CPatchManager::DumpFactoryPresets(const CPatchBankState& state, CQelSystemObject* object) {
   if (!HasExchangeBlocks(object) || state.lists.empty() || state.lists[0].empty()) return;
@@ -325,7 +343,8 @@ void CPatchManager::DumpFactoryPresets(const CPatchBankState& state, CQelSystemO
   std::FILE* files[3][8] = {};
   for (int n = 0; n < 3; ++n)
     for (int letter = 0; letter < 8; ++letter) {
-      const std::string path = folder + GT::FormatString("/data_fact_patch%d_bank%c.inc", n + 1, 'A' + letter);
+      const std::string path =
+          folder + GT::FormatString("/data_fact_patch%d_bank%c.inc", n + 1, 'A' + letter);
       files[n][letter] = std::fopen(GT::ToNativePath(path).c_str(), "wb");
     }
   auto print = [](std::FILE* file, const std::string& text) {
@@ -353,16 +372,19 @@ void CPatchManager::DumpFactoryPresets(const CPatchBankState& state, CQelSystemO
     print(out[0], opening);
     for (int j = 0; j < kFirstNameSlot; ++j) {
       if (j == kRelativeField)
-        print(out[0], GT::FormatString("\t%d,\t// %s\n", GT::ToInt(fields[j]) - kRelativeFieldBase, titles[j]));
+        print(out[0], GT::FormatString("\t%d,\t// %s\n", GT::ToInt(fields[j]) - kRelativeFieldBase,
+                                       titles[j]));
       else
         field(out[0], j);
     }
     for (int k = 0; k < 16; k += 4) {
       int32_t packed = 0;
-      for (int c = 0; c < 4; ++c) packed = packed * 256 + static_cast<signed char>(name[static_cast<size_t>(k + c)]);
+      for (int c = 0; c < 4; ++c)
+        packed = packed * 256 + static_cast<signed char>(name[static_cast<size_t>(k + c)]);
       print(out[0], GT::FormatString("\t%d,\t// PATCH NAME %03d-%03d\n", packed, k, k + 3));
     }
-    for (int k = 16; k < 64; k += 4) print(out[0], GT::FormatString("\t0,\t// PATCH NAME %03d-%03d\n", k, k + 3));
+    for (int k = 16; k < 64; k += 4)
+      print(out[0], GT::FormatString("\t0,\t// PATCH NAME %03d-%03d\n", k, k + 3));
     for (int j = kNameField + 1; j <= kLastFieldOfFile[0]; ++j) field(out[0], j);
     print(out[0], "},\n");
 

@@ -18,7 +18,8 @@ class CQelSystemObject;
 using PatchRecordOperation = void (*)(CPatchRecord& record, CQelSystemObject* object);
 
 // Calls `operation` for each record of each part's list, part by part, records in order.
-void ApplyToAllPatches(CPatchBankState& state, PatchRecordOperation operation, CQelSystemObject* object);
+void ApplyToAllPatches(CPatchBankState& state, PatchRecordOperation operation,
+                       CQelSystemObject* object);
 
 // Reverb times in seconds by reverb type (0-5) and time index (0-255); every row rises strictly.
 using ReverbTimeRow = std::array<double, 256>;

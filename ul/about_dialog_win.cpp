@@ -7,9 +7,10 @@
 
 namespace UL {
 
-CAboutDialog::CAboutDialog(int32_t dialogId, int32_t iconId, int32_t iconControlId, int32_t descriptionId,
-                           int32_t versionId, int32_t legalId, int32_t otherInfoId, const std::string& otherInfo,
-                           int32_t iconWidth, int32_t iconHeight, uint32_t iconLoadFlags)
+CAboutDialog::CAboutDialog(int32_t dialogId, int32_t iconId, int32_t iconControlId,
+                           int32_t descriptionId, int32_t versionId, int32_t legalId,
+                           int32_t otherInfoId, const std::string& otherInfo, int32_t iconWidth,
+                           int32_t iconHeight, uint32_t iconLoadFlags)
     : CDialogImpl(dialogId),
       m_iconId(iconId),
       m_iconControlId(iconControlId),
@@ -37,21 +38,20 @@ void CAboutDialog::OnInitDialog() {
   HINSTANCE instance = m_iconId == -1 ? nullptr : GT::GetResourceInstance();
   const char* name = m_iconId == -1 ? IDI_APPLICATION : MAKEINTRESOURCEA(m_iconId);
   HANDLE icon = LoadImageA(instance, name, IMAGE_ICON, m_iconWidth, m_iconHeight, m_iconLoadFlags);
-  if (icon) SendDlgItemMessageA(m_hWnd, m_iconControlId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  if (icon)
+    SendDlgItemMessageA(m_hWnd, m_iconControlId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 
   SetDlgItemString(m_hWnd, m_descriptionId, description);
   SetDlgItemString(m_hWnd, m_versionId,
-                   AboutVersionLine(GT::GetVersionString("FileVersion"), GT::GetVersionString("ProductVersion"),
-                                    IsSuffixWanted()));
+                   AboutVersionLine(GT::GetVersionString("FileVersion"),
+                                    GT::GetVersionString("ProductVersion"), IsSuffixWanted()));
   SetDlgItemString(m_hWnd, m_legalId, GT::GetVersionString("LegalCopyright"));
   if (m_otherInfoId != 0) SetDlgItemString(m_hWnd, m_otherInfoId, m_otherInfo);
 }
 
 LRESULT CAboutDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   switch (message) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      return TRUE;  // the system sets the default focus
+    case WM_INITDIALOG: OnInitDialog(); return TRUE;  // the system sets the default focus
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(LOWORD(wParam));

@@ -13,9 +13,10 @@ namespace UL {
 class CAboutDialog : public CDialogImpl {
  public:
   // iconId -1 shows the system's application icon; otherInfoId 0 means no such control.
-  CAboutDialog(int32_t dialogId, int32_t iconId, int32_t iconControlId, int32_t descriptionId, int32_t versionId,
-               int32_t legalId, int32_t otherInfoId, const std::string& otherInfo, int32_t iconWidth,
-               int32_t iconHeight, uint32_t iconLoadFlags);
+  CAboutDialog(int32_t dialogId, int32_t iconId, int32_t iconControlId, int32_t descriptionId,
+               int32_t versionId, int32_t legalId, int32_t otherInfoId,
+               const std::string& otherInfo, int32_t iconWidth, int32_t iconHeight,
+               uint32_t iconLoadFlags);
 
   // Runs the box in a modal frame for the owner; the end code, -1 when it cannot run.
   INT_PTR DoModal(HWND owner);
@@ -42,11 +43,12 @@ class CAboutDialog : public CDialogImpl {
 // The application's form: icon id first, then the dialog.
 class CAboutDialogA : public CAboutDialog {
  public:
-  CAboutDialogA(int32_t iconId, int32_t dialogId, int32_t iconControlId, int32_t descriptionId, int32_t versionId,
-                int32_t legalId, int32_t otherInfoId, const std::string& otherInfo, int32_t iconWidth,
-                int32_t iconHeight, uint32_t iconLoadFlags)
-      : CAboutDialog(dialogId, iconId, iconControlId, descriptionId, versionId, legalId, otherInfoId, otherInfo,
-                     iconWidth, iconHeight, iconLoadFlags) {}
+  CAboutDialogA(int32_t iconId, int32_t dialogId, int32_t iconControlId, int32_t descriptionId,
+                int32_t versionId, int32_t legalId, int32_t otherInfoId,
+                const std::string& otherInfo, int32_t iconWidth, int32_t iconHeight,
+                uint32_t iconLoadFlags)
+      : CAboutDialog(dialogId, iconId, iconControlId, descriptionId, versionId, legalId,
+                     otherInfoId, otherInfo, iconWidth, iconHeight, iconLoadFlags) {}
 };
 
 }  // namespace UL

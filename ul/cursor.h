@@ -18,7 +18,13 @@
 namespace UL {
 
 // Cursor ids the set defines (0 to 18); only the first two are ever pushed here.
-enum : int32_t { kCursorArrow = 0, kCursorWait = 1, kCursorIBeam = 2, kCursorCross = 3, kCursorCount = 19 };
+enum : int32_t {
+  kCursorArrow = 0,
+  kCursorWait = 1,
+  kCursorIBeam = 2,
+  kCursorCross = 3,
+  kCursorCount = 19
+};
 
 class ICursorChanger {
  public:

@@ -78,8 +78,8 @@ bool ParsePlacement(const std::string& text, WindowPlacementText& placement) {
 }
 
 std::string FormatPlacement(const WindowPlacementText& placement) {
-  return GT::FormatString("%ld,%ld,%ld,%ld,%d", placement.rect.left, placement.rect.top, placement.rect.right,
-                          placement.rect.bottom, placement.minimized);
+  return GT::FormatString("%ld,%ld,%ld,%ld,%d", placement.rect.left, placement.rect.top,
+                          placement.rect.right, placement.rect.bottom, placement.minimized);
 }
 
 int32_t RoundToInt(double value) {

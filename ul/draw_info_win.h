@@ -15,7 +15,8 @@ class CDrawInfo : public ADrawInfo {
  public:
   // Without a device context there is no Graphics; without an update list the device
   // context's own clip decides what is visible.
-  explicit CDrawInfo(HDC dc, const std::vector<RECT>* updateRects = nullptr, void* userData = nullptr);
+  explicit CDrawInfo(HDC dc, const std::vector<RECT>* updateRects = nullptr,
+                     void* userData = nullptr);
   ~CDrawInfo() override;
   CDrawInfo(const CDrawInfo&) = delete;
   CDrawInfo& operator=(const CDrawInfo&) = delete;

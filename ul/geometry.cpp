@@ -29,12 +29,14 @@ bool OverlapsAny(const std::vector<GT::CRect>& list, const GT::CRect& rect) {
   return false;
 }
 
-GT::CSize GrowByFrame(const GT::CSize& inner, const GT::CSize& windowSize, const GT::CSize& currentInner) {
-  return GT::CSize(inner.cx + windowSize.cx - currentInner.cx, inner.cy + windowSize.cy - currentInner.cy);
+GT::CSize GrowByFrame(const GT::CSize& inner, const GT::CSize& windowSize,
+                      const GT::CSize& currentInner) {
+  return GT::CSize(inner.cx + windowSize.cx - currentInner.cx,
+                   inner.cy + windowSize.cy - currentInner.cy);
 }
 
-GT::CSize FitInnerToScreen(const GT::CSize& screen, const GT::CSize& windowSize, const GT::CSize& inner,
-                           bool keepAspect) {
+GT::CSize FitInnerToScreen(const GT::CSize& screen, const GT::CSize& windowSize,
+                           const GT::CSize& inner, bool keepAspect) {
   GT::CSize fit(screen.cx - (windowSize.cx - inner.cx), screen.cy - (windowSize.cy - inner.cy));
   if (keepAspect && inner.cy != 0 && fit.cy != 0) {
     const int64_t aspect = int64_t{inner.cx} * 1000 / inner.cy;
@@ -48,7 +50,8 @@ GT::CSize FitInnerToScreen(const GT::CSize& screen, const GT::CSize& windowSize,
 }
 
 GT::CPoint CenterOver(const GT::CSize& size, const GT::CRect& area) {
-  return GT::CPoint(area.left + (area.Width() - size.cx) / 2, area.top + (area.Height() - size.cy) / 2);
+  return GT::CPoint(area.left + (area.Width() - size.cx) / 2,
+                    area.top + (area.Height() - size.cy) / 2);
 }
 
 }  // namespace UL

@@ -18,12 +18,13 @@ bool OverlapsAny(const std::vector<GT::CRect>& list, const GT::CRect& rect);
 
 // The window size that gives its inner area exactly `inner`: the window's frame (window size
 // minus the current inner size) is kept.
-GT::CSize GrowByFrame(const GT::CSize& inner, const GT::CSize& windowSize, const GT::CSize& currentInner);
+GT::CSize GrowByFrame(const GT::CSize& inner, const GT::CSize& windowSize,
+                      const GT::CSize& currentInner);
 
 // The largest inner size that keeps a window on a screen of the given size; with keepAspect
 // the current inner size's aspect (in thousandths) is kept.
-GT::CSize FitInnerToScreen(const GT::CSize& screen, const GT::CSize& windowSize, const GT::CSize& inner,
-                           bool keepAspect);
+GT::CSize FitInnerToScreen(const GT::CSize& screen, const GT::CSize& windowSize,
+                           const GT::CSize& inner, bool keepAspect);
 
 // The top-left corner that centres a window of the given size over an area.
 GT::CPoint CenterOver(const GT::CSize& size, const GT::CRect& area);

@@ -9,11 +9,11 @@ namespace {
 // operators follow the order decimal, add, subtract, multiply, divide, which is not the
 // virtual-key order.
 constexpr std::array<int32_t, 40> kTranslatedKeys = {
-    38,  40,  37,  39,  36,  35,  33,  34,   // up, down, left, right, home, end, prior, next
-    13,  27,  8,   46,  9,                   // return, escape, back, delete, tab
+    38,  40,  37,  39,  36,  35,  33,  34,  // up, down, left, right, home, end, prior, next
+    13,  27,  8,   46,  9,  // return, escape, back, delete, tab
     112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,  // F1 to F12
-    96,  97,  98,  99,  100, 101, 102, 103, 104, 105,            // numeric pad 0 to 9
-    110, 107, 109, 106, 111};                                    // . + - * /
+    96,  97,  98,  99,  100, 101, 102, 103, 104, 105,  // numeric pad 0 to 9
+    110, 107, 109, 106, 111};  // . + - * /
 
 }  // namespace
 
@@ -25,7 +25,9 @@ int32_t TranslateVirtualKey(int32_t virtualKey) {
 
 CKeyEvent MakeKeyEvent(uint32_t message, int32_t virtualKey, uint32_t modifiers) {
   CKeyEvent event;
-  event.kind = message == kMsgKeyDown ? CKeyEvent::kDown : message == kMsgKeyUp ? CKeyEvent::kUp : CKeyEvent::kOther;
+  event.kind = message == kMsgKeyDown ? CKeyEvent::kDown
+               : message == kMsgKeyUp ? CKeyEvent::kUp
+                                      : CKeyEvent::kOther;
   event.keyCode = TranslateVirtualKey(virtualKey);
   event.modifiers = modifiers;
   return event;
@@ -54,7 +56,8 @@ int32_t GetMouseEventKind(uint32_t message) {
   }
 }
 
-CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t keyState, bool altDown) {
+CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t keyState,
+                           bool altDown) {
   CMouseEvent event;
   event.kind = GetMouseEventKind(message);
   event.point = point;
@@ -62,8 +65,8 @@ CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t k
   return event;
 }
 
-CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point, uint32_t keyState,
-                         bool altDown) {
+CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point,
+                         uint32_t keyState, bool altDown) {
   // One notch of the wheel is 120 units.
   return CWheelInfo(0, delta / 120.0, point, GetMouseModifiers(message, keyState, altDown));
 }

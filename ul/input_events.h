@@ -54,7 +54,8 @@ struct CMouseEvent {
 class CWheelInfo {
  public:
   CWheelInfo() = default;
-  CWheelInfo(int32_t k, double s, const GT::CPoint& p, uint32_t m) : kind(k), steps(s), point(p), modifiers(m) {}
+  CWheelInfo(int32_t k, double s, const GT::CPoint& p, uint32_t m)
+      : kind(k), steps(s), point(p), modifiers(m) {}
 
   virtual void SetPoint(const GT::CPoint& p) { point = p; }
   virtual GT::CPoint GetPoint() { return point; }
@@ -77,9 +78,10 @@ uint32_t GetMouseModifiers(uint32_t message, uint32_t keyState, bool altDown);
 // Kind of a mouse message; messages other than the move and the left and right button ones
 // give CMouseEvent::kOther.
 int32_t GetMouseEventKind(uint32_t message);
-CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t keyState, bool altDown);
-CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point, uint32_t keyState,
-                         bool altDown);
+CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t keyState,
+                           bool altDown);
+CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point,
+                         uint32_t keyState, bool altDown);
 
 // Live keyboard state (platform file): Shift and Ctrl from the thread's key state, Alt from
 // the physical one.
@@ -88,7 +90,8 @@ bool IsAltDown();
 CKeyEvent MakeKeyEvent(uint32_t message, int32_t virtualKey);
 uint32_t GetMouseModifiers(uint32_t message, uint32_t keyState);
 CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t keyState);
-CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point, uint32_t keyState);
+CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point,
+                         uint32_t keyState);
 // The code with bit 15 added while Alt is down.
 int32_t AddAltKeyBit(int32_t code);
 

@@ -12,8 +12,9 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& capti
 }
 
 int32_t CTextDialog::ShowMessage(int32_t buttonType, int32_t iconKind, const std::string& text) {
-  const int result = ShowMessageBox(GetActiveWindow(), text, GT::CApplication::GetInstance().GetName(),
-                                    MessageBoxStyle(buttonType, iconKind));
+  const int result =
+      ShowMessageBox(GetActiveWindow(), text, GT::CApplication::GetInstance().GetName(),
+                     MessageBoxStyle(buttonType, iconKind));
   return MessageBoxAnswer(result);
 }
 

@@ -15,7 +15,8 @@ BOOL CALLBACK AppendWindow(HWND window, LPARAM list) {
 BOOL CALLBACK AppendProcessWindow(HWND window, LPARAM list) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  if (process == GetCurrentProcessId())
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
 }
 
@@ -29,7 +30,9 @@ void GetThreadWindows(std::vector<HWND>& windows) {
   EnumThreadWindows(GetCurrentThreadId(), AppendWindow, reinterpret_cast<LPARAM>(&windows));
 }
 
-void GetTopLevelWindows(std::vector<HWND>& windows) { EnumWindows(AppendWindow, reinterpret_cast<LPARAM>(&windows)); }
+void GetTopLevelWindows(std::vector<HWND>& windows) {
+  EnumWindows(AppendWindow, reinterpret_cast<LPARAM>(&windows));
+}
 
 CModalStack& CModalStack::GetInstance() {
   static CModalStack instance;
@@ -66,7 +69,8 @@ HWND CModalStack::BeginModal(HWND owner) {
   for (HWND w : candidates) {
     // The desktop is shared by every program: never disabled.
     if (!w || w == desktop || !IsWindowEnabled(w)) continue;
-    if (std::find(frame.disabled.begin(), frame.disabled.end(), w) != frame.disabled.end()) continue;
+    if (std::find(frame.disabled.begin(), frame.disabled.end(), w) != frame.disabled.end())
+      continue;
     frame.disabled.push_back(w);
     EnableWindow(w, FALSE);
   }

@@ -11,7 +11,10 @@
 namespace UL {
 
 CProgressBar::CProgressBar(int32_t dialogId, int32_t textId, int32_t barId)
-    : CDialogImpl(dialogId), m_textId(textId), m_barId(barId), m_title(GT::CApplication::GetInstance().GetName()) {}
+    : CDialogImpl(dialogId),
+      m_textId(textId),
+      m_barId(barId),
+      m_title(GT::CApplication::GetInstance().GetName()) {}
 
 CProgressBar::~CProgressBar() { End(); }
 

@@ -17,7 +17,9 @@ class ITextDialog {
 
 class ATextDialog : public ITextDialog {
  public:
-  int32_t ShowMessage(int32_t buttonType, int32_t iconKind, const std::string& text) override { return 0; }
+  int32_t ShowMessage(int32_t buttonType, int32_t iconKind, const std::string& text) override {
+    return 0;
+  }
   // Formats through GT::FormatStringV (at most 508 characters).
   int32_t ShowMessageF(int32_t buttonType, int32_t iconKind, const char* format, ...) override
       __attribute__((format(gnu_printf, 4, 5)));

@@ -54,7 +54,8 @@ void CTextOutControl::WriteText(const std::string& text) {
   SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
   const LRESULT first = SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
   const LRESULT count = SendMessageA(m_hWnd, EM_GETLINECOUNT, 0, 0);
-  const LRESULT cut = SendMessageA(m_hWnd, EM_LINEINDEX, static_cast<WPARAM>(count - m_maxLineCount), 0);
+  const LRESULT cut =
+      SendMessageA(m_hWnd, EM_LINEINDEX, static_cast<WPARAM>(count - m_maxLineCount), 0);
   CHARRANGE head = {0, static_cast<LONG>(cut)};
   SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&head));
   SendMessageA(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
@@ -89,8 +90,8 @@ bool CTextOutWindow::Show() {
                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
     return false;
   SetCreating(this);
-  HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kFrameClass, "", style, x, y, width, height, nullptr,
-                                nullptr, GT::GetModuleInstance(), nullptr);
+  HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kFrameClass, "", style, x, y, width, height,
+                                nullptr, nullptr, GT::GetModuleInstance(), nullptr);
   if (!window) TakeCreating();
   return window != nullptr;
 }
@@ -101,8 +102,8 @@ LRESULT CTextOutWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPara
       const RECT none = {0, 0, 0, 0};
       if (!CTextOutControl::RegisterClass() ||
           !m_richEdit.Create(CTextOutControl::ClassName(), m_hWnd, none, "",
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL |
-                                 ES_WANTRETURN | ES_SAVESEL))
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                 ES_NOHIDESEL | ES_WANTRETURN | ES_SAVESEL))
         return -1;
       m_clientView = m_richEdit.GetHwnd();
       // The user cannot close the monitor window.
@@ -130,8 +131,8 @@ void CTextOutWindow::SavePlacement() {
   wp.length = sizeof wp;
   if (!GetWindowPlacement(m_hWnd, &wp)) return;
   WindowPlacementText placement;
-  placement.rect = GT::CRect(wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                             wp.rcNormalPosition.bottom);
+  placement.rect = GT::CRect(wp.rcNormalPosition.left, wp.rcNormalPosition.top,
+                             wp.rcNormalPosition.right, wp.rcNormalPosition.bottom);
   placement.minimized = wp.showCmd == SW_SHOWMINIMIZED ? 1 : 0;
   GT::GetProfile().SetString(m_profileKey, FormatPlacement(placement));
 }
@@ -185,7 +186,8 @@ void CTimerTextOutWindow::CWindowX::ShowText(const std::string& text) {
                              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
       return;
     const RECT none = {0, 0, 0, 0};
-    if (!Create(kPopupClass, GT::CApplication::GetInstance().GetMainWindow(), none, "", WS_POPUPWINDOW | WS_DLGFRAME))
+    if (!Create(kPopupClass, GT::CApplication::GetInstance().GetMainWindow(), none, "",
+                WS_POPUPWINDOW | WS_DLGFRAME))
       return;
   }
   if (m_timerId) KillTimer(m_hWnd, m_timerId);
@@ -197,15 +199,19 @@ void CTimerTextOutWindow::CWindowX::ShowText(const std::string& text) {
   GetTextExtentPoint32A(dc, m_text.c_str(), static_cast<int>(m_text.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(m_hWnd, dc);
-  const GT::CSize size = TimedPopupSize(GT::CSize(extent.cx, extent.cy), m_owner->GetMargins(),
-                                        GetSystemMetrics(SM_CYDLGFRAME), GetSystemMetrics(SM_CYCAPTION));
-  SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOOWNERZORDER | SWP_NOMOVE | SWP_NOZORDER);
+  const GT::CSize size =
+      TimedPopupSize(GT::CSize(extent.cx, extent.cy), m_owner->GetMargins(),
+                     GetSystemMetrics(SM_CYDLGFRAME), GetSystemMetrics(SM_CYCAPTION));
+  SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOOWNERZORDER | SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow(m_hWnd, GetWindow(m_hWnd, GW_OWNER));
-  SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+               SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
   InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-LRESULT CTimerTextOutWindow::CWindowX::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+LRESULT CTimerTextOutWindow::CWindowX::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                                      bool& handled) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

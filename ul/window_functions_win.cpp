@@ -34,7 +34,8 @@ CMouseEvent MakeMouseEvent(uint32_t message, const GT::CPoint& point, uint32_t k
   return MakeMouseEvent(message, point, keyState, IsAltDown());
 }
 
-CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point, uint32_t keyState) {
+CWheelInfo MakeWheelInfo(uint32_t message, int16_t delta, const GT::CPoint& point,
+                         uint32_t keyState) {
   return MakeWheelInfo(message, delta, point, keyState, IsAltDown());
 }
 
@@ -59,9 +60,11 @@ void SetClientSize(HWND window, HWND inner, const GT::CSize& size) {
   else
     GetWindowRect(inner, &innerRect);
   const GT::CSize outer = GrowByFrame(size, SizeOf(windowRect), SizeOf(innerRect));
-  SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (inner != window)
-    SetWindowPos(inner, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(inner, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 GT::CSize GetScreenFitSize(HWND window, HWND inner, bool keepAspect) {
@@ -80,7 +83,8 @@ std::vector<GT::CRect> GetRegionRects(HRGN region) {
   auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
   if (GetRegionData(region, size, data) == 0) return rects;
   const auto* r = reinterpret_cast<const RECT*>(data->Buffer);
-  for (DWORD i = 0; i < data->rdh.nCount; ++i) rects.emplace_back(r[i].left, r[i].top, r[i].right, r[i].bottom);
+  for (DWORD i = 0; i < data->rdh.nCount; ++i)
+    rects.emplace_back(r[i].left, r[i].top, r[i].right, r[i].bottom);
   return rects;
 }
 
@@ -89,7 +93,9 @@ std::string GetDlgItemString(HWND dialog, int id) {
   return item ? GetWindowString(item) : std::string();
 }
 
-void SetDlgItemString(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
+void SetDlgItemString(HWND dialog, int id, const std::string& text) {
+  SetDlgItemTextA(dialog, id, text.c_str());
+}
 
 void EnableWindows(HWND first, HWND last, bool enable) {
   for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -119,7 +125,9 @@ void ShowDlgItems(HWND dialog, int firstId, int lastId, bool show) {
 
 void ShowDlgItem(HWND dialog, int id, bool show) { ShowDlgItems(dialog, id, id, show); }
 
-void NextDlgCtl(HWND dialog, bool forward) { SendMessageA(dialog, WM_NEXTDLGCTL, forward ? 0 : 1, 0); }
+void NextDlgCtl(HWND dialog, bool forward) {
+  SendMessageA(dialog, WM_NEXTDLGCTL, forward ? 0 : 1, 0);
+}
 
 void FocusDlgItem(HWND dialog, int id, int step) {
   HWND item = GetDlgItem(dialog, id);

@@ -41,7 +41,8 @@ void CenterWindow(HWND window, HWND owner) {
     area = info.rcWork;
   }
   const GT::CPoint corner =
-      CenterOver(GT::CSize(windowRect.right - windowRect.left, windowRect.bottom - windowRect.top), ToRect(area));
+      CenterOver(GT::CSize(windowRect.right - windowRect.left, windowRect.bottom - windowRect.top),
+                 ToRect(area));
   // A child window is placed in its parent's client coordinates.
   POINT p = {corner.x, corner.y};
   if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ScreenToClient(GetParent(window), &p);
@@ -99,8 +100,8 @@ CWindowBase* CWindowBase::TakeCreating() {
 }
 
 template <typename Fallback>
-LRESULT CWindowBase::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled,
-                              Fallback fallback) {
+LRESULT CWindowBase::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              bool& handled, Fallback fallback) {
   ++m_depth;
   handled = true;
   LRESULT result = ProcessMessage(message, wParam, lParam, handled);
@@ -118,7 +119,8 @@ LRESULT CWindowBase::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM l
   return result;
 }
 
-bool CWindowImpl::RegisterWindowClass(const char* className, UINT style, HCURSOR cursor, HBRUSH background) {
+bool CWindowImpl::RegisterWindowClass(const char* className, UINT style, HCURSOR cursor,
+                                      HBRUSH background) {
   WNDCLASSEXA info = {};
   info.cbSize = sizeof info;
   HINSTANCE instance = GT::GetModuleInstance();
@@ -148,8 +150,8 @@ bool CWindowImpl::RegisterSuperclass(const char* baseClassName, const char* clas
   return RegisterClassExA(&info) != 0;
 }
 
-HWND CWindowImpl::Create(const char* className, HWND parent, const RECT& rect, const char* title, DWORD style,
-                         DWORD exStyle, HMENU menuOrId) {
+HWND CWindowImpl::Create(const char* className, HWND parent, const RECT& rect, const char* title,
+                         DWORD style, DWORD exStyle, HMENU menuOrId) {
   const auto& classes = Superclasses();
   const auto it = classes.find(className);
   m_baseProc = it == classes.end() ? DefWindowProcA : it->second;
@@ -183,16 +185,16 @@ LRESULT CALLBACK CWindowImpl::WindowProc(HWND window, UINT message, WPARAM wPara
 
 INT_PTR CDialogImpl::DoModal(HWND owner) {
   SetCreating(this);
-  const INT_PTR code = DialogBoxParamA(GT::GetResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner,
-                                       DialogProc, reinterpret_cast<LPARAM>(this));
+  const INT_PTR code = DialogBoxParamA(GT::GetResourceInstance(), MAKEINTRESOURCEA(m_templateId),
+                                       owner, DialogProc, reinterpret_cast<LPARAM>(this));
   if (t_creating == this) TakeCreating();
   return code;
 }
 
 HWND CDialogImpl::Create(HWND owner) {
   SetCreating(this);
-  HWND window = CreateDialogParamA(GT::GetResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner, DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  HWND window = CreateDialogParamA(GT::GetResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner,
+                                   DialogProc, reinterpret_cast<LPARAM>(this));
   if (t_creating == this) TakeCreating();
   return window;
 }
@@ -206,7 +208,8 @@ INT_PTR CALLBACK CDialogImpl::DialogProc(HWND window, UINT message, WPARAM wPara
     object->Attach(window);
   }
   bool handled = true;
-  const LRESULT result = object->Dispatch(window, message, wParam, lParam, handled, [] { return LRESULT{0}; });
+  const LRESULT result =
+      object->Dispatch(window, message, wParam, lParam, handled, [] { return LRESULT{0}; });
   if (!handled) return FALSE;
   // These answer through the return value; every other handled message through DWLP_MSGRESULT.
   switch (message) {
@@ -253,7 +256,8 @@ void CFrameWindow::UpdateLayout() {
   if (!m_clientView || !m_hWnd) return;
   RECT client;
   GetClientRect(m_hWnd, &client);
-  SetWindowPos(m_clientView, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_clientView, nullptr, 0, 0, client.right, client.bottom,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace UL

@@ -73,7 +73,8 @@ class CWindowBase : public CMessageMap {
   void Attach(HWND window);
   // Runs the message map with the nesting count kept; `fallback` answers what it leaves.
   template <typename Fallback>
-  LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled, Fallback fallback);
+  LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled,
+                   Fallback fallback);
   // The object a window being made on this thread will bind to.
   static void SetCreating(CWindowBase* object);
   static CWindowBase* TakeCreating();
@@ -88,7 +89,8 @@ class CWindowBase : public CMessageMap {
 class CWindowImpl : public CWindowBase {
  public:
   // Registers a class of this layer once per process (later calls with the name do nothing).
-  static bool RegisterWindowClass(const char* className, UINT style, HCURSOR cursor, HBRUSH background);
+  static bool RegisterWindowClass(const char* className, UINT style, HCURSOR cursor,
+                                  HBRUSH background);
   // Registers `className` as a superclass of the system class `baseClassName`: same class
   // data, our procedure in front, the base procedure kept and called for unhandled messages.
   static bool RegisterSuperclass(const char* baseClassName, const char* className);

@@ -36,7 +36,12 @@ std::string Report(const std::string& unmatched) {
     for (const char* pass : {"mininum", "maximun", "default"})
       for (const char* value : {"v0", "w"}) {
         const std::string line = std::string(pass) + " value: " + leaf + "." + value + ": ";
-        text += "    " + line + (unmatched.find("[" + std::string(leaf) + " " + pass + " " + value + "]") != std::string::npos ? "error: Unmatched." : "") + "\n";
+        text += "    " + line +
+                (unmatched.find("[" + std::string(leaf) + " " + pass + " " + value + "]") !=
+                         std::string::npos
+                     ? "error: Unmatched."
+                     : "") +
+                "\n";
       }
   }
   return text;
@@ -60,7 +65,9 @@ class VerificationTest : public MemoryDeviceTest {
     MemoryDeviceTest::TearDown();
   }
   std::string ReadReport() const { return ReadText(folder + "/BufferVerification.txt"); }
-  bool Verify(const std::string& names) { return CQelBufferVerification::VerifyBuffers(*instance, names); }
+  bool Verify(const std::string& names) {
+    return CQelBufferVerification::VerifyBuffers(*instance, names);
+  }
 
   RecordingDialog dialog;
   std::string folder;
@@ -84,7 +91,8 @@ TEST_F(VerificationTest, DroppedDataAndSilenceAreReported) {
   ignoredBegin = kLeafB;
   ignoredEnd = kLeafB + 4;
   EXPECT_FALSE(Verify("fm.a\nfm.b"));
-  EXPECT_EQ(ReadReport(), Report("[fm.b maximun v0][fm.b maximun w][fm.b default v0][fm.b default w]"));
+  EXPECT_EQ(ReadReport(),
+            Report("[fm.b maximun v0][fm.b maximun w][fm.b default v0][fm.b default w]"));
 
   // A device that does not answer: each pass cannot read, and every value keeps the number of the
   // next pass, which differs from the pass's own.
@@ -109,10 +117,13 @@ TEST_F(VerificationTest, RunsThatStopBeforeSending) {
     std::function<void()> prepare;
     std::string message;
   } cases[] = {
-      {"unknown names", "fm.a\nfm.x\n fm.y ", [] {}, "Struct fm.x is not defined.\nStruct fm.y is not defined.\n"},
-      {"no report file", "fm.a", [this] { CQelEnvironment::GetInstance().scriptFolder = folder + "/missing/deeper"; },
+      {"unknown names", "fm.a\nfm.x\n fm.y ", [] {},
+       "Struct fm.x is not defined.\nStruct fm.y is not defined.\n"},
+      {"no report file", "fm.a",
+       [this] { CQelEnvironment::GetInstance().scriptFolder = folder + "/missing/deeper"; },
        "Unable to open buffer verification file.\n"},
-      {"no requester", "fm.a", [this] { requester.Detach(); }, "MIDI requester is not set to MIDI input.\n"},
+      {"no requester", "fm.a", [this] { requester.Detach(); },
+       "MIDI requester is not set to MIDI input.\n"},
   };
   for (const auto& c : cases) {
     dialog.texts.clear();
@@ -128,7 +139,8 @@ TEST_F(VerificationTest, RunsThatStopBeforeSending) {
 class NoInputVerificationTest : public MidiLinkTest {};
 
 TEST_F(NoInputVerificationTest, InstanceWithoutInputs) {
-  ASSERT_TRUE(ReadScriptText(MidiLinkScript("<midiOut><name>out</name><rootStructRef>fm</rootStructRef></midiOut>")));
+  ASSERT_TRUE(ReadScriptText(
+      MidiLinkScript("<midiOut><name>out</name><rootStructRef>fm</rootStructRef></midiOut>")));
   CQelSystemObject* instance = Open();
   ASSERT_NE(instance, nullptr) << monitor;
   RecordingDialog dialog;
@@ -161,7 +173,9 @@ class ProductVerificationTest : public MemoryDeviceTest {
     factory.inputs = factory.outputs = {"Synth"};
     setup.ApplyChoices(Ports(instance), {"Synth"}, {"Synth"});
     ASSERT_TRUE(setup.CheckDevices(false));
-    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) { Remember(name, bytes); };
+    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) {
+      Remember(name, bytes);
+    };
     requester.clock = [this] { return now++; };
     requester.timeout = 20;
     requester.Attach(&Ports(instance).inputs[0], &Ports(instance).outputs[0]);
@@ -183,7 +197,9 @@ TEST_F(ProductVerificationTest, ProductStructsMatch) {
   EXPECT_TRUE(ok) << report.str();
   EXPECT_TRUE(dialog.texts.empty());
   EXPECT_EQ(report.str().find("error"), std::string::npos);
-  EXPECT_NE(report.str().find("struct: fm.usrX.LFO:\n    mininum value: fm.usrX.LFO.LFO WAVE: \n"), std::string::npos)
+  EXPECT_NE(report.str().find("struct: fm.usrX.LFO:\n    mininum value: fm.usrX.LFO.LFO WAVE: \n"),
+            std::string::npos)
       << report.str().substr(0, 400);
-  EXPECT_NE(report.str().find("    default value: fm.usr2X.CHORD.CHORD MEMORY Note (voice 16): \n"), std::string::npos);
+  EXPECT_NE(report.str().find("    default value: fm.usr2X.CHORD.CHORD MEMORY Note (voice 16): \n"),
+            std::string::npos);
 }

@@ -17,12 +17,14 @@ class EventList : public ML::ASmfReader {
   explicit EventList(std::string file) : m_file(std::move(file)) {}
   ML::Bytes ReadBytes(int32_t position, int32_t count) override {
     if (position < 0 || static_cast<size_t>(position) >= m_file.size()) return {};
-    const std::string part = m_file.substr(static_cast<size_t>(position), static_cast<size_t>(count));
+    const std::string part =
+        m_file.substr(static_cast<size_t>(position), static_cast<size_t>(count));
     return ML::Bytes(part.begin(), part.end());
   }
   bool OnHeader(const ML::CSmfHeader& header) override {
     events.push_back("format " + std::to_string(header.GetFormat()) + " tracks " +
-                     std::to_string(header.GetTrackCount()) + " division " + std::to_string(header.GetDivision()));
+                     std::to_string(header.GetTrackCount()) + " division " +
+                     std::to_string(header.GetDivision()));
     return true;
   }
   bool OnSysEx(int32_t delta, const ML::CLongMessage& m) override {
@@ -101,11 +103,14 @@ TEST_F(DataSmfTest, SavesDataSetsSpacedByTheirTransmission) {
   ASSERT_EQ(events.events.size(), 5u);
   EXPECT_EQ(events.events[0], "format 0 tracks 1 division 96");
   // fm (leaves a and b), then fm.b again: deltas 0, gap(first), gap(second), end of track at 0.
-  EXPECT_EQ(events.events[1], "0 " + Hex(DataSet({0x01, 0x00, 0x00, 0x00},
-                                                  {0x01, 0x00, 0x02, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
-  EXPECT_EQ(events.events[2], std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[0])) + " " +
+  EXPECT_EQ(events.events[1],
+            "0 " + Hex(DataSet({0x01, 0x00, 0x00, 0x00},
+                               {0x01, 0x00, 0x02, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_EQ(events.events[2], std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[0])) +
+                                  " " +
                                   Hex(DataSet({0x01, 0x00, 0x01, 0x00}, {0x09, 0x00, 0x00, 0x02})));
-  EXPECT_EQ(events.events[3].substr(0, 2), std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[1])) + " ");
+  EXPECT_EQ(events.events[3].substr(0, 2),
+            std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[1])) + " ");
   EXPECT_EQ(events.events[4], "0 meta 47");
 
   // Names that do not resolve, or a struct whose root has no output port, fail.
@@ -116,8 +121,9 @@ TEST_F(DataSmfTest, SavesDataSetsSpacedByTheirTransmission) {
 class NoOutputSmfTest : public MidiLinkTest {};
 
 TEST_F(NoOutputSmfTest, StructWithoutOutputPortIsNotSaved) {
-  ASSERT_TRUE(ReadScriptText(
-      MidiLinkScript("<midiIn><name>in</name><modelID>00 6A</modelID><rootStructRef>fm</rootStructRef></midiIn>")));
+  ASSERT_TRUE(
+      ReadScriptText(MidiLinkScript("<midiIn><name>in</name><modelID>00 "
+                                    "6A</modelID><rootStructRef>fm</rootStructRef></midiIn>")));
   CQelSystemObject* instance = Open();
   ASSERT_NE(instance, nullptr) << monitor;
   std::ostringstream out;
@@ -167,8 +173,8 @@ TEST_F(DataSmfTest, LargeFilesShowTheProgress) {
     if (length == 16383) {
       EXPECT_TRUE(progress.calls.empty());
     } else {
-      EXPECT_EQ(progress.calls,
-                (std::vector<std::string>{"range 16384", "text Reading the file...", "begin", "end"}));
+      EXPECT_EQ(progress.calls, (std::vector<std::string>{"range 16384", "text Reading the file...",
+                                                          "begin", "end"}));
       EXPECT_GT(progress.last, 0);
     }
   }

@@ -11,7 +11,9 @@ class MemoryDeviceTest : public MidiExchangeTest {
  protected:
   void SetUp() override {
     MidiExchangeTest::SetUp();
-    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) { Remember(name, bytes); };
+    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) {
+      Remember(name, bytes);
+    };
   }
 
   void Remember(const std::string& name, const ML::Bytes& bytes) {

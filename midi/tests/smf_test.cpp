@@ -18,7 +18,8 @@ class MemoryWriter : public ML::ASmfWriter {
     int32_t count = static_cast<int32_t>(bytes.size());
     if (position == refuseAt) return 0;
     if (position + count > limit) count = std::max(0, limit - position);
-    if (image.size() < static_cast<size_t>(position + count)) image.resize(static_cast<size_t>(position + count));
+    if (image.size() < static_cast<size_t>(position + count))
+      image.resize(static_cast<size_t>(position + count));
     std::copy_n(bytes.begin(), count, image.begin() + position);
     return count;
   }
@@ -34,7 +35,8 @@ class MemoryReader : public ML::ASmfReader {
   ML::Bytes ReadBytes(int32_t position, int32_t count) override {
     largestRequest = std::max(largestRequest, count);
     if (position < 0 || static_cast<size_t>(position) >= image.size()) return {};
-    const size_t end = std::min(image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
+    const size_t end =
+        std::min(image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
     return ML::Bytes(image.begin() + position, image.begin() + static_cast<ptrdiff_t>(end));
   }
   bool OnHeader(const ML::CSmfHeader& header) override {
@@ -46,7 +48,9 @@ class MemoryReader : public ML::ASmfReader {
     events.push_back("track " + std::to_string(index));
     return true;
   }
-  bool OnShort(int32_t delta, const ML::CShortMessage& m) override { return Add(delta, "short", m); }
+  bool OnShort(int32_t delta, const ML::CShortMessage& m) override {
+    return Add(delta, "short", m);
+  }
   bool OnSysEx(int32_t delta, const ML::CLongMessage& m) override { return Add(delta, "sysex", m); }
   bool OnMeta(int32_t delta, const ML::CMetaEvent& e) override {
     ML::Bytes typed{static_cast<unsigned char>(e.GetType())};
@@ -172,25 +176,25 @@ TEST(SmfWriterTest, ExclusiveGapTicks) {
 }
 
 TEST(SmfReaderTest, WalksEventsWithRunningStatusAcrossTracks) {
-  const ML::Bytes track0 = {0x00, 0x90, 0x3C, 0x40,        // note on
-                            0x10, 0x3C, 0x00,              // running status
+  const ML::Bytes track0 = {0x00, 0x90, 0x3C, 0x40,  // note on
+                            0x10, 0x3C, 0x00,  // running status
                             0x00, 0xF0, 0x03, 0x41, 0x01, 0xF7,  // exclusive keeps the status
-                            0x00, 0x40, 0x7F,              // running status again
-                            0x00, 0xFF, 0x01, 0x02, 'h', 'i',    // text meta event
-                            0x00, 0xC2, 0x05,              // one data byte
+                            0x00, 0x40, 0x7F,  // running status again
+                            0x00, 0xFF, 0x01, 0x02, 'h',  'i',  // text meta event
+                            0x00, 0xC2, 0x05,  // one data byte
                             0x00, 0xFF, 0x2F, 0x00};
-  const ML::Bytes track1 = {0x81, 0x00, 0x07,              // the status carries over from track 0
+  const ML::Bytes track1 = {0x81, 0x00, 0x07,  // the status carries over from track 0
                             0x00, 0xF7, 0x02, 0x01, 0x02,  // a continuation packet
-                            0x00, 0xF8,                    // a system status reads nothing more
+                            0x00, 0xF8,  // a system status reads nothing more
                             0x00, 0xFF, 0x2F, 0x00};
   MemoryReader reader(Join({Header(2, 1), Track(track0), Track(track1)}));
   ASSERT_TRUE(reader.Read());
   EXPECT_EQ(reader.format, 1);
   EXPECT_EQ(reader.division, 96);
   const std::vector<std::string> expected = {
-      "track 0",        "0 short 90 3C 40", "16 short 90 3C 00", "0 sysex F0 41 01 F7", "0 short 90 40 7F",
-      "0 meta 01 68 69", "0 short C2 05",   "0 meta 2F",         "track 1",             "128 short C2 07",
-      "0 sysex F0 00 F7", "0 meta 2F"};
+      "track 0",          "0 short 90 3C 40", "16 short 90 3C 00", "0 sysex F0 41 01 F7",
+      "0 short 90 40 7F", "0 meta 01 68 69",  "0 short C2 05",     "0 meta 2F",
+      "track 1",          "128 short C2 07",  "0 sysex F0 00 F7",  "0 meta 2F"};
   EXPECT_EQ(reader.events, expected);
   EXPECT_EQ(reader.GetTrackCount(), 2);
 }
@@ -205,7 +209,8 @@ TEST(SmfReaderTest, RefusesMalformedFiles) {
       {"short header", ML::Bytes(header.begin(), header.begin() + 13)},
       {"header length 7", Join({Header(1, 0, 7), goodTrack})},
       {"no tracks", Join({Header(0), goodTrack})},
-      {"wrong magic", Join({ML::Bytes{'M', 'T', 'h', 'e'}, ML::Bytes(header.begin() + 4, header.end()), goodTrack})},
+      {"wrong magic", Join({ML::Bytes{'M', 'T', 'h', 'e'},
+                            ML::Bytes(header.begin() + 4, header.end()), goodTrack})},
       {"missing track", Join({Header(2), goodTrack})},
       {"wrong track magic", Join({header, ML::Bytes{'M', 'T', 'r', 'x', 0, 0, 0, 4}, kEndOfTrack})},
       {"no end of track", Join({header, Track({0x00, 0x90, 0x3C, 0x40})})},
@@ -265,23 +270,34 @@ TEST(SmfReaderTest, WrittenFilesReadBack) {
   ML::CMetaEvent faster(ML::kMetaTempo, {});
   faster.SetBpm(140.0);
   ASSERT_TRUE(writer.WriteMetaEvent(0, tempo) && writer.WriteMetaEvent(0, signature) &&
-              writer.WriteMetaEvent(384, faster) && writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})) &&
+              writer.WriteMetaEvent(384, faster) &&
+              writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})) &&
               writer.EndTrack());
   ASSERT_TRUE(writer.BeginTrack());
   const ML::CLongMessage first(ML::Bytes{0xF0, 0x41, 0x10, 0x12, 0x01, 0xF7});
   ASSERT_TRUE(writer.WriteShortEvent(0, ML::CShortMessage(0x90, 0x3C, 0x40)) &&
-              writer.WriteShortEvent(96, ML::CShortMessage(0x90, 0x3C, 0x00)) && writer.WriteSysExEvent(0, first) &&
-              writer.WriteSysExEvent(ML::ASmfWriter::GetSysExGapTicks(static_cast<int32_t>(first.size())), first) &&
-              writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})) && writer.EndTrack());
+              writer.WriteShortEvent(96, ML::CShortMessage(0x90, 0x3C, 0x00)) &&
+              writer.WriteSysExEvent(0, first) &&
+              writer.WriteSysExEvent(
+                  ML::ASmfWriter::GetSysExGapTicks(static_cast<int32_t>(first.size())), first) &&
+              writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})) &&
+              writer.EndTrack());
   ASSERT_GT(writer.Finish(), 0);
 
   MemoryReader reader(writer.image);
   ASSERT_TRUE(reader.Read());
   EXPECT_EQ(reader.format, 1);
-  const std::vector<std::string> expected = {
-      "track 0",          "0 meta 51 07 A1 20", "0 meta 58 03 03 60 08", "384 meta 51 06 8A 1B",
-      "0 meta 2F",        "track 1",            "0 short 90 3C 40",      "96 short 90 3C 00",
-      "0 sysex " + Hex(first), "5 sysex " + Hex(first), "0 meta 2F"};
+  const std::vector<std::string> expected = {"track 0",
+                                             "0 meta 51 07 A1 20",
+                                             "0 meta 58 03 03 60 08",
+                                             "384 meta 51 06 8A 1B",
+                                             "0 meta 2F",
+                                             "track 1",
+                                             "0 short 90 3C 40",
+                                             "96 short 90 3C 00",
+                                             "0 sysex " + Hex(first),
+                                             "5 sysex " + Hex(first),
+                                             "0 meta 2F"};
   EXPECT_EQ(reader.events, expected);
 }
 

@@ -24,13 +24,15 @@ class O5pFile {
     bytes.append(magic, 4);
     return Word(reserved).Word(chunks).Zeros(36);
   }
-  O5pFile& Chunk(const char* tag, uint32_t dataSize, uint32_t count, uint32_t entrySize, uint32_t reserved = 0) {
+  O5pFile& Chunk(const char* tag, uint32_t dataSize, uint32_t count, uint32_t entrySize,
+                 uint32_t reserved = 0) {
     bytes.append(tag, 4);
     return Word(reserved).Word(dataSize).Word(0).Word(count).Word(entrySize).Zeros(8);
   }
   // An "XLK " chunk with one entry per model name.
   O5pFile& Models(const std::vector<std::string>& models) {
-    Chunk("XLK ", static_cast<uint32_t>(models.size() * 32), static_cast<uint32_t>(models.size()), 32);
+    Chunk("XLK ", static_cast<uint32_t>(models.size() * 32), static_cast<uint32_t>(models.size()),
+          32);
     for (const std::string& model : models) {
       Zeros(16);
       std::string field = model.substr(0, 16);
@@ -71,7 +73,8 @@ class HardwareImportTest : public ProductTest {
         padded.resize(16, ' ');
         for (int g = 0; g < 4; ++g) {
           uint32_t word = 0;
-          for (int c = 0; c < 4; ++c) word = word << 8 | static_cast<uint8_t>(padded[static_cast<size_t>(4 * g + c)]);
+          for (int c = 0; c < 4; ++c)
+            word = word << 8 | static_cast<uint8_t>(padded[static_cast<size_t>(4 * g + c)]);
           e.Word(word);
         }
         e.Zeros(48);
@@ -87,7 +90,8 @@ class HardwareImportTest : public ProductTest {
   O5pFile Standard(const std::vector<std::string>& models) const {
     O5pFile f;
     f.Header(2).Models(models);
-    f.Chunk("PATs", EntrySize() * static_cast<uint32_t>(models.size()), static_cast<uint32_t>(models.size()), EntrySize());
+    f.Chunk("PATs", EntrySize() * static_cast<uint32_t>(models.size()),
+            static_cast<uint32_t>(models.size()), EntrySize());
     for (size_t k = 0; k < models.size(); ++k) f.bytes += Entry("Entry " + std::to_string(k));
     return f;
   }
@@ -140,9 +144,11 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
     int32_t n = FileNumber(p);
     if (p == 19) n += d->defaultNumber;
     if (p >= 600 && p <= 615) n += 1;
-    const int32_t expected = std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
+    const int32_t expected =
+        std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
     clamped += expected != n;
-    EXPECT_EQ(values[static_cast<size_t>(p)]->GetNumber(), expected) << p << " " << values[static_cast<size_t>(p)]->GetAbsoluteName();
+    EXPECT_EQ(values[static_cast<size_t>(p)]->GetNumber(), expected)
+        << p << " " << values[static_cast<size_t>(p)]->GetAbsoluteName();
   }
   EXPECT_GT(clamped, 10);
   // The exchange blocks hold the last patch taken.
@@ -224,7 +230,8 @@ TEST_F(HardwareImportTest, RefusesBadFilesAndChangesNothing) {
   // Counts and sizes far beyond the file: refused before anything is sized by them.
   add("huge model count", O5pFile().Header(2).Chunk("XLK ", 32, 0xFFFFFFFFu, 32).Zeros(32));
   add("model count beyond the file", O5pFile().Header(2).Chunk("XLK ", 32, 2, 32).Zeros(32));
-  add("huge foreign chunk", O5pFile().Header(3).Models({"VELTRA-6"}).Chunk("JUNK", 0xFFFFFFF0u, 0, 0).Zeros(64));
+  add("huge foreign chunk",
+      O5pFile().Header(3).Models({"VELTRA-6"}).Chunk("JUNK", 0xFFFFFFF0u, 0, 0).Zeros(64));
   {
     O5pFile f;
     f.Header(2).Models({"OTHER", "VELTRA-6"}).Chunk("PATs", 0, 2, 0xFFFFFFF0u);
@@ -267,13 +274,15 @@ TEST(ImportClassifyTest, ExtensionsPickTheReader) {
 
   std::vector<ImportFileEntry> singles;
   std::vector<ImportGroupEntry> groups;
-  EXPECT_TRUE(ClassifyImportFiles({"/a/EXOLINK_PATCH1.PRM", "/a/b.bin", "/a/c.doc", "/a/EXOLINK_PATCH2.prm", "/a/d.o5p"},
-                                  singles, groups));
+  EXPECT_TRUE(ClassifyImportFiles(
+      {"/a/EXOLINK_PATCH1.PRM", "/a/b.bin", "/a/c.doc", "/a/EXOLINK_PATCH2.prm", "/a/d.o5p"},
+      singles, groups));
   ASSERT_EQ(singles.size(), 2u);
   EXPECT_EQ(singles[0].path, "/a/b.bin");
   EXPECT_EQ(singles[1].reader, ImportHardwarePatchFile);
   ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].paths, (std::vector<std::string>{"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.prm"}));
+  EXPECT_EQ(groups[0].paths,
+            (std::vector<std::string>{"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.prm"}));
   singles.clear();
   groups.clear();
   EXPECT_FALSE(ClassifyImportFiles({"/a/c.doc", "/a/EXOLINK_PATCH.PRM"}, singles, groups));
@@ -284,7 +293,9 @@ TEST(ImportClassifyTest, ExtensionsPickTheReader) {
 TEST_F(HardwareImportTest, ParameterFileGroupMakesADefaultBankAndSaysSo) {
   AttachWithBank(CPatchBank(), "Import");
   bool added = false;
-  EXPECT_TRUE(ImportHardwarePatchGroup(instance, {"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.PRM", "/a/EXOLINK_PATCH3.PRM"}, added));
+  EXPECT_TRUE(ImportHardwarePatchGroup(
+      instance, {"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.PRM", "/a/EXOLINK_PATCH3.PRM"},
+      added));
   EXPECT_TRUE(added);
   ASSERT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Import", "Import 1"}));
   EXPECT_TRUE(manager.GetBank(1)->GetCurrentState().lists == CPatchBank().GetCurrentState().lists);

@@ -58,10 +58,12 @@ TEST(ConverterTableTest, ReverbAndLevelTables) {
   const int indexes[8] = {0, 1, 9, 99, 127, 128, 254, 255};
   for (const auto& row : rows)
     for (int k = 0; k < 8; ++k)
-      EXPECT_NEAR(reverb[static_cast<size_t>(row.type)][static_cast<size_t>(indexes[k])], row.times[k], 1e-12)
+      EXPECT_NEAR(reverb[static_cast<size_t>(row.type)][static_cast<size_t>(indexes[k])],
+                  row.times[k], 1e-12)
           << row.type << " " << indexes[k];
   for (size_t type = 0; type < 6; ++type)
-    for (size_t i = 1; i < 256; ++i) EXPECT_LT(reverb[type][i - 1], reverb[type][i]) << type << " " << i;
+    for (size_t i = 1; i < 256; ++i)
+      EXPECT_LT(reverb[type][i - 1], reverb[type][i]) << type << " " << i;
   EXPECT_EQ(reverb[3], reverb[4]);
   EXPECT_EQ(reverb[3], reverb[5]);
 
@@ -72,7 +74,8 @@ TEST(ConverterTableTest, ReverbAndLevelTables) {
   EXPECT_NEAR(level[255], 4.1349001, 1e-6);
   for (size_t i = 1; i < 256; ++i) {
     EXPECT_LT(level[i - 1], level[i]);
-    EXPECT_NEAR(level[i], (std::pow(10.0, i / 255.0) - 1) / (std::pow(10.0, 128 / 255.0) - 1), 0.00002);
+    EXPECT_NEAR(level[i], (std::pow(10.0, i / 255.0) - 1) / (std::pow(10.0, 128 / 255.0) - 1),
+                0.00002);
     EXPECT_EQ(level[i], static_cast<float>(level[i])) << "single precision";
   }
 }
@@ -90,13 +93,12 @@ TEST(ByteConverterTest, ReverbTimeIndex) {
     uint8_t type, high, low;
     int index;  // -1: the record stays as it is
   } cases[] = {
-      {0, 0, 0, 0},      // 0.1 s lies below the first time
+      {0, 0, 0, 0},  // 0.1 s lies below the first time
       {0, 15, 15, 255},  // 25.6 s lies beyond the last
-      {1, 1, 14, 255},   // 3.1 s is above 3.089
-      {3, 6, 2, 255},    // 9.9 s is above 9.894
-      {5, 6, 2, 255},
-      {2, 0, 0, 1},      // 0.1 s lies between 0.096 and 0.143
-      {6, 3, 4, -1},     // no row for the type
+      {1, 1, 14, 255},  // 3.1 s is above 3.089
+      {3, 6, 2, 255},  // 9.9 s is above 9.894
+      {5, 6, 2, 255},   {2, 0, 0, 1},  // 0.1 s lies between 0.096 and 0.143
+      {6, 3, 4, -1},  // no row for the type
       {255, 1, 2, -1},
   };
   for (const auto& c : cases) {
@@ -113,7 +115,8 @@ TEST(ByteConverterTest, ReverbTimeIndex) {
   for (uint8_t type = 0; type < 6; ++type) {
     const auto& row = ReverbTimeTable()[type];
     for (int old = 0; old < 256; ++old) {
-      CPatchRecord record = ReverbRecord(type, static_cast<uint8_t>(old >> 4), static_cast<uint8_t>(old & 15));
+      CPatchRecord record =
+          ReverbRecord(type, static_cast<uint8_t>(old >> 4), static_cast<uint8_t>(old & 15));
       ConvertPatchReverbTime(record, nullptr);
       const size_t index = record[650] * 16u + record[651];
       const double t = (old + 1) * 0.1;
@@ -140,17 +143,17 @@ TEST(ByteConverterTest, KeyFollowAndBendSwitchSetExactlyFourBytes) {
 }
 
 TEST_F(ConverterTest, ModSensHalvesBothValues) {
-  const struct {
-    int32_t vco, vcf;
-  } cases[] = {{127, 255}, {0, 1}, {128, 3}};
+  const struct { int32_t vco, vcf; } cases[] = {{127, 255}, {0, 1}, {128, 3}};
   for (const auto& c : cases) {
-    CPatchRecord record = ExchangeRecord({{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
+    CPatchRecord record = ExchangeRecord(
+        {{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
     const CPatchRecord before = record;
     ConvertPatchModSens(record, instance);
     EXPECT_EQ(NumberIn(record, "fm.usrX.NAME2.MOD SENS VCO"), c.vco / 2);
     EXPECT_EQ(NumberIn(record, "fm.usrX.NAME2.MOD SENS VCF"), c.vcf / 2);
     // Nothing else moves.
-    CPatchRecord back = ExchangeRecord({{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
+    CPatchRecord back = ExchangeRecord(
+        {{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
     EXPECT_EQ(back, before);
   }
   EXPECT_TRUE(dialog.texts.empty());
@@ -186,18 +189,21 @@ TEST_F(ConverterTest, AmpLevelAsksOncePerBankAndMovesTheLevel) {
   EXPECT_EQ(converted->name, "LevelsConverted");
   EXPECT_EQ(NumberIn(converted->lists[0][0], "fm.usrX.EXTEND.VCA LEVEL"), 186);
   EXPECT_EQ(NumberIn(converted->lists[0][63], "fm.usrX.EXTEND.VCA LEVEL"), 186);
-  EXPECT_EQ(NumberIn(converted->lists[0][7], "fm.usrX.EXTEND.VCA LEVEL"), 1);  // silence moves one step
+  EXPECT_EQ(NumberIn(converted->lists[0][7], "fm.usrX.EXTEND.VCA LEVEL"),
+            1);  // silence moves one step
   EXPECT_TRUE(dialog.texts.empty());
 
   // A cancelled question shows the error and converts with a gain of 1; so does no number.
-  for (const std::vector<std::string>& answers : {std::vector<std::string>{}, std::vector<std::string>{"loud"}}) {
+  for (const std::vector<std::string>& answers :
+       {std::vector<std::string>{}, std::vector<std::string>{"loud"}}) {
     prompt.answers = answers;
     dialog.texts.clear();
     CPatchRecord record = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 128}});
     GetAmpLevelConversionState().recordCounter = 0;
     ConvertPatchAmpLevel(record, instance);
     EXPECT_EQ(NumberIn(record, "fm.usrX.EXTEND.VCA LEVEL"), 129);
-    EXPECT_EQ(dialog.texts, answers.empty() ? std::vector<std::string>{"Convert20160712B error"} : std::vector<std::string>{});
+    EXPECT_EQ(dialog.texts, answers.empty() ? std::vector<std::string>{"Convert20160712B error"}
+                                            : std::vector<std::string>{});
   }
 }
 
@@ -210,10 +216,13 @@ TEST_F(ConverterTest, HighResolutionValuesTakeTheCoarseOnes) {
       {51, 128, 0x3E4CCCCEu, 0x3F008081u},
   };
   for (const auto& c : cases) {
-    CPatchRecord record = ExchangeRecord({{"fm.usrX.LFO.LFO RATE", c.rate}, {"fm.usrX.FLT.VCF CUTOFF", c.cutoff}});
+    CPatchRecord record =
+        ExchangeRecord({{"fm.usrX.LFO.LFO RATE", c.rate}, {"fm.usrX.FLT.VCF CUTOFF", c.cutoff}});
     ConvertPatchHighResolution(record, instance);
-    EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.LFO.LFO RATE H")), c.rateBits) << c.rate;
-    EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.FLT.VCF CUTOFF H")), c.cutoffBits) << c.cutoff;
+    EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.LFO.LFO RATE H")), c.rateBits)
+        << c.rate;
+    EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.FLT.VCF CUTOFF H")), c.cutoffBits)
+        << c.cutoff;
     EXPECT_EQ(NumberIn(record, "fm.usrX.LFO.LFO RATE"), c.rate);
   }
 }
@@ -228,7 +237,9 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
   EXPECT_EQ(NumberIn(record, "fm.usr2X.CHORD.CHORD MEMORY Form"), 10);
   const int32_t notes[16] = {61, 68, 73};
   for (int voice = 1; voice <= 16; ++voice)
-    EXPECT_EQ(NumberIn(record, "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")"), notes[voice - 1])
+    EXPECT_EQ(
+        NumberIn(record, "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")"),
+        notes[voice - 1])
         << voice;
 
   // Every value of the sequencer's structs goes back to its default; the rest stays.
@@ -247,8 +258,11 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
   for (CQelValue* v : all) {
     if (!v->GetDefinition()->IsInteger()) continue;
     const std::string name = v->GetAbsoluteName();
-    const bool inStructs = name.find(".SEQ_COM.") != std::string::npos || name.find(".SEQ_STEP") != std::string::npos;
-    EXPECT_EQ(v->GetNumber(), inStructs ? v->GetDefinition()->defaultNumber : v->GetDefinition()->defaultNumber ^ 1) << name;
+    const bool inStructs =
+        name.find(".SEQ_COM.") != std::string::npos || name.find(".SEQ_STEP") != std::string::npos;
+    EXPECT_EQ(v->GetNumber(),
+              inStructs ? v->GetDefinition()->defaultNumber : v->GetDefinition()->defaultNumber ^ 1)
+        << name;
     (inStructs ? reset : kept)++;
   }
   EXPECT_GT(reset, 64);
@@ -269,7 +283,8 @@ TEST_F(ConverterTest, ConvertedCopiesAreAppendedUnderNewNames) {
   EXPECT_EQ(manager.GetCurrentBank(0), 1);
   manager.SelectBank(0, 0);
   manager.ConvertKeyFollowBendSwitch(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Factory", "FactoryConverted", "FactoryConverted 1"}));
+  EXPECT_EQ(manager.GetBankNames(),
+            (std::vector<std::string>{"Factory", "FactoryConverted", "FactoryConverted 1"}));
   EXPECT_EQ(manager.GetCurrentBank(0), 2);
   // The original is untouched; the copy holds the converted records and the initial sound.
   EXPECT_TRUE(manager.GetBank(0)->GetCurrentState().lists == bank.GetCurrentState().lists);
@@ -297,7 +312,8 @@ TEST_F(ConverterErrorTest, MissingValuesLeaveTheRecordAndReportOnce) {
     std::vector<std::string> texts;
   } cases[] = {
       {ConvertPatchModSens, {"Convert20160712A error"}},
-      {ConvertPatchAmpLevel, {"Convert20160712B error", "Convert20160712B error"}},  // no prompt, no value
+      {ConvertPatchAmpLevel,
+       {"Convert20160712B error", "Convert20160712B error"}},  // no prompt, no value
       {ConvertPatchHighResolution, {"Convert20160713 error"}},
       {ConvertPatchChordMemory, {"Convert20160722A error"}},
       {ConvertPatchStepSequencer, {"Convert20160722B error"}},
@@ -359,9 +375,10 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
       SetPatchName(record, name, 0);
       continue;
     }
-    record = ExchangeRecord(
-        {{"fm.usrX.LFO.LFO RATE", k}, {"fm.usrX.EXTEND.VCA LEVEL", 255 - k}, {"fm.usr2X.CHORD.CHORD MEMORY Form", k % 7}},
-        name);
+    record = ExchangeRecord({{"fm.usrX.LFO.LFO RATE", k},
+                             {"fm.usrX.EXTEND.VCA LEVEL", 255 - k},
+                             {"fm.usr2X.CHORD.CHORD MEMORY Form", k % 7}},
+                            name);
   }
   std::vector<CQelValue*> unit = UnitValues();
   ASSERT_GT(unit.size(), 4194u) << "the export needs 4195 fields a row";
@@ -379,7 +396,8 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
       std::snprintf(hash, sizeof hash, "%08X", Fnv1a(text));
       actual += file + " " + std::to_string(lines) + " lines " + hash + "\n";
       // Each file holds the eight patches of its letter.
-      for (int m = 1; m <= 8; ++m) EXPECT_NE(text.find("{ // MEMORY-" + std::to_string(m) + " "), std::string::npos);
+      for (int m = 1; m <= 8; ++m)
+        EXPECT_NE(text.find("{ // MEMORY-" + std::to_string(m) + " "), std::string::npos);
     }
   // Patch 10 (record 9) is MEMORY-2 of the files of letter B.
   const std::string b1 = ReadText(out + "/data_fact_patch1_bankB.inc");
@@ -392,7 +410,9 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
 
   const std::string golden = ReadText(VELTRA_TEST_DATA_DIR "/factory_export.txt");
   if (golden != actual) {
-    std::ofstream(std::string(VELTRA_TEST_TMP_DIR) + "/factory_export.txt", std::ios::binary) << actual;
-    FAIL() << "differs from tests/data/factory_export.txt; the actual text is in the test-tmp folder";
+    std::ofstream(std::string(VELTRA_TEST_TMP_DIR) + "/factory_export.txt", std::ios::binary)
+        << actual;
+    FAIL()
+        << "differs from tests/data/factory_export.txt; the actual text is in the test-tmp folder";
   }
 }

@@ -24,7 +24,8 @@ class ProductTest : public EditTest {
  protected:
   void SetUp() override {
     EditTest::SetUp();
-    ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml")) << TakeMonitor();
+    ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml"))
+        << TakeMonitor();
     CQelBufferObject* b = Open();
     ASSERT_NE(b, nullptr) << TakeMonitor();
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
@@ -34,7 +35,8 @@ class ProductTest : public EditTest {
     StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
     InitialPatchTable().assign(1, initial);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
+    folder =
+        std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
     GT::DeleteTree(folder);
     ASSERT_TRUE(GT::MakeDirectory(folder, false));
     CQelEnvironment& env = CQelEnvironment::GetInstance();
@@ -56,7 +58,8 @@ class ProductTest : public EditTest {
 
   // The library with one bank (`bank`, named `name`) as the main list's current bank.
   void AttachWithBank(const CPatchBank& bank, const std::string& name) {
-    ASSERT_TRUE(bank.WriteFile(CQelEnvironment::GetInstance().commonDataFolder + "/" + name + ".bin"));
+    ASSERT_TRUE(
+        bank.WriteFile(CQelEnvironment::GetInstance().commonDataFolder + "/" + name + ".bin"));
     manager.Initialize(instance);
     attached = true;
     ASSERT_EQ(manager.GetBankNames(), std::vector<std::string>{name});
@@ -67,7 +70,8 @@ class ProductTest : public EditTest {
   // The values of the unit's patch blocks, child structs before a struct's own values.
   std::vector<CQelValue*> UnitValues() {
     std::vector<CQelValue*> values;
-    for (CQelStruct* block : GetPatchStructs(instance, 0, kBlockSetExchange, true)) Collect(block, values);
+    for (CQelStruct* block : GetPatchStructs(instance, 0, kBlockSetExchange, true))
+      Collect(block, values);
     return values;
   }
   static void Collect(CQelStruct* s, std::vector<CQelValue*>& values) {

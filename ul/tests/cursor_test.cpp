@@ -74,11 +74,12 @@ TEST(CursorSet, DefinitionsOfTheNineteenIds) {
     bool system;
     int resource;
   };
-  const Case cases[] = {{0, true, 32512},   {1, true, 32514},   {2, true, 32513},   {3, true, 32515},
-                        {4, false, 26638},  {5, false, 26637},  {6, false, 26645},  {7, false, 26644},
-                        {8, false, 26646},  {9, false, 26642},  {10, false, 26643}, {11, false, 26634},
-                        {12, false, 26635}, {13, false, 26629}, {14, false, 26630}, {15, false, 26632},
-                        {16, false, 26641}, {17, false, 26640}, {18, false, 26639}};
+  const Case cases[] = {
+      {0, true, 32512},   {1, true, 32514},   {2, true, 32513},   {3, true, 32515},
+      {4, false, 26638},  {5, false, 26637},  {6, false, 26645},  {7, false, 26644},
+      {8, false, 26646},  {9, false, 26642},  {10, false, 26643}, {11, false, 26634},
+      {12, false, 26635}, {13, false, 26629}, {14, false, 26630}, {15, false, 26632},
+      {16, false, 26641}, {17, false, 26640}, {18, false, 26639}};
   for (const Case& c : cases) {
     const UL::CCursor::Definition* d = set.FindDefinition(c.id);
     ASSERT_NE(d, nullptr) << c.id;

@@ -13,20 +13,25 @@ TEST(MessageBoxCodes, StylesAnswersAndDefaultIcons) {
     int32_t buttons, icon;
     uint32_t style;
   };
-  const StyleCase styles[] = {{0, 0, 0x40}, {1, 3, 0x11}, {2, 1, 0x24}, {3, 2, 0x33}, {7, 9, 0x30}, {-1, -1, 0x30}};
-  for (const StyleCase& c : styles) EXPECT_EQ(UL::MessageBoxStyle(c.buttons, c.icon), c.style) << c.buttons;
+  const StyleCase styles[] = {{0, 0, 0x40}, {1, 3, 0x11}, {2, 1, 0x24},
+                              {3, 2, 0x33}, {7, 9, 0x30}, {-1, -1, 0x30}};
+  for (const StyleCase& c : styles)
+    EXPECT_EQ(UL::MessageBoxStyle(c.buttons, c.icon), c.style) << c.buttons;
 
   struct AnswerCase {
     int32_t result, answer;
   };
   const AnswerCase answers[] = {{1, 0}, {2, 1}, {6, 2}, {7, 3}, {0, 1}, {3, 1}, {4, 1}, {5, 1}};
-  for (const AnswerCase& c : answers) EXPECT_EQ(UL::MessageBoxAnswer(c.result), c.answer) << c.result;
+  for (const AnswerCase& c : answers)
+    EXPECT_EQ(UL::MessageBoxAnswer(c.result), c.answer) << c.result;
 
   struct IconCase {
     uint32_t style, withIcon;
   };
-  const IconCase icons[] = {{0, 0x30}, {1, 0x31}, {3, 0x23}, {4, 0x24}, {0x41, 0x41}, {2, 2}, {5, 5}, {0x10, 0x10}};
-  for (const IconCase& c : icons) EXPECT_EQ(UL::AddDefaultMessageIcon(c.style), c.withIcon) << c.style;
+  const IconCase icons[] = {{0, 0x30},    {1, 0x31}, {3, 0x23}, {4, 0x24},
+                            {0x41, 0x41}, {2, 2},    {5, 5},    {0x10, 0x10}};
+  for (const IconCase& c : icons)
+    EXPECT_EQ(UL::AddDefaultMessageIcon(c.style), c.withIcon) << c.style;
 }
 
 TEST(PlacementText, OnlyFiveNumbersCount) {
@@ -67,14 +72,15 @@ TEST(ProgressArithmetic, RangeAndPositionOfTheBar) {
     int32_t shownRange, shownPosition;
   };
   const Case cases[] = {
-      {100, 50, 100, 50},  {5000, 2500, 1000, 500}, {5000, 2501, 1000, 500}, {2000, 1, 1000, 1},
-      {2000, 3, 1000, 2},  {1000, 1000, 1000, 1000}, {100, -1, 100, -1},     {300, 1, 300, 1},
-      {0, 5, 0, 0},        {-10, 5, 0, 0},            // no range: nothing divided, nothing shown
+      {100, 50, 100, 50}, {5000, 2500, 1000, 500},  {5000, 2501, 1000, 500}, {2000, 1, 1000, 1},
+      {2000, 3, 1000, 2}, {1000, 1000, 1000, 1000}, {100, -1, 100, -1},      {300, 1, 300, 1},
+      {0, 5, 0, 0},       {-10, 5, 0, 0},  // no range: nothing divided, nothing shown
   };
   for (const Case& c : cases) {
     const int32_t shown = UL::ProgressBarRange(c.range);
     EXPECT_EQ(shown, c.shownRange) << c.range;
-    EXPECT_EQ(UL::ProgressBarPosition(shown, c.position, c.range), c.shownPosition) << c.range << " " << c.position;
+    EXPECT_EQ(UL::ProgressBarPosition(shown, c.position, c.range), c.shownPosition)
+        << c.range << " " << c.position;
   }
   EXPECT_EQ(UL::RoundToInt(0.5), 1);
   EXPECT_EQ(UL::RoundToInt(-0.5), -1);
@@ -93,7 +99,8 @@ TEST(AboutLines, CaptionAndVersionWithTheSuffix) {
 }
 
 TEST(TimedPopup, SizeAroundTheText) {
-  EXPECT_EQ(UL::TimedPopupSize(GT::CSize(120, 13), GT::CRect(20, 20, 20, 20), 3, 19), GT::CSize(161, 75));
+  EXPECT_EQ(UL::TimedPopupSize(GT::CSize(120, 13), GT::CRect(20, 20, 20, 20), 3, 19),
+            GT::CSize(161, 75));
   EXPECT_EQ(UL::TimedPopupSize(GT::CSize(-5, 0), GT::CRect(1, 2, 3, 4), 0, 0), GT::CSize(5, 6));
 }
 

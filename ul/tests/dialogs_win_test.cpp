@@ -28,8 +28,9 @@ TEST_F(MessageBoxTest, EachButtonGivesItsAnswer) {
     int press;
     int32_t answer;
   };
-  const Case cases[] = {{2, 1, IDYES, 2}, {2, 1, IDNO, 3},     {1, 3, IDOK, 0},     {1, 3, IDCANCEL, 1},
-                        {0, 2, IDOK, 0},  {3, 0, IDCANCEL, 1}, {3, 0, IDYES, 2},    {3, 0, IDNO, 3}};
+  const Case cases[] = {{2, 1, IDYES, 2},    {2, 1, IDNO, 3}, {1, 3, IDOK, 0},
+                        {1, 3, IDCANCEL, 1}, {0, 2, IDOK, 0}, {3, 0, IDCANCEL, 1},
+                        {3, 0, IDYES, 2},    {3, 0, IDNO, 3}};
   for (const Case& c : cases) {
     SetActiveWindow(host);
     bool othersDisabled = false;
@@ -90,8 +91,8 @@ AboutSeen ShowAbout(HWND owner, bool ctrl) {
   });
   if (ctrl) ULTest::SendKey(VK_CONTROL, true);
   UL::CAboutDialogA about(UL_IDI_ABOUT, UL_IDD_ABOUT, UL_IDC_ABOUT_ICON, UL_IDC_ABOUT_DESCRIPTION,
-                          UL_IDC_ABOUT_VERSION, UL_IDC_ABOUT_LEGAL, UL_IDC_ABOUT_OTHER, "Other info", 48, 48,
-                          LR_SHARED);
+                          UL_IDC_ABOUT_VERSION, UL_IDC_ABOUT_LEGAL, UL_IDC_ABOUT_OTHER,
+                          "Other info", 48, 48, LR_SHARED);
   EXPECT_EQ(about.DoModal(owner), IDOK);
   if (ctrl) ULTest::SendKey(VK_CONTROL, false);
   ULTest::PumpPending();
@@ -116,8 +117,8 @@ TEST_F(MessageBoxTest, AboutBoxShowsTheVersionResource) {
 }
 
 TEST_F(MessageBoxTest, AboutBoxWithoutTemplateCannotRun) {
-  UL::CAboutDialog about(12345, -1, UL_IDC_ABOUT_ICON, UL_IDC_ABOUT_DESCRIPTION, UL_IDC_ABOUT_VERSION,
-                         UL_IDC_ABOUT_LEGAL, 0, "", 32, 32, LR_SHARED);
+  UL::CAboutDialog about(12345, -1, UL_IDC_ABOUT_ICON, UL_IDC_ABOUT_DESCRIPTION,
+                         UL_IDC_ABOUT_VERSION, UL_IDC_ABOUT_LEGAL, 0, "", 32, 32, LR_SHARED);
   EXPECT_EQ(about.DoModal(host), -1);
   EXPECT_TRUE(IsWindowEnabled(host));
   EXPECT_EQ(UL::CModalStack::GetInstance().GetDepth(), 0u);
@@ -125,12 +126,15 @@ TEST_F(MessageBoxTest, AboutBoxWithoutTemplateCannotRun) {
 
 TEST(DialogItems, EnableShowAndFocusRanges) {
   ULTest::CTestWindow dialog("items", {0, 0, 300, 200});
-  HWND a = CreateWindowExA(0, "BUTTON", "a", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(11)), nullptr, nullptr);
-  HWND b = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 20, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(12)), nullptr, nullptr);
-  HWND c = CreateWindowExA(0, "BUTTON", "c", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 50, 20, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(13)), nullptr, nullptr);
+  HWND a =
+      CreateWindowExA(0, "BUTTON", "a", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(11)), nullptr, nullptr);
+  HWND b =
+      CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 20, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(12)), nullptr, nullptr);
+  HWND c =
+      CreateWindowExA(0, "BUTTON", "c", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 50, 20, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(13)), nullptr, nullptr);
   UL::EnableDlgItems(dialog, 11, 12, false);
   EXPECT_FALSE(IsWindowEnabled(a));
   EXPECT_FALSE(IsWindowEnabled(b));

@@ -11,12 +11,12 @@ TEST(FitRectInto, ShrinksThenShiftsInside) {
     GT::CRect fitted;
   };
   const Case cases[] = {
-      {{10, 10, 50, 50}, {10, 10, 50, 50}},      // already inside
-      {{-20, -5, 500, 400}, {0, 0, 100, 80}},    // larger than the bounds: exactly the bounds
-      {{-30, 10, 10, 30}, {0, 10, 40, 30}},      // left of the bounds
-      {{10, -30, 30, 10}, {10, 0, 30, 40}},      // above
-      {{90, 10, 130, 30}, {60, 10, 100, 30}},    // right of
-      {{10, 70, 30, 100}, {10, 50, 30, 80}},     // below
+      {{10, 10, 50, 50}, {10, 10, 50, 50}},  // already inside
+      {{-20, -5, 500, 400}, {0, 0, 100, 80}},  // larger than the bounds: exactly the bounds
+      {{-30, 10, 10, 30}, {0, 10, 40, 30}},  // left of the bounds
+      {{10, -30, 30, 10}, {10, 0, 30, 40}},  // above
+      {{90, 10, 130, 30}, {60, 10, 100, 30}},  // right of
+      {{10, 70, 30, 100}, {10, 50, 30, 80}},  // below
       {{150, 150, 300, 200}, {0, 30, 100, 80}},  // wider and off the corner
   };
   for (const Case& c : cases) {
@@ -36,14 +36,18 @@ TEST(OverlapsAny, EdgesDoNotCountAndAnEmptyListNeverOverlaps) {
 }
 
 TEST(WindowSizes, FrameIsKeptAndScreenFitKeepsAspect) {
-  EXPECT_EQ(UL::GrowByFrame(GT::CSize(300, 200), GT::CSize(108, 130), GT::CSize(100, 100)), GT::CSize(308, 230));
+  EXPECT_EQ(UL::GrowByFrame(GT::CSize(300, 200), GT::CSize(108, 130), GT::CSize(100, 100)),
+            GT::CSize(308, 230));
   // Screen 1280x1024, frame 8x30, inner 400x200 (aspect 2000): height-bound gives 994 high.
-  EXPECT_EQ(UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(408, 230), GT::CSize(400, 200), false),
-            GT::CSize(1272, 994));
-  EXPECT_EQ(UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(408, 230), GT::CSize(400, 200), true),
-            GT::CSize(1272, 636));
-  EXPECT_EQ(UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(108, 430), GT::CSize(100, 400), true),
-            GT::CSize(248, 994));
+  EXPECT_EQ(
+      UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(408, 230), GT::CSize(400, 200), false),
+      GT::CSize(1272, 994));
+  EXPECT_EQ(
+      UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(408, 230), GT::CSize(400, 200), true),
+      GT::CSize(1272, 636));
+  EXPECT_EQ(
+      UL::FitInnerToScreen(GT::CSize(1280, 1024), GT::CSize(108, 430), GT::CSize(100, 400), true),
+      GT::CSize(248, 994));
 }
 
 TEST(CenterOver, CentresInTheArea) {

@@ -36,7 +36,8 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   while (!condition()) {
     const DWORD elapsed = GetTickCount() - start;
     if (elapsed >= timeoutMs) return condition();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20),
+                              QS_ALLINPUT);
     if (!PumpPending()) return condition();
   }
   return true;
@@ -71,8 +72,9 @@ int CTestWindow::Count(UINT message) const {
 
 LRESULT CALLBACK CTestWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE)
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    SetWindowLongPtrA(
+        hwnd, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
   auto* self = reinterpret_cast<CTestWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (self) {
     self->messages.push_back(message);
@@ -103,7 +105,8 @@ void CALLBACK CDialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
   CDialogAnswerer* self = g_answerer;
   if (!self || self->m_done) return;
   for (HWND dialog : FindThreadDialogs()) {
-    if (std::find(self->m_before.begin(), self->m_before.end(), dialog) != self->m_before.end()) continue;
+    if (std::find(self->m_before.begin(), self->m_before.end(), dialog) != self->m_before.end())
+      continue;
     if (self->m_action(dialog)) {
       self->m_done = true;
       KillTimer(nullptr, self->m_timer);
@@ -114,7 +117,8 @@ void CALLBACK CDialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void PressDialogButton(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 bool SendKey(WORD virtualKey, bool down) {
@@ -144,7 +148,8 @@ CPixels CaptureClient(HWND window) {
   GdiFlush();
   result.pixels.resize(static_cast<size_t>(result.width) * result.height);
   for (int y = 0; y < result.height; ++y)
-    for (int x = 0; x < result.width; ++x) result.pixels[static_cast<size_t>(y) * result.width + x] = surface.At(x, y);
+    for (int x = 0; x < result.width; ++x)
+      result.pixels[static_cast<size_t>(y) * result.width + x] = surface.At(x, y);
   return result;
 }
 

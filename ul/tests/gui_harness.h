@@ -21,8 +21,8 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 // A visible top-level window of its own class that records the messages it gets.
 class CTestWindow {
  public:
-  explicit CTestWindow(const char* title = "test", RECT rect = {100, 100, 400, 300}, HWND owner = nullptr,
-                       DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  explicit CTestWindow(const char* title = "test", RECT rect = {100, 100, 400, 300},
+                       HWND owner = nullptr, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ~CTestWindow();
   CTestWindow(const CTestWindow&) = delete;
   CTestWindow& operator=(const CTestWindow&) = delete;

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool Contains(const std::vector<HWND>& list, HWND w) { return std::find(list.begin(), list.end(), w) != list.end(); }
+bool Contains(const std::vector<HWND>& list, HWND w) {
+  return std::find(list.begin(), list.end(), w) != list.end();
+}
 
 class ModalStackTest : public ::testing::Test {
  protected:

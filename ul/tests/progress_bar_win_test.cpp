@@ -26,8 +26,12 @@ class ProgressBarTest : public ::testing::Test {
     EXPECT_TRUE(IsWindowEnabled(host));
     EXPECT_EQ(UL::CModalStack::GetInstance().GetDepth(), 0u);
   }
-  int BarPosition() { return static_cast<int>(SendMessageA(progress.GetBarControl(), PBM_GETPOS, 0, 0)); }
-  int BarHigh() { return static_cast<int>(SendMessageA(progress.GetBarControl(), PBM_GETRANGE, FALSE, 0)); }
+  int BarPosition() {
+    return static_cast<int>(SendMessageA(progress.GetBarControl(), PBM_GETPOS, 0, 0));
+  }
+  int BarHigh() {
+    return static_cast<int>(SendMessageA(progress.GetBarControl(), PBM_GETRANGE, FALSE, 0));
+  }
 
   ULTest::CTestWindow host{"host", {0, 0, 600, 500}};
   UL::CProgressBarA progress{UL_IDD_PROGRESS, UL_IDC_PROGRESS_TEXT, UL_IDC_PROGRESS_BAR};
@@ -37,7 +41,8 @@ TEST_F(ProgressBarTest, BarFollowsTheWorkInAtMostAThousandSteps) {
   struct Case {
     int range, position, high, bar;
   };
-  const Case cases[] = {{100, 50, 100, 50}, {5000, 2500, 1000, 500}, {2000, 1, 1000, 1}, {0, 7, 0, 0}, {-5, 3, 0, 0}};
+  const Case cases[] = {
+      {100, 50, 100, 50}, {5000, 2500, 1000, 500}, {2000, 1, 1000, 1}, {0, 7, 0, 0}, {-5, 3, 0, 0}};
   for (const Case& c : cases) {
     progress.SetRange(c.range);
     progress.Begin();

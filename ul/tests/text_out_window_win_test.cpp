@@ -20,8 +20,8 @@ constexpr char kKey[] = "TextOutWindow/Position";
 class MonitorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GT::CIniProfile::GetInstance().SetRoot(GT::CurrentUserRootKey(), "Software\\Orvane Depot\\VELTRA-6\\UlTest\\",
-                                           '/');
+    GT::CIniProfile::GetInstance().SetRoot(GT::CurrentUserRootKey(),
+                                           "Software\\Orvane Depot\\VELTRA-6\\UlTest\\", '/');
     GT::GetProfile().SetString(kKey, "");
   }
   static HWND Edit(UL::CTextOutWindow& window) { return window.GetControl().GetHwnd(); }
@@ -31,7 +31,8 @@ class MonitorWindowTest : public ::testing::Test {
   static std::string Line(UL::CTextOutWindow& window, int index) {
     char buffer[256] = {};
     *reinterpret_cast<WORD*>(buffer) = sizeof buffer - 1;
-    const LRESULT n = SendMessageA(Edit(window), EM_GETLINE, index, reinterpret_cast<LPARAM>(buffer));
+    const LRESULT n =
+        SendMessageA(Edit(window), EM_GETLINE, index, reinterpret_cast<LPARAM>(buffer));
     std::string line(buffer, static_cast<size_t>(n));
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     return line;
@@ -43,7 +44,8 @@ TEST_F(MonitorWindowTest, PlacementComesFromTheProfileAndGoesBackOnDestroy) {
     const char* stored;
     bool placed, minimized;
   };
-  const Case cases[] = {{"100,80,740,560,0", true, false}, {"100,80,740,560,1", true, true},
+  const Case cases[] = {{"100,80,740,560,0", true, false},
+                        {"100,80,740,560,1", true, true},
                         {"100,80,740,560", false, false}};
   for (const Case& c : cases) {
     GT::GetProfile().SetString(kKey, c.stored);
@@ -153,8 +155,9 @@ TEST(TimedPopup, ShowsCentredOverTheMainWindowThenHides) {
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(window, dc);
-  const GT::CSize size = UL::TimedPopupSize(GT::CSize(extent.cx, extent.cy), GT::CRect(20, 20, 20, 20),
-                                            GetSystemMetrics(SM_CYDLGFRAME), GetSystemMetrics(SM_CYCAPTION));
+  const GT::CSize size =
+      UL::TimedPopupSize(GT::CSize(extent.cx, extent.cy), GT::CRect(20, 20, 20, 20),
+                         GetSystemMetrics(SM_CYDLGFRAME), GetSystemMetrics(SM_CYCAPTION));
   EXPECT_EQ(r.right - r.left, size.cx);
   EXPECT_EQ(r.bottom - r.top, size.cy);
 
@@ -165,7 +168,8 @@ TEST(TimedPopup, ShowsCentredOverTheMainWindowThenHides) {
   const uint32_t background = pixels.At(2, 2);
   int textPixels = 0;
   for (int y = 20; y < 20 + extent.cy && y < pixels.height; ++y)
-    for (int x = 20; x < 20 + extent.cx && x < pixels.width; ++x) textPixels += pixels.At(x, y) != background;
+    for (int x = 20; x < 20 + extent.cx && x < pixels.width; ++x)
+      textPixels += pixels.At(x, y) != background;
   EXPECT_GT(textPixels, 20);
   for (int x = 0; x < pixels.width; ++x) EXPECT_EQ(pixels.At(x, 5), background) << x;
 

@@ -86,7 +86,8 @@ class SelfDeletingWindow : public UL::CWindowImpl {
 class WindowLayerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(UL::CWindowImpl::RegisterWindowClass(kPlainClass, 0, LoadCursorA(nullptr, IDC_ARROW),
+    ASSERT_TRUE(UL::CWindowImpl::RegisterWindowClass(kPlainClass, 0,
+                                                     LoadCursorA(nullptr, IDC_ARROW),
                                                      reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
     ASSERT_TRUE(UL::CWindowImpl::RegisterSuperclass("EDIT", kEditClass));
   }
@@ -99,7 +100,8 @@ TEST_F(WindowLayerTest, ChainedMapsHandledFlagAndDefault) {
   EXPECT_EQ(UL::CWindowBase::FromHandle(window.GetHwnd()), &window);
   EXPECT_EQ(SendMessageA(window.GetHwnd(), kPing, 0, 0), 1);
   EXPECT_EQ(SendMessageA(window.GetHwnd(), kPong, 0, 0), 2);
-  SendMessageA(window.GetHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new title"));  // default handling
+  SendMessageA(window.GetHwnd(), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>("new title"));  // default handling
   EXPECT_EQ(UL::GetWindowString(window.GetHwnd()), "new title");
   UL::SetWindowString(window.GetHwnd(), "");
   EXPECT_EQ(UL::GetWindowString(window.GetHwnd()), "");
@@ -109,7 +111,8 @@ TEST_F(WindowLayerTest, ChainedMapsHandledFlagAndDefault) {
 
 TEST_F(WindowLayerTest, SuperclassKeepsTheBaseProcedureAndNotificationsAreReflected) {
   DerivedWindow parent;
-  ASSERT_TRUE(parent.Create(kPlainClass, nullptr, rect_, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  ASSERT_TRUE(
+      parent.Create(kPlainClass, nullptr, rect_, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   CountingEdit edit;
   const RECT r = {5, 5, 200, 30};
   ASSERT_TRUE(edit.Create(kEditClass, parent.GetHwnd(), r, "", WS_CHILD | WS_VISIBLE, 0,
@@ -200,14 +203,18 @@ TEST_F(WindowLayerTest, CentringFallsBackToTheWorkAreaWithoutAUsableOwner) {
   const RECT work = info.rcWork;
 
   ULTest::CTestWindow hidden("hidden", {0, 0, 300, 200}, nullptr, WS_OVERLAPPEDWINDOW);
-  ULTest::CTestWindow minimised("minimised", {0, 0, 300, 200}, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ULTest::CTestWindow minimised("minimised", {0, 0, 300, 200}, nullptr,
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ShowWindow(minimised, SW_MINIMIZE);
   ULTest::CTestWindow visible("visible", {20, 30, 420, 330});
   struct Case {
     HWND owner;
     RECT area;
   };
-  const Case cases[] = {{nullptr, work}, {GetDesktopWindow(), work}, {hidden, work}, {minimised, work},
+  const Case cases[] = {{nullptr, work},
+                        {GetDesktopWindow(), work},
+                        {hidden, work},
+                        {minimised, work},
                         {visible, WindowRect(visible)}};
   for (const Case& c : cases) {
     UL::CenterWindow(probe, c.owner);
@@ -238,8 +245,10 @@ TEST_F(WindowLayerTest, EventsFromLiveMessages) {
   PostMessageA(window, WM_SYSKEYDOWN, VK_ADD, 0);
   PostMessageA(window, WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(10, 20));
   PostMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_SHIFT, MAKELPARAM(11, 21));
-  PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120)), MAKELPARAM(5, 6));
-  ASSERT_TRUE(ULTest::PumpUntil([&] { return keys.size() == 3 && mice.size() >= 2 && wheels.size() == 1; }));
+  PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120)),
+               MAKELPARAM(5, 6));
+  ASSERT_TRUE(ULTest::PumpUntil(
+      [&] { return keys.size() == 3 && mice.size() >= 2 && wheels.size() == 1; }));
   EXPECT_EQ(keys[0].kind, UL::CKeyEvent::kDown);
   EXPECT_EQ(keys[0].keyCode, 286);
   EXPECT_EQ(keys[1].kind, UL::CKeyEvent::kUp);
@@ -282,12 +291,13 @@ TEST_F(WindowLayerTest, ModuleCursorsLoadWithTheirHotSpots) {
   struct Case {
     int resource, x, y;
   };
-  const Case cases[] = {{26638, 7, 8}, {26637, 8, 7}, {26645, 7, 5},  {26644, 7, 5},   {26646, 0, 15},
-                        {26642, 0, 3}, {26643, 0, 3}, {26634, 1, 0},  {26635, 0, 0},   {26629, 1, 0},
-                        {26630, 0, 0}, {26632, 0, 0}, {26641, 15, 15}, {26640, 0, 0},  {26639, 0, 0},
-                        {26631, 0, 0}, {26633, 0, 0}, {26636, 0, 0}};
+  const Case cases[] = {
+      {26638, 7, 8},   {26637, 8, 7}, {26645, 7, 5}, {26644, 7, 5}, {26646, 0, 15}, {26642, 0, 3},
+      {26643, 0, 3},   {26634, 1, 0}, {26635, 0, 0}, {26629, 1, 0}, {26630, 0, 0},  {26632, 0, 0},
+      {26641, 15, 15}, {26640, 0, 0}, {26639, 0, 0}, {26631, 0, 0}, {26633, 0, 0},  {26636, 0, 0}};
   for (const Case& c : cases) {
-    HANDLE cursor = LoadImageA(GT::GetResourceInstance(), MAKEINTRESOURCEA(c.resource), IMAGE_CURSOR, 32, 32, 0);
+    HANDLE cursor = LoadImageA(GT::GetResourceInstance(), MAKEINTRESOURCEA(c.resource),
+                               IMAGE_CURSOR, 32, 32, 0);
     ASSERT_NE(cursor, nullptr) << c.resource;
     ICONINFO info = {};
     ASSERT_TRUE(GetIconInfo(static_cast<HICON>(cursor), &info)) << c.resource;
@@ -301,8 +311,8 @@ TEST_F(WindowLayerTest, ModuleCursorsLoadWithTheirHotSpots) {
   UL::CCursor set;
   set.ApplyCursor(4);
   EXPECT_EQ(set.GetShownId(), 4);
-  EXPECT_EQ(GetCursor(), LoadImageA(GT::GetResourceInstance(), MAKEINTRESOURCEA(26638), IMAGE_CURSOR, 0, 0,
-                                    LR_SHARED | LR_DEFAULTSIZE));
+  EXPECT_EQ(GetCursor(), LoadImageA(GT::GetResourceInstance(), MAKEINTRESOURCEA(26638),
+                                    IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
   set.ResetCursor();
 }
 
@@ -342,7 +352,7 @@ TEST_F(DrawInfoTest, ClipsIntersectAndPixelsShowIt) {
     UL::CDrawInfo info(surface.GetDC());
     ASSERT_NE(info.GetGraphics(), nullptr);
     EXPECT_TRUE(info.IsValid());
-    EXPECT_TRUE(info.IsVisible(GT::CRect(35, 25, 60, 60)));   // meets the bitmap
+    EXPECT_TRUE(info.IsVisible(GT::CRect(35, 25, 60, 60)));  // meets the bitmap
     EXPECT_FALSE(info.IsVisible(GT::CRect(50, 50, 60, 60)));  // outside it
     EXPECT_TRUE(info.SetClip(GT::CRect(0, 0, 20, 20)));
     EXPECT_TRUE(info.SetClip(GT::CRect(10, 10, 40, 30)));
@@ -350,7 +360,7 @@ TEST_F(DrawInfoTest, ClipsIntersectAndPixelsShowIt) {
     info.GetGraphics()->FillRectangle(&red, 0, 0, 40, 30);
     info.GetGraphics()->Flush(Gdiplus::FlushIntentionSync);
     EXPECT_EQ(surface.At(15, 15), 0xFF0000u);  // inside both clips
-    EXPECT_EQ(surface.At(5, 5), 0xFFFFFFu);    // only in the first
+    EXPECT_EQ(surface.At(5, 5), 0xFFFFFFu);  // only in the first
     EXPECT_EQ(surface.At(25, 25), 0xFFFFFFu);  // only in the second
     EXPECT_TRUE(info.ResetClip());
     Gdiplus::SolidBrush blue(Gdiplus::Color(255, 0, 0, 255));

@@ -26,7 +26,8 @@ size_t CountTree(const CQelStruct* s) {
 class BufferDumpTest : public EditTest {};
 
 TEST_F(BufferDumpTest, DumpsEveryInstanceIndented) {
-  ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml")) << TakeMonitor();
+  ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml"))
+      << TakeMonitor();
   CQelBufferObject* first = Open();
   CQelBufferObject* second = Open();
   ASSERT_TRUE(first && second) << TakeMonitor();
@@ -51,7 +52,8 @@ TEST_F(BufferDumpTest, DumpsEveryInstanceIndented) {
   // The MIDI struct closes each object's dump.
   const std::string midiName = first->GetMidiStructs().front()->GetName();
   bool midiSeen = false;
-  for (const std::string& line : lines) midiSeen = midiSeen || line.find("        " + midiName + ", begin=") == 0;
+  for (const std::string& line : lines)
+    midiSeen = midiSeen || line.find("        " + midiName + ", begin=") == 0;
   EXPECT_TRUE(midiSeen);
 
   // Names: the root struct trees of both instances, MIDI structs left out.
