@@ -101,14 +101,6 @@ int32_t SinglePrecisionBits(float value) {
   return bits;
 }
 
-int CountValues(const CQelStruct* s) {
-  int count = 0;
-  if (const auto* children = s->GetChildStructs())
-    for (const CQelStruct* child : *children) count += CountValues(child);
-  if (const auto* values = s->GetValues()) count += static_cast<int>(values->size());
-  return count;
-}
-
 // The fields of one patch list row, from the first field of the unit's patch blocks on: the row
 // begins with the common blocks' fields, which the export leaves out.
 class CPatchRow {
@@ -355,7 +347,7 @@ void CPatchManager::DumpFactoryPresets(const CPatchBankState& state, CQelSystemO
   int skipped = 0;
   const std::vector<CQelStruct*> all = GetPatchStructs(object, 0, kBlockSetExchange, false);
   const std::vector<CQelStruct*> unit = GetPatchStructs(object, 0, kBlockSetExchange, true);
-  for (size_t i = 0; i + unit.size() < all.size(); ++i) skipped += CountValues(all[i]);
+  for (size_t i = 0; i + unit.size() < all.size(); ++i) skipped += CountStructValues(all[i]);
   const CPatchRow titles(list[0], true, object, skipped);
 
   for (size_t r = 0; r < list.size() && r < static_cast<size_t>(kPatchesPerBank); ++r) {

@@ -48,36 +48,40 @@ void SetPatchName(CPatchRecord& record, const std::string& text, int part) {
   }
 }
 
-std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int, int blockSet, bool withoutCommon) {
+std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int, int blockSet,
+                                         bool withoutCommon) {
   std::vector<CQelStruct*> structs;
   const CBufferAccessorA* a = object ? GetApplicationAccessor(object->bufferObject) : nullptr;
   if (!a || blockSet < 0 || blockSet > 1) return structs;
   CQelStruct* const blocks[2][7] = {
-      {a->GetSystemCommon(), a->GetSetupArp(), a->GetSetupDriftex(), a->GetSynthCommon(), a->GetPatch(),
-       a->GetPatch2(), a->GetPatch3()},
-      {a->GetDmSystemCommon(), a->GetDmSetupArp(), a->GetDmSetupDriftex(), a->GetDmSynthCommon(), a->GetUserPatch(),
-       a->GetUserPatch2(), a->GetUserPatch3()},
+      {a->GetSystemCommon(), a->GetSetupArp(), a->GetSetupDriftex(), a->GetSynthCommon(),
+       a->GetPatch(), a->GetPatch2(), a->GetPatch3()},
+      {a->GetDmSystemCommon(), a->GetDmSetupArp(), a->GetDmSetupDriftex(), a->GetDmSynthCommon(),
+       a->GetUserPatch(), a->GetUserPatch2(), a->GetUserPatch3()},
   };
   for (int i = withoutCommon ? kCommonBlockCount : 0; i < 7; ++i)
     if (blocks[blockSet][i]) structs.push_back(blocks[blockSet][i]);
   return structs;
 }
 
-void LoadRecordToBuffer(const CPatchRecord& record, CQelSystemObject* object, int part, int blockSet) {
+void LoadRecordToBuffer(const CPatchRecord& record, CQelSystemObject* object, int part,
+                        int blockSet) {
   if (!object || !object->bufferObject) return;
   CQelBufferObject& buffers = *object->bufferObject;
   // Seen by the host's threads (state chunk) as one change.
   CQelBufferObject::CLock lock(buffers);
   size_t offset = 0;
   for (CQelStruct* block : GetPatchStructs(object, part, blockSet, false)) {
-    const bool complete = WalkLeaves(block, [&](CQelStruct* leaf, const std::vector<uint8_t>& data) {
-      if (record.size() - offset < data.size()) return false;
-      std::vector<uint8_t> bytes(record.begin() + static_cast<std::ptrdiff_t>(offset),
-                                 record.begin() + static_cast<std::ptrdiff_t>(offset + data.size()));
-      buffers.SetStructData(leaf, bytes);  // a refused leaf does not stop the copy
-      offset += data.size();
-      return true;
-    });
+    const bool complete =
+        WalkLeaves(block, [&](CQelStruct* leaf, const std::vector<uint8_t>& data) {
+          if (record.size() - offset < data.size()) return false;
+          std::vector<uint8_t> bytes(
+              record.begin() + static_cast<std::ptrdiff_t>(offset),
+              record.begin() + static_cast<std::ptrdiff_t>(offset + data.size()));
+          buffers.SetStructData(leaf, bytes);  // a refused leaf does not stop the copy
+          offset += data.size();
+          return true;
+        });
     if (!complete) return;
   }
 }
@@ -122,4 +126,12 @@ uint32_t GetUserPatchAddress(int slot, int patchIndex, int block) {
       {0x09000000u, 0x0A000000u, 0x0B000000u, 0x0C000000u},
   };
   return kBase[block - 1][slot] + (index << 18);
+}
+
+int CountStructValues(const CQelStruct* s) {
+  int count = 0;
+  if (const auto* children = s->GetChildStructs())
+    for (const CQelStruct* child : *children) count += CountStructValues(child);
+  if (const auto* values = s->GetValues()) count += static_cast<int>(values->size());
+  return count;
 }

@@ -41,11 +41,15 @@ void SetPatchName(CPatchRecord& record, const std::string& text, int part);
 // The blocks of a block set found through the instance's application accessor, in record order:
 // all seven, or only the three patch blocks when `withoutCommon` is set. A block that the
 // script does not define is left out.
-std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int part, int blockSet, bool withoutCommon);
+std::vector<CQelStruct*> GetPatchStructs(CQelSystemObject* object, int part, int blockSet,
+                                         bool withoutCommon);
+// The number of values in a struct and in all its child structs.
+int CountStructValues(const CQelStruct* s);
 
 // Copies the record into the block set's leaves (each as one edit through the buffer object),
 // stopping at the first leaf the remaining bytes cannot fill. The caller flushes.
-void LoadRecordToBuffer(const CPatchRecord& record, CQelSystemObject* object, int part, int blockSet);
+void LoadRecordToBuffer(const CPatchRecord& record, CQelSystemObject* object, int part,
+                        int blockSet);
 // Rebuilds the record from the block set's leaves.
 void StoreBufferToRecord(CQelSystemObject* object, CPatchRecord& record, int part, int blockSet);
 

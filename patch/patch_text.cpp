@@ -12,14 +12,6 @@
 
 namespace {
 
-int CountValues(const CQelStruct* s) {
-  int count = 0;
-  if (const auto* children = s->GetChildStructs())
-    for (const CQelStruct* child : *children) count += CountValues(child);
-  if (const auto* values = s->GetValues()) count += static_cast<int>(values->size());
-  return count;
-}
-
 // Fields end at a tab or a line feed; text after the last one is a field too.
 size_t CountFields(const std::string& text) {
   size_t count = 0;
@@ -41,20 +33,23 @@ std::string DropCarriageReturns(const std::string& text) {
 
 }  // namespace
 
-bool WritePatchText(const CPatchRecord& record, std::ostream& out, bool namesRow, CQelSystemObject* object,
-                    int part) {
+bool WritePatchText(const CPatchRecord& record, std::ostream& out, bool namesRow,
+                    CQelSystemObject* object, int part) {
   LoadRecordToBuffer(record, object, part, kBlockSetExchange);
   object->bufferObject->FlushChanges();
   std::ostringstream line;
-  for (CQelStruct* block : GetPatchStructs(object, part, kBlockSetExchange, false)) block->WriteText(line, namesRow);
+  for (CQelStruct* block : GetPatchStructs(object, part, kBlockSetExchange, false))
+    block->WriteText(line, namesRow);
   std::string text = line.str();
   if (!text.empty() && text.back() == '\t') text.pop_back();
   out << text << "\r\n";
   return true;
 }
 
-bool ReadPatchText(CPatchRecord& record, std::istream& in, bool namesRow, CQelSystemObject* object, int part) {
-  for (CQelStruct* block : GetPatchStructs(object, part, kBlockSetExchange, false)) block->ReadText(in, namesRow);
+bool ReadPatchText(CPatchRecord& record, std::istream& in, bool namesRow, CQelSystemObject* object,
+                   int part) {
+  for (CQelStruct* block : GetPatchStructs(object, part, kBlockSetExchange, false))
+    block->ReadText(in, namesRow);
   StoreBufferToRecord(object, record, part, kBlockSetExchange);
   object->bufferObject->FlushChanges();
   return true;
@@ -84,9 +79,10 @@ bool CPatchBank::ReadText(const std::string& path, CQelSystemObject* object) {
   CQelBufferObject::CLock lock(*object->bufferObject);
   const std::vector<CQelStruct*> blocks = GetPatchStructs(object, 0, kBlockSetExchange, false);
   int perLine = 0;
-  for (const CQelStruct* block : blocks) perLine += CountValues(block);
+  for (const CQelStruct* block : blocks) perLine += CountStructValues(block);
   // A file that cannot fill the header and all 64 patches is refused before anything changes.
-  if (perLine == 0 || CountFields(text) < static_cast<size_t>(perLine) * (kPatchesPerBank + 1)) return false;
+  if (perLine == 0 || CountFields(text) < static_cast<size_t>(perLine) * (kPatchesPerBank + 1))
+    return false;
 
   std::istringstream in(text);
   std::vector<CPatchRecord> list(kPatchesPerBank, GetInitialPatch(0));

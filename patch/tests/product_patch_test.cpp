@@ -2,35 +2,9 @@
 // bank files and the hardware expect it, and banks round-trip through bank files and patch lists.
 #include <gtest/gtest.h>
 
-#include "patch_fixture.h"
+#include "product_fixture.h"
 
-class ProductPatchTest : public EditTest {
- protected:
-  void SetUp() override {
-    EditTest::SetUp();
-    ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml")) << TakeMonitor();
-    CQelBufferObject* b = Open();
-    ASSERT_NE(b, nullptr) << TakeMonitor();
-    CBufferAccessorA* accessor = CBufferAccessorA::Create();
-    accessor->Bind(b);
-    b->SetBufferAccessor(accessor);
-    instance = objects.back();
-    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
-    InitialPatchTable().assign(1, initial);
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/patch/product";
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, false));
-  }
-  void TearDown() override {
-    InitialPatchTable().assign(1, CPatchRecord());
-    EditTest::TearDown();
-  }
-  CQelValue* Find(const std::string& name) { return Value(instance->bufferObject, name); }
-
-  CQelSystemObject* instance = nullptr;
-  CPatchRecord initial;
-  std::string folder;
-};
+using ProductPatchTest = ProductTest;
 
 TEST_F(ProductPatchTest, RecordsBanksAndPatchListsRoundTrip) {
   ASSERT_GE(initial.size(), static_cast<size_t>(kPatchNameEnd));
