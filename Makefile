@@ -58,10 +58,13 @@ test-tsan: tsan
 
 # One persistent wineserver and one X server for the whole Windows run. One wine
 # start brings the services up first: test binaries that start them together can hang.
+# A new prefix is made inside the X server too: a desktop process started without a
+# display (wineboot outside it, or an earlier step) would make every top-level window
+# fail, so the run waits for any earlier wine session to end.
 test-windows: windows
-	@test -f $(WINEPREFIX)/system.reg || wineboot -i >/dev/null 2>&1 || true
 	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-	  'wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
+	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
+	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
 test: test-native test-tsan test-windows
 	@echo "All native, ThreadSanitizer and wine tests passed."
