@@ -116,6 +116,11 @@ class CFileDialogB : public IFileDialogA {
                    const std::vector<std::string>& extensions, std::string& path) override;
   int32_t SaveFile(const std::string& initialPath, const std::string& title,
                    const std::vector<std::string>& extensions, std::string& path) override;
+
+  static bool BuildFilterList(const std::vector<std::string>* extensions,
+                              CFileFilterList& filters) {
+    return BuildFileFilterList(extensions, filters);
+  }
 };
 
 }  // namespace UL

@@ -90,6 +90,29 @@ TEST_F(FileDialogWindowTest, SaveAddsTheDefaultExtensionOnce) {
   EXPECT_EQ(path, kFolder + "/NewBank.abc");
 }
 
+TEST_F(FileDialogWindowTest, SavingOverAFileAsksFirst) {
+  // The save dialog first, then the shell's own question on top of it.
+  bool asked = false;
+  HWND saveDialog = nullptr;
+  ULTest::CDialogAnswerer answer([&](HWND dialog) {
+    if (!saveDialog) {
+      saveDialog = dialog;
+      ULTest::PressDialogButton(dialog, IDOK);
+      return false;
+    }
+    if (dialog == saveDialog) return false;  // the question is not up yet
+    asked = true;
+    ULTest::PressDialogButton(dialog, IDYES);
+    return true;
+  });
+  std::string path;
+  ASSERT_EQ(
+      UL::IFileDialogA::GetInstance().SaveFile(kFolder + "/Bank1.abc", "Save bank", {".abc"}, path),
+      0);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(path, kFolder + "/Bank1.abc");
+}
+
 TEST_F(FileDialogWindowTest, SeveralFilesComeBackAsFullPaths) {
   std::vector<std::string> paths;
   auto answer = Answer(IDOK);
