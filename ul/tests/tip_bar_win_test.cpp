@@ -1,0 +1,195 @@
+// The tip bar's window under a real window system: it follows the model on its timer without
+// taking the activation.
+#include "ul/tip_bar_win.h"
+
+#include <gtest/gtest.h>
+
+#include "gui_harness.h"
+#include "toolkit/version_info.h"
+
+namespace {
+
+// Counts the timer's ticks.
+class CCountingTipBar : public UL::CTipBar {
+ public:
+  void OnTimer(const GT::CTimerInfo& info) override {
+    ++ticks;
+    UL::CTipBar::OnTimer(info);
+  }
+  int ticks = 0;
+};
+
+GT::CSize TextExtent(const std::string& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return GT::CSize(size.cx, size.cy);
+}
+
+RECT WindowRect(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+class TipBarWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GT::CApplication::GetInstance().mainWindow = main.Get();
+    SetForegroundWindow(main);
+    SetActiveWindow(main);
+    ASSERT_TRUE(ULTest::PumpUntil([&] { return GetActiveWindow() == main.Get(); }));
+  }
+  void TearDown() override { GT::CApplication::GetInstance().mainWindow = nullptr; }
+
+  // Shows the tip bar and answers the number of ticks it took.
+  int ShowAndCount(CCountingTipBar& tip) {
+    tip.ticks = 0;
+    tip.SetVisible(true);
+    EXPECT_TRUE(ULTest::PumpUntil([&] { return IsWindowVisible(tip.GetHwnd()) != FALSE; }));
+    return tip.ticks;
+  }
+
+  ULTest::CTestWindow main{"main", {50, 50, 450, 350}};
+};
+
+TEST_F(TipBarWindowTest, AppearsWithinTwoTicksWithoutTakingTheActivation) {
+  CCountingTipBar tip;
+  ASSERT_TRUE(tip.Open());
+  HWND window = tip.GetHwnd();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(tip.Open());  // once only
+  EXPECT_EQ(tip.GetHwnd(), window);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(GetWindow(window, GW_OWNER), main.Get());
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_POPUP | WS_BORDER | WS_CAPTION),
+            static_cast<LONG>(WS_POPUP | WS_BORDER));
+
+  const std::string text = "Cutoff 12.5 kHz";
+  tip.SetTextAt(text, GT::CPoint(200, 150));
+  EXPECT_LE(ShowAndCount(tip), 2);
+  EXPECT_EQ(GetActiveWindow(), main.Get());
+  EXPECT_EQ(GetForegroundWindow(), main.Get());
+  EXPECT_NE(GetFocus(), window);
+
+  // The text's extent plus one pixel, plus the margins of 2.
+  const GT::CSize extent = TextExtent(text);
+  const RECT r = WindowRect(window);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 150);
+  EXPECT_EQ(r.right - r.left, extent.cx + 1 + 4);
+  EXPECT_EQ(r.bottom - r.top, extent.cy + 4);
+
+  // The tooltip colour with dark text on it.
+  const ULTest::CPixels pixels = ULTest::CaptureClient(window);
+  const COLORREF info = GetSysColor(COLOR_INFOBK);
+  const uint32_t background = (GetRValue(info) << 16) | (GetGValue(info) << 8) | GetBValue(info);
+  ASSERT_GT(pixels.width, 0);
+  EXPECT_EQ(pixels.At(0, 0), background);
+  EXPECT_EQ(pixels.At(pixels.width - 1, pixels.height - 1), background);
+  EXPECT_GT(pixels.Count(0x000000), 10);
+  EXPECT_GT(pixels.Count(background), pixels.width * pixels.height / 2);
+
+  tip.ticks = 0;
+  tip.SetVisible(false);
+  EXPECT_TRUE(ULTest::PumpUntil([&] { return !IsWindowVisible(window); }));
+  EXPECT_LE(tip.ticks, 2);
+  EXPECT_EQ(GetActiveWindow(), main.Get());
+  EXPECT_TRUE(tip.Close());
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(TipBarWindowTest, CornersAndChangesMadeWhileHidden) {
+  CCountingTipBar tip;
+  ASSERT_TRUE(tip.Open());
+  tip.SetLines({"first line", "2"});
+  tip.SetPosition(GT::CPoint(300, 260));
+  tip.SetAnchor(GT::CPoint(-10, -20), UL::kTipCornerBottomRight);
+  ShowAndCount(tip);
+  const GT::CSize first = TextExtent("first line");
+  RECT r = WindowRect(tip.GetHwnd());
+  EXPECT_EQ(r.right, 290);
+  EXPECT_EQ(r.bottom, 240);
+  EXPECT_EQ(r.right - r.left, first.cx + 1 + 4);
+  EXPECT_EQ(r.bottom - r.top, 2 * first.cy + 4);
+
+  // Changed while hidden: applied when shown again.
+  tip.SetVisible(false);
+  ASSERT_TRUE(ULTest::PumpUntil([&] { return !IsWindowVisible(tip.GetHwnd()); }));
+  tip.SetAnchor(GT::CPoint(0, 0), UL::kTipCornerTopLeft);
+  tip.SetMargins(GT::CRect(5, 6, 7, 8));
+  ULTest::PumpUntil([&] { return tip.ticks > 3; });
+  EXPECT_TRUE(tip.IsChanged());
+  ShowAndCount(tip);
+  EXPECT_FALSE(tip.IsChanged());
+  r = WindowRect(tip.GetHwnd());
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 260);
+  EXPECT_EQ(r.right - r.left, first.cx + 1 + 12);
+  EXPECT_EQ(r.bottom - r.top, 2 * first.cy + 14);
+}
+
+TEST_F(TipBarWindowTest, AClickNeitherActivatesNorReachesIt) {
+  CCountingTipBar tip;
+  ASSERT_TRUE(tip.Open());
+  tip.SetTextAt("click me", GT::CPoint(500, 500));
+  ShowAndCount(tip);
+  HWND window = tip.GetHwnd();
+  EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main.Get()),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATEANDEAT);
+  const RECT r = WindowRect(window);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof clicks[0]);
+  const int before = tip.ticks;
+  ULTest::PumpUntil([&] { return tip.ticks >= before + 2; });
+  EXPECT_EQ(GetActiveWindow(), main.Get());
+  EXPECT_EQ(GetForegroundWindow(), main.Get());
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(TipBarWindowTest, CloseStopsTheTimerAndTheModelSurvives) {
+  CCountingTipBar tip;
+  EXPECT_TRUE(tip.Close());  // never opened: nothing to do
+  EXPECT_FALSE(tip.GetHwnd());
+  ASSERT_TRUE(tip.Open());
+  tip.SetTextAt("kept", GT::CPoint(100, 100));
+  ShowAndCount(tip);
+  EXPECT_TRUE(GT::CTimer::GetInstance().IsRunning(&tip));
+  EXPECT_TRUE(tip.Close());
+  EXPECT_FALSE(GT::CTimer::GetInstance().IsRunning(&tip));
+  EXPECT_FALSE(tip.GetHwnd());
+
+  // Open again: the model is still there and shows at once, laid out in the new window.
+  ASSERT_TRUE(tip.Open());
+  EXPECT_TRUE(tip.IsVisible());
+  EXPECT_EQ(tip.GetTable(), (UL::CTipTable{{"kept"}}));
+  EXPECT_TRUE(ULTest::PumpUntil([&] { return IsWindowVisible(tip.GetHwnd()) != FALSE; }));
+  const RECT r = WindowRect(tip.GetHwnd());
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right - r.left, TextExtent("kept").cx + 5);
+
+  // A window destroyed by other means takes its timer with it.
+  DestroyWindow(tip.GetHwnd());
+  EXPECT_FALSE(GT::CTimer::GetInstance().IsRunning(&tip));
+  EXPECT_TRUE(tip.Open());
+  EXPECT_TRUE(GT::CTimer::GetInstance().IsRunning(&tip));
+}
+
+TEST_F(TipBarWindowTest, TheProcessTipBarIsOneWindow) {
+  UL::ITipBar& tip = UL::ITipBar::GetInstance();
+  EXPECT_EQ(&tip, &UL::ITipBar::GetInstance());
+  ASSERT_TRUE(tip.Open());
+  auto& window = dynamic_cast<UL::CTipBar&>(tip);
+  EXPECT_TRUE(IsWindow(window.GetHwnd()));
+  EXPECT_TRUE(tip.Close());
+}
+
+}  // namespace
