@@ -82,4 +82,11 @@ void ResamplePixels(const uint32_t* source, const GT::CSize& sourceSize, int32_t
   }
 }
 
+void PremultiplyPixels(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    const unsigned alpha = pixels[3];
+    for (int c = 0; c < 3; ++c) pixels[c] = static_cast<uint8_t>(pixels[c] * alpha / 255);
+  }
+}
+
 }  // namespace UL
