@@ -96,8 +96,30 @@ TEST(StatePicture, StatesAreCutFromTheStripWithTheirMasks) {
     EXPECT_EQ(calls[0].dest, GT::CPoint(5, 7));
     EXPECT_EQ(calls[0].size, c.stateSize);
     EXPECT_EQ(calls[0].image, c.image);
-    if (c.mask) EXPECT_EQ(calls[0].mask, c.maskOffset);
+    if (c.mask) {
+      EXPECT_EQ(calls[0].mask, c.maskOffset);
+    }
   }
+}
+
+TEST(PremultiplyPixels, ColoursScaleByAlphaAndAlphaStays) {
+  // Blue, green, red, alpha.
+  // clang-format off
+  std::vector<uint8_t> pixels = {
+      200, 100, 50, 128,
+      200, 100, 50, 0,
+      200, 100, 50, 255,
+      255, 255, 255, 1,
+  };
+  UL::PremultiplyPixels(pixels.data(), 4);
+  const std::vector<uint8_t> expected = {
+      100, 50, 25, 128,
+      0, 0, 0, 0,
+      200, 100, 50, 255,
+      1, 1, 1, 1,
+  };
+  // clang-format on
+  EXPECT_EQ(pixels, expected);
 }
 
 TEST(FitSizeToAspect, KeepsTheAspectInsideTheTarget) {
@@ -234,6 +256,29 @@ TEST(ShortenText, KeepsTheLongestHeadThatFitsWithTheEllipsis) {
   for (const Case& c : cases)
     EXPECT_EQ(UL::ShortenText(c.text, c.available, 9, measure, single), c.shortened)
         << c.text << " " << c.available;
+}
+
+TEST(ShortenText, ChoosesAsTheLongestFittingHeadForAnyWidth) {
+  // Characters of different widths: the head chosen must be the longest one that fits.
+  const std::string text = "iWmi.lWWxi";
+  const auto width = [](char c) { return c == 'W' || c == 'm' ? 13 : c == 'x' ? 8 : 3; };
+  const UL::TextMeasurer measure = [&](std::string_view s) {
+    int32_t sum = 0;
+    for (char c : s) sum += width(c);
+    return sum;
+  };
+  const UL::LeadBytePredicate single = [](uint8_t) { return false; };
+  for (int32_t available = -5; available < 90; ++available) {
+    size_t longest = 1;
+    for (size_t n = text.size(); n >= 1; --n) {
+      if (measure(std::string_view(text.data(), n)) + 7 < available) {
+        longest = n;
+        break;
+      }
+    }
+    EXPECT_EQ(UL::ShortenText(text, available, 7, measure, single), text.substr(0, longest) + "...")
+        << available;
+  }
 }
 
 TEST(ShortenText, NeverSplitsADoubleByteCharacter) {
