@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,21 @@ TEST_F(PopupEditTest, GrowsWithItsTextAndShrinksBack) {
   EXPECT_EQ(emptied.left, 150);
   EXPECT_EQ(emptied.right - emptied.left, 100);
   EXPECT_EQ(out, "");
+}
+
+TEST_F(PopupEditTest, AnOwnerClosedMeanwhileCancels) {
+  // The edit goes with its owner; the run must end rather than wait for keys forever.
+  auto closing = std::make_unique<ULTest::CTestWindow>("closing", RECT{100, 450, 300, 550});
+  std::string out = "unchanged";
+  CTimerScript script({Type("abc"), [&] {
+                         DestroyWindow(*closing);
+                         return true;
+                       }});
+  EXPECT_FALSE(UL::IPopupEdit::GetInstance().Popup(GT::CRect(120, 470, 200, 490), "in", out, 0, -1,
+                                                   nullptr, true, *closing, false));
+  EXPECT_FALSE(script.TimedOut());
+  EXPECT_EQ(out, "unchanged");
+  EXPECT_FALSE(UL::CMouseHookRegistry::GetInstance().IsHooked());
 }
 
 TEST_F(PopupEditTest, AnEditThatCannotBeMadeAnswersAtOnce) {
