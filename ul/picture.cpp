@@ -51,6 +51,8 @@ GT::CSize FitSizeToAspect(const GT::CSize& size, const GT::CSize& target) {
 void ResamplePixels(const uint32_t* source, const GT::CSize& sourceSize, int32_t sourceRowLength,
                     uint32_t* dest, const GT::CSize& destSize, int32_t destRowLength) {
   if (!source || !dest || destSize.cx > kMaxResampleWidth) return;
+  if (destSize.cx <= 0 || destSize.cy <= 0)
+    return;  // nothing to fill; the scales would not be finite
   const double sx = static_cast<double>(sourceSize.cx) / destSize.cx;
   const double sy = static_cast<double>(sourceSize.cy) / destSize.cy;
   if (!(sx > 0.0) || !(sy > 0.0)) return;

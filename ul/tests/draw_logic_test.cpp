@@ -163,6 +163,8 @@ TEST(ResamplePixels, RefusesWhatItCannotScale) {
   std::vector<uint32_t> dest(4, 7);
   UL::ResamplePixels(nullptr, {4, 4}, 4, dest.data(), {2, 2}, 2);
   UL::ResamplePixels(source.data(), {0, 4}, 4, dest.data(), {2, 2}, 2);
+  UL::ResamplePixels(source.data(), {4, 4}, 4, dest.data(), {0, 2}, 2);
+  UL::ResamplePixels(source.data(), {4, 4}, 4, dest.data(), {2, 0}, 2);
   EXPECT_EQ(dest, std::vector<uint32_t>(4, 7));
 }
 
