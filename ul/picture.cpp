@@ -51,6 +51,8 @@ GT::CSize FitSizeToAspect(const GT::CSize& size, const GT::CSize& target) {
 void ResamplePixels(const uint32_t* source, const GT::CSize& sourceSize, int32_t sourceRowLength,
                     uint32_t* dest, const GT::CSize& destSize, int32_t destRowLength) {
   if (!source || !dest || destSize.cx > kMaxResampleWidth) return;
+  if (destSize.cx <= 0 || destSize.cy <= 0)
+    return;  // nothing to fill; the scales would not be finite
   const double sx = static_cast<double>(sourceSize.cx) / destSize.cx;
   const double sy = static_cast<double>(sourceSize.cy) / destSize.cy;
   if (!(sx > 0.0) || !(sy > 0.0)) return;
@@ -79,6 +81,13 @@ void ResamplePixels(const uint32_t* source, const GT::CSize& sourceSize, int32_t
       const int32_t sourceColumn = xr + columns[i];
       if (sourceColumn >= 0 && sourceColumn < sourceSize.cx) to[i] = from[sourceColumn];
     }
+  }
+}
+
+void PremultiplyPixels(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    const unsigned alpha = pixels[3];
+    for (int c = 0; c < 3; ++c) pixels[c] = static_cast<uint8_t>(pixels[c] * alpha / 255);
   }
 }
 

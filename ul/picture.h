@@ -107,4 +107,8 @@ constexpr int32_t kMaxResampleWidth = 1200;
 void ResamplePixels(const uint32_t* source, const GT::CSize& sourceSize, int32_t sourceRowLength,
                     uint32_t* dest, const GT::CSize& destSize, int32_t destRowLength);
 
+// Blue, green and red become value * alpha / 255 (truncated); alpha stays. `count` pixels of
+// four bytes in the order blue, green, red, alpha.
+void PremultiplyPixels(uint8_t* pixels, size_t count);
+
 }  // namespace UL

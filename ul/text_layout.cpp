@@ -62,15 +62,21 @@ std::string ShortenText(const std::string& text, int32_t available, int32_t elli
     ends.push_back(i);
   }
   if (ends.empty()) return "...";
-  size_t chosen = ends.front();
-  for (size_t k = ends.size(); k-- > 0;) {
-    const std::string_view head(text.data(), ends[k]);
-    if (measure(head) + ellipsisWidth < available) {
-      chosen = ends[k];
-      break;
-    }
+  // A longer head is never narrower, so the longest head that fits is found by halving.
+  const auto fits = [&](size_t k) {
+    return measure(std::string_view(text.data(), ends[k])) + ellipsisWidth < available;
+  };
+  size_t low = 0;  // fits, or is the first character, which stays whatever its width
+  // `high` does not fit, or is past the end.
+  size_t high = ends.size();
+  while (high - low > 1) {
+    const size_t mid = low + (high - low) / 2;
+    if (fits(mid))
+      low = mid;
+    else
+      high = mid;
   }
-  return text.substr(0, chosen) + "...";
+  return text.substr(0, ends[low]) + "...";
 }
 
 }  // namespace UL

@@ -63,7 +63,8 @@ using TextMeasurer = std::function<int32_t(std::string_view)>;
 using LeadBytePredicate = std::function<bool(uint8_t)>;
 
 // The longest head of the text, cut between characters, whose extent plus the ellipsis width
-// is less than `available`, followed by "..."; the first character when none fits.
+// is less than `available`, followed by "..."; the first character when none fits. The
+// measurer is asked about a few heads only: a longer head must never measure narrower.
 std::string ShortenText(const std::string& text, int32_t available, int32_t ellipsisWidth,
                         const TextMeasurer& measure, const LeadBytePredicate& isLeadByte);
 
