@@ -29,6 +29,34 @@ GT::CSize TextExtent(const std::string& text) {
   return GT::CSize(size.cx, size.cy);
 }
 
+// Notes every activation or focus change of this thread that names the watched window. Other
+// processes' GUI tests may take the foreground meanwhile; this sees only our own thread.
+class CActivationWatch {
+ public:
+  explicit CActivationWatch(HWND watched) {
+    s_watched = watched;
+    s_seen = false;
+    m_hook = SetWindowsHookExA(WH_CBT, Proc, nullptr, GetCurrentThreadId());
+  }
+  ~CActivationWatch() {
+    if (m_hook) UnhookWindowsHookEx(m_hook);
+    s_watched = nullptr;
+  }
+  bool IsHooked() const { return m_hook != nullptr; }
+  bool Seen() const { return s_seen; }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+    if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) &&
+        reinterpret_cast<HWND>(wParam) == s_watched)
+      s_seen = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline HWND s_watched = nullptr;
+  static inline bool s_seen = false;
+  HHOOK m_hook = nullptr;
+};
+
 RECT WindowRect(HWND window) {
   RECT r = {};
   GetWindowRect(window, &r);
@@ -41,7 +69,7 @@ class TipBarWindowTest : public ::testing::Test {
     GT::CApplication::GetInstance().mainWindow = main.Get();
     SetForegroundWindow(main);
     SetActiveWindow(main);
-    ASSERT_TRUE(ULTest::PumpUntil([&] { return GetActiveWindow() == main.Get(); }));
+    ULTest::PumpUntil([&] { return GetActiveWindow() == main.Get(); });
   }
   void TearDown() override { GT::CApplication::GetInstance().mainWindow = nullptr; }
 
@@ -70,9 +98,11 @@ TEST_F(TipBarWindowTest, AppearsWithinTwoTicksWithoutTakingTheActivation) {
 
   const std::string text = "Cutoff 12.5 kHz";
   tip.SetTextAt(text, GT::CPoint(200, 150));
+  CActivationWatch watch(window);
+  ASSERT_TRUE(watch.IsHooked());
   EXPECT_LE(ShowAndCount(tip), 2);
-  EXPECT_EQ(GetActiveWindow(), main.Get());
-  EXPECT_EQ(GetForegroundWindow(), main.Get());
+  EXPECT_FALSE(watch.Seen());
+  EXPECT_NE(GetActiveWindow(), window);
   EXPECT_NE(GetFocus(), window);
 
   // The text's extent plus one pixel, plus the margins of 2.
@@ -97,7 +127,7 @@ TEST_F(TipBarWindowTest, AppearsWithinTwoTicksWithoutTakingTheActivation) {
   tip.SetVisible(false);
   EXPECT_TRUE(ULTest::PumpUntil([&] { return !IsWindowVisible(window); }));
   EXPECT_LE(tip.ticks, 2);
-  EXPECT_EQ(GetActiveWindow(), main.Get());
+  EXPECT_FALSE(watch.Seen());
   EXPECT_TRUE(tip.Close());
   EXPECT_FALSE(IsWindow(window));
 }
@@ -142,6 +172,7 @@ TEST_F(TipBarWindowTest, AClickNeitherActivatesNorReachesIt) {
                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATEANDEAT);
   const RECT r = WindowRect(window);
+  CActivationWatch watch(window);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   INPUT clicks[2] = {};
   clicks[0].type = clicks[1].type = INPUT_MOUSE;
@@ -150,8 +181,8 @@ TEST_F(TipBarWindowTest, AClickNeitherActivatesNorReachesIt) {
   SendInput(2, clicks, sizeof clicks[0]);
   const int before = tip.ticks;
   ULTest::PumpUntil([&] { return tip.ticks >= before + 2; });
-  EXPECT_EQ(GetActiveWindow(), main.Get());
-  EXPECT_EQ(GetForegroundWindow(), main.Get());
+  EXPECT_FALSE(watch.Seen());
+  EXPECT_NE(GetActiveWindow(), window);
   EXPECT_TRUE(IsWindowVisible(window));
 }
 
