@@ -216,6 +216,8 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   float mark = p[pw.mark];
   float pk = prev, ck = cPrev;
   float gate = 0.0f;  // the pulse's wrap gate
+  // The saw's sine at e = -1 and e = 1, NaN until first needed.
+  [[maybe_unused]] float sineAtEdge[2] = {NAN, NAN};
 #pragma GCC unroll 4
   for (int k = 1; k <= 4; ++k) {
     const float markK = 0.25f * static_cast<float>(k);
@@ -255,8 +257,16 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
     if constexpr (S == Shape::Saw) {
       const float t = TriangleWave((pk + 1.0f) * 0.5f);
       const float e = ClampUnit(((t * 256.0f) * p[408]) * p[463]);
-      const float th = e * p[461];
-      const float sn = SinePoly(th, p[491], p[492], p[493], p[494], p[495]);
+      // e is clipped to 1 or -1 at all but a few sub-steps around the
+      // triangle's turns: those two sines are worked out once a call.
+      float sn;
+      if (e == 1.0f || e == -1.0f) {
+        float& edge = e > 0.0f ? sineAtEdge[1] : sineAtEdge[0];
+        if (!(edge == edge)) edge = SinePoly(e * p[461], p[491], p[492], p[493], p[494], p[495]);
+        sn = edge;
+      } else {
+        sn = SinePoly(e * p[461], p[491], p[492], p[493], p[494], p[495]);
+      }
       const float m = (WrapPhase(pk + p[407]) + pk) * p[464];
       const float v = sn * m;
       u = (((v * v) * p[496]) + (v * p[497])) + p[498];
