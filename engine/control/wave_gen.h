@@ -91,8 +91,11 @@ class CWaveGen : public AWaveGen {
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
   // A pass asks one more thread to help for every kVoiceFramesPerThread frames
   // of voice work (frames times voices): a thread woken for less costs more in
-  // the hand-off than it saves, so short passes stay on the calling thread.
-  static constexpr int32_t kVoiceFramesPerThread = 4096;
+  // the hand-off than it saves, so short passes stay on the calling thread. A
+  // chord in 512-frame host blocks at the 96 kHz engine (8 x 1024) renders on
+  // the calling thread: a helper there took about a fifth more CPU time for
+  // the same work, while the pass needs only a small part of its block's time.
+  static constexpr int32_t kVoiceFramesPerThread = 8192;
   // How long a worker waits awake for the next pass before it sleeps, at most;
   // a worker whose wait ends empty halves its next one.
   static constexpr int32_t kWorkerSpinMicroseconds = 40;

@@ -116,33 +116,35 @@ inline void ShiftChains(Prog p, const ProgramWords& pw) {
   }
 }
 
-// Pair products of the decimator: P_k = S_k * h_k.
-inline void StageProducts(Prog p, const ProgramWords& pw, float prod[16]) {
-  const int a = pw.chainA, b = pw.chainB, c = pw.chainC, d = pw.chainD;
-  for (int g = 0; g < 4; ++g) {
-    const int k = 4 * g;
-    prod[k + 0] = (p[d + 7 - g] + p[a + g]) * p[pw.taps + k + 0];
-    prod[k + 1] = (p[c + 7 - g] + p[b + g]) * p[pw.taps + k + 1];
-    prod[k + 2] = (p[c + g] + p[b + 7 - g]) * p[pw.taps + k + 2];
-    prod[k + 3] = (p[d + g] + p[a + 7 - g]) * p[pw.taps + k + 3];
+// Pair product k of the decimator: the two chain words that share tap k,
+// P_k = S_k * h_k. Taken one at a time in the order the sum adds them.
+inline float StageProduct(Prog p, const ProgramWords& pw, int k) {
+  const int g = k / 4;
+  float pair;
+  switch (k % 4) {
+    case 0: pair = p[pw.chainD + 7 - g] + p[pw.chainA + g]; break;
+    case 1: pair = p[pw.chainC + 7 - g] + p[pw.chainB + g]; break;
+    case 2: pair = p[pw.chainC + g] + p[pw.chainB + 7 - g]; break;
+    default: pair = p[pw.chainD + g] + p[pw.chainA + 7 - g]; break;
   }
+  return pair * p[pw.taps + k];
 }
 
 template <Shape S>
 inline float StageOutput(Prog p, const ProgramWords& pw) {
-  float prod[16];
-  StageProducts(p, pw, prod);
   if constexpr (S == Shape::Saw) {
     const float h0 = p[pw.taps];
     float sum = (-(h0 * p[pw.chainA])) - (h0 * p[pw.chainD + 7]);
-    for (int k = 1; k < 16; ++k) sum = sum - prod[k];
+#pragma GCC unroll 16
+    for (int k = 1; k < 16; ++k) sum = sum - StageProduct(p, pw, k);
     // Words 489, 490: scale and feedback; 424 the sum, 425 its previous value.
     const float y = (sum * p[489]) + (p[490] * p[425]);
     p[424] = y;
     return y * p[pw.gain];
   } else {
-    float sum = prod[1] + prod[0];
-    for (int k = 2; k < 16; ++k) sum = sum + prod[k];
+    float sum = StageProduct(p, pw, 1) + StageProduct(p, pw, 0);
+#pragma GCC unroll 16
+    for (int k = 2; k < 16; ++k) sum = sum + StageProduct(p, pw, k);
     if constexpr (S == Shape::Sine) {
       return (sum * p[pw.gain]) + p[810];
     } else {
@@ -216,6 +218,8 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
   float mark = p[pw.mark];
   float pk = prev, ck = cPrev;
   float gate = 0.0f;  // the pulse's wrap gate
+  // The saw's sine at e = -1 and e = 1, NaN until first needed.
+  [[maybe_unused]] float sineAtEdge[2] = {NAN, NAN};
 #pragma GCC unroll 4
   for (int k = 1; k <= 4; ++k) {
     const float markK = 0.25f * static_cast<float>(k);
@@ -255,8 +259,16 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
     if constexpr (S == Shape::Saw) {
       const float t = TriangleWave((pk + 1.0f) * 0.5f);
       const float e = ClampUnit(((t * 256.0f) * p[408]) * p[463]);
-      const float th = e * p[461];
-      const float sn = SinePoly(th, p[491], p[492], p[493], p[494], p[495]);
+      // e is clipped to 1 or -1 at all but a few sub-steps around the
+      // triangle's turns: those two sines are worked out once a call.
+      float sn;
+      if (e == 1.0f || e == -1.0f) {
+        float& edge = e > 0.0f ? sineAtEdge[1] : sineAtEdge[0];
+        if (!(edge == edge)) edge = SinePoly(e * p[461], p[491], p[492], p[493], p[494], p[495]);
+        sn = edge;
+      } else {
+        sn = SinePoly(e * p[461], p[491], p[492], p[493], p[494], p[495]);
+      }
       const float m = (WrapPhase(pk + p[407]) + pk) * p[464];
       const float v = sn * m;
       u = (((v * v) * p[496]) + (v * p[497])) + p[498];
