@@ -55,8 +55,10 @@ bool CQelControl::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) {
   bool result = CQelView::OnBuffersChanged(changed);
   const bool parentOpen = m_parent && m_parent->IsOpen();
   if (parentOpen != m_open) {
-    if (parentOpen) Open();
-    else Close();
+    if (parentOpen)
+      Open();
+    else
+      Close();
     result = true;
   }
   return result;

@@ -249,7 +249,8 @@ void CQelPanel::RequestOpen() {
 void CQelPanel::RequestClose() {
   CQelBufferObject* buffers = GetBufferObject();
   CQelValue* value = nullptr;
-  if (m_closeValueReference >= 0 && m_closeValueReference < static_cast<int32_t>(m_references.size()))
+  if (m_closeValueReference >= 0 &&
+      m_closeValueReference < static_cast<int32_t>(m_references.size()))
     value = GetValue(m_closeValueReference);
   if (!value || !buffers) {
     m_openCondition = "0";

@@ -143,8 +143,12 @@ class CQelNodePanel : public CQelPanel {
  public:
   void SetCapture(bool capture) override;
   CQelView* GetParent() const override { return m_parent; }
-  GT::CPoint ViewToScreen(const GT::CPoint& point) override { return m_parent->ViewToScreen(point); }
-  GT::CPoint ScreenToView(const GT::CPoint& point) override { return m_parent->ScreenToView(point); }
+  GT::CPoint ViewToScreen(const GT::CPoint& point) override {
+    return m_parent->ViewToScreen(point);
+  }
+  GT::CPoint ScreenToView(const GT::CPoint& point) override {
+    return m_parent->ScreenToView(point);
+  }
   bool Create(CQelSystemObject* object, CQelView* parent) override;
   void Invalidate(const GT::CRect& rect) override;
   int32_t GetPanelKind() const override { return 1; }

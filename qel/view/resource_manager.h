@@ -49,7 +49,9 @@ class CQelResourceManager : public IQelResourceDefinitionReceiver {
   // Empties the definition lists and deletes every resource.
   void Clear();
 
-  void AddBitmapDefinition(const CQelElementDefinition& d) override { bitmapDefinitions.push_back(d); }
+  void AddBitmapDefinition(const CQelElementDefinition& d) override {
+    bitmapDefinitions.push_back(d);
+  }
   void AddTextWriterDefinition(const CQelElementDefinition& d) override {
     textWriterDefinitions.push_back(d);
   }

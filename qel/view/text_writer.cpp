@@ -92,13 +92,14 @@ bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
 
 int32_t CQelTextWriter::GetCharacterState(unsigned char c, int32_t stateCount) {
   int32_t code = c;
-  if (code == 127) code = 126;
-  else if (code < 32 || code > 127) code = 32;
+  if (code == 127)
+    code = 126;
+  else if (code < 32 || code > 127)
+    code = 32;
   return std::min(code - 32, stateCount - 1);
 }
 
-void CQelTextWriter::DrawText(UL::ADrawInfo& draw, const GT::CRect& rect,
-                              const std::string& text) {
+void CQelTextWriter::DrawText(UL::ADrawInfo& draw, const GT::CRect& rect, const std::string& text) {
   if (m_bitmapFont) {
     DrawBitmapText(draw, rect, text);
   } else if (m_writer) {

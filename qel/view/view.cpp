@@ -203,8 +203,10 @@ GT::CRect CQelView::GetRectInParent() const {
 
 bool CQelView::SetOpen(bool open) {
   if (m_open == open) return false;
-  if (open) Open();
-  else Close();
+  if (open)
+    Open();
+  else
+    Close();
   return true;
 }
 
@@ -216,9 +218,13 @@ CQelViewObject* CQelView::GetViewObject() const {
   return m_object ? dynamic_cast<CQelViewObject*>(m_object->viewObject) : nullptr;
 }
 
-void CQelView::LoadInvertWheel() { g_invertWheel = GT::GetProfile().GetLong("View/InvertWheel", 0) != 0; }
+void CQelView::LoadInvertWheel() {
+  g_invertWheel = GT::GetProfile().GetLong("View/InvertWheel", 0) != 0;
+}
 
-void CQelView::SaveInvertWheel() { GT::GetProfile().SetLong("View/InvertWheel", g_invertWheel ? 1 : 0); }
+void CQelView::SaveInvertWheel() {
+  GT::GetProfile().SetLong("View/InvertWheel", g_invertWheel ? 1 : 0);
+}
 
 bool CQelView::GetInvertWheel() { return g_invertWheel; }
 

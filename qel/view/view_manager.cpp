@@ -107,7 +107,8 @@ bool CQelViewManager::ConvertPanel(const CQelElementDefinition& definition, CQel
       out.Printf("Unable to resolve macros %s.\n", definition.type.c_str());
       return false;
     }
-    std::unique_ptr<CQelControl> control = CQelControlFactory::GetInstance().CreateControl(element.type);
+    std::unique_ptr<CQelControl> control =
+        CQelControlFactory::GetInstance().CreateControl(element.type);
     if (!control) {
       out.Printf("Unable to create child control %s.\n", element.type.c_str());
       return false;

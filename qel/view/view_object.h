@@ -26,7 +26,7 @@ class CQelViewObject : public IQelViewObject {
   void Clear();
 
   std::vector<std::unique_ptr<CQelRootPanel>> rootPanels;
-  CQelView* focusedView = nullptr;     // not owned
+  CQelView* focusedView = nullptr;  // not owned
   CQelRootPanel* activePanel = nullptr;  // not owned
-  CQelView* captureView = nullptr;     // not owned
+  CQelView* captureView = nullptr;  // not owned
 };

@@ -57,7 +57,6 @@ TEST_F(PanelTest, ScriptBuildsWithoutErrorLines) {
   EXPECT_EQ(popup->GetValue(popup->GetCloseValueReference()), Value(o, "vm.vs.popup"));
 }
 
-
 TEST_F(PanelTest, PanelsOpenAndCloseOnTheirConditionsAndCloseRequests) {
   CProbeControl& inner = Control("popup.inner.a");
   main->RequestOpen();
@@ -115,9 +114,13 @@ TEST_F(PanelTest, DrawingPaintsBackgroundThenChildPanelsThenControls) {
   EXPECT_EQ(platform.loads, (std::vector<std::string>{"/scripts/font.bmp", "/scripts/back.bmp"}));
   main->Draw(draw);
   popup->Draw(draw);
-  const std::vector<std::string> expected = {
-      "state 0 at 0,0", "control main.upper.a", "control main.upper.b", "control main.top",
-      "fill 50,50,250,150 with 0,0,255,255", "control popup.inner.a", "control popup.inner.b"};
+  const std::vector<std::string> expected = {"state 0 at 0,0",
+                                             "control main.upper.a",
+                                             "control main.upper.b",
+                                             "control main.top",
+                                             "fill 50,50,250,150 with 0,0,255,255",
+                                             "control popup.inner.a",
+                                             "control popup.inner.b"};
   EXPECT_EQ(draw.log, expected);
 
   // A panel outside the area being painted draws nothing, children included.
@@ -145,7 +148,10 @@ TEST_F(PanelTest, MouseGoesToTheLastControlFirstAndStopsWhereTaken) {
       // main's own control, then the child panel's controls from the last; b takes it.
       {"over both", main, Mouse(0, 55, 30), true, {"top mouse 0 55,30", "b mouse 0 55,30"}},
       {"outside", main, Mouse(0, 500, 30), false, {}},
-      {"leave point", main, Mouse(3, -2147483647, -2147483647), true,
+      {"leave point",
+       main,
+       Mouse(3, -2147483647, -2147483647),
+       true,
        {"top mouse 3 -2147483647,-2147483647", "b mouse 3 -2147483647,-2147483647"}},
       // A modal panel swallows what nothing took; a click on a child panel leaves it open.
       {"modal on child", popup, Mouse(0, 70, 70), true, {"b mouse 0 70,70", "a mouse 0 70,70"}},
@@ -249,9 +255,7 @@ TEST_F(PanelTest, ValueChangesReachOnlyTheViewsBoundToThem) {
   CProbeControl& b = Control("main.upper.b");
   CProbeControl& top = Control("main.top");
   a.valueChanges = b.valueChanges = top.valueChanges = 0;  // opening refreshed them all
-  auto counts = [&] {
-    return std::vector<int>{a.valueChanges, b.valueChanges, top.valueChanges};
-  };
+  auto counts = [&] { return std::vector<int>{a.valueChanges, b.valueChanges, top.valueChanges}; };
   Set(o, "vm.vs.level[0]", 5);  // a's value, and b's while sel is 0
   EXPECT_EQ(counts(), (std::vector<int>{1, 1, 0}));
   Set(o, "vm.vs.level[1]", 5);

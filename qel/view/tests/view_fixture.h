@@ -149,7 +149,9 @@ class CProbeControl : public CQelControl {
     return Note("wheel " + std::to_string(static_cast<int>(wheel.steps)), 'w');
   }
   bool OnTick(const GT::CTimerInfo&) override { return Note("tick", 't'); }
-  bool OnKey(const UL::CKeyEvent& e) override { return Note("key " + std::to_string(e.keyCode), 'k'); }
+  bool OnKey(const UL::CKeyEvent& e) override {
+    return Note("key " + std::to_string(e.keyCode), 'k');
+  }
   void OnValueChanged() override { ++valueChanges; }
   void Invalidate(const GT::CRect& rect) override {
     ++invalidations;
