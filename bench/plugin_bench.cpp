@@ -119,7 +119,8 @@ void BM_PluginRender(benchmark::State& state) {
   const auto instanceCount = static_cast<int32_t>(state.range(1));
   const auto block = static_cast<int32_t>(state.range(2));
   const bool playing = state.range(3) != 0;
-  const std::vector<BlockEvents> blocks = CutIntoBlocks(playing ? DensePhrase() : std::vector<TimedEvent>{}, block);
+  const std::vector<BlockEvents> blocks =
+      CutIntoBlocks(playing ? DensePhrase() : std::vector<TimedEvent>{}, block);
   std::vector<std::unique_ptr<Instance>> instances;
   for (int32_t i = 0; i < instanceCount; ++i)
     instances.push_back(std::make_unique<Instance>(engineRate));

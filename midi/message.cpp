@@ -34,13 +34,19 @@ bool IsOrvaneMessage(const Bytes& bytes) { return GetMessageKind(bytes) == Messa
 int32_t GetShortMessageLength(unsigned char status) {
   if (status < 0xF0) {
     switch (status & 0xF0) {
-      case 0x80: case 0x90: case 0xA0: case 0xB0: case 0xE0: return 3;
-      case 0xC0: case 0xD0: return 2;
+      case 0x80:
+      case 0x90:
+      case 0xA0:
+      case 0xB0:
+      case 0xE0: return 3;
+      case 0xC0:
+      case 0xD0: return 2;
       default: return 1;
     }
   }
   switch (status) {
-    case 0xF1: case 0xF3: return 2;
+    case 0xF1:
+    case 0xF3: return 2;
     case 0xF2: return 3;
     default: return 1;
   }
@@ -152,9 +158,7 @@ void CLongMessage::SetData(const Bytes& data) {
   back() = 0xF7;
 }
 
-Bytes CLongMessage::GetData() const {
-  return size() < 3 ? Bytes() : Bytes(begin() + 2, end() - 1);
-}
+Bytes CLongMessage::GetData() const { return size() < 3 ? Bytes() : Bytes(begin() + 2, end() - 1); }
 
 int32_t CLongMessage::GetDataSize() const {
   return size() < 3 ? 0 : static_cast<int32_t>(size() - 3);
@@ -305,7 +309,8 @@ void COrvaneMessage::Dump(GT::ITextOut& out) const {
     AppendHex(text, (*this)[static_cast<size_t>(address.offset + i)]);
   text += '\n';
   // The data lines up under the column header by the low nibble of the address.
-  int32_t k = address.length > 0 ? At(static_cast<size_t>(address.offset + address.length - 1)) & 0x0F : 0;
+  int32_t k =
+      address.length > 0 ? At(static_cast<size_t>(address.offset + address.length - 1)) & 0x0F : 0;
   text.append(static_cast<size_t>(3 * k), ' ');
   for (int32_t i = 0; i < data.length; ++i) {
     AppendHex(text, (*this)[static_cast<size_t>(data.offset + i)]);

@@ -38,7 +38,8 @@ class CShortMessage : public CMessage {
   // Taken unchanged, without a length check.
   explicit CShortMessage(const Bytes& bytes) : CMessage(bytes) {}
   CShortMessage(unsigned char status, unsigned char data1, unsigned char data2);
-  CShortMessage(unsigned char kind, unsigned char channel, unsigned char data1, unsigned char data2);
+  CShortMessage(unsigned char kind, unsigned char channel, unsigned char data1,
+                unsigned char data2);
   // status | data1 << 8 | data2 << 16, as the system's MIDI calls pass it.
   explicit CShortMessage(uint32_t packed);
 
@@ -110,7 +111,12 @@ class CLongMessage : public CMessage {
 };
 
 enum class COrvaneMessageField : int32_t {
-  DeviceId = 0, ModelId = 1, Command = 2, Address = 3, Data = 4, Checksum = 5,
+  DeviceId = 0,
+  ModelId = 1,
+  Command = 2,
+  Address = 3,
+  Data = 4,
+  Checksum = 5,
 };
 
 // The maker's exclusive message: F0, manufacturer, device id, model id, command, address, data,
@@ -130,7 +136,9 @@ class COrvaneMessage : public CLongMessage {
   void SetData(const Bytes& data) override { SetField(COrvaneMessageField::Data, data); }
   Bytes GetData() const override { return GetField(COrvaneMessageField::Data); }
   int32_t GetDataSize() const override { return FieldOf(COrvaneMessageField::Data).length; }
-  void SetDeviceId(unsigned char id) override { SetField(COrvaneMessageField::DeviceId, Bytes{id}); }
+  void SetDeviceId(unsigned char id) override {
+    SetField(COrvaneMessageField::DeviceId, Bytes{id});
+  }
   unsigned char GetDeviceId() const override;
 
   // Values of 80h and above are ignored.

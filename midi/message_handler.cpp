@@ -13,25 +13,33 @@ bool CMonitor::Print(const Bytes& bytes, const std::string& header) {
   switch (GetMessageKind(bytes)) {
     case MessageKind::Short: {
       CShortMessage message(0x80, 0, 0);
-      if (message.Assign(bytes)) message.Dump(*m_out);
-      else broken("broken short message.\n");
+      if (message.Assign(bytes))
+        message.Dump(*m_out);
+      else
+        broken("broken short message.\n");
       break;
     }
     case MessageKind::Long: {
       CLongMessage message;
-      if (message.Assign(bytes)) message.Dump(*m_out);
-      else broken("broken long message.\n");
+      if (message.Assign(bytes))
+        message.Dump(*m_out);
+      else
+        broken("broken long message.\n");
       break;
     }
     case MessageKind::Orvane: {
       COrvaneMessage message;
-      if (message.Parse(bytes, m_addressSize)) message.Dump(*m_out);
-      else broken("broken Orvane message.\n");
+      if (message.Parse(bytes, m_addressSize))
+        message.Dump(*m_out);
+      else
+        broken("broken Orvane message.\n");
       break;
     }
     case MessageKind::None:
-      if (bytes.empty()) m_out->Write("empty message.\n");
-      else broken("broken message.\n");
+      if (bytes.empty())
+        m_out->Write("empty message.\n");
+      else
+        broken("broken message.\n");
       break;
   }
   return true;

@@ -34,7 +34,8 @@ namespace {
 // Resolves a bound struct: a root struct or a MIDI struct of the owner's buffer object.
 CQelRootStruct* FindRoot(CQelSystemObject* owner, const std::string& name) {
   CQelStruct* found = nullptr;
-  if (!owner || !owner->bufferObject || !owner->bufferObject->FindStruct(name, found)) return nullptr;
+  if (!owner || !owner->bufferObject || !owner->bufferObject->FindStruct(name, found))
+    return nullptr;
   return dynamic_cast<CQelRootStruct*>(found);
 }
 
@@ -45,13 +46,15 @@ CQelMidiStruct* FindMidiStruct(CQelSystemObject* owner, const std::string& name)
 // Both port kinds report a name the tree lacks in the same words.
 CQelRootStruct* FindRootOrReport(CQelSystemObject* owner, const std::string& name) {
   CQelRootStruct* root = FindRoot(owner, name);
-  if (!root) GetMonitorTextOut().Printf("Unable to convert root struct name %s to struct.\n", name.c_str());
+  if (!root)
+    GetMonitorTextOut().Printf("Unable to convert root struct name %s to struct.\n", name.c_str());
   return root;
 }
 
 CQelMidiStruct* FindMidiStructOrReport(CQelSystemObject* owner, const std::string& name) {
   CQelMidiStruct* midi = FindMidiStruct(owner, name);
-  if (!midi) GetMonitorTextOut().Printf("Unable to convert MIDI struct name %s to struct.\n", name.c_str());
+  if (!midi)
+    GetMonitorTextOut().Printf("Unable to convert MIDI struct name %s to struct.\n", name.c_str());
   return midi;
 }
 
@@ -146,7 +149,8 @@ void CQelMidi::SendDataSet(CQelAddress address, const ML::Bytes& data) {
 }
 
 void CQelMidi::SendDataRequest(CQelAddress address, CQelAddress size) {
-  HandleBytes(Compose(ML::COrvaneMessage::GetRequestCommand(), address, size.Pack7Bit(m_addressSize)));
+  HandleBytes(
+      Compose(ML::COrvaneMessage::GetRequestCommand(), address, size.Pack7Bit(m_addressSize)));
 }
 
 // CQelMidiIn

@@ -42,7 +42,8 @@ GT::IProfile& CQelMidiSetup::Profile() const { return m_profile ? *m_profile : G
 
 std::string CQelMidiSetup::StripDisabledSuffix(const std::string& name) {
   if (name.size() >= kDisabledSuffix.size() &&
-      name.compare(name.size() - kDisabledSuffix.size(), kDisabledSuffix.size(), kDisabledSuffix) == 0)
+      name.compare(name.size() - kDisabledSuffix.size(), kDisabledSuffix.size(), kDisabledSuffix) ==
+          0)
     return name.substr(0, name.size() - kDisabledSuffix.size());
   return name;
 }

@@ -252,8 +252,7 @@ bool CQelMidiStruct::ReceiveChannelMessage(const ML::CShortMessage& message) {
         }
         if (data1 < 64) changed.push_back(&channel.pairs[data1 & 0x1F]);
         return;
-      default:
-        return;
+      default: return;
     }
   };
   if (!object) {

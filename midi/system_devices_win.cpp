@@ -258,16 +258,13 @@ void CALLBACK CInDeviceX::MidiInProc(HMIDIIN, UINT message, DWORD_PTR instance,
   auto* device = reinterpret_cast<CInDeviceX*>(instance);
   if (!device) return;
   switch (message) {
-    case MIM_DATA:
-      device->StoreShortData(parameter1);
-      break;
+    case MIM_DATA: device->StoreShortData(parameter1); break;
     case MIM_LONGDATA:
     case MIM_LONGERROR:
       device->TakeReturnedHeader(message == MIM_LONGDATA);
       device->AddNextHeader();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -329,8 +326,10 @@ bool COutDeviceX::SendLongMessage(const Bytes& bytes) {
   // The driver still holds the buffer: take the message back and free the header only once
   // the driver has returned it.
   m_out.Reset();
-  if (WaitDone(*header)) m_out.UnprepareHeader(*header);
-  else m_abandoned.push_back(std::move(header));
+  if (WaitDone(*header))
+    m_out.UnprepareHeader(*header);
+  else
+    m_abandoned.push_back(std::move(header));
   return false;
 }
 
@@ -338,9 +337,10 @@ void COutDeviceX::ReleaseAbandoned() {
   // Called after a reset and the settling wait, when the driver has returned what it held.
   for (auto& header : m_abandoned)
     if (header->IsDone()) m_out.UnprepareHeader(*header);
-  m_abandoned.erase(std::remove_if(m_abandoned.begin(), m_abandoned.end(),
-                                   [](const std::unique_ptr<CMmMidiHdr>& h) { return h->IsDone(); }),
-                    m_abandoned.end());
+  m_abandoned.erase(
+      std::remove_if(m_abandoned.begin(), m_abandoned.end(),
+                     [](const std::unique_ptr<CMmMidiHdr>& h) { return h->IsDone(); }),
+      m_abandoned.end());
 }
 
 // The factory over these devices.

@@ -11,13 +11,15 @@
 namespace {
 
 const char* const kCurrentMagic = "QelBankFile00003";
-const std::vector<std::string> kAcceptedMagics = {"QelBankFile00001", "QelBankFile00002", kCurrentMagic};
+const std::vector<std::string> kAcceptedMagics = {"QelBankFile00001", "QelBankFile00002",
+                                                  kCurrentMagic};
 
 std::string ModelTag() { return CProductInfo::GetInstance().GetModelCode(); }
 
 int64_t BankFileSize(const std::vector<CPatchRecord>& list) {
   int64_t size = 16 + static_cast<int64_t>(ModelTag().size());
-  for (const CPatchRecord& record : list) size += kPatchNameLength + static_cast<int64_t>(record.size());
+  for (const CPatchRecord& record : list)
+    size += kPatchNameLength + static_cast<int64_t>(record.size());
   return size;
 }
 
@@ -26,7 +28,8 @@ int64_t BankFileSize(const std::vector<CPatchRecord>& list) {
 bool CPatchRecord::Read(std::istream& in, int part) {
   std::string name(kPatchNameLength, '\0');
   if (!in.read(name.data(), kPatchNameLength)) return false;
-  if (!empty() && !in.read(reinterpret_cast<char*>(data()), static_cast<std::streamsize>(size()))) return false;
+  if (!empty() && !in.read(reinterpret_cast<char*>(data()), static_cast<std::streamsize>(size())))
+    return false;
   SetPatchName(*this, name, part);
   return true;
 }
@@ -54,7 +57,8 @@ bool ReadBankMagic(std::istream& in, const std::vector<std::string>& accepted, s
 bool ReadModelTag(std::istream& in, const std::vector<std::string>& accepted) {
   for (const std::string& tag : accepted) {
     std::string bytes(tag.size(), '\0');
-    if (in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && bytes == tag) return true;
+    if (in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && bytes == tag)
+      return true;
     in.clear();
     in.seekg(-static_cast<std::streamoff>(in.gcount()), std::ios::cur);
     if (!in) return false;

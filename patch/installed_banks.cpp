@@ -37,8 +37,9 @@ bool ListFilesByExtension(const std::string& folder, const std::string& extensio
   return !files.empty();
 }
 
-bool CollectNewBanks(const std::string& folder, const std::string& prefix, const std::string& extension,
-                     std::vector<std::string>& files, std::vector<std::string>& installed) {
+bool CollectNewBanks(const std::string& folder, const std::string& prefix,
+                     const std::string& extension, std::vector<std::string>& files,
+                     std::vector<std::string>& installed) {
   std::vector<std::string> found;
   ListFilesByExtension(folder, extension, false, found);
   bool added = false;
@@ -52,7 +53,8 @@ bool CollectNewBanks(const std::string& folder, const std::string& prefix, const
   return added;
 }
 
-bool MakeUniqueName(const std::string& name, const std::vector<std::string>& names, std::string& unique) {
+bool MakeUniqueName(const std::string& name, const std::vector<std::string>& names,
+                    std::string& unique) {
   const auto taken = [&](const std::string& candidate) {
     return std::any_of(names.begin(), names.end(),
                        [&](const std::string& n) { return GT::CompareNoCase(n, candidate) == 0; });

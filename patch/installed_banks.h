@@ -15,10 +15,12 @@ bool ListFilesByExtension(const std::string& folder, const std::string& extensio
                           std::vector<std::string>& files);
 
 // Appends every file of the folder whose key (prefix + name) is not yet installed, and its key.
-bool CollectNewBanks(const std::string& folder, const std::string& prefix, const std::string& extension,
-                     std::vector<std::string>& files, std::vector<std::string>& installed);
+bool CollectNewBanks(const std::string& folder, const std::string& prefix,
+                     const std::string& extension, std::vector<std::string>& files,
+                     std::vector<std::string>& installed);
 
 // The name itself, or "name 1" to "name 999", whichever is first not among `names`. Bank names
 // become file names, and Windows file names ignore case, so the comparison does too. False (with
 // "name 1000" in `unique`) when all are taken.
-bool MakeUniqueName(const std::string& name, const std::vector<std::string>& names, std::string& unique);
+bool MakeUniqueName(const std::string& name, const std::vector<std::string>& names,
+                    std::string& unique);

@@ -41,7 +41,9 @@ class CPatchBank {
   CPatchBank();
 
   CPatchBankState& GetCurrentState() { return m_states[static_cast<size_t>(m_current)]; }
-  const CPatchBankState& GetCurrentState() const { return m_states[static_cast<size_t>(m_current)]; }
+  const CPatchBankState& GetCurrentState() const {
+    return m_states[static_cast<size_t>(m_current)];
+  }
   int32_t GetCurrentIndex() const { return m_current; }
   int32_t GetStateCount() const { return static_cast<int32_t>(m_states.size()); }
   CPatchBankState& GetState(int32_t index) { return m_states[static_cast<size_t>(index)]; }
@@ -77,6 +79,7 @@ bool ReadModelTag(std::istream& in, const std::vector<std::string>& accepted);
 
 // One line of a patch list through the instance's exchange blocks: the header (value names) or
 // the record's values. Both always succeed.
-bool WritePatchText(const CPatchRecord& record, std::ostream& out, bool namesRow, CQelSystemObject* object,
-                    int part);
-bool ReadPatchText(CPatchRecord& record, std::istream& in, bool namesRow, CQelSystemObject* object, int part);
+bool WritePatchText(const CPatchRecord& record, std::ostream& out, bool namesRow,
+                    CQelSystemObject* object, int part);
+bool ReadPatchText(CPatchRecord& record, std::istream& in, bool namesRow, CQelSystemObject* object,
+                   int part);

@@ -52,7 +52,8 @@ bool CPatchManager::Initialize(CQelSystemObject* object) {
   CPatchBank initialBank;
   if (initialBank.ReadFile(CQelEnvironment::GetInstance().scriptFolder + "/Initial.bin", object))
     for (int part = 0; part < kPartCount; ++part)
-      initial[static_cast<size_t>(part)] = initialBank.GetCurrentState().lists[static_cast<size_t>(part)].front();
+      initial[static_cast<size_t>(part)] =
+          initialBank.GetCurrentState().lists[static_cast<size_t>(part)].front();
   m_clipboard.assign(kPartCount, CPatchRecord());
   m_clipboard[0] = initial[0];
 
@@ -80,7 +81,8 @@ bool CPatchManager::Terminate(CQelSystemObject* object) {
   if (--m_referenceCount > 0) return true;
 
   CUiThreadTimer::GetInstance().RemoveHandler(this);
-  if (const CPatchBankState* current = GetBankPatches(-1, 0)) Profile().SetString(kBankNameKey, current->name);
+  if (const CPatchBankState* current = GetBankPatches(-1, 0))
+    Profile().SetString(kBankNameKey, current->name);
   SaveAllBanks();
   m_banks.clear();
   m_currentBank[0] = m_currentBank[1] = -1;
@@ -97,7 +99,9 @@ void CPatchManager::OnTimer(const GT::CTimerInfo&) {
 
 // ---- queries ----
 
-int32_t CPatchManager::GetCurrentBank(int list) const { return ValidList(list) ? m_currentBank[list] : -1; }
+int32_t CPatchManager::GetCurrentBank(int list) const {
+  return ValidList(list) ? m_currentBank[list] : -1;
+}
 
 int32_t CPatchManager::GetCurrentPatch(int part, int list) const {
   return part >= 0 && part < kPartCount && ValidList(list) ? m_currentPatch[part + list] : -1;
@@ -113,7 +117,9 @@ CPatchBank* CPatchManager::GetBank(int bank) {
   return bank >= 0 && bank < GetBankCount() ? &m_banks[static_cast<size_t>(bank)] : nullptr;
 }
 
-CPatchBank* CPatchManager::CurrentBank(int list) { return ValidList(list) ? GetBank(m_currentBank[list]) : nullptr; }
+CPatchBank* CPatchManager::CurrentBank(int list) {
+  return ValidList(list) ? GetBank(m_currentBank[list]) : nullptr;
+}
 
 const CPatchBankState* CPatchManager::GetBankPatches(int bank, int list) const {
   if (!ValidList(list)) return nullptr;
@@ -138,14 +144,18 @@ CPatchRecord& CPatchManager::GetClipboard(int part) {
 // ---- selection ----
 
 void CPatchManager::ReadSelectionFromBuffer(CQelSystemObject* object, int) {
-  const CBufferAccessorA* accessor = object ? GetApplicationAccessor(object->bufferObject) : nullptr;
+  const CBufferAccessorA* accessor =
+      object ? GetApplicationAccessor(object->bufferObject) : nullptr;
   if (!accessor || m_banks.empty()) return;
-  if (CQelValue* bank = accessor->GetBankId()) m_currentBank[0] = std::clamp<int32_t>(bank->GetNumber(), 0, GetBankCount() - 1);
-  if (CQelValue* patch = accessor->GetPatchId()) m_currentPatch[0] = std::clamp<int32_t>(patch->GetNumber(), 0, kPatchesPerBank - 1);
+  if (CQelValue* bank = accessor->GetBankId())
+    m_currentBank[0] = std::clamp<int32_t>(bank->GetNumber(), 0, GetBankCount() - 1);
+  if (CQelValue* patch = accessor->GetPatchId())
+    m_currentPatch[0] = std::clamp<int32_t>(patch->GetNumber(), 0, kPatchesPerBank - 1);
 }
 
 void CPatchManager::SelectBank(int bank, int list) {
-  if (ValidList(list) && !m_banks.empty()) m_currentBank[list] = std::clamp<int32_t>(bank, 0, GetBankCount() - 1);
+  if (ValidList(list) && !m_banks.empty())
+    m_currentBank[list] = std::clamp<int32_t>(bank, 0, GetBankCount() - 1);
 }
 
 void CPatchManager::SelectPatch(int part, int patch, int list) {
@@ -159,22 +169,28 @@ void CPatchManager::SetCurrentPatch(int part, int patch, int list) {
 
 // ---- editing ----
 
-void CPatchManager::LoadPatch(CQelSystemObject* object, int part, bool pushUndo, int patch, int blockSet) {
+void CPatchManager::LoadPatch(CQelSystemObject* object, int part, bool pushUndo, int patch,
+                              int blockSet) {
   CPatchBank* bank = CurrentBank(0);
   if (!object || !object->bufferObject || !bank) return;
   if (pushUndo) bank->PushUndoState(object);
-  if (const CPatchRecord* record = GetPatch(part, patch, 0)) LoadRecordToBuffer(*record, object, part, blockSet);
+  if (const CPatchRecord* record = GetPatch(part, patch, 0))
+    LoadRecordToBuffer(*record, object, part, blockSet);
   if (const CBufferAccessorA* accessor = GetApplicationAccessor(object->bufferObject)) {
-    if (CQelValue* value = accessor->GetBankId()) object->bufferObject->SetValueNumber(value, m_currentBank[0], true);
-    if (CQelValue* value = accessor->GetPatchId()) object->bufferObject->SetValueNumber(value, m_currentPatch[0], true);
+    if (CQelValue* value = accessor->GetBankId())
+      object->bufferObject->SetValueNumber(value, m_currentBank[0], true);
+    if (CQelValue* value = accessor->GetPatchId())
+      object->bufferObject->SetValueNumber(value, m_currentPatch[0], true);
   }
 }
 
-void CPatchManager::StorePatch(CQelSystemObject* object, int part, bool pushUndo, int blockSet, int patch) {
+void CPatchManager::StorePatch(CQelSystemObject* object, int part, bool pushUndo, int blockSet,
+                               int patch) {
   CPatchBank* bank = CurrentBank(0);
   if (!object || !bank) return;
   if (pushUndo) bank->PushUndoState(nullptr);
-  if (CPatchRecord* record = GetPatch(part, patch, 0)) StoreBufferToRecord(object, *record, part, blockSet);
+  if (CPatchRecord* record = GetPatch(part, patch, 0))
+    StoreBufferToRecord(object, *record, part, blockSet);
 }
 
 void CPatchManager::Undo(int list) {
@@ -242,20 +258,28 @@ void CPatchManager::PushUndoStateOfList(int list) {
 std::vector<CPatchMenuItem> CPatchManager::BuildBankMenu(int list) const {
   std::vector<CPatchMenuItem> items;
   for (size_t i = 0; i < m_banks.size(); ++i)
-    items.push_back({m_banks[i].GetCurrentState().name, ValidList(list) && m_currentBank[list] == static_cast<int32_t>(i), {}});
+    items.push_back({m_banks[i].GetCurrentState().name,
+                     ValidList(list) && m_currentBank[list] == static_cast<int32_t>(i),
+                     {}});
   return items;
 }
 
-std::vector<CPatchMenuItem> CPatchManager::BuildPatchMenu(int part, std::vector<int>& marked) const {
+std::vector<CPatchMenuItem> CPatchManager::BuildPatchMenu(int part,
+                                                          std::vector<int>& marked) const {
   std::vector<CPatchMenuItem> menus;
   if (part < 0 || part >= kPartCount) return menus;
   constexpr int kHalf = kPatchesPerBank / 2;
   for (const CPatchBank& bank : m_banks) {
-    const std::vector<CPatchRecord>& records = bank.GetCurrentState().lists[static_cast<size_t>(part)];
+    const std::vector<CPatchRecord>& records =
+        bank.GetCurrentState().lists[static_cast<size_t>(part)];
     for (int half = 0; half < 2; ++half) {
       CPatchMenuItem menu{half == 0 ? bank.GetCurrentState().name : " ", false, {}};
-      for (int i = half * kHalf; i < (half + 1) * kHalf && i < static_cast<int>(records.size()); ++i)
-        menu.items.push_back({FormatPatchNumber(i, ": ") + GetPatchName(records[static_cast<size_t>(i)], part), false, {}});
+      for (int i = half * kHalf; i < (half + 1) * kHalf && i < static_cast<int>(records.size());
+           ++i)
+        menu.items.push_back(
+            {FormatPatchNumber(i, ": ") + GetPatchName(records[static_cast<size_t>(i)], part),
+             false,
+             {}});
       menus.push_back(std::move(menu));
     }
   }
@@ -288,7 +312,8 @@ void CPatchManager::SetBankNameControl(IPatchBankNameControl* control, int list)
 }
 
 void CPatchManager::ResetPatchControl(int part) {
-  if (part >= 0 && part < kPartCount && m_patchControls[part]) m_patchControls[part]->ResetActiveValue();
+  if (part >= 0 && part < kPartCount && m_patchControls[part])
+    m_patchControls[part]->ResetActiveValue();
 }
 
 // ---- bank folders ----
@@ -346,8 +371,9 @@ bool CPatchManager::SaveAllBanks() {
       continue;
     }
     written.push_back(fileName);
-    const auto leftover = std::find_if(leftovers.begin(), leftovers.end(),
-                                       [&](const std::string& l) { return GT::CompareNoCase(l, fileName) == 0; });
+    const auto leftover =
+        std::find_if(leftovers.begin(), leftovers.end(),
+                     [&](const std::string& l) { return GT::CompareNoCase(l, fileName) == 0; });
     if (leftover != leftovers.end()) leftovers.erase(leftover);
   }
 

@@ -103,10 +103,12 @@ class CPatchManager : public GT::ITimerHandler {
 
   // The group import of the unit's parameter files: one new bank "Import" of default patches
   // (hardware_import.cpp).
-  bool ImportPatchFiles(CQelSystemObject* object, const std::vector<std::string>& paths, bool& bankAdded);
+  bool ImportPatchFiles(CQelSystemObject* object, const std::vector<std::string>& paths,
+                        bool& bankAdded);
   // Maintenance: each converter appends a converted copy of the main list's current bank and
   // makes it current; the dump writes that bank as include files (patch_converters.cpp).
-  void ConvertBank(void (*perRecord)(CPatchRecord& record, CQelSystemObject* object), CQelSystemObject* object);
+  void ConvertBank(void (*perRecord)(CPatchRecord& record, CQelSystemObject* object),
+                   CQelSystemObject* object);
   void ConvertReverbTimeTable(CQelSystemObject* object);
   void ConvertKeyFollowBendSwitch(CQelSystemObject* object);
   void ConvertModSens(CQelSystemObject* object);

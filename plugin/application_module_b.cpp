@@ -39,8 +39,10 @@ void CModuleB::SetFolders(const std::string& libraryFolder, const std::string& l
 void CModuleB::SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
 void CModuleB::ShowMessage(const std::string& text) const {
-  if (m_messageSink) m_messageSink(text);
-  else ModulePlatform::ShowMessageBox(text);
+  if (m_messageSink)
+    m_messageSink(text);
+  else
+    ModulePlatform::ShowMessageBox(text);
 }
 
 std::string CModuleB::LibraryFolder() const {

@@ -124,7 +124,9 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
   InstallDefaultMapping();
 }
 
-int CCcAssignTable::FindByHostIndex(int32_t hostIndex) { return Find(Shared().hostIndexMap, hostIndex); }
+int CCcAssignTable::FindByHostIndex(int32_t hostIndex) {
+  return Find(Shared().hostIndexMap, hostIndex);
+}
 
 int CCcAssignTable::FindByCode(int32_t code) { return Find(Shared().codeMap, code); }
 

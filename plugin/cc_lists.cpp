@@ -125,6 +125,7 @@ const std::vector<std::string>& CCcAssignTable::GetUnstoredNames() {
 }
 
 const std::vector<std::string>& CCcAssignTable::GetTruncatingNames() {
+  // clang-format off
   static const std::vector<std::string> names = {
       "fm.PATCH.LFO.VCO LFO MOD",     "fm.PATCH.LFO.VCF LFO MOD",    "fm.PATCH.LFO.VCA LFO MOD",
       "fm.PATCH.OSC2.VCO2 FINE TUNE", "fm.PATCH.OSC2.VCO2 SUB RANGE", "fm.PATCH.PIT.VCO ENV MOD",
@@ -226,6 +227,7 @@ const std::vector<CCcAssignTable::DefaultCcPair>& CCcAssignTable::GetDefaultCcMa
       {"fm.PATCH.NAME2.ENV1 KEY FOLLOW", 59},
       {"fm.PATCH.NAME2.ENV2 KEY FOLLOW", 88},
   };
+  // clang-format on
   return pairs;
 }
 

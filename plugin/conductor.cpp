@@ -113,7 +113,9 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
   scheduler.QueueEvent(parameter, route == EngineRoute::kHostEvents);
 }
 
-void AConductor::OnHostParameter(int32_t code, float value) { bridge.TakeHostParameter(code, value); }
+void AConductor::OnHostParameter(int32_t code, float value) {
+  bridge.TakeHostParameter(code, value);
+}
 
 void AConductor::OnBufferChanged(CQelValue* value, bool) {
   const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
@@ -170,8 +172,8 @@ void AConductor::BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, i
     float value = 0.0f;
     // An assigned controller changes its parameter like the host would, at the message's offset.
     if (FindControllerParameter(data1, data2, code, value))
-      ChangeHostParameter(code, value,
-                          fromAudioThread ? EngineRoute::kHostEvents : EngineRoute::kQueued, offset);
+      ChangeHostParameter(
+          code, value, fromAudioThread ? EngineRoute::kHostEvents : EngineRoute::kQueued, offset);
   }
   ConductorEvent event;
   event.kind = ConductorEvent::kMidi;

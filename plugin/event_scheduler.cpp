@@ -28,8 +28,7 @@ bool IsNoteOff(uint8_t status) { return (status & 0xF0) == 0x80; }
 }  // namespace
 
 CEventScheduler::CEventScheduler(const CCcAssignTable& rows, EngineFactory factory)
-    : table(rows),
-      engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {
+    : table(rows), engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {
   // Fixed capacities: no queue grows afterwards, so no producer allocates and the audio thread
   // does not either. A block's list holds the merged rows, the deferred events and both queues.
   audioIncoming.reserve(kQueueCapacity);
@@ -195,8 +194,7 @@ int64_t CEventScheduler::TickInterval(int32_t hostRate, int32_t tempo10) {
   return std::max(interval, kClockUnit);
 }
 
-void CEventScheduler::RenderStretch(float** outputs, int32_t channels, int32_t begin,
-                                    int32_t end) {
+void CEventScheduler::RenderStretch(float** outputs, int32_t channels, int32_t begin, int32_t end) {
   if (!engine || end <= begin) return;
   float* pointers[kMaxChannels];
   const int32_t count = std::min(channels, kMaxChannels);
@@ -235,8 +233,7 @@ void CEventScheduler::Dispatch(const ConductorEvent& event) {
         case 0xE0:
           if (engine) engine->PitchBend((event.data2 - 64) * 128 + event.data1);
           break;
-        default:
-          break;  // system messages and stray data bytes
+        default: break;  // system messages and stray data bytes
       }
       break;
     case ConductorEvent::kNormalized: {
@@ -248,8 +245,7 @@ void CEventScheduler::Dispatch(const ConductorEvent& event) {
     case ConductorEvent::kInteger:
       if (engine) engine->SetParameter(static_cast<uint32_t>(event.code), event.integer);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

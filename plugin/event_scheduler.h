@@ -30,9 +30,9 @@ struct ConductorEvent {
   int32_t kind = kMidi;
   int32_t offset = 0;  // sample offset in the host block; 0 unless it came with the host's events
   uint8_t status = 0, data1 = 0, data2 = 0;
-  int32_t code = 0;          // parameter code (kinds 1 and 2)
-  float normalized = 0.0f;   // kind 1
-  int32_t integer = 0;       // kind 2
+  int32_t code = 0;  // parameter code (kinds 1 and 2)
+  float normalized = 0.0f;  // kind 1
+  int32_t integer = 0;  // kind 2
 };
 
 // The host's transport at the start of a block.
@@ -142,8 +142,8 @@ class CEventScheduler {
 
   std::mutex audioMutex;
   std::vector<ConductorEvent> audioIncoming;  // guarded by audioMutex
-  std::vector<ConductorEvent> audioHost;      // audio thread only: the host's event lists
-  std::vector<ConductorEvent> audioCurrent;   // audio thread only
+  std::vector<ConductorEvent> audioHost;  // audio thread only: the host's event lists
+  std::vector<ConductorEvent> audioCurrent;  // audio thread only
   std::vector<ConductorEvent> audioDeferred;  // audio thread only
   std::atomic<int64_t> droppedEvents{0};
 
@@ -152,7 +152,7 @@ class CEventScheduler {
   std::array<std::atomic<bool>, kTrackedRows> enginePending{};
 
   int64_t clockPosition = 0;  // next tick, from the start of the current block
-  int32_t noteCount = 0;      // note-ons minus note-offs since the clock restarted
+  int32_t noteCount = 0;  // note-ons minus note-offs since the clock restarted
   // Both are changed by the model on the UI thread and read on the audio thread.
   std::atomic<bool> velocitySense{false};
   std::atomic<int32_t> engineRate{96000};

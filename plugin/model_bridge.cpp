@@ -99,8 +99,7 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
         if ((event.status & 0xF0) == 0xB0) table.Learn(event.data1);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   uiWorking.clear();
@@ -275,19 +274,10 @@ void CModelBridge::AppendUi(const ConductorEvent& event, bool fromAudioThread) {
 
 void CModelBridge::RememberMidi(const ConductorEvent& event) {
   switch (event.status & 0xF0) {
-    case 0x80:
-      heldKeys[event.data1].store(0, std::memory_order_relaxed);
-      break;
-    case 0x90:
-      heldKeys[event.data1].store(event.data2, std::memory_order_relaxed);
-      break;
-    case 0xB0:
-      controllerValues[event.data1].store(event.data2, std::memory_order_relaxed);
-      break;
-    case 0xE0:
-      lastBend.store(event.data2 * 128 + event.data1, std::memory_order_relaxed);
-      break;
-    default:
-      break;
+    case 0x80: heldKeys[event.data1].store(0, std::memory_order_relaxed); break;
+    case 0x90: heldKeys[event.data1].store(event.data2, std::memory_order_relaxed); break;
+    case 0xB0: controllerValues[event.data1].store(event.data2, std::memory_order_relaxed); break;
+    case 0xE0: lastBend.store(event.data2 * 128 + event.data1, std::memory_order_relaxed); break;
+    default: break;
   }
 }

@@ -96,7 +96,7 @@ class CModelBridge {
 
   std::mutex uiMutex;
   std::vector<ConductorEvent> uiIncoming;  // guarded by uiMutex
-  std::vector<ConductorEvent> uiWorking;   // UI thread only
+  std::vector<ConductorEvent> uiWorking;  // UI thread only
   std::atomic<bool> uiResync{false};
 
   // Per table row: the host's last value for the model with a flag that it waits, and the

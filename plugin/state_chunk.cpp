@@ -64,8 +64,9 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
 void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
   if (!buffers) return;
   auto findExtra = [this](int32_t code) -> CQelValue* {
-    const auto it = std::lower_bound(extraValues.begin(), extraValues.end(), code,
-                                     [](const auto& pair, int32_t key) { return pair.first < key; });
+    const auto it =
+        std::lower_bound(extraValues.begin(), extraValues.end(), code,
+                         [](const auto& pair, int32_t key) { return pair.first < key; });
     return it != extraValues.end() && it->first == code ? it->second : nullptr;
   };
   auto isTableKey = [this](int32_t key) {
@@ -106,7 +107,8 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   // Seen by the other threads as one change: a state saved meanwhile is the old or the new one.
   CQelBufferObject::CLock lock(*buffers);
   // Host changes made before the restore are older than the state it brings.
-  for (int row = 0; row < kTrackedRows; ++row) modelPending[row].store(false, std::memory_order_release);
+  for (int row = 0; row < kTrackedRows; ++row)
+    modelPending[row].store(false, std::memory_order_release);
   table.ApplyDefaultMapping(-1);
   for (const auto& [code, value] : records) {
     if (table.AssignByCode(code, value)) continue;

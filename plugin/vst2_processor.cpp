@@ -144,26 +144,19 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
   using namespace Vst2::EffectOp;
   CProductInfo& product = CProductInfo::GetInstance();
   switch (opcode) {
-    case kOpen:
-      Open();
-      return 0;
+    case kOpen: Open(); return 0;
     case kSetProgram:
       if (value >= 0 && value < effect.numPrograms) currentProgram = static_cast<int32_t>(value);
       return 0;
-    case kGetProgram:
-      return currentProgram;
-    case kSetProgramName:
-      return 0;  // the name is not kept, and the host's text is the host's
+    case kGetProgram: return currentProgram;
+    case kSetProgramName: return 0;  // the name is not kept, and the host's text is the host's
     case kGetProgramName:
-    case kGetParamLabel:
-      EmptyText(ptr);
-      return 0;
+    case kGetParamLabel: EmptyText(ptr); return 0;
     case kGetProgramNameIndexed:
       // The one program has no name of its own, and no other program exists.
       EmptyText(ptr);
       return 0;
-    case kCanBeAutomated:
-      return index >= 0 && index < effect.numParams ? 1 : 0;
+    case kCanBeAutomated: return index >= 0 && index < effect.numParams ? 1 : 0;
     case kGetParameterProperties:
     case kString2Parameter:
     case kGetInputProperties:
@@ -180,39 +173,27 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetNumMidiOutputChannels:
     case kSetProcessPrecision:
     case kStartProcess:
-    case kStopProcess:
-      return 0;  // none of these is offered: the base's "no"
-    case kGetTailSize:
-      return 0;  // the host's default tail
-    case kGetCurrentMidiProgram:
-      return -1;  // no MIDI programs
-    case kGetParamDisplay:
-      GetParameterDisplay(index, ptr);
-      return 0;
-    case kGetParamName:
-      GetParameterName(index, ptr);
-      return 0;
-    case kSetSampleRate:
-      SetSampleRate(opt);
-      return 0;
-    case kSetBlockSize:
-      blockSize = static_cast<int32_t>(value);
-      return 0;
+    case kStopProcess: return 0;  // none of these is offered: the base's "no"
+    case kGetTailSize: return 0;  // the host's default tail
+    case kGetCurrentMidiProgram: return -1;  // no MIDI programs
+    case kGetParamDisplay: GetParameterDisplay(index, ptr); return 0;
+    case kGetParamName: GetParameterName(index, ptr); return 0;
+    case kSetSampleRate: SetSampleRate(opt); return 0;
+    case kSetBlockSize: blockSize = static_cast<int32_t>(value); return 0;
     case kMainsChanged:
-      if (value) Resume();
-      else Suspend();
+      if (value)
+        Resume();
+      else
+        Suspend();
       return 0;
-    case kGetChunk:
-      return GetChunk(static_cast<void**>(ptr));
-    case kSetChunk:
-      return SetChunk(ptr, value);
-    case kProcessEvents:
-      return ProcessEvents(static_cast<const Vst2::Events*>(ptr));
+    case kGetChunk: return GetChunk(static_cast<void**>(ptr));
+    case kSetChunk: return SetChunk(ptr, value);
+    case kProcessEvents: return ProcessEvents(static_cast<const Vst2::Events*>(ptr));
     case kGetOutputProperties:
       return GetOutputProperties(index, static_cast<Vst2::PinProperties*>(ptr)) ? 1 : 0;
     case kGetPlugCategory:
       return (effect.flags & Vst2::EffectFlag::kIsSynth) ? Vst2::PlugCategory::kSynth
-                                                        : Vst2::PlugCategory::kUnknown;
+                                                         : Vst2::PlugCategory::kUnknown;
     case kGetEffectName:
       CopyText(ptr, product.GetProductName(), Vst2::kMaxEffectNameLength);
       return 1;
@@ -222,10 +203,8 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetProductString:
       CopyText(ptr, product.GetProductName(), Vst2::kMaxProductTextLength);
       return 1;
-    case kGetVendorVersion:
-      return kVendorVersion;
-    case kVendorSpecific:
-      return 0;  // the wheel message is the editor's, and there is no editor
+    case kGetVendorVersion: return kVendorVersion;
+    case kVendorSpecific: return 0;  // the wheel message is the editor's, and there is no editor
     case kCanDo: {
       if (!ptr) return -1;
       const char* text = static_cast<const char*>(ptr);
@@ -234,15 +213,13 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
                  ? 1
                  : -1;
     }
-    case kGetVstVersion:
-      return Vst2::kInterfaceVersion;
+    case kGetVstVersion: return Vst2::kInterfaceVersion;
     case kGetSpeakerArrangement:
       // The base answers no arrangement and says so through both pointers.
       if (value) *reinterpret_cast<void**>(value) = nullptr;
       if (ptr) *static_cast<void**>(ptr) = nullptr;
       return 0;
-    case kSetTotalSampleToProcess:
-      return value;
+    case kSetTotalSampleToProcess: return value;
     default:
       // Everything else keeps the base's answer: nothing done, 0.
       return 0;

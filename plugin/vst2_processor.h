@@ -62,8 +62,7 @@ class CVst2Processor final : public IHostAutomation {
                                    int32_t frames);
   static void ProcessAccumulatingProc(Vst2::Effect* e, float** inputs, float** outputs,
                                       int32_t frames);
-  static void ProcessDoubleProc(Vst2::Effect* e, double** inputs, double** outputs,
-                                int32_t frames);
+  static void ProcessDoubleProc(Vst2::Effect* e, double** inputs, double** outputs, int32_t frames);
   static void SetParameterProc(Vst2::Effect* e, int32_t index, float value);
   static float GetParameterProc(Vst2::Effect* e, int32_t index);
 

@@ -137,6 +137,7 @@ struct Named {
   int id;
   const char* name;
 };
+// clang-format off
 const Named kNames[] = {
     {0, "CrusherAmpEnvGain"},  {1, "CrusherEnvOffset"},  {2, "CrusherFilterEnvGain"}, {3, "CrusherLevel"},
     {4, "CrusherSkip44k"},     {6, "CrusherSkip96k"},    {7, "CrusherFilter44k"},     {9, "CrusherFilter96k"},
@@ -153,6 +154,7 @@ const Named kNames[] = {
     {72, "FltEnvMod"},         {73, "KeyFollow"},        {75, "Attack"},              {81, "Decay"},
     {87, "Sustain"},           {88, "Release"},
 };
+// clang-format on
 
 double FilterCoefficient(double f) { return 2 * std::sin(kPi * f / 96000.0); }
 
@@ -163,8 +165,8 @@ void DefineAll() {
   DefineList(0, {0, 0, 0, 3});
   DefineList(1, {0, 3, 0, 0});
   DefineList(2, {0, 0, 3, 0});
-  DefineList(38, {0.087658033, 0.112031057, 0.137320295, 0.170205101, 0.215266943, 0.265810788, 0.32,
-                  0.35, 0.49, 0.56, 0.7, 0.78, 0.96, 1.0});
+  DefineList(38, {0.087658033, 0.112031057, 0.137320295, 0.170205101, 0.215266943, 0.265810788,
+                  0.32, 0.35, 0.49, 0.56, 0.7, 0.78, 0.96, 1.0});
 
   // Linear tables.
   auto b = [](int i) { return i <= 127 ? (i - 127) / 127.0 : (i - 128) / 127.0; };
@@ -195,7 +197,8 @@ void DefineAll() {
   // Exponential and decibel tables.
   Define(10, 0, 127, [](int i) { return (std::pow(10.0, i / 127.0) - 1) / 9; });
   Define(11, 0, 255, [](int i) { return (std::pow(10.0, i / 255.0) - 1) / 9; });
-  Define(26, 0, 255, [](int i) { return i == 128 ? 1.0 : 4.1349 * (std::pow(10.0, i / 255.0) - 1) / 9; });
+  Define(26, 0, 255,
+         [](int i) { return i == 128 ? 1.0 : 4.1349 * (std::pow(10.0, i / 255.0) - 1) / 9; });
   Define(50, 0, 255, [](int i) {
     if (i < 128) return -(std::pow(10.0, (128 - i) / 128.0) - 1) / 9;
     return (std::pow(10.0, (i - 128) / 127.0) - 1) / 9;
@@ -203,10 +206,11 @@ void DefineAll() {
   Define(35, 0, 81, [](int i) { return i <= 80 ? std::pow(10.0, -i / 40.0) : 0.0; });
 
   // Filter frequency coefficients.
-  const std::vector<double> highCut = {630, 800, 1000, 1250, 1600, 2000, 2500,
+  const std::vector<double> highCut = {630,  800,  1000, 1250, 1600, 2000,  2500,
                                        3150, 4000, 5000, 6300, 8000, 10000, 12500};
   const std::vector<double> lowDamp = {80, 100, 125, 160, 200, 250, 315, 400, 500, 630, 800};
-  const std::vector<double> lowCut = {20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630, 800};
+  const std::vector<double> lowCut = {20,  25,  31.5, 40,  50,  63,  80,  100, 125,
+                                      160, 200, 250,  315, 400, 500, 630, 800};
   auto coefficients = [](const std::vector<double>& fs) {
     std::vector<double> v;
     for (double f : fs) v.push_back(FilterCoefficient(f));
@@ -270,12 +274,14 @@ void DefineAll() {
     };
   };
   Define(25, 0, 255,
-         bands({{9, 0.5}, {19, 2.0 / 3}, {29, 0.75}, {39, 1}, {50, 4.0 / 3}, {60, 1.5}, {70, 2}, {80, 8.0 / 3},
-                {91, 3}, {101, 4}, {111, 16.0 / 3}, {121, 6}, {132, 8}, {142, 32.0 / 3}, {152, 12}, {162, 16},
-                {173, 64.0 / 3}, {183, 24}, {193, 32}, {203, 128.0 / 3}, {214, 48}, {224, 64}, {234, 256.0 / 3},
-                {244, 96}, {255, 128}}));
-  const double barFractions[16] = {1,       3.0 / 4,  2.0 / 3, 1.0 / 2,  3.0 / 8,  1.0 / 3,  1.0 / 4,  3.0 / 16,
-                                   1.0 / 6, 1.0 / 8, 3.0 / 32, 1.0 / 12, 1.0 / 16, 3.0 / 64, 1.0 / 24, 1.0 / 32};
+         bands({{9, 0.5},  {19, 2.0 / 3},    {29, 0.75}, {39, 1},   {50, 4.0 / 3},    {60, 1.5},
+                {70, 2},   {80, 8.0 / 3},    {91, 3},    {101, 4},  {111, 16.0 / 3},  {121, 6},
+                {132, 8},  {142, 32.0 / 3},  {152, 12},  {162, 16}, {173, 64.0 / 3},  {183, 24},
+                {193, 32}, {203, 128.0 / 3}, {214, 48},  {224, 64}, {234, 256.0 / 3}, {244, 96},
+                {255, 128}}));
+  const double barFractions[16] = {1,        3.0 / 4,  2.0 / 3,  1.0 / 2, 3.0 / 8,  1.0 / 3,
+                                   1.0 / 4,  3.0 / 16, 1.0 / 6,  1.0 / 8, 3.0 / 32, 1.0 / 12,
+                                   1.0 / 16, 3.0 / 64, 1.0 / 24, 1.0 / 32};
   Define(39, 0, 255, [&](int i) { return barFractions[i / 17]; });
 
   // Tempo: nearly proportional to the tempo; the quadratic through the three
@@ -284,38 +290,66 @@ void DefineAll() {
     const double t0 = 100, t1 = 1280, t2 = 3000, v0 = 0.0568889, v1 = 0.7279464, v2 = 1.706098;
     Define(29, 100, 3000, [=](int i) {
       const double t = i;
-      return v0 * (t - t1) * (t - t2) / ((t0 - t1) * (t0 - t2)) + v1 * (t - t0) * (t - t2) / ((t1 - t0) * (t1 - t2)) +
+      return v0 * (t - t1) * (t - t2) / ((t0 - t1) * (t0 - t2)) +
+             v1 * (t - t0) * (t - t2) / ((t1 - t0) * (t1 - t2)) +
              v2 * (t - t0) * (t - t1) / ((t2 - t0) * (t2 - t1));
     });
   }
 
   // Portamento: monotone cubic Hermite through the rows on the logarithm of the coefficient.
   {
-    const Pchip curve = Through({{0, 0.031564344}, {1, 0.011703763}, {32, 0.00044229787}, {64, 0.00017218871},
-                                 {128, 5.0566374e-5}, {192, 1.8319015e-5}, {255, 6.7160968e-6}},
+    const Pchip curve = Through({{0, 0.031564344},
+                                 {1, 0.011703763},
+                                 {32, 0.00044229787},
+                                 {64, 0.00017218871},
+                                 {128, 5.0566374e-5},
+                                 {192, 1.8319015e-5},
+                                 {255, 6.7160968e-6}},
                                 Log);
     Define(48, 0, 255, [&](int i) { return std::exp(curve(i)); });
   }
   // LFO delay: monotone cubic Hermite on the logarithm of (1 - retention).
   {
-    const Pchip curve = Through({{0, 0.86841136}, {1, 0.86841136}, {32, 0.89374328}, {64, 0.9775185},
-                                 {128, 0.99868041}, {192, 0.99977154}, {254, 0.99993223}, {255, 0.99993336}},
+    const Pchip curve = Through({{0, 0.86841136},
+                                 {1, 0.86841136},
+                                 {32, 0.89374328},
+                                 {64, 0.9775185},
+                                 {128, 0.99868041},
+                                 {192, 0.99977154},
+                                 {254, 0.99993223},
+                                 {255, 0.99993336}},
                                 [](double c) { return std::log(1 - c); });
     Define(53, 0, 255, [&](int i) { return 1 - std::exp(curve(i)); });
   }
   DefineEnvelope(75, 0.01, 0.0019696,
-                 {{64, 4.2475437e-4}, {96, 8.3047067e-5}, {128, 3.1547599e-5}, {160, 1.3081063e-5}, {192, 5.4889101e-6}},
+                 {{64, 4.2475437e-4},
+                  {96, 8.3047067e-5},
+                  {128, 3.1547599e-5},
+                  {160, 1.3081063e-5},
+                  {192, 5.4889101e-6}},
                  2.9858822e-6, 1.8e-6);
   DefineEnvelope(81, 1, 0.14868569,
-                 {{64, 0.026971933}, {96, 0.0050719986}, {128, 0.0018463145}, {160, 6.4180768e-4}, {192, 2.3036322e-4}},
+                 {{64, 0.026971933},
+                  {96, 0.0050719986},
+                  {128, 0.0018463145},
+                  {160, 6.4180768e-4},
+                  {192, 2.3036322e-4}},
                  1.084e-4, 5.8e-5);
   DefineEnvelope(88, 1, 0.17893064,
-                 {{64, 0.030519884}, {96, 0.0050175716}, {128, 0.0014488128}, {160, 4.8984931e-4}, {192, 1.9144283e-4}},
+                 {{64, 0.030519884},
+                  {96, 0.0050175716},
+                  {128, 0.0014488128},
+                  {160, 4.8984931e-4},
+                  {192, 1.9144283e-4}},
                  1.0848235e-4, 6.5e-5);
 
   // Crusher level: monotone cubic Hermite through the rows, rounded to multiples of 1/8192.
   {
-    const Pchip curve = Through({{0, 0}, {1, 45 / 8192.0}, {32, 0.1907959}, {64, 0.41796875}, {96, 0.68859863},
+    const Pchip curve = Through({{0, 0},
+                                 {1, 45 / 8192.0},
+                                 {32, 0.1907959},
+                                 {64, 0.41796875},
+                                 {96, 0.68859863},
                                  {127, 8191 / 8192.0}},
                                 Identity);
     Define(3, 0, 127, [&](int i) { return std::round(curve(i) * 8192) / 8192; });
@@ -324,8 +358,16 @@ void DefineAll() {
   // between 61 and 63 as stated, monotone between any two other rows), rounded
   // to multiples of 1/1024; each even index the mean of its odd neighbours.
   {
-    const Pchip curve = Through({{1, 2}, {15, 1.43359375}, {31, 1.154296875}, {53, 0.92578125}, {55, 0.83203125},
-                                 {61, 0.7890625}, {63, 0.84765625}, {127, 0.47265625}, {191, 0.26171875}, {255, 0.125}},
+    const Pchip curve = Through({{1, 2},
+                                 {15, 1.43359375},
+                                 {31, 1.154296875},
+                                 {53, 0.92578125},
+                                 {55, 0.83203125},
+                                 {61, 0.7890625},
+                                 {63, 0.84765625},
+                                 {127, 0.47265625},
+                                 {191, 0.26171875},
+                                 {255, 0.125}},
                                 Identity);
     std::vector<double> t4(256);
     t4[0] = 96000.0 / 44100.0;
@@ -341,16 +383,31 @@ void DefineAll() {
   // one more frequency anchor so that the curve meets it too.
   {
     const double f194 = std::asin(1.4914217 / 2) * 44100.0 / kPi;
-    const Pchip f = Through({{0, 331.34}, {32, 624.68}, {64, 1190.44}, {96, 2278.26}, {128, 4288.41}, {160, 7563.98},
-                             {192, 11577.35}, {194, f194}, {224, 14540.72}, {255, 15392.16}},
+    const Pchip f = Through({{0, 331.34},
+                             {32, 624.68},
+                             {64, 1190.44},
+                             {96, 2278.26},
+                             {128, 4288.41},
+                             {160, 7563.98},
+                             {192, 11577.35},
+                             {194, f194},
+                             {224, 14540.72},
+                             {255, 15392.16}},
                             [](double hz) { return std::log2(hz); });
-    Define(7, 0, 255, [&](int i) { return std::min(1.5, 2 * std::sin(kPi * std::exp2(f(i)) / 44100.0)); });
+    Define(7, 0, 255,
+           [&](int i) { return std::min(1.5, 2 * std::sin(kPi * std::exp2(f(i)) / 44100.0)); });
     Define(9, 0, 255, [&](int i) { return 2 * std::sin(kPi * std::exp2(f(i)) / 96000.0); });
   }
   // Effect common: monotone cubic Hermite through the rows.
   {
-    const Pchip curve = Through({{0, 0}, {1, 0.015063747}, {16, 0.19443272}, {32, 0.32825965}, {64, 0.51306087},
-                                 {128, 0.74175394}, {192, 0.89078254}, {255, 1}},
+    const Pchip curve = Through({{0, 0},
+                                 {1, 0.015063747},
+                                 {16, 0.19443272},
+                                 {32, 0.32825965},
+                                 {64, 0.51306087},
+                                 {128, 0.74175394},
+                                 {192, 0.89078254},
+                                 {255, 1}},
                                 Identity);
     Define(17, 0, 255, [&](int i) { return curve(i); });
   }
@@ -371,9 +428,14 @@ bool WriteIds(const char* path) {
     std::perror(path);
     return false;
   }
-  std::fprintf(f, "// Generated by tools/gen_conversion_tables.cpp at build time. Do not edit.\n#pragma once\n");
-  std::fprintf(f, "#include <cstdint>\n\n// The conversion tables' numbers by what they hold.\nnamespace ConvTable {\n");
-  for (const auto& [id, name] : names) std::fprintf(f, "inline constexpr uint32_t k%s = %d;\n", name, id);
+  std::fprintf(f,
+               "// Generated by tools/gen_conversion_tables.cpp at build time. Do not "
+               "edit.\n#pragma once\n");
+  std::fprintf(f,
+               "#include <cstdint>\n\n// The conversion tables' numbers by what they "
+               "hold.\nnamespace ConvTable {\n");
+  for (const auto& [id, name] : names)
+    std::fprintf(f, "inline constexpr uint32_t k%s = %d;\n", name, id);
   std::fprintf(f, "}  // namespace ConvTable\n");
   return std::fclose(f) == 0;
 }
@@ -394,7 +456,11 @@ int main(int argc, char** argv) {
   for (const auto& [id, t] : g_tables) {
     std::fprintf(f, "const float kTable%d[%zu] = {", id, t.values.size());
     for (size_t k = 0; k < t.values.size(); ++k)
-      std::fprintf(f, "%s%af", k == 0 ? "\n    " : k % 6 == 0 ? ",\n    " : ", ",static_cast<double>(static_cast<float>(t.values[k])));
+      std::fprintf(f, "%s%af",
+                   k == 0       ? "\n    "
+                   : k % 6 == 0 ? ",\n    "
+                                : ", ",
+                   static_cast<double>(static_cast<float>(t.values[k])));
     std::fprintf(f, "};\n");
   }
   std::fprintf(f, "\n}  // namespace\n\nnamespace veltra::engine::detail {\n\n");
@@ -404,7 +470,8 @@ int main(int argc, char** argv) {
     if (it == g_tables.end())
       std::fprintf(f, "    {0, -1, nullptr},\n");
     else
-      std::fprintf(f, "    {%d, %d, kTable%d},\n", it->second.lo, it->second.lo + (int)it->second.values.size() - 1, id);
+      std::fprintf(f, "    {%d, %d, kTable%d},\n", it->second.lo,
+                   it->second.lo + (int)it->second.values.size() - 1, id);
   }
   std::fprintf(f, "};\n\n}  // namespace veltra::engine::detail\n");
   if (std::fclose(f) != 0) return 1;

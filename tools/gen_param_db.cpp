@@ -25,6 +25,7 @@ struct Run {
   int firstId;
   int count;
 };
+// clang-format off
 const Run kRuns[] = {
     {0x000000, 1, 18, 3},
     {0x400000, 2, 373, 2},
@@ -69,6 +70,7 @@ const Run kRuns[] = {
     {0xA0782A, 8, 1374, 24},
     {0xA08000, 8, 1398, 30},
 };
+// clang-format on
 
 struct Entry {
   int32_t minimum = 0;
@@ -394,6 +396,7 @@ const Listed kPatchUnused[] = {
     {870, "(OSC3 TUNE)", 0, 128, 128},
 };
 
+// clang-format off
 const Named kSingleNames[] = {
     {0, "LCD Contrast"}, {18, "Local SW"}, {19, "Master Tune (TARVO-2)"},
     {20, "MASTER TUNE"}, {22, "Output Gain"}, {50, "Patch Tempo Switch"},
@@ -411,12 +414,24 @@ const Named kSingleNames[] = {
     {1431, "STEP SEQ SCALE"}, {1432, "STEP SEQ PLAY MODE"}, {1433, "STEP SEQ GATE RATIO"},
     {1434, "STEP SEQ SHUFFLE"}, {1435, "STEP SEQ SMOOTH"}, {1436, "DUMMY1"}, {1437, "DUMMY2"},
 };
+// clang-format on
 
-const char* const kPartNames[16] = {
-    "PART SW", "PART Slot", "PART Model", "PART Memory", "PART LEVEL", "PART PAN",
-    "PART OCTAVE", "PART TRANSPOSE", "PART FINE TUNE", "PART KEY RANGE (Bottom)",
-    "PART KEY RANGE (Top)", "PART BEND", "PART MOD", "PART PEDAL HOLD",
-    "PART PEDAL EXPRESSION", "PART SEQ MUTE"};
+const char* const kPartNames[16] = {"PART SW",
+                                    "PART Slot",
+                                    "PART Model",
+                                    "PART Memory",
+                                    "PART LEVEL",
+                                    "PART PAN",
+                                    "PART OCTAVE",
+                                    "PART TRANSPOSE",
+                                    "PART FINE TUNE",
+                                    "PART KEY RANGE (Bottom)",
+                                    "PART KEY RANGE (Top)",
+                                    "PART BEND",
+                                    "PART MOD",
+                                    "PART PEDAL HOLD",
+                                    "PART PEDAL EXPRESSION",
+                                    "PART SEQ MUTE"};
 
 int GroupOf(int id) {
   static const int kGroupStarts[8] = {0, 189, 373, 614, 750, 878, 1428, 4952};
@@ -426,7 +441,9 @@ int GroupOf(int id) {
   return group;
 }
 
-std::string Voice(const std::string& stem, int n) { return stem + " (voice " + std::to_string(n) + ")"; }
+std::string Voice(const std::string& stem, int n) {
+  return stem + " (voice " + std::to_string(n) + ")";
+}
 
 void SetUnsigned(Entry& e, const std::string& name) {
   e.name = name;
@@ -449,7 +466,8 @@ std::vector<Entry> Build() {
 
   for (const Named& n : kRunEndNames) db[n.id].name = n.name;
   for (const Named& n : kSingleNames) db[n.id].name = n.name;
-  for (int k = 0; k < 4; ++k) db[60 + k].name = "EXO-LINK Model (EXO-LINK " + std::to_string(k) + ")";
+  for (int k = 0; k < 4; ++k)
+    db[60 + k].name = "EXO-LINK Model (EXO-LINK " + std::to_string(k) + ")";
   for (int v = 1; v <= 16; ++v) {
     db[432 + v].name = Voice("Note", v);
     db[449 + v].name = Voice("Gate", v);
@@ -461,7 +479,8 @@ std::vector<Entry> Build() {
     db[699 + k].name = kPartNames[k];
   }
   for (int p = 1; p <= 16; ++p)
-    db[1283 + p].name = std::string(p < 10 ? "MFX PARAMETER 0" : "MFX PARAMETER ") + std::to_string(p);
+    db[1283 + p].name =
+        std::string(p < 10 ? "MFX PARAMETER 0" : "MFX PARAMETER ") + std::to_string(p);
 
   // Patch names: four characters packed into one unsigned value.
   for (int k = 0; k < 16; ++k) {
@@ -516,8 +535,10 @@ struct Pair {
 std::vector<Pair> BuildPairs() {
   std::vector<Pair> pairs;
   for (const Run& run : kRuns)
-    for (int k = 0; k < run.count; ++k) pairs.push_back({run.firstCode + run.step * static_cast<uint32_t>(k), run.firstId + k});
-  std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.code < b.code; });
+    for (int k = 0; k < run.count; ++k)
+      pairs.push_back({run.firstCode + run.step * static_cast<uint32_t>(k), run.firstId + k});
+  std::sort(pairs.begin(), pairs.end(),
+            [](const Pair& a, const Pair& b) { return a.code < b.code; });
   return pairs;
 }
 
@@ -532,7 +553,8 @@ std::string Identifier(const std::string& name) {
       words.back() += c;
     } else {
       // "CC#1" is a controller number; "C#" a sharp note.
-      if (c == '#' && (k + 1 >= name.size() || !std::isdigit(static_cast<unsigned char>(name[k + 1]))))
+      if (c == '#' &&
+          (k + 1 >= name.size() || !std::isdigit(static_cast<unsigned char>(name[k + 1]))))
         words.emplace_back("Sharp");
       words.emplace_back();
     }
@@ -543,7 +565,8 @@ std::string Identifier(const std::string& name) {
     bool camel = std::isupper(static_cast<unsigned char>(w[0]));
     bool lowerThenUpper = false;
     for (size_t k = 1; k < w.size(); ++k)
-      if (std::islower(static_cast<unsigned char>(w[k - 1])) && std::isupper(static_cast<unsigned char>(w[k])))
+      if (std::islower(static_cast<unsigned char>(w[k - 1])) &&
+          std::isupper(static_cast<unsigned char>(w[k])))
         lowerThenUpper = true;
     if (!(camel && lowerThenUpper)) {
       for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -569,7 +592,8 @@ std::vector<std::pair<std::string, int>> NamedIds() {
   };
   for (const Listed& l : kListed) add(l);
   for (const Listed& l : kPatchUnused) add(l);
-  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
   return named;
 }
 
@@ -580,7 +604,9 @@ bool WriteData(const char* path, const std::vector<Entry>& db, const std::vector
     return false;
   }
   std::fprintf(f, "// Generated by tools/gen_param_db.cpp at build time. Do not edit.\n");
-  std::fprintf(f, "#include \"engine/control/param_code_map.h\"\n#include \"engine/control/param_db.h\"\n\n");
+  std::fprintf(
+      f,
+      "#include \"engine/control/param_code_map.h\"\n#include \"engine/control/param_db.h\"\n\n");
   std::fprintf(f, "namespace veltra::engine::detail {\n\n");
   std::fprintf(f, "extern const PrmDbEntry kPrmDb[kPrmDbCount] = {\n");
   for (const Entry& e : db)
@@ -592,7 +618,8 @@ bool WriteData(const char* path, const std::vector<Entry>& db, const std::vector
     WriteEscaped(f, e.name);
     std::fprintf(f, ",\n");
   }
-  std::fprintf(f, "};\n\nextern const ParamCodeMap::Pair kParamCodePairs[ParamCodeMap::kPairCount] = {\n");
+  std::fprintf(
+      f, "};\n\nextern const ParamCodeMap::Pair kParamCodePairs[ParamCodeMap::kPairCount] = {\n");
   for (const Pair& p : pairs) std::fprintf(f, "    {0x%06X, %d},\n", p.code, p.id);
   std::fprintf(f, "};\n\n}  // namespace veltra::engine::detail\n");
   return std::fclose(f) == 0;
@@ -603,7 +630,8 @@ bool WriteIds(const char* path, const std::vector<Pair>& pairs) {
   std::map<std::string, int> seen;
   for (const auto& [name, id] : named)
     if (!seen.emplace(name, id).second) {
-      std::fprintf(stderr, "gen_param_db: ids %d and %d are both named k%s\n", seen[name], id, name.c_str());
+      std::fprintf(stderr, "gen_param_db: ids %d and %d are both named k%s\n", seen[name], id,
+                   name.c_str());
       return false;
     }
   FILE* f = std::fopen(path, "w");
@@ -611,16 +639,20 @@ bool WriteIds(const char* path, const std::vector<Pair>& pairs) {
     std::perror(path);
     return false;
   }
-  std::fprintf(f, "// Generated by tools/gen_param_db.cpp at build time. Do not edit.\n#pragma once\n");
+  std::fprintf(
+      f, "// Generated by tools/gen_param_db.cpp at build time. Do not edit.\n#pragma once\n");
   std::fprintf(f, "#include <cstdint>\n\n");
   std::fprintf(f, "// Engine parameter ids by the parameter's name.\nnamespace PrmId {\n");
-  for (const auto& [name, id] : named) std::fprintf(f, "inline constexpr int32_t k%s = %d;\n", name.c_str(), id);
+  for (const auto& [name, id] : named)
+    std::fprintf(f, "inline constexpr int32_t k%s = %d;\n", name.c_str(), id);
   std::fprintf(f, "}  // namespace PrmId\n\n");
-  std::fprintf(f, "// Parameter codes (the begin address of a value in the parameter tree) by the\n"
-                  "// name of their id, for the named ids that have a code.\nnamespace PrmCode {\n");
+  std::fprintf(f,
+               "// Parameter codes (the begin address of a value in the parameter tree) by the\n"
+               "// name of their id, for the named ids that have a code.\nnamespace PrmCode {\n");
   for (const auto& [name, id] : named)
     for (const Pair& p : pairs)
-      if (p.id == id) std::fprintf(f, "inline constexpr uint32_t k%s = 0x%06X;\n", name.c_str(), p.code);
+      if (p.id == id)
+        std::fprintf(f, "inline constexpr uint32_t k%s = 0x%06X;\n", name.c_str(), p.code);
   std::fprintf(f, "}  // namespace PrmCode\n");
   return std::fclose(f) == 0;
 }

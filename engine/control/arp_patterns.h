@@ -20,6 +20,7 @@ extern const uint8_t kArpPatternTable[kArpTypeCount][kArpDepthCount][kArpEntrySi
 
 // The entry for a type 0..9 and depth index 0..14, nullptr outside.
 inline const uint8_t* ArpPatternEntry(int32_t type, int32_t depthIndex) {
-  if (type < 0 || type >= kArpTypeCount || depthIndex < 0 || depthIndex >= kArpDepthCount) return nullptr;
+  if (type < 0 || type >= kArpTypeCount || depthIndex < 0 || depthIndex >= kArpDepthCount)
+    return nullptr;
   return kArpPatternTable[type][depthIndex];
 }

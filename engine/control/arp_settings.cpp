@@ -17,7 +17,8 @@ constexpr Row kPositiveHalf = {0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 50, 65, 80, 1
 constexpr Row kType0Rhythm = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2};
 constexpr Row kType1Control1 = {-100, -100, -50, -40, -30, -20, -10, 0, 10, 20, 30, 40, 50, 0, 0};
 constexpr Row kType1Control2 = {100, 100, 30, 20, 15, 10, 5, 0, 10, 20, 30, 40, 50, 100, 100};
-constexpr Row kType1Control3 = {100, 100, 50, 40, 30, 20, 10, 0, -10, -20, -30, -40, -50, -100, -100};
+constexpr Row kType1Control3 = {100, 100, 50,  40,  30,  20,   10,  0,
+                                -10, -20, -30, -40, -50, -100, -100};
 constexpr Row kType1Rhythm = {0, 0, -2, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 0, 0};
 constexpr Row kType1Octave = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 0, 0};
 constexpr Row kType2Rhythm = {0, 0, -2, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2};
@@ -36,6 +37,7 @@ constexpr Row kType9Rhythm = {0, 0, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0};
 constexpr Row kType9Kind = {0, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0};
 
 // [type][field]: controls 1..7, rhythm base, pattern kind, octave delta.
+// clang-format off
 constexpr const Row* kPresets[10][kPresetFieldCount] = {
     {&kSymmetric, &kSymmetric, &kZero, &kZero, &kZero, &kNegativeHalf, &kPositiveHalf, &kType0Rhythm, &kZero, &kZero},
     {&kType1Control1, &kType1Control2, &kType1Control3, &kZero, &kZero, &kZero, &kZero, &kType1Rhythm, &kZero,
@@ -51,11 +53,13 @@ constexpr const Row* kPresets[10][kPresetFieldCount] = {
     {&kType1Control1, &kType1Control2, &kType1Control3, &kZero, &kZero, &kZero, &kZero, &kType9Rhythm, &kType9Kind,
      &kType1Octave},
 };
+// clang-format on
 
 }  // namespace
 
 int32_t ArpPreset(int32_t type, int32_t field, int32_t depthIndex) {
-  if (type < 0 || type >= 10 || field < 0 || field >= kPresetFieldCount || depthIndex < 0 || depthIndex >= 15)
+  if (type < 0 || type >= 10 || field < 0 || field >= kPresetFieldCount || depthIndex < 0 ||
+      depthIndex >= 15)
     return 0;
   return (*kPresets[type][field])[depthIndex];
 }
@@ -75,7 +79,8 @@ void CArpPatternSelector::Update(bool resync) {
   m_arp.SelectPattern(m_mode, m_type, m_depthIndex, preset(kPresetPatternKind));
   m_arp.SetRhythm(m_range, preset(kPresetRhythmBase));
   m_arp.OffsetOctaveRange(preset(kPresetOctaveDelta));
-  for (int32_t i = 0; i < 7; ++i) m_layer.ApplyById(PrmId::kDriftexControl1 + i, false, preset(kPresetControl1 + i));
+  for (int32_t i = 0; i < 7; ++i)
+    m_layer.ApplyById(PrmId::kDriftexControl1 + i, false, preset(kPresetControl1 + i));
   m_kbd.SetResyncDivision(m_range);
   if (resync) m_kbd.RequestResync();
 }

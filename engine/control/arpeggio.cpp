@@ -226,7 +226,9 @@ int32_t CArpeggio::Occupied(int32_t j) const {
   return last;
 }
 
-void CArpeggio::SetNoteOrder(int32_t order) { m_noteOrder = order >= 0 && order <= 18 ? order : 12; }
+void CArpeggio::SetNoteOrder(int32_t order) {
+  m_noteOrder = order >= 0 && order <= 18 ? order : 12;
+}
 
 void CArpeggio::SetOctaveRange(int32_t range) {
   m_octave = 0;
@@ -245,9 +247,24 @@ int32_t CArpeggio::ChooseKey(int32_t r) {
   int32_t& p = m_position;
   int32_t& w = m_window;
   switch (m_noteOrder) {
-    case 0: case 1: case 2: case 15: if (w > n - rows) w = 0; break;
-    case 3: case 4: case 5: case 16: if (w > m) w = 0; break;
-    case 6: case 7: case 8: case 17: if (w > 2 * m - 1) w = 0; break;
+    case 0:
+    case 1:
+    case 2:
+    case 15:
+      if (w > n - rows) w = 0;
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 16:
+      if (w > m) w = 0;
+      break;
+    case 6:
+    case 7:
+    case 8:
+    case 17:
+      if (w > 2 * m - 1) w = 0;
+      break;
     default: break;
   }
   const int32_t o = w <= m ? w : 2 * m - w;
@@ -323,7 +340,8 @@ int32_t CArpeggio::ChooseKey(int32_t r) {
       const int32_t slot = NextRandom(static_cast<uint16_t>(n));
       key = slot <= 127 ? m_slots[slot] : -1;
       if (m_octaveRange != 0) {
-        const int32_t k = static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
+        const int32_t k =
+            static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
         m_octave = k >= 1 && k <= 4 ? (m_octaveRange < 0 ? -k : k) : 0;
       }
       break;
@@ -483,7 +501,8 @@ void CArpeggio::SortRows() {
     for (int32_t i = gap; i < kRows; ++i) {
       for (int32_t j = i; j >= gap && m_rows[j - gap].key > m_rows[j].key; j -= gap) {
         std::swap(m_rows[j].key, m_rows[j - gap].key);
-        for (int32_t s = 0; s < m_stepCount; ++s) std::swap(m_cells[s][j].value, m_cells[s][j - gap].value);
+        for (int32_t s = 0; s < m_stepCount; ++s)
+          std::swap(m_cells[s][j].value, m_cells[s][j - gap].value);
       }
     }
   }

@@ -63,8 +63,8 @@ class CArpeggio {
   virtual void NoteOff(int32_t note, int32_t releaseVelocity) = 0;
 
   void EnableTickCounting() { m_counting = true; }
-  int32_t m_position = 0;   // key position p
-  bool m_started = false;   // S
+  int32_t m_position = 0;  // key position p
+  bool m_started = false;  // S
   bool m_playOrder = false;
 
  private:
@@ -118,7 +118,7 @@ class CArpeggio {
   bool m_listed[128] = {};
   int8_t m_keyRow[128] = {};
   int8_t m_lastKey = -1;
-  bool m_up = true;            // D
+  bool m_up = true;  // D
   bool m_octaveAdvance = false;  // O
   int32_t m_octave = 0;
   int32_t m_octaveRange = 0;

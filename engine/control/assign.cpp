@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr uint32_t MaskOf(int32_t count) { return count <= 0 ? 0u : (count >= 32 ? ~0u : (1u << count) - 1u); }
+constexpr uint32_t MaskOf(int32_t count) {
+  return count <= 0 ? 0u : (count >= 32 ? ~0u : (1u << count) - 1u);
+}
 
 // How UNISON shares the voices: the group sizes from one key on every voice
 // down to one voice per key, and for each step down the voices released and
@@ -213,7 +215,8 @@ void CAssignVt6::Poly1(int32_t key, int32_t velocity, bool portamento) {
 
   if (m_legato != 0 && portamento) {
     const bool silent = !AnySounding(m_voiceMask);
-    for (int32_t v = 0; v < m_count; ++v) SetParam(kCategoryVoice, PrmId::kMuteVoice1 + v, silent ? 1 : 0);
+    for (int32_t v = 0; v < m_count; ++v)
+      SetParam(kCategoryVoice, PrmId::kMuteVoice1 + v, silent ? 1 : 0);
     if (silent) m_followerMask = m_voiceMask;
     for (int32_t v = 0; v < m_count; ++v)
       if (v != e && (m_followerMask & (1u << v))) SetVoiceNote(v, key);

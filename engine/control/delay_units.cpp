@@ -57,7 +57,8 @@ float SyncedMs(int32_t tempo, float x) {
 }
 
 template <class Regs>
-void WriteHighCut(CDspSimHandle* handle, bool immediate, const Regs& r, uint32_t fcTable, int32_t index, int32_t rate,
+void WriteHighCut(CDspSimHandle* handle, bool immediate, const Regs& r, uint32_t fcTable,
+                  int32_t index, int32_t rate,
                   void (*write)(CDspSimHandle*, bool, int32_t, float)) {
   const int32_t i = std::clamp<int32_t>(index, 0, 13);
   write(handle, immediate, r.fc, ConvertParam(fcTable, i));
@@ -102,7 +103,8 @@ void CDSPOstral5DlyDly::Write(bool immediate, int32_t reg, float value) {
 
 void CDSPOstral5DlyDly::WriteTime(float ms) {
   if (m_reg.time >= 0)
-    m_handle->WriteCoefficient(m_unit, m_reg.time, DelayTimeWord(ms, static_cast<float>(m_longest), m_rate));
+    m_handle->WriteCoefficient(m_unit, m_reg.time,
+                               DelayTimeWord(ms, static_cast<float>(m_longest), m_rate));
 }
 
 void CDSPOstral5DlyDly::WriteMuteWords(bool immediate, bool muted) {
@@ -166,7 +168,8 @@ void CDSPOstral5DlyDly::SetLowDamp(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyDly::SetLowDampFrequency(bool immediate, int32_t index) {
   m_lowDampFreq = index;
-  Write(immediate, m_reg.lfFc, CorrectIncrement(ConvertParam(ConvTable::kLowDampFreq, index), m_rate));
+  Write(immediate, m_reg.lfFc,
+        CorrectIncrement(ConvertParam(ConvTable::kLowDampFreq, index), m_rate));
 }
 
 void CDSPOstral5DlyDly::SetHighDamp(bool immediate, int32_t v) {
@@ -224,7 +227,8 @@ void CDSPOstral5DlyCh::Write(bool immediate, int32_t reg, float value) {
 
 void CDSPOstral5DlyCh::WriteTime(float ms) {
   if (m_reg.time >= 0)
-    m_handle->WriteCoefficient(m_unit, m_reg.time, DelayTimeWord(ms, static_cast<float>(m_longest), m_rate));
+    m_handle->WriteCoefficient(m_unit, m_reg.time,
+                               DelayTimeWord(ms, static_cast<float>(m_longest), m_rate));
 }
 
 void CDSPOstral5DlyCh::RestartLfo() {
@@ -290,7 +294,8 @@ void CDSPOstral5DlyCh::SetWetLevel(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetHighCut(bool immediate, int32_t index) {
   m_highCut = index;
-  WriteHighCut(m_handle, immediate, m_reg, ConvTable::kChorusHighCut, index, m_rate, &WriteRegister);
+  WriteHighCut(m_handle, immediate, m_reg, ConvTable::kChorusHighCut, index, m_rate,
+               &WriteRegister);
 }
 
 void CDSPOstral5DlyCh::SetHighCutOn(bool immediate, int32_t v) {
@@ -300,7 +305,8 @@ void CDSPOstral5DlyCh::SetHighCutOn(bool immediate, int32_t v) {
 
 void CDSPOstral5DlyCh::SetLowCut(bool immediate, int32_t index) {
   m_lowCut = index;
-  Write(immediate, m_reg.lowCutFc, CorrectIncrement(ConvertParam(ConvTable::kLowCut, index), m_rate));
+  Write(immediate, m_reg.lowCutFc,
+        CorrectIncrement(ConvertParam(ConvTable::kLowCut, index), m_rate));
 }
 
 void CDSPOstral5DlyCh::SetLowCutOn(bool immediate, int32_t v) {
@@ -404,7 +410,8 @@ void CDSPOstral5DlyMfx1::Refresh() {
 
 namespace {
 
-DelayRegisters DelayAt(int32_t time, int32_t highCut, int32_t dry, int32_t ipFc, int32_t feedback, int32_t damp) {
+DelayRegisters DelayAt(int32_t time, int32_t highCut, int32_t dry, int32_t ipFc, int32_t feedback,
+                       int32_t damp) {
   DelayRegisters r;
   r.time = time;
   r.highCut = highCut;

@@ -11,7 +11,8 @@
 // Register numbers of a delay (or the delay half of the delay and chorus); -1
 // where the variant has no such word.
 struct DelayRegisters {
-  int32_t time = -1, highCut = -1 /* C0, A0, A1, B0, B2 */, iir = -1, fc = -1, qc = -1, highCutSw = -1;
+  int32_t time = -1, highCut = -1 /* C0, A0, A1, B0, B2 */, iir = -1, fc = -1, qc = -1,
+          highCutSw = -1;
   int32_t dry = -1, wet = -1, ipFc = -1, feedback = -1, onOff = -1, mute = -1;
   int32_t lfFc = -1, lfHp = -1, lfLp = -1, hfFc = -1, hfHp = -1, hfLp = -1;
   int32_t tapTime = -1, tapSw = -1, stereoSw = -1, wetGain = -1;
@@ -74,7 +75,8 @@ class CDSPOstral5DlyDly : public CDSPCtrl {
 
   DelayRegisters m_reg;
   int32_t m_on = 0, m_outputMode = 0, m_dry = 0, m_wet = 0, m_highCut = 0, m_highCutOn = 0;
-  int32_t m_lowDamp = 0, m_lowDampFreq = 0, m_highDamp = 0, m_highDampFreq = 0, m_tapTime = 128, m_feedback = 0;
+  int32_t m_lowDamp = 0, m_lowDampFreq = 0, m_highDamp = 0, m_highDampFreq = 0, m_tapTime = 128,
+          m_feedback = 0;
   int32_t m_syncKind = 2;
   int32_t m_longest = 4778;
   int32_t m_tempo = 120;
@@ -155,7 +157,8 @@ class CDSPOstral5DlyChSt : public CDSPOstral5DlyCh {
 // A delay followed by a chorus, both halves on their own words and one tempo.
 class CDSPOstral5DlyMfx1 : public CDSPCtrl {
  public:
-  explicit CDSPOstral5DlyMfx1(CDspSimHandle* handle) : CDSPCtrl(handle, 0), m_delay(handle), m_chorus(handle) {}
+  explicit CDSPOstral5DlyMfx1(CDspSimHandle* handle)
+      : CDSPCtrl(handle, 0), m_delay(handle), m_chorus(handle) {}
   virtual void BindRegisters() {}
 
   // The delay half.
@@ -171,19 +174,27 @@ class CDSPOstral5DlyMfx1 : public CDSPCtrl {
   void SetHighCut(bool immediate, int32_t index) { m_delay.SetHighCut(immediate, index); }
   void SetHighCutOn(bool immediate, int32_t v) { m_delay.SetHighCutOn(immediate, v); }
   void SetLowDamp(bool immediate, int32_t v) { m_delay.SetLowDamp(immediate, v); }
-  void SetLowDampFrequency(bool immediate, int32_t index) { m_delay.SetLowDampFrequency(immediate, index); }
+  void SetLowDampFrequency(bool immediate, int32_t index) {
+    m_delay.SetLowDampFrequency(immediate, index);
+  }
   void SetHighDamp(bool immediate, int32_t v) { m_delay.SetHighDamp(immediate, v); }
-  void SetHighDampFrequency(bool immediate, int32_t index) { m_delay.SetHighDampFrequency(immediate, index); }
+  void SetHighDampFrequency(bool immediate, int32_t index) {
+    m_delay.SetHighDampFrequency(immediate, index);
+  }
   void SetTapTime(bool immediate, int32_t v) { m_delay.SetTapTime(immediate, v); }
   void SetFeedback(bool immediate, int32_t v) { m_delay.SetFeedback(immediate, v); }
   void SetDelayTime(bool immediate, int32_t ms) { m_delay.SetDelayTime(immediate, ms); }
-  void SetSyncedDelayTime(bool immediate, int32_t index) { m_delay.SetSyncedDelayTime(immediate, index); }
+  void SetSyncedDelayTime(bool immediate, int32_t index) {
+    m_delay.SetSyncedDelayTime(immediate, index);
+  }
   void SetSyncTable(bool immediate, int32_t kind) { m_delay.SetSyncTable(immediate, kind); }
 
   // The chorus half.
   void SetChorusOn(bool immediate, int32_t v) { m_chorus.SetOn(immediate, v); }
   void SetChorusOnLevel(bool immediate, int32_t v) { m_chorus.SetOnLevel(immediate, v); }
-  void SetChorusStereoPhase(bool immediate, int32_t phase) { m_chorus.SetStereoPhase(immediate, phase); }
+  void SetChorusStereoPhase(bool immediate, int32_t phase) {
+    m_chorus.SetStereoPhase(immediate, phase);
+  }
   void SetChorusDryLevel(bool immediate, int32_t v) { m_chorus.SetDryLevel(immediate, v); }
   void SetChorusWetLevel(bool immediate, int32_t v) { m_chorus.SetWetLevel(immediate, v); }
   void SetChorusHighCut(bool immediate, int32_t index) { m_chorus.SetHighCut(immediate, index); }
@@ -191,8 +202,12 @@ class CDSPOstral5DlyMfx1 : public CDSPCtrl {
   void SetChorusLowCut(bool immediate, int32_t index) { m_chorus.SetLowCut(immediate, index); }
   void SetChorusLowCutOn(bool immediate, int32_t v) { m_chorus.SetLowCutOn(immediate, v); }
   void SetChorusFeedback(bool immediate, int32_t v) { m_chorus.SetFeedback(immediate, v); }
-  void SetChorusDelayTime(bool immediate, int32_t tenths) { m_chorus.SetDelayTime(immediate, tenths); }
-  void SetChorusSyncedDelayTime(bool immediate, int32_t index) { m_chorus.SetSyncedDelayTime(immediate, index); }
+  void SetChorusDelayTime(bool immediate, int32_t tenths) {
+    m_chorus.SetDelayTime(immediate, tenths);
+  }
+  void SetChorusSyncedDelayTime(bool immediate, int32_t index) {
+    m_chorus.SetSyncedDelayTime(immediate, index);
+  }
   void SetChorusSyncTable(bool immediate, int32_t kind) { m_chorus.SetSyncTable(immediate, kind); }
   void SetChorusLfoRate(bool immediate, int32_t v) { m_chorus.SetLfoRate(immediate, v); }
   void SetChorusLfoRateSlow(bool immediate, int32_t v) { m_chorus.SetLfoRateSlow(immediate, v); }

@@ -8,7 +8,9 @@
 
 namespace {
 
-float RateFactor(int32_t rate) { return static_cast<float>(CDSPCtrl::kReferenceRate) / static_cast<float>(rate); }
+float RateFactor(int32_t rate) {
+  return static_cast<float>(CDSPCtrl::kReferenceRate) / static_cast<float>(rate);
+}
 
 }  // namespace
 
@@ -42,13 +44,17 @@ void CDSPCtrl::WriteSmoothable(bool immediate, int32_t reg, float value, int32_t
     m_handle->WriteSmoothed(m_unit, reg, value, timeIndex);
 }
 
-void CDSPCtrl::WriteCoefficient(int32_t reg, float value) { m_handle->WriteCoefficient(m_unit, reg, value); }
+void CDSPCtrl::WriteCoefficient(int32_t reg, float value) {
+  m_handle->WriteCoefficient(m_unit, reg, value);
+}
 
 CLinearCurve::CLinearCurve() {
   for (int32_t i = 0; i < 256; ++i) m_values[i] = static_cast<float>(i) / 256.0f + 0.5f;
 }
 
-float CLinearCurve::operator[](int32_t index) const { return m_values[std::clamp<int32_t>(index, 0, 255)]; }
+float CLinearCurve::operator[](int32_t index) const {
+  return m_values[std::clamp<int32_t>(index, 0, 255)];
+}
 
 CCubeCurve::CCubeCurve() {
   // In single precision as x·x·x, so that 128 gives exactly 1.0.
@@ -58,4 +64,6 @@ CCubeCurve::CCubeCurve() {
   }
 }
 
-float CCubeCurve::operator[](int32_t index) const { return m_values[std::clamp<int32_t>(index, 0, 255)]; }
+float CCubeCurve::operator[](int32_t index) const {
+  return m_values[std::clamp<int32_t>(index, 0, 255)];
+}

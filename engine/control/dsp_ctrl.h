@@ -13,7 +13,7 @@ class CDspSimHandle;
 class CDSPCtrl {
  public:
   static constexpr int32_t kReferenceRate = 96000;
-  static constexpr int32_t kDefaultTimeIndex = 0;     // 4 ms
+  static constexpr int32_t kDefaultTimeIndex = 0;  // 4 ms
   static constexpr int32_t kExpressionTimeIndex = 1;  // 8 ms
 
   CDSPCtrl(CDspSimHandle* handle, int32_t unit) : m_handle(handle), m_unit(unit) {}
@@ -37,12 +37,13 @@ class CDSPCtrl {
   ~CDSPCtrl() = default;
 
   // A smoothable register (kind 1): at once when `immediate`, else through its ramp.
-  void WriteSmoothable(bool immediate, int32_t reg, float value, int32_t timeIndex = kDefaultTimeIndex);
+  void WriteSmoothable(bool immediate, int32_t reg, float value,
+                       int32_t timeIndex = kDefaultTimeIndex);
   // A register of kind 0, always at once.
   void WriteCoefficient(int32_t reg, float value);
 
   CDspSimHandle* m_handle;  // not owned; outlives the module
-  int32_t m_unit;           // 0 for a working module, -1 for one that must never write
+  int32_t m_unit;  // 0 for a working module, -1 for one that must never write
 };
 
 // l(i) = i/256 + 0.5: 0.5 at 0, 1.0 at 128.

@@ -10,32 +10,50 @@
 namespace {
 
 constexpr int16_t kDelayTimes[256] = {
-    10,  10,  11,  12,  13,  14,  14,  15,  16,  17,  18,  19,  20,  20,  21,  22,  23,  24,  25,  26,  27,  28,
-    29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  47,  48,  49,  50,  51,
-    52,  54,  55,  56,  57,  58,  60,  61,  62,  63,  65,  66,  67,  69,  70,  71,  73,  74,  75,  77,  78,  80,
-    81,  82,  84,  85,  87,  88,  90,  91,  93,  95,  96,  98,  99,  101, 102, 104, 106, 107, 109, 111, 113, 114,
-    116, 118, 120, 121, 123, 125, 127, 129, 131, 132, 134, 136, 138, 140, 142, 144, 146, 148, 150, 152, 154, 157,
-    159, 161, 163, 165, 167, 170, 172, 174, 176, 179, 181, 183, 186, 188, 191, 193, 196, 198, 201, 203, 206, 208,
-    211, 213, 216, 219, 221, 224, 227, 230, 232, 235, 238, 241, 244, 247, 250, 253, 256, 259, 262, 265, 268, 271,
-    274, 278, 281, 284, 287, 291, 294, 297, 301, 304, 308, 311, 315, 318, 322, 325, 329, 333, 337, 340, 344, 348,
-    352, 356, 360, 364, 368, 372, 376, 380, 384, 388, 392, 397, 401, 405, 410, 414, 419, 423, 428, 432, 437, 442,
-    446, 451, 456, 461, 466, 471, 476, 481, 486, 491, 496, 501, 506, 512, 517, 522, 528, 533, 539, 545, 550, 556,
-    562, 567, 573, 579, 585, 591, 597, 603, 610, 616, 622, 628, 635, 641, 648, 654, 661, 668, 675, 681, 688, 695,
-    702, 709, 717, 724, 731, 738, 746, 753, 761, 768, 776, 784, 792, 800};
+    10,  10,  11,  12,  13,  14,  14,  15,  16,  17,  18,  19,  20,  20,  21,  22,  23,  24,  25,
+    26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
+    45,  47,  48,  49,  50,  51,  52,  54,  55,  56,  57,  58,  60,  61,  62,  63,  65,  66,  67,
+    69,  70,  71,  73,  74,  75,  77,  78,  80,  81,  82,  84,  85,  87,  88,  90,  91,  93,  95,
+    96,  98,  99,  101, 102, 104, 106, 107, 109, 111, 113, 114, 116, 118, 120, 121, 123, 125, 127,
+    129, 131, 132, 134, 136, 138, 140, 142, 144, 146, 148, 150, 152, 154, 157, 159, 161, 163, 165,
+    167, 170, 172, 174, 176, 179, 181, 183, 186, 188, 191, 193, 196, 198, 201, 203, 206, 208, 211,
+    213, 216, 219, 221, 224, 227, 230, 232, 235, 238, 241, 244, 247, 250, 253, 256, 259, 262, 265,
+    268, 271, 274, 278, 281, 284, 287, 291, 294, 297, 301, 304, 308, 311, 315, 318, 322, 325, 329,
+    333, 337, 340, 344, 348, 352, 356, 360, 364, 368, 372, 376, 380, 384, 388, 392, 397, 401, 405,
+    410, 414, 419, 423, 428, 432, 437, 442, 446, 451, 456, 461, 466, 471, 476, 481, 486, 491, 496,
+    501, 506, 512, 517, 522, 528, 533, 539, 545, 550, 556, 562, 567, 573, 579, 585, 591, 597, 603,
+    610, 616, 622, 628, 635, 641, 648, 654, 661, 668, 675, 681, 688, 695, 702, 709, 717, 724, 731,
+    738, 746, 753, 761, 768, 776, 784, 792, 800};
 
 // The parameters a delay type change applies again, in order.
-constexpr int32_t kReapplied[] = {
-    PrmId::kTempo, PrmId::kDelayTime, PrmId::kDelayLevel, PrmId::kDelayTapTime, PrmId::kDelayFeedback,
-    PrmId::kDelayHighCut, PrmId::kDelayLfDamp, PrmId::kDelayLfDampFreq, PrmId::kDelayHfDamp,
-    PrmId::kDelayHfDampFreq, PrmId::kDelayDirectLevel, PrmId::kChorusPreDelay, PrmId::kChorusLowCut,
-    PrmId::kChorusHighCut, PrmId::kFlangerManual, PrmId::kFlangerResonance, PrmId::kFlangerSeparation,
-    PrmId::kFlangerLowCut};
+constexpr int32_t kReapplied[] = {PrmId::kTempo,
+                                  PrmId::kDelayTime,
+                                  PrmId::kDelayLevel,
+                                  PrmId::kDelayTapTime,
+                                  PrmId::kDelayFeedback,
+                                  PrmId::kDelayHighCut,
+                                  PrmId::kDelayLfDamp,
+                                  PrmId::kDelayLfDampFreq,
+                                  PrmId::kDelayHfDamp,
+                                  PrmId::kDelayHfDampFreq,
+                                  PrmId::kDelayDirectLevel,
+                                  PrmId::kChorusPreDelay,
+                                  PrmId::kChorusLowCut,
+                                  PrmId::kChorusHighCut,
+                                  PrmId::kFlangerManual,
+                                  PrmId::kFlangerResonance,
+                                  PrmId::kFlangerSeparation,
+                                  PrmId::kFlangerLowCut};
 
 }  // namespace
 
-int32_t CPrmDSPOstral5Dly::DelayTimeMs(int32_t value) { return kDelayTimes[std::clamp<int32_t>(value, 0, 255)]; }
+int32_t CPrmDSPOstral5Dly::DelayTimeMs(int32_t value) {
+  return kDelayTimes[std::clamp<int32_t>(value, 0, 255)];
+}
 
-int32_t CPrmDSPOstral5Dly::ChorusPreDelayTenths(int32_t value) { return 5 * std::clamp<int32_t>(value, 0, 80); }
+int32_t CPrmDSPOstral5Dly::ChorusPreDelayTenths(int32_t value) {
+  return 5 * std::clamp<int32_t>(value, 0, 80);
+}
 
 CPrmDSPOstral5Dly::CPrmDSPOstral5Dly(int32_t firstVoice, int32_t lastVoice, CDspSimHandle* handle)
     : CPrmDSPVt6Plugin(firstVoice, lastVoice, handle),
@@ -213,12 +231,12 @@ void CPrmDSPOstral5Dly::ApplyDelayType(bool immediate, int32_t t) {
 }
 
 // The parameters of the delays (types 0, 1 and 5: the delay half).
-#define DELAY_SIDE(op, value)                      \
-  switch (ActiveType()) {                          \
-    case 0: m_dly.op(immediate, value); break;     \
-    case 1: m_pan.op(immediate, value); break;     \
-    case 5: m_mfx.op(immediate, value); break;     \
-    default: break;                                \
+#define DELAY_SIDE(op, value)                  \
+  switch (ActiveType()) {                      \
+    case 0: m_dly.op(immediate, value); break; \
+    case 1: m_pan.op(immediate, value); break; \
+    case 5: m_mfx.op(immediate, value); break; \
+    default: break;                            \
   }
 
 void CPrmDSPOstral5Dly::ApplyDelayTapTime(bool immediate, int32_t v) {
@@ -232,11 +250,17 @@ void CPrmDSPOstral5Dly::ApplyDelayHighCut(bool immediate, int32_t v) {
   DELAY_SIDE(SetHighCutOn, v < 14 ? 1 : 0)
 }
 
-void CPrmDSPOstral5Dly::ApplyDelayDirectLevel(bool immediate, int32_t v) { DELAY_SIDE(SetDryLevel, v) }
+void CPrmDSPOstral5Dly::ApplyDelayDirectLevel(bool immediate, int32_t v) {
+  DELAY_SIDE(SetDryLevel, v)
+}
 void CPrmDSPOstral5Dly::ApplyDelayLfDamp(bool immediate, int32_t v) { DELAY_SIDE(SetLowDamp, v) }
-void CPrmDSPOstral5Dly::ApplyDelayLfDampFreq(bool immediate, int32_t v) { DELAY_SIDE(SetLowDampFrequency, v) }
+void CPrmDSPOstral5Dly::ApplyDelayLfDampFreq(bool immediate, int32_t v) {
+  DELAY_SIDE(SetLowDampFrequency, v)
+}
 void CPrmDSPOstral5Dly::ApplyDelayHfDamp(bool immediate, int32_t v) { DELAY_SIDE(SetHighDamp, v) }
-void CPrmDSPOstral5Dly::ApplyDelayHfDampFreq(bool immediate, int32_t v) { DELAY_SIDE(SetHighDampFrequency, v) }
+void CPrmDSPOstral5Dly::ApplyDelayHfDampFreq(bool immediate, int32_t v) {
+  DELAY_SIDE(SetHighDampFrequency, v)
+}
 
 #undef DELAY_SIDE
 

@@ -66,12 +66,14 @@ float CDSPVt6EfxCr::RateWord(uint32_t table44, uint32_t table96, int32_t value) 
   if (m_rate == 44100) return ConvertParam(table44, value);
   if (m_rate == 96000) return ConvertParam(table96, value);
   if (m_rate <= 0) return ConvertParam(table96, value);
-  return static_cast<float>(static_cast<double>(ConvertParam(table44, value)) * 44100.0 / static_cast<double>(m_rate));
+  return static_cast<float>(static_cast<double>(ConvertParam(table44, value)) * 44100.0 /
+                            static_cast<double>(m_rate));
 }
 
 void CDSPVt6EfxCr::SetSkipRate(bool immediate, int32_t value) {
   m_skipRate = value;
-  WriteSmoothable(immediate, m_skip, RateWord(ConvTable::kCrusherSkip44k, ConvTable::kCrusherSkip96k, value));
+  WriteSmoothable(immediate, m_skip,
+                  RateWord(ConvTable::kCrusherSkip44k, ConvTable::kCrusherSkip96k, value));
 }
 
 void CDSPVt6EfxCr::SetEnvelopeMode(bool immediate, int32_t mode) {
@@ -82,7 +84,8 @@ void CDSPVt6EfxCr::SetEnvelopeMode(bool immediate, int32_t mode) {
 
 void CDSPVt6EfxCr::SetFilterFrequency(bool immediate, int32_t value) {
   m_filter = value;
-  WriteSmoothable(immediate, m_svf, RateWord(ConvTable::kCrusherFilter44k, ConvTable::kCrusherFilter96k, value));
+  WriteSmoothable(immediate, m_svf,
+                  RateWord(ConvTable::kCrusherFilter44k, ConvTable::kCrusherFilter96k, value));
 }
 
 void CDSPVt6EfxCr::SetLevel(bool immediate, int32_t value) {
@@ -126,7 +129,8 @@ void CDSPVt6EfxPh::SetCv(bool immediate, int32_t value) {
   WriteSmoothable(immediate, m_cv, ConvertParam(ConvTable::kUnit255, value) * 11.0f - 8.0f);
 }
 void CDSPVt6EfxPh::SetManual(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, m_manual, ConvertParam(ConvTable::kUnit255, value) * 0.33333334f - 0.16666666f);
+  WriteSmoothable(immediate, m_manual,
+                  ConvertParam(ConvTable::kUnit255, value) * 0.33333334f - 0.16666666f);
 }
 void CDSPVt6EfxPh::SetDepth(bool immediate, int32_t value) {
   WriteSmoothable(immediate, m_depth, ConvertParam(ConvTable::kUnit255, value) * 2.0f);

@@ -104,7 +104,8 @@ int32_t CKbdCtrl::SetKeyMode(int32_t mode) {
 }
 
 void CKbdCtrl::ArpKeyOn(int32_t key, int32_t velocity) {
-  if (m_arpHold && m_heldKeys.IsEmpty()) ReleaseArpLatched();  // a new chord replaces the latched one
+  if (m_arpHold && m_heldKeys.IsEmpty())
+    ReleaseArpLatched();  // a new chord replaces the latched one
   if (m_heldKeys.Contains(key)) return;
   m_heldKeys.Add(key);
   if (!m_arpLatchedKeys.Contains(key)) m_arp.AddKey(key, velocity);

@@ -5,11 +5,11 @@
 
 struct PrmDbEntry {
   int32_t minimum;
-  int32_t maximum;       // -1 where the value is an unsigned 32-bit quantity
+  int32_t maximum;  // -1 where the value is an unsigned 32-bit quantity
   int32_t defaultValue;
   uint8_t unsignedFlag;  // 1 when the value is an unsigned 32-bit quantity
-  uint8_t group;         // 0..7
-  uint8_t block;         // not derivable from the id layout we have; always 0
+  uint8_t group;  // 0..7
+  uint8_t block;  // not derivable from the id layout we have; always 0
   uint8_t zero;
 };
 static_assert(sizeof(PrmDbEntry) == 16);

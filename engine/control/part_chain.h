@@ -78,9 +78,7 @@ struct PartChain {
   std::unique_ptr<IPartKeyboard> keyboard;
   std::unique_ptr<IPartArpSettings> settings;
 
-  bool Complete() const {
-    return layer && assigner && arpeggiator && keyboard && settings;
-  }
+  bool Complete() const { return layer && assigner && arpeggiator && keyboard && settings; }
 };
 
 class IPartChainFactory {

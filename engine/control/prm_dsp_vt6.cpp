@@ -11,14 +11,17 @@
 namespace {
 
 // Per-voice spread of the instrument's voices, by absolute voice number.
-constexpr float kOsc1Detune[8] = {0.0f / 1200.0f,  -2.43f / 1200.0f, 1.34f / 1200.0f, -1.15f / 1200.0f,
-                                  0.33f / 1200.0f, -1.05f / 1200.0f, -1.65f / 1200.0f, 2.45f / 1200.0f};
-constexpr float kOsc2Detune[8] = {-2.46f / 1200.0f, -1.03f / 1200.0f, 1.31f / 1200.0f, 2.44f / 1200.0f,
-                                  0.35f / 1200.0f,  -1.17f / 1200.0f, 0.0f / 1200.0f,  -1.63f / 1200.0f};
+constexpr float kOsc1Detune[8] = {0.0f / 1200.0f,   -2.43f / 1200.0f, 1.34f / 1200.0f,
+                                  -1.15f / 1200.0f, 0.33f / 1200.0f,  -1.05f / 1200.0f,
+                                  -1.65f / 1200.0f, 2.45f / 1200.0f};
+constexpr float kOsc2Detune[8] = {-2.46f / 1200.0f, -1.03f / 1200.0f, 1.31f / 1200.0f,
+                                  2.44f / 1200.0f,  0.35f / 1200.0f,  -1.17f / 1200.0f,
+                                  0.0f / 1200.0f,   -1.63f / 1200.0f};
 constexpr float kEnvAttack[8] = {0.0f, 0.04f, 0.02f, 0.06f, 0.05f, 0.01f, 0.07f, 0.03f};
 constexpr float kEnvDecay[8] = {0.0f, -0.04f, -0.04f, -0.06f, -0.03f, -0.03f, -0.08f, -0.01f};
 constexpr float kEnvRelease[8] = {-0.03f, -0.03f, -0.08f, -0.01f, 0.0f, -0.04f, -0.04f, -0.06f};
-constexpr float kCutoffError[8] = {0.0f, 0.041666668f, 0.0227f, 0.006508333f, 0.016666668f, 0.025f, 0.004166667f, 0.0125f};
+constexpr float kCutoffError[8] = {0.0f,         0.041666668f, 0.0227f,      0.006508333f,
+                                   0.016666668f, 0.025f,       0.004166667f, 0.0125f};
 constexpr int32_t kResonanceError[8] = {128, 133, 116, 143, 126, 123, 113, 138};
 constexpr float kLevelError[8] = {0.0f, 0.02f, 0.02f, 0.01f, 0.02f, 0.0f, 0.02f, 0.01f};
 
@@ -38,6 +41,7 @@ constexpr int32_t kFloatOneBits = 1065353216;
 struct StartValue {
   int32_t id, value;
 };
+// clang-format off
 constexpr StartValue kStartValues[] = {
     {PrmId::kTempo, 1280}, {PrmId::kNoteVoice1, 12}, {PrmId::kNoteVoice2, 12}, {PrmId::kNoteVoice3, 12},
     {PrmId::kNoteVoice4, 12}, {PrmId::kNoteVoice5, 12}, {PrmId::kNoteVoice6, 12}, {PrmId::kNoteVoice7, 12},
@@ -54,6 +58,7 @@ constexpr StartValue kStartValues[] = {
     {PrmId::kChorusLfoExtOffset, 128}, {PrmId::kFlangerManual, 128}, {PrmId::kFlangerLfoExtOffset, 128},
     {PrmId::kReverbDensity, 10},
 };
+// clang-format on
 
 template <class H>
 void Release(H& holder) {
@@ -80,11 +85,14 @@ int32_t CPrmDSPVt6::PercentOffset(int32_t b, int32_t a) {
 }
 
 CPrmDSPVt6::CPrmDSPVt6(int32_t firstVoice, int32_t lastVoice, CDspSimHandle* handle)
-    : m_handle(handle), m_first(std::max<int32_t>(firstVoice, 0)), m_last(std::min<int32_t>(lastVoice, kVoices - 1)) {
+    : m_handle(handle),
+      m_first(std::max<int32_t>(firstVoice, 0)),
+      m_last(std::min<int32_t>(lastVoice, kVoices - 1)) {
   for (int32_t i = 0; i < 256; ++i) {
     m_driveTable[i] = {std::min(4 * i, 255), i, 64};
     m_crusherTable[i] = {std::min(4 * i, 255), 235 * i / 255 + 20};
-    m_phaserTable[i] = {std::min(64 * i, 255), i, (i >> 1) + (i >> 3) + 16, i < 64 ? 2 * i : i / 3 + 107};
+    m_phaserTable[i] = {std::min(64 * i, 255), i, (i >> 1) + (i >> 3) + 16,
+                        i < 64 ? 2 * i : i / 3 + 107};
   }
 }
 
@@ -178,10 +186,18 @@ void CPrmDSPVt6::ApplyPosition(int32_t position, bool immediate, int32_t value) 
 // ---------------------------------------------------------------------------
 // Steps
 
-void CPrmDSPVt6::FadeOutOscillator1() { ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeOutOsc1(); }); }
-void CPrmDSPVt6::FadeInOscillator1() { ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeInOsc1(); }); }
-void CPrmDSPVt6::FadeOutOscillator2() { ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeOutOsc2(); }); }
-void CPrmDSPVt6::FadeInOscillator2() { ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeInOsc2(); }); }
+void CPrmDSPVt6::FadeOutOscillator1() {
+  ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeOutOsc1(); });
+}
+void CPrmDSPVt6::FadeInOscillator1() {
+  ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeInOsc1(); });
+}
+void CPrmDSPVt6::FadeOutOscillator2() {
+  ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeOutOsc2(); });
+}
+void CPrmDSPVt6::FadeInOscillator2() {
+  ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.FadeInOsc2(); });
+}
 
 CDSPVt6EfxDsTypeBase* CPrmDSPVt6::SelectedDrive() const {
   switch (m_mirror[kPosEffectType]) {
@@ -200,9 +216,12 @@ void CPrmDSPVt6::MuteEffect() {
 void CPrmDSPVt6::UnmuteEffect() {
   if (m_efxCmn) m_efxCmn->Unmute();
   const int32_t type = m_mirror[kPosEffectType];
-  if (CDSPVt6EfxDsTypeBase* drive = SelectedDrive()) drive->Unmute();
-  else if (type == 4 && m_efxCr) m_efxCr->Unmute();
-  else if (type == 5 && m_efxPh) m_efxPh->Unmute();
+  if (CDSPVt6EfxDsTypeBase* drive = SelectedDrive())
+    drive->Unmute();
+  else if (type == 4 && m_efxCr)
+    m_efxCr->Unmute();
+  else if (type == 5 && m_efxPh)
+    m_efxPh->Unmute();
 }
 
 void CPrmDSPVt6::ReapplyEffect(bool immediate) {
@@ -249,7 +268,9 @@ void CPrmDSPVt6::ClearPlinterInputs() {
   }
 }
 
-void CPrmDSPVt6::ClearExternalLfoGates() { ForVoices(m_lfo, [](CDSPVt6LfoVoice& m) { m.SetExternalGate(true, 0); }); }
+void CPrmDSPVt6::ClearExternalLfoGates() {
+  ForVoices(m_lfo, [](CDSPVt6LfoVoice& m) { m.SetExternalGate(true, 0); });
+}
 
 void CPrmDSPVt6::ClearExternalNoise() {
   if (m_noise) m_noise->SetExternalNoise(true, 0);
@@ -264,7 +285,9 @@ void CPrmDSPVt6::ClearExternalInputs() {
   ForVoices(m_osc, [](CDSPVt6OscVoice& m) { m.SetExternalRing(true, 0); });
 }
 
-void CPrmDSPVt6::SelectInternalLfo() { ForVoices(m_lfo, [](CDSPVt6LfoVoice& m) { m.SelectSource(true, 0); }); }
+void CPrmDSPVt6::SelectInternalLfo() {
+  ForVoices(m_lfo, [](CDSPVt6LfoVoice& m) { m.SelectSource(true, 0); });
+}
 
 void CPrmDSPVt6::SetVoiceGate(bool immediate, int32_t velocity, int32_t voice) {
   if (voice < 0 || voice >= kVoices) return;
@@ -326,9 +349,10 @@ void CPrmDSPVt6::LoadEnvelopeErrors() {
 
 void CPrmDSPVt6::SetEnvelopeConditions(bool immediate, int32_t value) {
   using Op = void (CDSPVt6EnvVoice::*)(bool, int32_t);
-  static constexpr Op kOps[] = {&CDSPVt6EnvVoice::SetEnv1AttackCondition,  &CDSPVt6EnvVoice::SetEnv1DecayCondition,
-                                &CDSPVt6EnvVoice::SetEnv1ReleaseCondition, &CDSPVt6EnvVoice::SetEnv2AttackCondition,
-                                &CDSPVt6EnvVoice::SetEnv2DecayCondition,   &CDSPVt6EnvVoice::SetEnv2ReleaseCondition};
+  static constexpr Op kOps[] = {
+      &CDSPVt6EnvVoice::SetEnv1AttackCondition,  &CDSPVt6EnvVoice::SetEnv1DecayCondition,
+      &CDSPVt6EnvVoice::SetEnv1ReleaseCondition, &CDSPVt6EnvVoice::SetEnv2AttackCondition,
+      &CDSPVt6EnvVoice::SetEnv2DecayCondition,   &CDSPVt6EnvVoice::SetEnv2ReleaseCondition};
   for (Op op : kOps) ForVoices(m_env, [&](CDSPVt6EnvVoice& m) { (m.*op)(immediate, value); });
 }
 
@@ -382,9 +406,12 @@ void CPrmDSPVt6::ApplyEffectLevel(bool immediate, int32_t value) {
 
 void CPrmDSPVt6::ApplyEffectCtrl(bool immediate, int32_t value) {
   const int32_t type = m_mirror[kPosEffectType];
-  if (CDSPVt6EfxDsTypeBase* drive = SelectedDrive()) drive->SetTone(immediate, value);
-  else if (type == 4 && m_efxCr) m_efxCr->SetFilterFrequency(immediate, value);
-  else if (type == 5 && m_efxPh) m_efxPh->SetManual(immediate, value);
+  if (CDSPVt6EfxDsTypeBase* drive = SelectedDrive())
+    drive->SetTone(immediate, value);
+  else if (type == 4 && m_efxCr)
+    m_efxCr->SetFilterFrequency(immediate, value);
+  else if (type == 5 && m_efxPh)
+    m_efxPh->SetManual(immediate, value);
 }
 
 void CPrmDSPVt6::ApplyGateVoice(bool immediate, int32_t value, int32_t voice) {
@@ -410,7 +437,8 @@ void CPrmDSPVt6::ApplyPortamento(bool immediate, int32_t value) {
   ForVoices(m_cmn, [&](CDSPVt6VoiceCmn& m) { m.SetPortamentoTime(immediate, value); });
   // In POLY1 with legato the voice mute rule owns the switches.
   if (m_mirror[kPosAssignMode] == 0 && m_mirror[kPosLegato] == 1) return;
-  ForVoices(m_cmn, [&](CDSPVt6VoiceCmn& m) { m.SetPortamentoSwitch(immediate, value != 0 ? 1 : 0); });
+  ForVoices(m_cmn,
+            [&](CDSPVt6VoiceCmn& m) { m.SetPortamentoSwitch(immediate, value != 0 ? 1 : 0); });
 }
 
 void CPrmDSPVt6::ApplyCondition(bool immediate, int32_t value) {
@@ -430,7 +458,8 @@ void CPrmDSPVt6::ApplyDriftexControl(int32_t n, bool immediate, int32_t a) {
   if (n == 1) {
     // The base layer moves the high-resolution cutoff in floating point.
     const float x = FloatFromBits(m_mirror[kPosVcfCutoffH]);
-    const float y = a > 0 ? x + (1.0f - x) * static_cast<float>(a) * 0.01f : x + static_cast<float>(a) * x * 0.01f;
+    const float y = a > 0 ? x + (1.0f - x) * static_cast<float>(a) * 0.01f
+                          : x + static_cast<float>(a) * x * 0.01f;
     ApplyPosition(kPosVcfCutoffH, false, BitsFromFloat(y));
     return;
   }
@@ -487,8 +516,10 @@ void CPrmDSPVt6Plugin::RefreshAll(int32_t apply) {
     const int32_t id = RoutingTable()[p].id;
     if (id < 0) continue;
     const int32_t v = GetRefreshValue(0, id);
-    if (apply == 0) SetById(id, v);
-    else ApplyById(id, true, v);
+    if (apply == 0)
+      SetById(id, v);
+    else
+      ApplyById(id, true, v);
   }
 }
 
@@ -497,13 +528,12 @@ int32_t CPrmDSPVt6Plugin::GetRefreshValue(int32_t, int32_t) const { return 0; }
 void CPrmDSPVt6Plugin::ApplyPosition(int32_t position, bool immediate, int32_t value) {
   switch (position) {
     case kPosReserved0:
-    case kPosVolume:
-      return;  // the base layer's master tune in hertz and volume do not apply here
+    case kPosVolume: return;  // the base layer's master tune in hertz and volume do not apply here
     case kPosDriftex1:
-      if (!immediate) ApplyPosition(kPosVcfCutoff, false, PercentOffset(m_mirror[kPosVcfCutoff], value));
+      if (!immediate)
+        ApplyPosition(kPosVcfCutoff, false, PercentOffset(m_mirror[kPosVcfCutoff], value));
       return;
-    default:
-      CPrmDSPVt6::ApplyPosition(position, immediate, value);
+    default: CPrmDSPVt6::ApplyPosition(position, immediate, value);
   }
 }
 
@@ -529,8 +559,8 @@ void CPrmDSPVt6Plugin::SelectEffectProgram(bool immediate, int32_t type) {
 void CPrmDSPVt6Plugin::SetVoiceMixRouting() {
   if (m_mst) m_mst->SetVolume(true, 128);
   EnableBendAndModulation();
-  const int32_t pair[4] = {m_first == 0 && m_last >= 1, m_first <= 2 && m_last >= 3, m_first <= 4 && m_last >= 5,
-                           m_first <= 6 && m_last == 7};
+  const int32_t pair[4] = {m_first == 0 && m_last >= 1, m_first <= 2 && m_last >= 3,
+                           m_first <= 4 && m_last >= 5, m_first <= 6 && m_last == 7};
   if (m_voiceMix) {
     m_voiceMix->SetVoice01Output(true, pair[0]);
     m_voiceMix->SetVoice23Output(true, pair[1]);

@@ -22,23 +22,29 @@ enum : int32_t {
 };
 constexpr int32_t kOnRamp = 8;  // 36 ms
 
+// clang-format off
 constexpr int32_t kLengths44[20][3] = {
     {113, 339, 877}, {90, 269, 696},   {53, 160, 416},    {21, 64, 165},     {79, 238, 618},
     {79, 237, 615},  {79, 239, 620},   {79, 238, 618},    {248, 743, 1923},  {416, 1249, 3235},
     {423, 1270, 3290}, {233, 701, 1813}, {436, 1308, 3388}, {450, 1350, 3497}, {203, 611, 1584},
     {485, 1456, 3770}, {576, 1730, 4480}, {217, 654, 1694}, {499, 1498, 3879}, {590, 1772, 4589},
 };
+// clang-format on
+// clang-format off
 constexpr int32_t kLengthsOther[20][3] = {
     {246, 738, 1910},  {196, 586, 1516},  {116, 350, 906},   {46, 140, 360},    {174, 520, 1346},
     {174, 518, 1340},  {174, 522, 1350},  {174, 520, 1346},  {540, 1618, 4188}, {906, 2720, 7044},
     {922, 2766, 7164}, {508, 1526, 3948}, {950, 2848, 7376}, {980, 2940, 7614}, {444, 1332, 3450},
     {1056, 3170, 8208}, {1256, 3768, 9754}, {474, 1424, 3688}, {1088, 3262, 8446}, {1286, 3858, 9990},
 };
+// clang-format on
 
-constexpr CDSPRev::TypeRow kTypes44[6] = {{0.141901f, 0, 0},        {0.282843f, 0, 1}, {0.282843f, 0, 2},
-                                          {0.072826f, 0, 2},        {1.414214f, 0, 2}, {0.282843f, 0.203125f, 2}};
-constexpr CDSPRev::TypeRow kTypesOther[6] = {{0.065229f, 0, 0}, {0.130276f, 0, 1}, {0.130276f, 0, 2},
-                                             {0.03346f, 0, 2},  {0.706031f, 0, 2}, {0.130276f, 0.203125f, 2}};
+constexpr CDSPRev::TypeRow kTypes44[6] = {{0.141901f, 0, 0}, {0.282843f, 0, 1},
+                                          {0.282843f, 0, 2}, {0.072826f, 0, 2},
+                                          {1.414214f, 0, 2}, {0.282843f, 0.203125f, 2}};
+constexpr CDSPRev::TypeRow kTypesOther[6] = {{0.065229f, 0, 0}, {0.130276f, 0, 1},
+                                             {0.130276f, 0, 2}, {0.03346f, 0, 2},
+                                             {0.706031f, 0, 2}, {0.130276f, 0.203125f, 2}};
 
 // The other set is made for 96000 Hz. At 48000 and 88200 Hz its lengths are
 // scaled to keep their time and its DPF frequency words to keep their corner in
@@ -50,9 +56,11 @@ struct ScaledSet {
   constexpr explicit ScaledSet(double rate) : lengths(), types() {
     const double f = rate / 96000.0;
     for (int k = 0; k < 20; ++k)
-      for (int c = 0; c < 3; ++c) lengths[k][c] = static_cast<int32_t>(kLengthsOther[k][c] * f + 0.5);
+      for (int c = 0; c < 3; ++c)
+        lengths[k][c] = static_cast<int32_t>(kLengthsOther[k][c] * f + 0.5);
     for (int t = 0; t < 6; ++t)
-      types[t] = {static_cast<float>(kTypesOther[t].dpfFc / f), kTypesOther[t].depth, kTypesOther[t].column};
+      types[t] = {static_cast<float>(kTypesOther[t].dpfFc / f), kTypesOther[t].depth,
+                  kTypesOther[t].column};
   }
 };
 constexpr ScaledSet kScaled48000(48000.0);
@@ -70,13 +78,14 @@ struct LowCutTable {
     }
   }
 };
-constexpr float kLowCut44C[17] = {0.996908069f, 0.996138036f, 0.995138824f, 0.993835151f, 0.992305696f, 0.990324438f,
-                                  0.987745345f, 0.984728038f, 0.980981827f, 0.975783765f, 0.969908476f, 0.962659955f,
-                                  0.953390837f, 0.941522062f, 0.927907467f, 0.910738707f, 0.889125168f};
-constexpr float kLowCutOtherC[17] = {0.998577297f, 0.998222232f, 0.997761011f, 0.997158587f, 0.996450722f,
-                                     0.995532036f, 0.994333208f, 0.992926478f, 0.991173625f, 0.988729894f,
-                                     0.985951602f, 0.982500315f, 0.978048921f, 0.972286999f, 0.965592086f,
-                                     0.957020164f, 0.94602716f};
+constexpr float kLowCut44C[17] = {
+    0.996908069f, 0.996138036f, 0.995138824f, 0.993835151f, 0.992305696f, 0.990324438f,
+    0.987745345f, 0.984728038f, 0.980981827f, 0.975783765f, 0.969908476f, 0.962659955f,
+    0.953390837f, 0.941522062f, 0.927907467f, 0.910738707f, 0.889125168f};
+constexpr float kLowCutOtherC[17] = {
+    0.998577297f, 0.998222232f, 0.997761011f, 0.997158587f, 0.996450722f, 0.995532036f,
+    0.994333208f, 0.992926478f, 0.991173625f, 0.988729894f, 0.985951602f, 0.982500315f,
+    0.978048921f, 0.972286999f, 0.965592086f, 0.957020164f, 0.94602716f};
 constexpr LowCutTable kLowCut44(kLowCut44C);
 constexpr LowCutTable kLowCutOther(kLowCutOtherC);
 
@@ -116,9 +125,11 @@ constexpr float kHighCutOther[15][5] = {
     {1, 0, 0, 0, 0},
 };
 
-constexpr float kDensitySteps[11] = {0.125f,     0.15625f,  0.1875f,   0.2265625f, 0.265625f, 0.3046875f,
-                                0.34375f,   0.3828125f, 0.421875f, 0.4609375f, 0.5f};
+constexpr float kDensitySteps[11] = {0.125f,    0.15625f,   0.1875f,  0.2265625f,
+                                     0.265625f, 0.3046875f, 0.34375f, 0.3828125f,
+                                     0.421875f, 0.4609375f, 0.5f};
 
+// clang-format off
 constexpr int32_t kLevelSteps[101] = {
     0,     100,   200,   300,   402,   502,   602,   702,   802,   902,   1002,  1102,  1204,  1304,  1404,
     1504,  1604,  1704,  1804,  1906,  2006,  2106,  2206,  2306,  2406,  2506,  2606,  2708,  2808,  2908,
@@ -158,6 +169,7 @@ constexpr double kAnchors[4][5][4] = {
      {-0.839063, 0.6685919, -0.7855691, 0.5903769},
      {-0.929575, 0.858785, -0.908938, 0.820795}},
 };
+// clang-format on
 
 struct TimeTable {
   std::array<float, 4> rows[4][256];
@@ -192,8 +204,10 @@ const CDSPRev::CoefficientSet& CDSPRev::SetOther() {
 }
 
 const CDSPRev::CoefficientSet& CDSPRev::SetFor(int32_t rate) {
-  static const CoefficientSet set48000{kScaled48000.lengths, kScaled48000.types, kLowCutOther.rows, kHighCutOther};
-  static const CoefficientSet set88200{kScaled88200.lengths, kScaled88200.types, kLowCutOther.rows, kHighCutOther};
+  static const CoefficientSet set48000{kScaled48000.lengths, kScaled48000.types, kLowCutOther.rows,
+                                       kHighCutOther};
+  static const CoefficientSet set88200{kScaled88200.lengths, kScaled88200.types, kLowCutOther.rows,
+                                       kHighCutOther};
   switch (rate) {
     case 44100: return Set44100();
     case 48000: return set48000;
@@ -207,7 +221,8 @@ const std::array<float, 4>& CDSPRev::TimeRow(int32_t type, int32_t time) {
   return Times().rows[block][std::clamp<int32_t>(time, 0, 255)];
 }
 
-std::array<int32_t, CDSPRev::kAddressCount> CDSPRev::Addresses(int32_t preDelay, const int32_t (*lengths)[3],
+std::array<int32_t, CDSPRev::kAddressCount> CDSPRev::Addresses(int32_t preDelay,
+                                                               const int32_t (*lengths)[3],
                                                                int32_t column) {
   std::array<int32_t, kAddressCount> a{};
   auto L = [&](int32_t k) { return lengths[k][column]; };
@@ -311,7 +326,9 @@ void CDSPRev::SetHighCut(bool, int32_t index) {
   for (int32_t k = 0; k < 5; ++k) Write(kLpf + k, row[k]);
 }
 
-void CDSPRev::SetDensity(bool, int32_t index) { Write(kDensity, kDensitySteps[std::clamp<int32_t>(index, 0, 10)]); }
+void CDSPRev::SetDensity(bool, int32_t index) {
+  Write(kDensity, kDensitySteps[std::clamp<int32_t>(index, 0, 10)]);
+}
 
 void CDSPRev::SetLevel(bool, int32_t index) {
   Write(kLevel, LevelOf(index));
@@ -326,4 +343,6 @@ void CDSPRev::SetLevel(bool, int32_t index) {
 
 void CDSPRev::SetDirectLevel(bool, int32_t index) { Write(kDirLev, LevelOf(index)); }
 
-void CDSPRev::SetGlobalLevel(bool, int32_t value) { Write(kGlbLev, ConvertParam(ConvTable::kUnit255, value)); }
+void CDSPRev::SetGlobalLevel(bool, int32_t value) {
+  Write(kGlbLev, ConvertParam(ConvTable::kUnit255, value));
+}

@@ -20,9 +20,9 @@ class CDSPRev : public CDSPCtrl {
   };
   struct CoefficientSet {
     const int32_t (*lengths)[3];  // [20][3]: short, medium, long
-    const TypeRow* types;         // [6]
-    const float (*lowCut)[3];     // [18]: C0, A0, B0
-    const float (*highCut)[5];    // [15]: C0, A0, A1, B0, B1
+    const TypeRow* types;  // [6]
+    const float (*lowCut)[3];  // [18]: C0, A0, B0
+    const float (*highCut)[5];  // [15]: C0, A0, A1, B0, B1
   };
 
   explicit CDSPRev(CDspSimHandle* handle);
@@ -46,7 +46,8 @@ class CDSPRev : public CDSPCtrl {
   void SetGlobalLevelAlt(bool immediate, int32_t value) { SetGlobalLevel(immediate, value); }
 
   // The 34 addresses for a pre-delay of `preDelay` samples and a column of lengths.
-  static std::array<int32_t, kAddressCount> Addresses(int32_t preDelay, const int32_t (*lengths)[3], int32_t column);
+  static std::array<int32_t, kAddressCount> Addresses(int32_t preDelay, const int32_t (*lengths)[3],
+                                                      int32_t column);
   // Row `time` (0..255) of the time table's block for `type`: w0..w3.
   static const std::array<float, 4>& TimeRow(int32_t type, int32_t time);
   static const CoefficientSet& Set44100();

@@ -62,7 +62,9 @@ struct RouteActions {
   static void Mute(L& l, bool immediate, int32_t value) {
     l.SetVoiceMute(immediate, value, K);
   }
-  static void MasterTuneHz(L& l, bool immediate, int32_t value) { Range<&L::m_cmn, &CDSPVt6VoiceCmn::SetMasterTuneHz>(l, immediate, value); }
+  static void MasterTuneHz(L& l, bool immediate, int32_t value) {
+    Range<&L::m_cmn, &CDSPVt6VoiceCmn::SetMasterTuneHz>(l, immediate, value);
+  }
   static void Volume(L& l, bool immediate, int32_t value) {
     if (l.m_mst) l.m_mst->SetVolume(immediate, value);
   }
@@ -77,27 +79,41 @@ struct RouteActions {
   }
   static void Vco1Wave(L& l, bool immediate, int32_t value) { l.ApplyVco1Wave(immediate, value); }
   static void Vco2Wave(L& l, bool immediate, int32_t value) { l.ApplyVco2Wave(immediate, value); }
-  static void EffectLevel(L& l, bool immediate, int32_t value) { l.ApplyEffectLevel(immediate, value); }
-  static void EffectCtrl(L& l, bool immediate, int32_t value) { l.ApplyEffectCtrl(immediate, value); }
-  static void EffectType(L& l, bool immediate, int32_t value) { l.ApplyEffectType(immediate, value); }
-  static void Portamento(L& l, bool immediate, int32_t value) { l.ApplyPortamento(immediate, value); }
+  static void EffectLevel(L& l, bool immediate, int32_t value) {
+    l.ApplyEffectLevel(immediate, value);
+  }
+  static void EffectCtrl(L& l, bool immediate, int32_t value) {
+    l.ApplyEffectCtrl(immediate, value);
+  }
+  static void EffectType(L& l, bool immediate, int32_t value) {
+    l.ApplyEffectType(immediate, value);
+  }
+  static void Portamento(L& l, bool immediate, int32_t value) {
+    l.ApplyPortamento(immediate, value);
+  }
   static void Legato(L& l, bool immediate, int32_t value) { l.ApplyLegato(immediate, value); }
-  static void AssignMode(L& l, bool immediate, int32_t value) { l.ApplyAssignMode(immediate, value); }
+  static void AssignMode(L& l, bool immediate, int32_t value) {
+    l.ApplyAssignMode(immediate, value);
+  }
   static void Condition(L& l, bool immediate, int32_t value) { l.ApplyCondition(immediate, value); }
   // "VCO1 MOD" and "VCO2 MOD" switch on when the value is not 1.
   static void Vco1Mod(L& l, bool immediate, int32_t value) {
     const int32_t on = value != 1 ? 1 : 0;
-    Range2<&L::m_osc, &CDSPVt6OscVoice::SetOsc1LfoMod, &L::m_osc, &CDSPVt6OscVoice::SetOsc1EnvMod>(l, immediate, on);
+    Range2<&L::m_osc, &CDSPVt6OscVoice::SetOsc1LfoMod, &L::m_osc, &CDSPVt6OscVoice::SetOsc1EnvMod>(
+        l, immediate, on);
   }
   static void Vco2Mod(L& l, bool immediate, int32_t value) {
     const int32_t on = value != 1 ? 1 : 0;
-    Range2<&L::m_osc, &CDSPVt6OscVoice::SetOsc2LfoMod, &L::m_osc, &CDSPVt6OscVoice::SetOsc2EnvMod>(l, immediate, on);
+    Range2<&L::m_osc, &CDSPVt6OscVoice::SetOsc2LfoMod, &L::m_osc, &CDSPVt6OscVoice::SetOsc2EnvMod>(
+        l, immediate, on);
   }
   static void VcfEnvModSource(L& l, bool immediate, int32_t value) {
     Range<&L::m_flt, &CDSPVt6FltVoice::SetEnvSource>(l, immediate, value == 1 ? 1 : 0);
   }
   // Without the delay layer TEMPO and TEMPO SYNC still reach every LFO.
-  static void Tempo(L& l, bool immediate, int32_t value) { Range<&L::m_lfo, &CDSPVt6LfoVoice::SetTempo>(l, immediate, value); }
+  static void Tempo(L& l, bool immediate, int32_t value) {
+    Range<&L::m_lfo, &CDSPVt6LfoVoice::SetTempo>(l, immediate, value);
+  }
   static void TempoSync(L& l, bool immediate, int32_t value) {
     Range<&L::m_lfo, &CDSPVt6LfoVoice::SetTempoSync>(l, immediate, value);
   }

@@ -16,10 +16,14 @@ float Convert(uint32_t table, int32_t index) { return ConvertParam(table, index)
 
 // Voice numbers outside 0..7 give -1 (no registers) or voice 0, as the module says.
 int32_t BaseOrNone(int32_t voice) { return voice >= 0 && voice < 8 ? voice * kVoiceRegisters : -1; }
-int32_t BaseOrVoice0(int32_t voice) { return voice >= 0 && voice < 8 ? voice * kVoiceRegisters : 0; }
+int32_t BaseOrVoice0(int32_t voice) {
+  return voice >= 0 && voice < 8 ? voice * kVoiceRegisters : 0;
+}
 int32_t UnitFor(int32_t base) { return base < 0 ? -1 : 0; }
 
-float BendGainFactor(int32_t gain) { return gain >= 1 && gain <= 3 ? static_cast<float>(gain + 1) : 1.0f; }
+float BendGainFactor(int32_t gain) {
+  return gain >= 1 && gain <= 3 ? static_cast<float>(gain + 1) : 1.0f;
+}
 
 float FloatFromBits(int32_t bits) {
   float f;
@@ -28,6 +32,7 @@ float FloatFromBits(int32_t bits) {
 }
 
 // Built-in scales in cents, pitch classes C to B.
+// clang-format off
 constexpr float kScaleCents[8][12] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {15.641f, -13.686f, 19.551f, 31.283f, 1.955f, 13.686f, -15.641f, 17.596f, -11.731f, 0, 33.238f, 3.91f},
@@ -38,6 +43,7 @@ constexpr float kScaleCents[8][12] = {
     {11.73f, 1.955f, 3.91f, 5.865f, 1.955f, 9.775f, 0, 7.82f, 3.91f, 0, 7.82f, 3.91f},
     {-6, 45, -2, -12, -51, -8, 43, -4, 47, 0, -10, -49},
 };
+// clang-format on
 
 struct ScaleRows {
   float octaves[8][12];
@@ -81,18 +87,23 @@ void CDSPVt6OscVoice::SetOsc1Wave(bool immediate, int32_t value) {
 void CDSPVt6OscVoice::SetOsc2Wave(bool immediate, int32_t value) {
   m_wave2 = value;
   float offset = 0.0f;
-  if (value == 0) offset = 0.47f;
-  else if (value == 1 || value == 4) offset = 0.44f;
-  else if (value == 3) offset = -0.02f;
+  if (value == 0)
+    offset = 0.47f;
+  else if (value == 1 || value == 4)
+    offset = 0.44f;
+  else if (value == 3)
+    offset = -0.02f;
   Smoothable(immediate, VoiceReg::Osc1CrossModSigOffset, offset);
   SetOsc2PwmDepth(immediate, m_pwm2);
 }
 
 void CDSPVt6OscVoice::SetOsc1Range(bool, int32_t value) {
-  if (value >= 0 && value <= 5) WriteCoefficient(m_base + VoiceReg::Osc1Feet, static_cast<float>(value - 3));
+  if (value >= 0 && value <= 5)
+    WriteCoefficient(m_base + VoiceReg::Osc1Feet, static_cast<float>(value - 3));
 }
 void CDSPVt6OscVoice::SetOsc2Range(bool, int32_t value) {
-  if (value >= 0 && value <= 5) WriteCoefficient(m_base + VoiceReg::Osc2Feet, static_cast<float>(value - 3));
+  if (value >= 0 && value <= 5)
+    WriteCoefficient(m_base + VoiceReg::Osc2Feet, static_cast<float>(value - 3));
 }
 void CDSPVt6OscVoice::SetOsc2Tune(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::Osc2Tune, Convert(ConvTable::kSubRange, value + 36));
@@ -147,13 +158,17 @@ void CDSPVt6OscVoice::SetOsc2FineTune(bool immediate, int32_t value) {
 }
 void CDSPVt6OscVoice::SetOsc1PwmDepth(bool immediate, int32_t value) {
   m_pwm1 = value;
-  Smoothable(immediate, VoiceReg::Osc1PWModLevel, m_wave1 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
+  Smoothable(immediate, VoiceReg::Osc1PWModLevel,
+             m_wave1 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
 }
 void CDSPVt6OscVoice::SetOsc2PwmDepth(bool immediate, int32_t value) {
   m_pwm2 = value;
-  Smoothable(immediate, VoiceReg::Osc2PWModLevel, m_wave2 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
+  Smoothable(immediate, VoiceReg::Osc2PWModLevel,
+             m_wave2 == 1 ? Convert(ConvTable::kPwmDepth, value) : 0.0f);
 }
-void CDSPVt6OscVoice::SetPlinterBender(bool, int32_t value) { Switch(VoiceReg::OscPlinterBnederSw, value); }
+void CDSPVt6OscVoice::SetPlinterBender(bool, int32_t value) {
+  Switch(VoiceReg::OscPlinterBnederSw, value);
+}
 
 void CDSPVt6OscVoice::UpdateBendDepth(bool immediate) {
   const float range = m_bendEnable != 0 ? Convert(ConvTable::kBendRange, m_bendRange) : 0.0f;
@@ -180,8 +195,12 @@ void CDSPVt6OscVoice::SetBendEnable(bool immediate, int32_t value) {
   m_bendEnable = value;
   UpdateBendDepth(immediate);
 }
-void CDSPVt6OscVoice::SetOsc1BendSwitch(bool, int32_t value) { Switch(VoiceReg::Osc1BnederEnable, value); }
-void CDSPVt6OscVoice::SetOsc2BendSwitch(bool, int32_t value) { Switch(VoiceReg::Osc2BnederEnable, value); }
+void CDSPVt6OscVoice::SetOsc1BendSwitch(bool, int32_t value) {
+  Switch(VoiceReg::Osc1BnederEnable, value);
+}
+void CDSPVt6OscVoice::SetOsc2BendSwitch(bool, int32_t value) {
+  Switch(VoiceReg::Osc2BnederEnable, value);
+}
 void CDSPVt6OscVoice::SetBendLevel(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::OscBendLevel, Convert(ConvTable::kBendLevel, value + 8192));
 }
@@ -233,13 +252,25 @@ void CDSPVt6OscVoice::SetOsc1Level(bool immediate, int32_t value) {
 void CDSPVt6OscVoice::SetOsc2Level(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::Osc2Level, Convert(ConvTable::kOscLevel, value));
 }
-void CDSPVt6OscVoice::SetOsc1SyncSignal(bool, int32_t value) { Switch(VoiceReg::Osc1SyncSigOnOff, value); }
-void CDSPVt6OscVoice::SetOsc2SyncSignal(bool, int32_t value) { Switch(VoiceReg::Osc2SyncSigOnOff, value); }
-void CDSPVt6OscVoice::SetOsc1SyncMode(bool, int32_t value) { Switch(VoiceReg::Osc1SyncMode, value); }
-void CDSPVt6OscVoice::SetOsc2SyncMode(bool, int32_t value) { Switch(VoiceReg::Osc2SyncMode, value); }
+void CDSPVt6OscVoice::SetOsc1SyncSignal(bool, int32_t value) {
+  Switch(VoiceReg::Osc1SyncSigOnOff, value);
+}
+void CDSPVt6OscVoice::SetOsc2SyncSignal(bool, int32_t value) {
+  Switch(VoiceReg::Osc2SyncSigOnOff, value);
+}
+void CDSPVt6OscVoice::SetOsc1SyncMode(bool, int32_t value) {
+  Switch(VoiceReg::Osc1SyncMode, value);
+}
+void CDSPVt6OscVoice::SetOsc2SyncMode(bool, int32_t value) {
+  Switch(VoiceReg::Osc2SyncMode, value);
+}
 void CDSPVt6OscVoice::SetOsc2Ring(bool, int32_t value) { Switch(VoiceReg::Osc2RingOnOff, value); }
-void CDSPVt6OscVoice::SetExternalSync(bool, int32_t value) { Switch(VoiceReg::UseExtSyncSig, value); }
-void CDSPVt6OscVoice::SetExternalRing(bool, int32_t value) { Switch(VoiceReg::UseExtRingSig, value); }
+void CDSPVt6OscVoice::SetExternalSync(bool, int32_t value) {
+  Switch(VoiceReg::UseExtSyncSig, value);
+}
+void CDSPVt6OscVoice::SetExternalRing(bool, int32_t value) {
+  Switch(VoiceReg::UseExtRingSig, value);
+}
 
 void CDSPVt6OscVoice::SetDefaults() {
   SetEnvModInvert(true, 1);
@@ -269,9 +300,12 @@ void CDSPVt6FltVoice::ClearHpfCutoff(bool immediate, int32_t value) {
 }
 void CDSPVt6FltVoice::SetHpfCutoff(bool immediate, int32_t value) {
   m_hpf = value;
-  Smoothable(immediate, VoiceReg::HpfCutoffFreq, CorrectIncrement(Convert(ConvTable::kHpf, value), m_rate));
+  Smoothable(immediate, VoiceReg::HpfCutoffFreq,
+             CorrectIncrement(Convert(ConvTable::kHpf, value), m_rate));
 }
-void CDSPVt6FltVoice::SetPlinterCutoff(bool, int32_t value) { Switch(VoiceReg::OscPlinterCutoffSw, value); }
+void CDSPVt6FltVoice::SetPlinterCutoff(bool, int32_t value) {
+  Switch(VoiceReg::OscPlinterCutoffSw, value);
+}
 void CDSPVt6FltVoice::SetCutoff(bool immediate, int32_t value) {
   const int32_t index = CutoffTimeIndex(value, m_previousCutoff);
   m_previousCutoff = value;
@@ -292,7 +326,9 @@ void CDSPVt6FltVoice::SetSlope(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LpfTap3Level, slope == 1 ? 1.0f : 0.0f);
   Smoothable(immediate, VoiceReg::LpfTap4Level, slope == 0 ? 1.0f : 0.0f);
 }
-void CDSPVt6FltVoice::SetPlinterBender(bool, int32_t value) { Switch(VoiceReg::LpfPlinterBnederSw, value); }
+void CDSPVt6FltVoice::SetPlinterBender(bool, int32_t value) {
+  Switch(VoiceReg::LpfPlinterBnederSw, value);
+}
 void CDSPVt6FltVoice::UpdateBendDepth(bool immediate) {
   const float range = m_bendEnable != 0 ? Convert(ConvTable::kBendRange, m_bendRange) : 0.0f;
   Smoothable(immediate, VoiceReg::LpfOscBendRange,
@@ -333,16 +369,20 @@ void CDSPVt6FltVoice::SetModEnable(bool immediate, int32_t value) {
   UpdateModDepth(immediate);
 }
 void CDSPVt6FltVoice::SetLfoInputGain(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfLfoInputGain, static_cast<float>(value) * 0.1f);
+  if (m_base >= 0)
+    WriteCoefficient(m_base + VoiceReg::LpfLfoInputGain, static_cast<float>(value) * 0.1f);
 }
 void CDSPVt6FltVoice::SetExternalLfo(bool, int32_t value) { Switch(VoiceReg::ExtInLfoSw, value); }
 void CDSPVt6FltVoice::SetLfoModDepth(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LpfLfoModLevel, Convert(ConvTable::kFltLfoMod, value));
 }
 void CDSPVt6FltVoice::SetEnvSource(bool, int32_t value) { Switch(VoiceReg::EnvSrcSw0, value); }
-void CDSPVt6FltVoice::SetExternalEnvSource(bool, int32_t value) { Switch(VoiceReg::EnvSrcSw1, value); }
+void CDSPVt6FltVoice::SetExternalEnvSource(bool, int32_t value) {
+  Switch(VoiceReg::EnvSrcSw1, value);
+}
 void CDSPVt6FltVoice::SetEnvModInvert(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfEnvModSigInvertSw, Convert(ConvTable::kInverted, value));
+  if (m_base >= 0)
+    WriteCoefficient(m_base + VoiceReg::LpfEnvModSigInvertSw, Convert(ConvTable::kInverted, value));
 }
 void CDSPVt6FltVoice::SetEnvModDepth(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LpfEnvModLevel, Convert(ConvTable::kFltEnvMod, value));
@@ -371,7 +411,8 @@ void CDSPVt6FltVoice::SetDefaults() {
   SetLfoInputGain(true, 10);
 }
 void CDSPVt6FltVoice::SetVelocity(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LpfVelocity, Convert(ConvTable::kUnit127, value));
+  if (m_base >= 0)
+    WriteCoefficient(m_base + VoiceReg::LpfVelocity, Convert(ConvTable::kUnit127, value));
 }
 void CDSPVt6FltVoice::SetVelocitySens(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LpfVelocitySens, Convert(ConvTable::kUnit255, value));
@@ -439,15 +480,20 @@ void CDSPVt6EnvVoice::WriteStage(bool immediate, const Envelope& e, Stage stage)
 }
 
 void CDSPVt6EnvVoice::WriteSustain(bool immediate, const Envelope& e) {
-  if (m_base >= 0) WriteSmoothable(immediate, m_base + e.first + 2, Convert(ConvTable::kSustain, e.sustain));
+  if (m_base >= 0)
+    WriteSmoothable(immediate, m_base + e.first + 2, Convert(ConvTable::kSustain, e.sustain));
 }
 
 void CDSPVt6EnvVoice::SetLfoTrigger(bool, int32_t value) {
   Switch(VoiceReg::Env1LfoTriggerSw, value);
   Switch(VoiceReg::Env2LfoTriggerSw, value);
 }
-void CDSPVt6EnvVoice::SetEnv1KeyFollow(bool, int32_t value) { Switch(VoiceReg::Env1KeyFollowSw, value); }
-void CDSPVt6EnvVoice::SetEnv1Invert(bool, int32_t value) { Switch(VoiceReg::Env1OutputInvertSw, value); }
+void CDSPVt6EnvVoice::SetEnv1KeyFollow(bool, int32_t value) {
+  Switch(VoiceReg::Env1KeyFollowSw, value);
+}
+void CDSPVt6EnvVoice::SetEnv1Invert(bool, int32_t value) {
+  Switch(VoiceReg::Env1OutputInvertSw, value);
+}
 void CDSPVt6EnvVoice::SetEnv1Attack(bool immediate, int32_t value) {
   m_env[0].attack = value;
   WriteStage(immediate, m_env[0], kAttack);
@@ -464,8 +510,12 @@ void CDSPVt6EnvVoice::SetEnv1Release(bool immediate, int32_t value) {
   m_env[0].release = value;
   WriteStage(immediate, m_env[0], kRelease);
 }
-void CDSPVt6EnvVoice::SetEnv2KeyFollow(bool, int32_t value) { Switch(VoiceReg::Env2KeyFollowSw, value); }
-void CDSPVt6EnvVoice::SetEnv2Invert(bool, int32_t value) { Switch(VoiceReg::Env2OutputInvertSw, value); }
+void CDSPVt6EnvVoice::SetEnv2KeyFollow(bool, int32_t value) {
+  Switch(VoiceReg::Env2KeyFollowSw, value);
+}
+void CDSPVt6EnvVoice::SetEnv2Invert(bool, int32_t value) {
+  Switch(VoiceReg::Env2OutputInvertSw, value);
+}
 
 // Without `store` the stage is written from the value given but the remembered
 // value stays, so a later re-apply goes back to it.
@@ -568,7 +618,9 @@ void CDSPVt6LfoVoice::Smoothable(bool immediate, int32_t k, float value) {
   if (m_base >= 0) WriteSmoothable(immediate, m_base + k, value);
 }
 
-void CDSPVt6LfoVoice::SetPlinterRate(bool, int32_t value) { Switch(VoiceReg::LfoPlinterRateSw, value); }
+void CDSPVt6LfoVoice::SetPlinterRate(bool, int32_t value) {
+  Switch(VoiceReg::LfoPlinterRateSw, value);
+}
 void CDSPVt6LfoVoice::ResetPhase(bool, int32_t value) {
   if (m_base < 0) return;
   if (value != 0) WriteCoefficient(m_base + VoiceReg::ResetSw, 0.0f);
@@ -595,15 +647,18 @@ void CDSPVt6LfoVoice::SetTempo(bool, int32_t value) {
 }
 void CDSPVt6LfoVoice::WriteTempoRate() {
   if (m_base >= 0)
-    WriteCoefficient(m_base + VoiceReg::LfoTempoRate,
-                     Convert(ConvTable::kTempo, m_tempo) * Convert(ConvTable::kTempoMultiplier, m_lfoRate));
+    WriteCoefficient(
+        m_base + VoiceReg::LfoTempoRate,
+        Convert(ConvTable::kTempo, m_tempo) * Convert(ConvTable::kTempoMultiplier, m_lfoRate));
 }
 void CDSPVt6LfoVoice::SetDelay(bool immediate, int32_t value) {
   m_delay = value;
-  Smoothable(immediate, VoiceReg::LfoDelay, CorrectRetention(Convert(ConvTable::kLfoDelay, value), m_rate));
+  Smoothable(immediate, VoiceReg::LfoDelay,
+             CorrectRetention(Convert(ConvTable::kLfoDelay, value), m_rate));
 }
 void CDSPVt6LfoVoice::SetKeyTrigger(bool, int32_t value) {
-  if (m_base >= 0) WriteCoefficient(m_base + VoiceReg::LfoTrig, Convert(ConvTable::kInverted, value));
+  if (m_base >= 0)
+    WriteCoefficient(m_base + VoiceReg::LfoTrig, Convert(ConvTable::kInverted, value));
 }
 void CDSPVt6LfoVoice::SetWave(bool immediate, int32_t value) {
   if (value < 0 || value > 5) return;
@@ -647,7 +702,9 @@ void CDSPVt6LfoVoice::SetNoiseLevel(bool immediate, int32_t value) {
 void CDSPVt6LfoVoice::SetExternalGate(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LfoUseExtGate, Convert(ConvTable::kSwitch, value));
 }
-void CDSPVt6LfoVoice::SetDelayGate(bool, int32_t value) { Switch(VoiceReg::GateForLfoDelay, value); }
+void CDSPVt6LfoVoice::SetDelayGate(bool, int32_t value) {
+  Switch(VoiceReg::GateForLfoDelay, value);
+}
 void CDSPVt6LfoVoice::ClearDelayGate(bool immediate, int32_t) { SetDelayGate(immediate, 0); }
 void CDSPVt6LfoVoice::SelectSource(bool immediate, int32_t value) {
   Smoothable(immediate, VoiceReg::LfoInternalSw, value != 1 && value != 2 ? 1.0f : 0.0f);
@@ -681,10 +738,15 @@ void CDSPVt6VoiceCmn::Smoothable(bool immediate, int32_t k, float value) {
 
 void CDSPVt6VoiceCmn::SetPortamentoTime(bool immediate, int32_t value) {
   m_portamento = value;
-  Smoothable(immediate, VoiceReg::PortamentoTime, CorrectIncrement(Convert(ConvTable::kPortamento, value), m_rate));
+  Smoothable(immediate, VoiceReg::PortamentoTime,
+             CorrectIncrement(Convert(ConvTable::kPortamento, value), m_rate));
 }
-void CDSPVt6VoiceCmn::SetPortamentoSwitch(bool, int32_t value) { Switch(VoiceReg::PortamentoOnOff, value); }
-void CDSPVt6VoiceCmn::SetPortamentoMode(bool, int32_t value) { Switch(VoiceReg::PortamentoMode, value); }
+void CDSPVt6VoiceCmn::SetPortamentoSwitch(bool, int32_t value) {
+  Switch(VoiceReg::PortamentoOnOff, value);
+}
+void CDSPVt6VoiceCmn::SetPortamentoMode(bool, int32_t value) {
+  Switch(VoiceReg::PortamentoMode, value);
+}
 void CDSPVt6VoiceCmn::SetPitchCv(bool, float cv) { WriteCoefficient(m_base + VoiceReg::MCv, cv); }
 
 void CDSPVt6VoiceCmn::SetNote(bool immediate, int32_t note) {
@@ -714,14 +776,20 @@ void CDSPVt6VoiceCmn::SetNoteByOctave(int32_t pitchClass, int32_t octave) {
   SetNote(false, pitchClass + 12 * (octave + 1));
 }
 void CDSPVt6VoiceCmn::SelectScale(int32_t value) {
-  if (value == -1) m_scale = m_userScale;
-  else if (value >= 0 && value <= 7) m_scale = Scales().octaves[value];
-  else m_scale = Scales().octaves[0];
+  if (value == -1)
+    m_scale = m_userScale;
+  else if (value >= 0 && value <= 7)
+    m_scale = Scales().octaves[value];
+  else
+    m_scale = Scales().octaves[0];
   m_scaleSelection = value;
 }
-void CDSPVt6VoiceCmn::SetScaleRoot(int32_t value) { m_scaleRoot = value >= 0 && value <= 11 ? value : 0; }
+void CDSPVt6VoiceCmn::SetScaleRoot(int32_t value) {
+  m_scaleRoot = value >= 0 && value <= 11 ? value : 0;
+}
 void CDSPVt6VoiceCmn::SetUserScaleNote(int32_t pitchClass, int32_t cents) {
-  if (pitchClass >= 0 && pitchClass <= 11) m_userScale[pitchClass] = static_cast<float>(cents) * 0.00083333335f;
+  if (pitchClass >= 0 && pitchClass <= 11)
+    m_userScale[pitchClass] = static_cast<float>(cents) * 0.00083333335f;
 }
 void CDSPVt6VoiceCmn::SetExternalJack(bool, int32_t value) { Switch(VoiceReg::UseExtJack, value); }
 void CDSPVt6VoiceCmn::SetSampleRate(int32_t rate) {
@@ -837,8 +905,10 @@ void CDSPVt6PatchLev::SetPatchLevel(bool immediate, int32_t value) {
 }
 
 void CDSPVt6Mst::SetExpression(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, CommonReg::Expression, Convert(ConvTable::kExpression, value), kExpressionTimeIndex);
+  WriteSmoothable(immediate, CommonReg::Expression, Convert(ConvTable::kExpression, value),
+                  kExpressionTimeIndex);
 }
 void CDSPVt6Mst::SetVolume(bool immediate, int32_t value) {
-  WriteSmoothable(immediate, CommonReg::Volume, Convert(ConvTable::kVolume, value), VolumeTimeIndex(value));
+  WriteSmoothable(immediate, CommonReg::Volume, Convert(ConvTable::kVolume, value),
+                  VolumeTimeIndex(value));
 }

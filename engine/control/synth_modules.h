@@ -320,7 +320,8 @@ class CDSPVt6Noise : public CDSPCtrl {
 class CDSPVt6VoiceMix : public CDSPCtrl {
  public:
   // The last voice of the layer is kept for nothing but the record.
-  CDSPVt6VoiceMix(CDspSimHandle* handle, int32_t lastVoice) : CDSPCtrl(handle, 0), m_lastVoice(lastVoice) {}
+  CDSPVt6VoiceMix(CDspSimHandle* handle, int32_t lastVoice)
+      : CDSPCtrl(handle, 0), m_lastVoice(lastVoice) {}
   void SetVoice01Output(bool immediate, int32_t value);
   void SetVoice23Output(bool immediate, int32_t value);
   void SetVoice45Output(bool immediate, int32_t value);

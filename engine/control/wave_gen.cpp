@@ -78,7 +78,8 @@ void AWaveGen::MergePeaks(float left, float right) {
   for (int c = 0; c < 2; ++c) {
     float peak = m_peaks[c].load(std::memory_order_relaxed);
     // A reader that takes the peak in between makes the exchange fail and retry.
-    while (block[c] > peak && !m_peaks[c].compare_exchange_weak(peak, block[c], std::memory_order_relaxed)) {
+    while (block[c] > peak &&
+           !m_peaks[c].compare_exchange_weak(peak, block[c], std::memory_order_relaxed)) {
     }
   }
 }
@@ -89,7 +90,8 @@ std::unique_ptr<CWaveGen> CWaveGen::Create(const SEngineThreads& threads) {
   return Create(DefaultPartChainFactory(), threads);
 }
 
-std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory, const SEngineThreads& threads) {
+std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory,
+                                           const SEngineThreads& threads) {
   return std::make_unique<CWaveGen>(factory, threads);
 }
 
@@ -115,8 +117,8 @@ bool CWaveGen::BuildParts() {
     part.sim.reset();
 
     const bool voicePart = p < kVoiceCount;
-    part.sim = std::make_unique<CVt6Sim>(rate, voicePart ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common,
-                                         voicePart ? p : 0);
+    part.sim = std::make_unique<CVt6Sim>(
+        rate, voicePart ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common, voicePart ? p : 0);
     part.handle = std::make_unique<CDspSimHandle>(part.sim.get());
     part.chain = m_factory.Create(*part.handle);
     if (!part.chain.Complete()) return false;
@@ -132,7 +134,8 @@ bool CWaveGen::BuildParts() {
     c.arpeggiator->Init();
     c.arpeggiator->SetPlayOrder(true);
     // Defaults go straight to the layer: no code mapping, conversion or range test.
-    for (int32_t id = 0; id < kPrmDbCount; ++id) c.layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      c.layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     c.layer->FinishRateChange();
     part.sim->StartMuteCountdown();
   }
@@ -269,7 +272,8 @@ void CWaveGen::RateMain() {
       wait.lock();
       continue;
     }
-    m_rateCond.wait(wait, [&] { return m_rateQuit || m_rateRequests.load(std::memory_order_acquire) != seen; });
+    m_rateCond.wait(
+        wait, [&] { return m_rateQuit || m_rateRequests.load(std::memory_order_acquire) != seen; });
     if (m_rateQuit) return;
   }
 }
@@ -311,7 +315,8 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
   int32_t done = 0;
   do {
     const int32_t n = std::min(frames - done, kMaxBlock);
-    RenderPass(left ? left + done : m_scratch[0].data(), right ? right + done : m_scratch[1].data(), n);
+    RenderPass(left ? left + done : m_scratch[0].data(), right ? right + done : m_scratch[1].data(),
+               n);
     done += n;
   } while (done < frames);
 }
@@ -392,7 +397,8 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   }
   if (m_finished.load(std::memory_order_acquire) < claimed) {
     // A worker is rendering the last voices: it is at work, so wait awake a little.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
     for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < claimed; ++i) {
       if (i % 64 != 0) {
         _mm_pause();
@@ -404,7 +410,8 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
           std::this_thread::yield();
           continue;
         }
-        m_doneCond.wait(lock, [&] { return m_finished.load(std::memory_order_acquire) >= claimed; });
+        m_doneCond.wait(lock,
+                        [&] { return m_finished.load(std::memory_order_acquire) >= claimed; });
         break;
       }
     }
@@ -493,17 +500,20 @@ void CWaveGen::WorkerMain(int index) {
     } else {
       worker.spinMicroseconds /= 2;
       std::unique_lock<std::mutex> lock(m_wakeMutex);
-      m_wakeCond.wait(lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
+      m_wakeCond.wait(
+          lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
       if (m_quit) return;
     }
     seen = m_passCount.load(std::memory_order_acquire);
     const uint32_t generation = m_priorityGeneration.load(std::memory_order_relaxed);
     if (generation != worker.priorityGeneration) {
       worker.priorityGeneration = generation;
-      if (m_threads.setPriority) m_threads.setPriority(m_renderPriority.load(std::memory_order_relaxed));
+      if (m_threads.setPriority)
+        m_threads.setPriority(m_renderPriority.load(std::memory_order_relaxed));
     }
     // Its own voice first: a voice that stays on one thread keeps its state in that cache.
-    if (m_tickets.fetch_sub(1, std::memory_order_relaxed) <= 0 || !RenderClaimedVoices(index, false))
+    if (m_tickets.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
+        !RenderClaimedVoices(index, false))
       worker.spinMicroseconds /= 2;
   }
 }
@@ -511,7 +521,8 @@ void CWaveGen::WorkerMain(int index) {
 bool CWaveGen::SpinForPass(const CExec& worker, uint32_t seen) {
   if (worker.spinMicroseconds <= 0) return false;
   m_spinning.fetch_add(1, std::memory_order_seq_cst);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(worker.spinMicroseconds);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::microseconds(worker.spinMicroseconds);
   bool arrived = false;
   for (uint32_t i = 1;; ++i) {
     if (m_passCount.load(std::memory_order_acquire) != seen) {
@@ -553,7 +564,8 @@ void CWaveGen::Post(const Event& event) {
       // Nothing reaches the parts of an engine that is not started; the voice
       // count is kept for the next start.
       if (event.op == Event::Op::Parameter && event.code == kVoiceCountCode)
-        m_activeVoiceCount.store(std::clamp<int32_t>(event.a, 1, kVoiceCount), std::memory_order_release);
+        m_activeVoiceCount.store(std::clamp<int32_t>(event.a, 1, kVoiceCount),
+                                 std::memory_order_release);
       return;
     }
   }
@@ -674,9 +686,13 @@ void CWaveGen::ApplyToLayers(int32_t id, int32_t value) {
   for (Part& part : m_parts) part.chain.layer->ApplyById(id, false, value);
 }
 
-void CWaveGen::NoteOn(int32_t key, int32_t velocity) { Post({Event::Op::NoteOn, 0, key, velocity}); }
+void CWaveGen::NoteOn(int32_t key, int32_t velocity) {
+  Post({Event::Op::NoteOn, 0, key, velocity});
+}
 
-void CWaveGen::NoteOff(int32_t key, int32_t velocity) { Post({Event::Op::NoteOff, 0, key, velocity}); }
+void CWaveGen::NoteOff(int32_t key, int32_t velocity) {
+  Post({Event::Op::NoteOff, 0, key, velocity});
+}
 
 void CWaveGen::PitchBend(int32_t value) {
   const int32_t bend = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));

@@ -33,7 +33,8 @@ class AWaveGen : public IEngineSource {
   virtual void SetSampleRate(float rate) { m_sampleRate.store(rate, std::memory_order_release); }
   // Hands a host-rate block to the converter, which pulls the engine-rate
   // frames it needs through Render. Nothing happens without a channel and a frame.
-  virtual void ProcessResampled(float** outputs, int32_t channels, int32_t frames, CSampleRateConverter& converter);
+  virtual void ProcessResampled(float** outputs, int32_t channels, int32_t frames,
+                                CSampleRateConverter& converter);
   // Renders `frames` engine-rate frames into the first channel (left) and the
   // second (right) of those given.
   void Render(float** outputs, int32_t channels, int32_t frames) override;
@@ -86,7 +87,7 @@ struct SEngineThreads {
 class CWaveGen : public AWaveGen {
  public:
   static constexpr int kVoiceCount = 8;
-  static constexpr int kPartCount = 9;        // parts 0..7 render voices, part 8 the common stage
+  static constexpr int kPartCount = 9;  // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
   // A pass asks one more thread to help for every kVoiceFramesPerThread frames
   // of voice work (frames times voices): a thread woken for less costs more in
@@ -105,7 +106,8 @@ class CWaveGen : public AWaveGen {
 
   static std::unique_ptr<CWaveGen> Create(const SEngineThreads& threads = {});
   // With another control chain per replica (the factory must outlive the engine).
-  static std::unique_ptr<CWaveGen> Create(const IPartChainFactory& factory, const SEngineThreads& threads = {});
+  static std::unique_ptr<CWaveGen> Create(const IPartChainFactory& factory,
+                                          const SEngineThreads& threads = {});
 
   explicit CWaveGen(const IPartChainFactory& factory, const SEngineThreads& threads = {});
   ~CWaveGen() override;
@@ -138,7 +140,8 @@ class CWaveGen : public AWaveGen {
   bool IsStarted() const { return m_started.load(std::memory_order_acquire); }
   // Whether the parts run at the rate last asked for.
   bool IsRateApplied() const {
-    return m_rateHandled.load(std::memory_order_acquire) == m_rateRequests.load(std::memory_order_acquire);
+    return m_rateHandled.load(std::memory_order_acquire) ==
+           m_rateRequests.load(std::memory_order_acquire);
   }
   // Events dropped because too many waited while the engine was busy.
   uint32_t DroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
@@ -170,7 +173,17 @@ class CWaveGen : public AWaveGen {
   // An event operation, kept while the engine is busy.
   struct Event {
     enum class Op : uint8_t {
-      Parameter, NoteOff, NoteOn, PitchBend, Tempo, ClockTick, Modulation, Volume, Expression, Hold, AllNotesOff
+      Parameter,
+      NoteOff,
+      NoteOn,
+      PitchBend,
+      Tempo,
+      ClockTick,
+      Modulation,
+      Volume,
+      Expression,
+      Hold,
+      AllNotesOff
     };
     Op op;
     uint32_t code;
@@ -212,8 +225,9 @@ class CWaveGen : public AWaveGen {
   std::atomic<int32_t> m_activeVoiceCount{kVoiceCount};  // written under m_engineMutex
   State m_state = State::Constructed;
   std::atomic<bool> m_started{false};  // m_state == Started, for readers without the lock
-  std::atomic<bool> m_rendered{false};  // a render has run since the start; written under m_engineMutex
-  std::atomic<float> m_appliedRate;    // the parts' rate; written under m_engineMutex
+  std::atomic<bool> m_rendered{
+      false};  // a render has run since the start; written under m_engineMutex
+  std::atomic<float> m_appliedRate;  // the parts' rate; written under m_engineMutex
   // Start, Stop and a rate change hold it while they rebuild; an event or a
   // render finds it taken and does not wait. Start and Stop are serialized by
   // m_lifecycleMutex.
@@ -238,7 +252,7 @@ class CWaveGen : public AWaveGen {
   std::mutex m_rateMutex;
   std::condition_variable m_rateCond;
   std::atomic<uint32_t> m_rateRequests{0};  // rates asked for so far
-  std::atomic<uint32_t> m_rateHandled{0};   // of them, those the parts have followed
+  std::atomic<uint32_t> m_rateHandled{0};  // of them, those the parts have followed
   bool m_rateQuit = false;  // guarded by m_rateMutex
 
   const SEngineThreads m_threads;
@@ -250,15 +264,15 @@ class CWaveGen : public AWaveGen {
   // The pass in hand. Each voice is a job that whoever claims it first renders:
   // the calling thread claims too, so it never waits for a worker to wake, only
   // for voices a worker has claimed and is rendering.
-  int32_t m_passFrames = 0;                // written before the pass is published
+  int32_t m_passFrames = 0;  // written before the pass is published
   int32_t m_passVoices = 0;
-  std::atomic<uint32_t> m_unclaimed{0};    // bit v: voice v is still to be claimed
-  std::atomic<int32_t> m_finished{0};      // voices of the pass rendered
-  std::atomic<uint32_t> m_passCount{0};    // passes offered to the workers
-  std::atomic<int32_t> m_spinning{0};      // workers waiting awake for the next pass
-  std::atomic<int32_t> m_tickets{0};       // workers the pass still takes
-  std::mutex m_doneMutex;                  // the calling thread sleeps on m_doneCond for
-  std::condition_variable m_doneCond;      // the last voice a worker renders
+  std::atomic<uint32_t> m_unclaimed{0};  // bit v: voice v is still to be claimed
+  std::atomic<int32_t> m_finished{0};  // voices of the pass rendered
+  std::atomic<uint32_t> m_passCount{0};  // passes offered to the workers
+  std::atomic<int32_t> m_spinning{0};  // workers waiting awake for the next pass
+  std::atomic<int32_t> m_tickets{0};  // workers the pass still takes
+  std::mutex m_doneMutex;  // the calling thread sleeps on m_doneCond for
+  std::condition_variable m_doneCond;  // the last voice a worker renders
   // Workers sleep on m_wakeCond until the pass count changes or they must quit.
   std::mutex m_wakeMutex;
   std::condition_variable m_wakeCond;

@@ -37,10 +37,10 @@ enum : int { kChHighCut = 0, kChLowCut = 6, kChY = 7, kChDc = 8, kChannelWords =
 constexpr int UnitState(int channels) { return 1 + channels * kChannelWords; }
 
 struct Unit {
-  Word* rate;   // rate word
-  Word* reg;    // "Delay Time" word
+  Word* rate;  // rate word
+  Word* reg;  // "Delay Time" word
   const Word* c;  // first constant after the registers
-  Word* st;     // state
+  Word* st;  // state
 };
 
 float Lfo(Unit u) {

@@ -16,9 +16,9 @@
 namespace {
 
 enum class Rule : unsigned char {
-  Fixed,      // a in set A's form, b in set B's form
+  Fixed,  // a in set A's form, b in set B's form
   PerSecond,  // scales as 1 / rate
-  SweepRange, // range of the phaser's allpass coefficient
+  SweepRange,  // range of the phaser's allpass coefficient
 };
 
 struct Def {
@@ -49,6 +49,7 @@ constexpr float kTrebleB[3] = {3.6373539f, -3.40675354f, 0.769399643f};
 constexpr float kBassA[3] = {1.0524931f, -0.912288904f, 0.964782238f};
 constexpr float kBassB[3] = {1.02431345f, -0.959374428f, 0.983688116f};
 
+// clang-format off
 constexpr Def kDefs[] = {
     // The stage.
     F(14, 11.0f), F(24, 1.0f), F(25, 0.0f), F(26, 1.0f), F(27, 0.0f), F(28, 1.0f), F(29, 0.0f),
@@ -80,7 +81,9 @@ constexpr Def kDefs[] = {
     F(516, 2.32830644e-10f), F(518, 0.5f), F(519, 0.5f), PS(574, 0.00142475846f, 0.000654498464f),
     {575, Rule::SweepRange, 0.0, 0.949999988f, 0.460000008f},
 };
+// clang-format on
 
+// clang-format off
 constexpr Section kSections[] = {
     // OD.
     {68, 1, {3.90625f, -3.90625f, 0.90625f}, {4.0078125f, -4.0078125f, 0.955871582f}},
@@ -116,8 +119,10 @@ constexpr Section kSections[] = {
     // Phaser: the DC-blocking high-pass at each chain's end.
     {576, 1, {0.992224574f, -0.992224574f, 0.984449208f}, {0.996413171f, -0.996413171f, 0.992826283f}},
 };
+// clang-format on
 
 // The crusher's 17-tap decimation filter, in the form of each set.
+// clang-format off
 constexpr float kCrusherDecimA[17] = {
     2.52723571e-18f, 0.0093386611f, 0.0220773052f, 0.0391802192f, 0.0602972172f, 0.0832526088f,
     0.104314372f, 0.11922735f, 0.124624535f, 0.11922735f, 0.104314372f, 0.0832526088f,
@@ -134,7 +139,9 @@ struct ModUnit {
   int32_t depthBlock;  // depth at +0
   double depthSeconds;
 };
-constexpr ModUnit kModUnits[] = {{393977, 394047, 0.015}, {396112, 396191, 0.023}, {662521, 662600, 0.015}};
+// clang-format on
+constexpr ModUnit kModUnits[] = {
+    {393977, 394047, 0.015}, {396112, 396191, 0.023}, {662521, 662600, 0.015}};
 
 // A section realised at fsRef, moved to fs through its analogue prototype.
 void MoveSection(int order, const float* ref, double fsRef, double fs, double* out) {
@@ -263,7 +270,8 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
 
   // Delay units: k_dc, counter step, cap, gain steps, glide rate.
   for (int32_t w : kDelayUnits) {
-    set(w, stated ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+    set(w,
+        stated ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(w + 1, 6.1035156e-05f);
     set(w + 2, 32.0);
     set(w + 3, 0.0078125);
@@ -283,8 +291,8 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
     const float depthB = chorus ? 0.087890625f : 0.134765625f;
     set(u.depthBlock, stated ? pick(depthA, depthB) : u.depthSeconds * fs / 16384.0);
     set(u.depthBlock + 1, 0.00012207031f);
-    set(u.depthBlock + 2, stated ? pick(0.0078361519f, 0.0035997396f)
-                                 : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+    set(u.depthBlock + 2,
+        stated ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(u.depthBlock + 3, 6.1035156e-05f);
     set(u.depthBlock + 4, 0.5);
     set(u.depthBlock + 5, 0.0078125);

@@ -50,7 +50,8 @@ inline float Section1(const Word* c, float u, Word* st) {
 
 // y = b0 u + b1 u' + b2 u'' + a1 y' + a2 y''. State: u', u'', y', y''.
 inline float Biquad(const Word* c, float u, Word* st) {
-  const float y = c[0].f * u + c[1].f * st[0].f + c[2].f * st[1].f + c[3].f * st[2].f + c[4].f * st[3].f;
+  const float y =
+      c[0].f * u + c[1].f * st[0].f + c[2].f * st[1].f + c[3].f * st[2].f + c[4].f * st[3].f;
   st[1].f = st[0].f;
   st[0].f = u;
   st[3].f = st[2].f;

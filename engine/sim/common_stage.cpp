@@ -23,8 +23,8 @@ enum : int {
 // State words that move at rest without carrying sound: the effect LFOs'
 // phases, what the phaser's LFO drives (its coefficient and the aux words
 // that bring the LFO back), and the crusher's hold phase.
-constexpr int32_t kFreeRunningWords[] = {kAuxA, kAuxB, kHoldA, kHoldB, 405, 494, 495,
-                                         393997, 396132, 662541};
+constexpr int32_t kFreeRunningWords[] = {kAuxA, kAuxB, kHoldA, kHoldB, 405,
+                                         494,   495,   393997, 396132, 662541};
 
 bool FreeRunning(int32_t k) {
   for (int32_t f : kFreeRunningWords) {
@@ -60,17 +60,15 @@ bool Settled(float a, float b) {
   return x == y || (Negligible(x) && Negligible(y));
 }
 
-
 float Clip(const CVt6Sim::Word* w, float x) {
   // w: the common block; coefficients c0..c5 at 597..602, knees at 603..606.
   const float x2 = x * x;
   const float x3 = x2 * x;
   const float x4 = x3 * x;
   const float x5 = x4 * x;
-  float y = x < w[605].f
-                ? w[597].f + w[598].f * x + w[599].f * x2 + w[600].f * x3 + w[601].f * x4 +
-                      w[602].f * x5
-                : w[606].f;
+  float y = x < w[605].f ? w[597].f + w[598].f * x + w[599].f * x2 + w[600].f * x3 + w[601].f * x4 +
+                               w[602].f * x5
+                         : w[606].f;
   if (x <= w[603].f) y = w[604].f;
   return y * w[596].f;
 }
@@ -98,8 +96,8 @@ void CVt6Sim::RunCommonStage() {
   const float dry = c[kPrevMix].f * c[43].f + mix * c[42].f;
   c[kPrevMix].f = mix;
 
-  const float fx = c[16].f;   // "Effect SW"
-  const float mute = c[17].f; // "Mute SW"
+  const float fx = c[16].f;  // "Effect SW"
+  const float mute = c[17].f;  // "Mute SW"
   float L = dry + fx * (c[kEffectLeft].f * mute - dry);
   float R = dry + fx * (c[kEffectRight].f * mute - dry);
 
@@ -223,7 +221,8 @@ void CVt6Sim::RunCommon() {
     int32_t& run = rest.ringRun[i];
     int32_t& scanned = rest.ringScanned[i];
     const float* mem = m_ringMemory[i];
-    const float written = mem[static_cast<uint32_t>(rings[i].position) & static_cast<uint32_t>(length - 1)];
+    const float written =
+        mem[static_cast<uint32_t>(rings[i].position) & static_cast<uint32_t>(length - 1)];
     if (!Settled(written, rest.ringValue[i])) {
       rest.ringValue[i] = written;
       run = 1;

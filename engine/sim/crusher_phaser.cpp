@@ -12,7 +12,7 @@ enum : int {
   kCrBand1 = 392,
   kCrLow1 = 393,
   kCrExpanded = 394,  // e'
-  kCrPoints = 395,    // q1'..q8'
+  kCrPoints = 395,  // q1'..q8'
   kCrPoint8Older = 403,
   kCrDc = 404,
   kCrPhase = 405,
@@ -153,8 +153,9 @@ EffectOut RunPhaser(CVt6Sim& s, float x, float auxA, float auxB) {
     const float h2 = hp[0].f * b[6] + hp[1].f * st[14].f + hp[2].f * h2p;
     for (int k = 0; k <= 6; ++k) st[8 + k].f = b[k];
     st[15].f = h2;
-    out[ch] = onOff * ((m1 * in1 + m2 * a[4] + m3 * b[2] + m4 * b[6] + m5 * in2 + c[563].f * x) * mute) +
-              x - onOff * x;
+    out[ch] =
+        onOff * ((m1 * in1 + m2 * a[4] + m3 * b[2] + m4 * b[6] + m5 * in2 + c[563].f * x) * mute) +
+        x - onOff * x;
   }
   return {out[0], out[1], lfo, c[493].f};
 }

@@ -101,10 +101,10 @@ constexpr int kStageRegs = 400337, kStageState = 400300;
 // The gate and glide of the selected delay program: what GateAndGlide takes.
 struct GateUnit {
   const Word* reg = nullptr;  // from "Delay Time"
-  const Word* c = nullptr;    // counter step onwards
+  const Word* c = nullptr;  // counter step onwards
   float mute = 0.0f;
   Word* unit = nullptr;
-  int32_t firstWord = -1;     // common word of unit[kUZ]
+  int32_t firstWord = -1;  // common word of unit[kUZ]
 };
 
 GateUnit SelectedGateUnit(CVt6Sim& s) {
@@ -139,9 +139,7 @@ GateUnit SelectedGateUnit(CVt6Sim& s) {
 }  // namespace
 }  // namespace vt6
 
-int32_t CVt6Sim::DelayGateFirstWord() {
-  return vt6::SelectedGateUnit(*this).firstWord;
-}
+int32_t CVt6Sim::DelayGateFirstWord() { return vt6::SelectedGateUnit(*this).firstWord; }
 
 bool CVt6Sim::StepDelayGate(int32_t frames) {
   using namespace vt6;

@@ -66,8 +66,7 @@ EffectOut Distortion(Word* c, float x) {
   const float y1 = Section1(&c[140], u, &c[123]);
   const double ddd = static_cast<double>(d) > 0.19 ? static_cast<double>(d) : 0.19;
   const float dd = static_cast<float>(ddd);
-  const float cut =
-      Clamp1(c[143].f + c[144].f * dd + c[145].f * (dd * dd)) * c[146].f + c[147].f;
+  const float cut = Clamp1(c[143].f + c[144].f * dd + c[145].f * (dd * dd)) * c[146].f + c[147].f;
   const float e1 = y1 - c[125].f;
   c[125].f = c[125].f + cut * e1;
   const float z = DcBlock(DriveGain(&c[149], d, c[153].f) * (e1 * c[148].f), c[154].f, &c[126].f);

@@ -42,8 +42,10 @@ bool CDspSim::Ramp::Start(float target, float timeMs, int32_t samplesPerStep) {
     if (!IsFinite(step)) step = target > c ? FLT_MAX : -FLT_MAX;
   }
   if (step == 0.0f) {
-    if (c < target) step = 0x1p-64f;
-    else if (c > target) step = -0x1p-64f;
+    if (c < target)
+      step = 0x1p-64f;
+    else if (c > target)
+      step = -0x1p-64f;
   }
   offset = 0.0f;
   active = true;

@@ -10,9 +10,9 @@ class CDspSim {
   struct Register {
     const char* name = nullptr;
     float defaultValue = 0.0f;  // what the register reset writes
-    int32_t kind = 0;           // 0: written at once only; 1: smoothable, owns a ramp
+    int32_t kind = 0;  // 0: written at once only; 1: smoothable, owns a ramp
     int32_t reserved = 0;
-    int32_t indexInKind = 0;   // for kind 1 also the index of its ramp
+    int32_t indexInKind = 0;  // for kind 1 also the index of its ramp
     int32_t offsetInKind = 0;  // sum of the sizes of earlier registers of the kind
     int32_t size = 1;
     float* value = nullptr;

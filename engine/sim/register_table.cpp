@@ -5,10 +5,13 @@
 
 #include "engine/sim/vt6_register_list.h"
 
-#define VT6_REGISTER_DEF(identifier, name, word, kind, defaultValue) {name, word, kind, defaultValue},
+#define VT6_REGISTER_DEF(identifier, name, word, kind, defaultValue) \
+  {name, word, kind, defaultValue},
 
-const RegisterDef kVoiceRegisterDefs[kVoiceRegisterDefCount] = {VT6_VOICE_REGISTERS(VT6_REGISTER_DEF)};
+const RegisterDef kVoiceRegisterDefs[kVoiceRegisterDefCount] = {
+    VT6_VOICE_REGISTERS(VT6_REGISTER_DEF)};
 
-const RegisterDef kCommonRegisterDefs[kCommonRegisterDefCount] = {VT6_COMMON_REGISTERS(VT6_REGISTER_DEF)};
+const RegisterDef kCommonRegisterDefs[kCommonRegisterDefCount] = {
+    VT6_COMMON_REGISTERS(VT6_REGISTER_DEF)};
 
 #undef VT6_REGISTER_DEF

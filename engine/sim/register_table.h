@@ -8,8 +8,8 @@
 
 struct RegisterDef {
   const char* name;  // as stored, blanks included; names repeat between units
-  int32_t word;      // voice-block word, or common word for a common register
-  int32_t kind;      // 0 written at once only, 1 smoothable
+  int32_t word;  // voice-block word, or common word for a common register
+  int32_t kind;  // 0 written at once only, 1 smoothable
   float defaultValue;
 };
 

@@ -19,8 +19,8 @@ enum : int {
   kLevel = 666725,
   kDirLev = 666726,
   kGlbLev = 666727,
-  kHpf = 666732,   // C0, A0, B0
-  kLpf = 666735,   // C0, A0, A1, B0, B1
+  kHpf = 666732,  // C0, A0, B0
+  kLpf = 666735,  // C0, A0, A1, B0, B1
   kDamp = 666740,  // Fc, Hp, Lp for loops 0..3
 };
 // State: high-pass x1, h1; h2; low-pass q1, q2; then s_k, f_k of the four loops.
@@ -32,7 +32,8 @@ constexpr int kStateWords = 13;
 void RunReverb(CVt6Sim& s, float* l, float* r) {
   const Area a = Area6(s);
   float* mem = s.ReverbMemory();
-  const int32_t p = static_cast<int32_t>((static_cast<uint32_t>(s.reverbWritePosition) - 1u) & kMask);
+  const int32_t p =
+      static_cast<int32_t>((static_cast<uint32_t>(s.reverbWritePosition) - 1u) & kMask);
   s.reverbWritePosition = p;
   auto at = [mem, p](int32_t addr) -> float& {
     return mem[(static_cast<uint32_t>(addr) + static_cast<uint32_t>(p)) & kMask];

@@ -162,7 +162,7 @@ double Tan(double x) {
 namespace {
 
 struct Pow2Tables {
-  float up[32];    // 2^1 .. 2^32
+  float up[32];  // 2^1 .. 2^32
   float down[32];  // 2^-1 .. 2^-32
   constexpr Pow2Tables() : up{}, down{} {
     float u = 1.0f, d = 1.0f;

@@ -14,10 +14,10 @@
 namespace {
 
 enum class Rule : unsigned char {
-  Fixed,      // a in set A's form, b in set B's form
+  Fixed,  // a in set A's form, b in set B's form
   Only44100,  // tuned by hand for 44100 Hz: a below 48000 Hz, b from there up
   PerSecond,  // k / fs
-  TwoSin,     // 2 sin(pi * 10000 / fs)
+  TwoSin,  // 2 sin(pi * 10000 / fs)
   HighShelf,  // amplifier tone sections, coefficient k (0 b0, 1 b1, 2 a1)
   LowShelf,
 };
@@ -40,6 +40,7 @@ constexpr Def O44(short w, float a, float b) { return {w, Rule::Only44100, 0.0, 
 // Every word of the voice block that the routine reads, outside the oscillator
 // programs' low-pass sections and output filters (those follow below), with
 // oscillator 1's program words only; oscillator 2's are copied from them.
+// clang-format off
 constexpr Def kDefs[] = {
     // Gate and portamento.
     F(23, 0.0104166f), F(37, 256.0f), F(38, 4.656613e-10f), F(39, 1.1920929e-07f),
@@ -128,20 +129,20 @@ constexpr Def kDefs[] = {
     {1507, Rule::LowShelf, 1, -0.9122889f, -0.9593744f},
     {1508, Rule::LowShelf, 2, 0.96478224f, 0.9836881f},
 };
+// clang-format on
 
 // Symmetric output filters: coefficient i multiplies one symmetric input pair.
-constexpr float kKernel0[16] = {0.0f,        7.014e-05f,  0.00078086f,  0.00230546f,
-                                0.00351809f, 0.00222888f, -0.00341358f, -0.0129858f,
+constexpr float kKernel0[16] = {0.0f,         7.014e-05f,   0.00078086f,  0.00230546f,
+                                0.00351809f,  0.00222888f,  -0.00341358f, -0.0129858f,
                                 -0.02252359f, -0.02502777f, -0.01301194f, 0.01779937f,
-                                0.06536375f, 0.12054555f, 0.16945843f, 0.19822942f};
-constexpr float kKernel1[16] = {-0.010209f, 0.002844f,  0.016618f,  0.025467f,
-                                0.024861f,  0.013325f,  -0.006489f, -0.028085f,
-                                -0.042798f, -0.042425f, -0.022002f, 0.018177f,
-                                0.072034f,  0.128923f,  0.176322f,  0.203227f};
-constexpr float kKernel2[16] = {-0.000627814f, -0.00181091f, -0.002551153f, -0.001580809f,
-                                0.002359534f,  0.008297408f, 0.011753906f,  0.006730832f,
-                                -0.009135877f, -0.029605705f, -0.03964878f, -0.022207731f,
-                                0.030897303f,  0.11067546f,  0.19164494f,  0.24270383f};
+                                0.06536375f,  0.12054555f,  0.16945843f,  0.19822942f};
+constexpr float kKernel1[16] = {
+    -0.010209f, 0.002844f,  0.016618f,  0.025467f, 0.024861f, 0.013325f, -0.006489f, -0.028085f,
+    -0.042798f, -0.042425f, -0.022002f, 0.018177f, 0.072034f, 0.128923f, 0.176322f,  0.203227f};
+constexpr float kKernel2[16] = {-0.000627814f, -0.00181091f,  -0.002551153f, -0.001580809f,
+                                0.002359534f,  0.008297408f,  0.011753906f,  0.006730832f,
+                                -0.009135877f, -0.029605705f, -0.03964878f,  -0.022207731f,
+                                0.030897303f,  0.11067546f,   0.19164494f,   0.24270383f};
 
 // Oscillator low-pass sections b0 b1 b2 a1 a2 at their first word, with their Q.
 struct LowPass {
@@ -156,10 +157,9 @@ struct Span {
   short last;
   short shift;
 };
-constexpr Span kOsc2Twins[] = {{394, 406, 447}, {459, 499, 447}, {502, 514, 447},
-                               {571, 608, 447}, {611, 623, 447}, {675, 709, 447},
-                               {712, 724, 447}, {775, 816, 447}, {821, 825, 446},
-                               {827, 828, 446}, {831, 833, 446}};
+constexpr Span kOsc2Twins[] = {{394, 406, 447}, {459, 499, 447}, {502, 514, 447}, {571, 608, 447},
+                               {611, 623, 447}, {675, 709, 447}, {712, 724, 447}, {775, 816, 447},
+                               {821, 825, 446}, {827, 828, 446}, {831, 833, 446}};
 constexpr int kEnvelope2Shift = 52;
 
 // Amplifier tone shelves warped at 1 kHz, +12 dB.

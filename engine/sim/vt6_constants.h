@@ -5,8 +5,8 @@
 struct VoiceConstantImage {
   float value[CVt6Sim::kVoiceBlockWords];  // 0 for every word that is not listed
   bool listed[CVt6Sim::kVoiceBlockWords];  // a constant that the voice routine reads
-  float noiseScale;                        // common word 7
-  float noiseOffset;                       // common word 8
+  float noiseScale;  // common word 7
+  float noiseOffset;  // common word 8
 };
 
 void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image);

@@ -34,6 +34,7 @@ inline constexpr WordRange kVoiceConstantWords[] = {
 };
 
 // Common words, counted through every area (the memories excluded).
+// clang-format off
 inline constexpr WordRange kCommonStateWords[] = {
     // Common block.
     {0, 1}, {3, 6}, {9, 9}, {15, 15}, {18, 23}, {30, 41}, {44, 62}, {91, 100}, {111, 115},
@@ -53,7 +54,9 @@ inline constexpr WordRange kCommonStateWords[] = {
     // Variant-5 chorus tail, reverb head.
     {666705, 666708}, {666709, 666721},
 };
+// clang-format on
 
+// clang-format off
 inline constexpr WordRange kCommonConstantWords[] = {
     {7, 8}, {14, 14}, {24, 29}, {42, 43}, {67, 90}, {101, 110}, {117, 122}, {139, 157},
     {168, 177}, {184, 189}, {221, 266}, {287, 297}, {304, 309}, {328, 346}, {367, 377},
@@ -65,6 +68,7 @@ inline constexpr WordRange kCommonConstantWords[] = {
     {400359, 400364},
     {662520, 662532}, {662536, 662537}, {662539, 662540}, {662600, 662606},
 };
+// clang-format on
 
 // Ring memories: first common word of the samples; the ring word follows them.
 struct RingLayout {
@@ -72,7 +76,7 @@ struct RingLayout {
   int32_t length;  // samples, four to a word
 };
 inline constexpr RingLayout kRingLayout[10] = {
-    {689, 524288},    {131762, 524288}, {262895, 524288}, {394054, 8192}, {396198, 8192},
-    {398247, 8192},   {400365, 524288}, {531438, 524288}, {662607, 8192}, {664656, 8192},
+    {689, 524288},  {131762, 524288}, {262895, 524288}, {394054, 8192}, {396198, 8192},
+    {398247, 8192}, {400365, 524288}, {531438, 524288}, {662607, 8192}, {664656, 8192},
 };
 inline constexpr int32_t kReverbMemoryFirstWord = 666755;

@@ -7,6 +7,7 @@
 // register_table.cpp keeps them as data; both expand these lists.
 //
 // Voice registers are the same in all eight voices: X(identifier, name, word, kind, default).
+// clang-format off
 #define VT6_VOICE_REGISTERS(X) \
   X(UseExtJack, "UseExtJack", 6, 0, 0.0f)                                \
   X(MCv, "M.CV", 8, 0, 0.0f)                                             \
@@ -143,8 +144,10 @@
   X(AmpHpfCutoffFreq, "HPF Cutoff Freq", 1477, 1, 0.0f)                  \
   X(AmpLowBoostLevel, "Low Boost Level", 1478, 1, 0.0f)                  \
   X(AmpLevelError, "AMP Level error", 1479, 1, 0.0f)
+// clang-format on
 
 // Common registers, numbered on after the eight voices' registers.
+// clang-format off
 #define VT6_COMMON_REGISTERS(X) \
   X(ExtNoiseSw, "Ext Noise Sw", 2, 0, 0.0f)                              \
   X(Voice01OutputOnOff, "Voice01 Output On/Off", 10, 1, 0.0f)            \
@@ -396,3 +399,4 @@
   X(RevEcfDpf3Hp, "Rev Ecf DPF3 Hp", 666750, 1, 0.0f)                    \
   X(RevEcfDpf3Lp, "Rev Ecf DPF3 Lp", 666751, 1, 0.0f)                    \
   X(RevEcfDlyMute, "Rev Ecf DlyMute", 666752, 1, 0.6634521484375f)
+// clang-format on

@@ -38,7 +38,8 @@ constexpr size_t MemoryFloats() {
 
 CVt6Sim::ConstantRate CVt6Sim::ConstantRateFor(float sampleRate) {
   // Truncated toward zero, as the rate is compared with the set's rate.
-  const int32_t r = (sampleRate >= 0.0f && sampleRate < 1.0e9f) ? static_cast<int32_t>(sampleRate) : 0;
+  const int32_t r =
+      (sampleRate >= 0.0f && sampleRate < 1.0e9f) ? static_cast<int32_t>(sampleRate) : 0;
   switch (r) {
     case 44100: return {44100.0, true};
     case 48000: return {48000.0, true};

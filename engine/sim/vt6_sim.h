@@ -40,15 +40,15 @@ class CVt6Sim : public CDspSim {
   // Rings (a delay or chorus memory with its ring word), in memory order.
   enum Ring {
     kRingDelay1 = 0,  // variant-0 delay, left
-    kRingDelay2,      // variant-0 delay, right
-    kRingDelay3,      // tap delay
-    kRingChorus1,     // chorus
-    kRingChorus2,     // flanger, left
-    kRingChorus3,     // flanger, right
-    kRingDelay4,      // variant-5 delay, left
-    kRingDelay5,      // variant-5 delay, right
-    kRingChorus4,     // variant-5 chorus, left
-    kRingChorus5,     // variant-5 chorus, right
+    kRingDelay2,  // variant-0 delay, right
+    kRingDelay3,  // tap delay
+    kRingChorus1,  // chorus
+    kRingChorus2,  // flanger, left
+    kRingChorus3,  // flanger, right
+    kRingDelay4,  // variant-5 delay, left
+    kRingDelay5,  // variant-5 delay, right
+    kRingChorus4,  // variant-5 chorus, left
+    kRingChorus5,  // variant-5 chorus, right
   };
 
   // A 16-byte data-memory word. Its value is `f`; a three-float word keeps an
@@ -81,8 +81,8 @@ class CVt6Sim : public CDspSim {
   static constexpr int kArea4First = 400296, kArea4Words = 69;  // flanger tail, v5 delay head
   static constexpr int kArea5First = 662511, kArea5Words = 96;  // v5 delay tail, v5 chorus head
   static constexpr int kArea6First = 666705, kArea6Words = 50;  // v5 chorus tail, reverb head
-  static constexpr int kReverbWritePositionWord = 666753;       // int, kept in reverbWritePosition
-  static constexpr int kReverbRestartCounterWord = 666754;      // int, kept in reverbRestartCounter
+  static constexpr int kReverbWritePositionWord = 666753;  // int, kept in reverbWritePosition
+  static constexpr int kReverbRestartCounterWord = 666754;  // int, kept in reverbRestartCounter
 
   // Which rate the rate-dependent constants are computed for, and whether the
   // constants take the 44100 Hz set's form (its filter kernels, low-pass
@@ -168,11 +168,11 @@ class CVt6Sim : public CDspSim {
   // ring by its writes and a scan beside them, the reverb by a scan), and one
   // more frame changed no state word but the effect LFOs'. Values below
   // 2^-64 count as one value: float rounding can keep a tail circling there
-  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives the last
-  // output again (the clipper's offset, near -260 dB) and changes nothing.
-  // The first frame with a non-zero input, a register change, another effect
-  // or delay program or a reverb restart runs in full again. The effect LFOs
-  // (chorus, flanger, phaser, crusher hold) resume where they stood.
+  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives the
+  // last output again (the clipper's offset, near -260 dB) and changes nothing. The first frame
+  // with a non-zero input, a register change, another effect or delay program or a reverb restart
+  // runs in full again. The effect LFOs (chorus, flanger, phaser, crusher hold) resume where they
+  // stood.
   void RunCommon();
   static constexpr int32_t kCommonQuietSamples = 1024;
   // True when the next RunCommon with all-zero inputs would skip the stage.
@@ -226,25 +226,25 @@ class CVt6Sim : public CDspSim {
   struct VoiceRest {
     int32_t quietSamples = 0;  // consecutive calls that ended silent with the gate off
     bool resting = false;
-    uint32_t serial = 0;       // WriteSerial() when the rest began
+    uint32_t serial = 0;  // WriteSerial() when the rest began
     int32_t osc1 = 0, osc2 = 0;  // oscillator variants when the rest began
-    int64_t skipped = 0;       // calls skipped since
+    int64_t skipped = 0;  // calls skipped since
   };
   void ClearRest();
   VoiceRest m_rest[kVoiceCount];
 
   struct CommonRest {
     int32_t quietSamples = 0;  // consecutive frames with +0 inputs and outputs
-    int32_t sinceCheck = 0;    // frames since the last full proof was tried
-    bool checkNext = false;    // the next frame tries the full proof
+    int32_t sinceCheck = 0;  // frames since the last full proof was tried
+    bool checkNext = false;  // the next frame tries the full proof
     bool resting = false;
     uint32_t serial = 0;
     int32_t efx = 0, dly = 0;
-    int32_t ringRun[kRingCount] = {};     // latest writes of ringValue in a row, up to the length
+    int32_t ringRun[kRingCount] = {};  // latest writes of ringValue in a row, up to the length
     float ringValue[kRingCount] = {};
     int32_t ringScanned[kRingCount] = {};  // samples from 0 found settled during the run
-    float output[2] = {};      // the last frame's output
-    bool gateMoving = false;   // resting with the delay gate still moving
+    float output[2] = {};  // the last frame's output
+    bool gateMoving = false;  // resting with the delay gate still moving
   };
   static constexpr int kMaxStateWords = 768;  // common state words, for the rest proof
   // The selected delay program's wet gate and time glide: a counter that runs

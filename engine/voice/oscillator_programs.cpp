@@ -36,7 +36,7 @@ constexpr ProgramWords kPulse{500, 564, 515, 516, 521, 522, 523, 524, 503, 573, 
                               565, 501, 517, 596, 525, 531, 539, 547, 555, 580, 606};
 constexpr ProgramWords kTriangle{609, 624, 625, 626, 629, 630, 631, 632, 612, 675, 676, 677,
                                  673, 610, 627, 696, 635, 641, 649, 657, 665, 680, 701};
-constexpr ProgramWords kSine{710, 729, 725, -1, 730, 731, 732, 733, 713, 775, -1, -1,
+constexpr ProgramWords kSine{710, 729, 725, -1,  730, 731, 732, 733, 713, 775, -1, -1,
                              774, 711, 727, 812, 767, 735, 743, 751, 759, 783, 799};
 
 // Words of a program seen through the oscillator's offset.
@@ -156,8 +156,8 @@ inline bool SyncMatches(float s, float mark) { return !(s < mark || s > mark); }
 
 template <Shape S>
 void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
-  constexpr const ProgramWords& pw = S == Shape::Saw     ? kSaw
-                                     : S == Shape::Pulse ? kPulse
+  constexpr const ProgramWords& pw = S == Shape::Saw        ? kSaw
+                                     : S == Shape::Pulse    ? kPulse
                                      : S == Shape::Triangle ? kTriangle
                                                             : kSine;
   // Frame: zero word and start-of-call copies.

@@ -44,8 +44,8 @@ void RunVoiceAmplifier(VoiceWords w) {
 
   // Amplifier control: chosen envelope, lowered by two tremolo terms.
   const float lfo = w[104];
-  const float trem = ((0.5f - ((lfo * w[1469]) * 0.5f)) * w[1475]) +
-                     ((0.5f - (lfo * 0.5f)) * w[1474]);
+  const float trem =
+      ((0.5f - ((lfo * w[1469]) * 0.5f)) * w[1475]) + ((0.5f - (lfo * 0.5f)) * w[1474]);
   const float env3 = ((w[172] * w[1470]) + (w[224] * w[1471])) + (w[24] * w[1472]);
   const float xe = w[1473];
   const float ex = ((xe * w[1480]) - (xe * env3)) + env3;

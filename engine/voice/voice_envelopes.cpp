@@ -85,8 +85,8 @@ void RunEnvelope(VoiceWords w, int o) {
   e(166) = level;
 
   // Output curve: square law below the knee, linear above, optional invert.
-  const float y = ((level - e(194)) >= 0.0f) ? ((level * e(195)) + e(196))
-                                             : ((level * level) * e(197));
+  const float y =
+      ((level - e(194)) >= 0.0f) ? ((level * e(195)) + e(196)) : ((level * level) * e(197));
   e(172) = ((iv * e(192)) + 1.0f) * y;
 }
 

@@ -105,10 +105,10 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   w[100] = w[151] * w[81];
 
   // Mix of the seven waveforms.
-  const float mix = ((((((w[94] * wsaw) + (winv * w[95])) + (w[96] * wsqr)) + (wtri * w[97])) +
-                      (wsh * w[99])) +
-                     (wnz * w[100])) +
-                    (w[98] * wsin);
+  const float mix =
+      ((((((w[94] * wsaw) + (winv * w[95])) + (w[96] * wsqr)) + (wtri * w[97])) + (wsh * w[99])) +
+       (wnz * w[100])) +
+      (w[98] * wsin);
   w[103] = mix;
 
   // Output.

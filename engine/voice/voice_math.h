@@ -41,9 +41,8 @@ inline float NoiseStep(float x) {
   const float scaled = x * 16777216.0f;
   // Every caller passes a register value in [-1, 1]; the test only keeps the
   // conversion defined for anything else.
-  const int32_t a = (scaled >= -2147483648.0f && scaled < 2147483648.0f)
-                        ? static_cast<int32_t>(scaled)
-                        : 0;
+  const int32_t a =
+      (scaled >= -2147483648.0f && scaled < 2147483648.0f) ? static_cast<int32_t>(scaled) : 0;
   uint32_t b;
   if (a == 0) {
     b = 1u;

@@ -8,8 +8,7 @@
 #include "engine/voice/voice_math.h"
 #include "engine/voice/voice_stages.h"
 
-void RunVoiceRoutine(VoiceWords w, VoiceWords common, int voice, int osc1Variant,
-                     int osc2Variant) {
+void RunVoiceRoutine(VoiceWords w, VoiceWords common, int voice, int osc1Variant, int osc2Variant) {
   const int notifyWord = 608 + 2 * voice;
   const float savedGate = RunVoiceInputs(w, common, notifyWord);
   RunVoiceLfo(w, common);

@@ -22,5 +22,4 @@ void RunOscillator1(VoiceWords w, VoiceWords common, int variant);
 void RunOscillator2(VoiceWords w, VoiceWords common, int variant);
 
 // One whole call: steps 1 to 13; the output is word 1510.
-void RunVoiceRoutine(VoiceWords w, VoiceWords common, int voice, int osc1Variant,
-                     int osc2Variant);
+void RunVoiceRoutine(VoiceWords w, VoiceWords common, int voice, int osc1Variant, int osc2Variant);

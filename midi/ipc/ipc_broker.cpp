@@ -49,12 +49,8 @@ bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) 
       m_output = std::move(device);
       return false;
     }
-    case IpcMidi::kDeleteInput:
-      m_input.reset();
-      return false;
-    case IpcMidi::kDeleteOutput:
-      m_output.reset();
-      return false;
+    case IpcMidi::kDeleteInput: m_input.reset(); return false;
+    case IpcMidi::kDeleteOutput: m_output.reset(); return false;
     case IpcMidi::kReopenInput:
       reply = {static_cast<unsigned char>(m_input && m_input->Reopen() ? 1 : 0)};
       return true;
@@ -70,9 +66,7 @@ bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) 
     case IpcMidi::kSend:
       if (m_output) m_output->HandleBytes(payload);
       return false;
-    default:
-      PollInput();
-      return false;
+    default: PollInput(); return false;
   }
 }
 

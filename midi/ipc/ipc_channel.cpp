@@ -75,10 +75,12 @@ bool CIpcMidiChannel::Open(const std::string& name, bool removeStale) {
   if (removeStale) IpcMidi::RemoveChannelNames(name);
   m_name = name;
   try {
-    m_segment = std::make_unique<Segment>(bip::open_or_create, (name + "E").c_str(), IpcMidi::kSegmentBytes);
+    m_segment = std::make_unique<Segment>(bip::open_or_create, (name + "E").c_str(),
+                                          IpcMidi::kSegmentBytes);
     m_mutex = std::make_unique<bip::named_mutex>(bip::open_or_create, (name + "U").c_str());
     m_condition = std::make_unique<bip::named_condition>(bip::open_or_create, (name + "C").c_str());
-    m_vector = m_segment->find_or_construct<Vector>((name + "D").c_str())(m_segment->get_segment_manager());
+    m_vector = m_segment->find_or_construct<Vector>((name + "D").c_str())(
+        m_segment->get_segment_manager());
   } catch (const std::exception&) {
     Release();
     return false;
@@ -150,7 +152,8 @@ void CIpcMidiChannel::Clear() {
 }
 
 bool CIpcMidiChannelPair::Open(const std::string& baseName, bool removeStale) {
-  if (m_function.Open(baseName + "F", removeStale) && m_midi.Open(baseName + "M", removeStale)) return true;
+  if (m_function.Open(baseName + "F", removeStale) && m_midi.Open(baseName + "M", removeStale))
+    return true;
   Close();
   return false;
 }

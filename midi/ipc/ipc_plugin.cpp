@@ -30,7 +30,9 @@ CIpcMidiPlugin& CIpcMidiPlugin::GetInstance() {
   return *instance;
 }
 
-std::string CIpcMidiPlugin::DefaultRelayPath() { return CRelayProcess::PathBeside(GT::GetModuleDirectory()); }
+std::string CIpcMidiPlugin::DefaultRelayPath() {
+  return CRelayProcess::PathBeside(GT::GetModuleDirectory());
+}
 
 bool CIpcMidiPlugin::AddUser(const std::string& relayPath) {
   std::lock_guard<std::mutex> guard(m_userMutex);
@@ -116,7 +118,8 @@ bool CIpcMidiPlugin::Exchange(const Bytes& request, Bytes& reply) {
   channel.Clear();
   // Still our request: the relay never took it, and it is withdrawn with the Clear above.
   if (found == framed) return false;
-  if (found.size() >= IpcMidi::kHeaderBytes && found[0] == IpcMidi::kReplyTag && found[1] == sequence) {
+  if (found.size() >= IpcMidi::kHeaderBytes && found[0] == IpcMidi::kReplyTag &&
+      found[1] == sequence) {
     reply.assign(found.begin() + IpcMidi::kHeaderBytes, found.end());
   }
   return true;

@@ -25,8 +25,8 @@ bool CRelayProcess::Launch(const std::string& path, const std::string& baseName)
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS,
-                      nullptr, nullptr, &startup, &info)) {
+  if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                      HIGH_PRIORITY_CLASS, nullptr, nullptr, &startup, &info)) {
     return false;
   }
   CloseHandle(info.hThread);

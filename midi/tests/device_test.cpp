@@ -74,7 +74,8 @@ TEST(InDeviceTest, FilterRefusalAndFullRingDropTheMessage) {
   device.SetFilter(nullptr);
   handler.received.clear();
   int stored = 0;
-  for (int i = 0; i < ML::AInDevice::kRingSize + 5; ++i) stored += device.StoreMessage(Note(i % 128));
+  for (int i = 0; i < ML::AInDevice::kRingSize + 5; ++i)
+    stored += device.StoreMessage(Note(i % 128));
   EXPECT_EQ(stored, ML::AInDevice::kRingSize - 1);
   for (int i = 0; i < 100; ++i) device.Poll();
   ASSERT_EQ(handler.received.size(), static_cast<size_t>(stored));

@@ -103,7 +103,9 @@ inline bool CFakeInDevice::Close() {
   return true;
 }
 
-inline bool CFakeInDevice::IsOpen() { return m_open && CFakeFactory::Lists(m_factory.inputs, GetName()); }
+inline bool CFakeInDevice::IsOpen() {
+  return m_open && CFakeFactory::Lists(m_factory.inputs, GetName());
+}
 
 inline bool CFakeInDevice::Reopen() {
   if (IsOpen()) return true;

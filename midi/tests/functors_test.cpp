@@ -64,7 +64,7 @@ TEST_F(FunctorQueueTest, RegistrationAndCallsNowOrLater) {
 TEST_F(FunctorQueueTest, DueCallsRunInQueueOrderAcrossTheCounterWrap) {
   now = 0xFFFFFFF0u;
   manager.Invoke("Log", "late", 0x60, nullptr);  // due 0x50, after the wrap
-  manager.Invoke("Log", "soon", 5, nullptr);     // due FFFFFFF5
+  manager.Invoke("Log", "soon", 5, nullptr);  // due FFFFFFF5
   manager.Invoke("Log", "now", 0, nullptr);
   functor.onInvoke = [&] {
     if (log.back() == "now") manager.Invoke("Log", "queued meanwhile", 0, nullptr);
@@ -105,6 +105,7 @@ TEST_F(FunctorQueueTest, DueTicksAroundTheSignBoundary) {
     int32_t delay;
     uint32_t runAt;
     bool runs;
+    // clang-format off
   } cases[] = {
       {0x7FFFFFF0u, 5, 0x80000001u, true},    // a signed comparison would wait about 25 days
       {0x7FFFFFF0u, 0x20, 0x7FFFFFF8u, false},  // nor may it run early
@@ -112,13 +113,15 @@ TEST_F(FunctorQueueTest, DueTicksAroundTheSignBoundary) {
       {0xFFFFFFFFu, 1, 0u, true},
       {0xFFFFFFFFu, 2, 0u, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     log.clear();
     now = c.queuedAt;
     manager.Invoke("Log", "x", c.delay, nullptr);
     now = c.runAt;
     manager.RunDueCalls();
-    EXPECT_EQ(log.size(), c.runs ? 1u : 0u) << std::hex << c.queuedAt << "+" << c.delay << " at " << c.runAt;
+    EXPECT_EQ(log.size(), c.runs ? 1u : 0u)
+        << std::hex << c.queuedAt << "+" << c.delay << " at " << c.runAt;
     manager.CancelCalls(nullptr);
   }
 }
@@ -161,8 +164,7 @@ class BufferFunctorTest : public MidiExchangeTest {
 TEST_F(BufferFunctorTest, TheArgumentNamesStructsThenValues) {
   CBufferLog functor;
   EXPECT_EQ(functor.Invoke(" fm.a , ,fm.a.w,nothing,fm.b", instance), "1");
-  EXPECT_EQ(functor.log,
-            (std::vector<std::string>{"struct fm.a", "value fm.a.w", "struct fm.b"}));
+  EXPECT_EQ(functor.log, (std::vector<std::string>{"struct fm.a", "value fm.a.w", "struct fm.b"}));
   EXPECT_EQ(functor.Invoke("fm.a", nullptr), "1");
 }
 

@@ -103,6 +103,7 @@ TEST(LongMessageTest, AssignAcceptsOnlyWellFormedExclusiveMessages) {
   const struct {
     Bytes bytes;
     bool accepted;
+    // clang-format off
   } cases[] = {
       {{0xF0, 0x7F, 0xF7}, true},
       {{0xF0, 0xF7}, false},
@@ -111,6 +112,7 @@ TEST(LongMessageTest, AssignAcceptsOnlyWellFormedExclusiveMessages) {
       {{0xF0, 0x43, 0x10, 0x00}, false},
       {{0x90, 0x43, 0xF7}, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ML::CLongMessage message;
     EXPECT_EQ(message.Assign(c.bytes), c.accepted) << Hex(c.bytes);
@@ -127,8 +129,8 @@ TEST(LongMessageTest, DataAndIdentityFields) {
   message.SetDeviceId(0x10);
   EXPECT_EQ(message.GetDeviceId(), 0x10);
 
-  const ML::CLongMessage reply(
-      Bytes{0xF0, 0x7E, 0x10, 0x06, 0x02, 0x41, 0x6A, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xF7});
+  const ML::CLongMessage reply(Bytes{0xF0, 0x7E, 0x10, 0x06, 0x02, 0x41, 0x6A, 0x02, 0x03, 0x04,
+                                     0x05, 0x06, 0x07, 0x08, 0xF7});
   EXPECT_EQ(reply.GetManufacturerId(), 0x7E);
   EXPECT_EQ(reply.GetSubId1(), 0x06);
   EXPECT_EQ(reply.GetSubId2(), 0x02);
@@ -213,6 +215,7 @@ TEST(OrvaneMessageTest, ParseSplitsFields) {
     bool ok;
     int32_t dataSize;
     unsigned char checksum;
+    // clang-format off
   } cases[] = {
       {{0xF0, 0x41, 0x10, 0x00, 0x00, 0x00, 0xF7}, 4, false, 0, 0},  // no model byte
       {{0xF0, 0x41, 0x10, 0x42, 0x12, 0x01, 0x02, 0x03, 0xF7}, 4, false, 0, 0},  // address reaches F7
@@ -226,6 +229,7 @@ TEST(OrvaneMessageTest, ParseSplitsFields) {
       {{0xF0, 0x41, 0x10, 0x42, 0x12, 0x01, 0x02, 0x03, 0x04, 0x05, 0x71}, 4, false, 0, 0},  // no F7
       {{0xF0, 0x41, 0x10, 0x42, 0x12, 0x01, 0x82, 0x03, 0x04, 0x05, 0x71, 0xF7}, 4, false, 0, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ML::COrvaneMessage parsed;
     EXPECT_EQ(parsed.Parse(c.bytes, c.addressSize), c.ok) << Hex(c.bytes);
@@ -271,9 +275,10 @@ TEST(MessageDumpTest, LinesUpBytesUnderTheColumnHeader) {
   message.UpdateChecksum();
   out.clear();
   message.Dump(out);
-  EXPECT_EQ(out, "F0 41 10 42 12 40 00 0E 01 02 03 2C F7 \n"
-                 "F0 41 10 42 12 \n" + header + "40 00 0E \n" +
-                 std::string(42, ' ') + "01 02 \n03 \n2C F7\n");
+  EXPECT_EQ(out,
+            "F0 41 10 42 12 40 00 0E 01 02 03 2C F7 \n"
+            "F0 41 10 42 12 \n" +
+                header + "40 00 0E \n" + std::string(42, ' ') + "01 02 \n03 \n2C F7\n");
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ class MidiExchangeTest : public MidiLinkTest {
     factory.inputs = factory.outputs = {"Synth"};
     setup.ApplyChoices(Ports(instance), {"Synth", "(none)"}, {"Synth", "(none)"});
     ASSERT_TRUE(setup.CheckDevices(false));
-    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) { Answer(name, bytes); };
+    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) {
+      Answer(name, bytes);
+    };
     requester.clock = [this] { return now++; };
     requester.timeout = 20;
     requester.Attach(&Ports(instance).inputs[0], &Ports(instance).outputs[0]);

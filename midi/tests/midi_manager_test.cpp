@@ -81,7 +81,8 @@ TEST_F(MidiManagerTest, FailedPortCreationForgetsTheDefinitionsAndSparesOtherIns
   CQelMidiManager::GetInstance().AddMidiOutDefinition(bad);
   monitor.clear();
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(monitor, "Midi late unknown tags. : midiOutRef, colour, \nUnable to create MIDI manager.\n");
+  EXPECT_EQ(monitor,
+            "Midi late unknown tags. : midiOutRef, colour, \nUnable to create MIDI manager.\n");
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetInputDefinitions().empty());
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetOutputDefinitions().empty());
 

@@ -87,10 +87,13 @@ class MidiPortTest : public MidiTest {
   CQelSystemObject* OpenWithPorts() {
     CQelSystemObject* o = Open();
     if (!o) return nullptr;
-    const QelTagTextList in = {{"name", "in"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"},
-                               {"midiStructRef", "ms"}, {"midiOutRef", "thru"}};
-    const QelTagTextList out = {{"name", "out"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"},
-                                {"midiStructRef", "ms"}};
+    const QelTagTextList in = {{"name", "in"},
+                               {"modelID", "00 6A"},
+                               {"rootStructRef", "fm"},
+                               {"midiStructRef", "ms"},
+                               {"midiOutRef", "thru"}};
+    const QelTagTextList out = {
+        {"name", "out"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"}, {"midiStructRef", "ms"}};
     const QelTagTextList thru = {{"name", "thru"}};
     CQelMidiObject* object = MakePorts(o, {in}, {out, thru});
     return object ? o : nullptr;
@@ -125,8 +128,8 @@ TEST_F(MidiPortTest, AttributesAreReadOrReported) {
   }
 
   CQelMidiIn in;
-  QelTagTextList tags = {{"name", "a"}, {"rootStruct", "fm"}, {"colour", "red"},
-                         {"midiOutRef", "x"}, {"rootStructRef", "ms"}, {"name", "b"},
+  QelTagTextList tags = {{"name", "a"},           {"rootStruct", "fm"},    {"colour", "red"},
+                         {"midiOutRef", "x"},     {"rootStructRef", "ms"}, {"name", "b"},
                          {"modelID", "00 00 6A"}, {"midiStructRef", "ms"}};
   ASSERT_TRUE(in.ReadAttributes(tags));
   EXPECT_EQ(tags, (QelTagTextList{{"colour", "red"}})) << "unknown tags stay for the caller";
@@ -167,6 +170,7 @@ TEST_F(MidiPortTest, BindingFailuresAreReported) {
   const struct {
     std::vector<QelTagTextList> ins, outs;
     std::string monitor;
+    // clang-format off
   } cases[] = {
       {{{{"name", "i"}, {"rootStructRef", "nope"}}}, {}, "Unable to convert root struct name nope to struct.\n"},
       {{{{"name", "i"}, {"rootStructRef", "fm.a"}}}, {}, "Unable to convert root struct name fm.a to struct.\n"},
@@ -181,6 +185,7 @@ TEST_F(MidiPortTest, BindingFailuresAreReported) {
         {{"name", "o2"}, {"midiStructRef", "ms"}}},
        ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelSystemObject* o = Open();
     ASSERT_NE(o, nullptr);
@@ -290,11 +295,13 @@ class MidiInPortTest : public MidiPortTest {
 
 TEST_F(MidiInPortTest, RefusedExclusiveMessagesLeaveTheTreeAlone) {
   // A valid data set of two bytes at 01 00 00 00 is F0 41 10 00 6A 12 01 00 00 00 05 06 74 F7.
-  const Bytes good = Checksummed({0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x01, 0x00, 0x00, 0x00, 0x05, 0x06});
+  const Bytes good =
+      Checksummed({0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x01, 0x00, 0x00, 0x00, 0x05, 0x06});
   ASSERT_EQ(Hex(good), "F0 41 10 00 6A 12 01 00 00 00 05 06 74 F7");
   const struct {
     const char* what;
     Bytes bytes;
+    // clang-format off
   } cases[] = {
       {"truncated", Bytes(good.begin(), good.begin() + 9)},
       {"truncated with end", {0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x01, 0x00, 0xF7}},
@@ -315,6 +322,7 @@ TEST_F(MidiInPortTest, RefusedExclusiveMessagesLeaveTheTreeAlone) {
       {"stray data", {0x3C, 0x64}},
       {"empty", {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_FALSE(in->HandleBytes(c.bytes)) << c.what;
     EXPECT_EQ(Value(object, "fm.a.v0")->GetNumber(), 1) << c.what;
@@ -333,6 +341,7 @@ TEST_F(MidiInPortTest, RefusedExclusiveMessagesLeaveTheTreeAlone) {
 
 TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
   CQelMidiStruct* ms = MidiStruct(object);
+  // clang-format off
   const std::vector<Bytes> stream = {
       {0x90, 60, 100},
       {62, 90},            // running status: no status of its own, dropped
@@ -344,6 +353,7 @@ TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
       {0x80, 60, 64},
       {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},  // universal, not the identity request
   };
+  // clang-format on
   for (const Bytes& bytes : stream) in->HandleBytes(bytes);
   const CQelMidiChannel& channel = ms->GetChannel(0);
   EXPECT_EQ(channel.note.GetNotes()[60], -64);
@@ -352,10 +362,12 @@ TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
   EXPECT_EQ(channel.controllers[39].GetNumber(), 5);
   EXPECT_EQ(channel.controllers[40].GetNumber(), 0);
   EXPECT_EQ(channel.pairs[7].GetNumber(), 12805);
-  EXPECT_EQ(received.reports, (std::vector<std::string>{"note received", "cc[7] cc[39] cc2[7] received",
-                                                        "cc[39] cc2[7] received", "note received"}));
+  EXPECT_EQ(received.reports,
+            (std::vector<std::string>{"note received", "cc[7] cc[39] cc2[7] received",
+                                      "cc[39] cc2[7] received", "note received"}));
   EXPECT_TRUE(object->bufferObject->GetChangedList().empty());
-  EXPECT_EQ(requester.log, (std::vector<std::string>{"short3", "short3", "short3", "short3", "long6"}));
+  EXPECT_EQ(requester.log,
+            (std::vector<std::string>{"short3", "short3", "short3", "short3", "long6"}));
   EXPECT_EQ(thru.received, (std::vector<Bytes>{{0x90, 60, 100},
                                                {0xB0, 7, 100},
                                                {0xB0, 39, 5},
@@ -365,8 +377,8 @@ TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
 
 TEST_F(MidiInPortTest, OneByteAddresses) {
   CQelMidiIn narrow;
-  QelTagTextList tags = {{"name", "narrow"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"},
-                         {"addressSize", "1"}};
+  QelTagTextList tags = {
+      {"name", "narrow"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"}, {"addressSize", "1"}};
   ASSERT_TRUE(narrow.ReadAttributes(tags));
   ASSERT_TRUE(narrow.Associate(object));
   // The single address byte 00 lies below "fm", which starts at 01 00 00 00: nothing is taken.
@@ -384,7 +396,8 @@ TEST_F(MidiInPortTest, OneByteAddresses) {
   ASSERT_TRUE(out.ReadAttributes(tags));
   out.ConnectDevice(&sink);
   out.SendDataRequest(0x85, 0x90);
-  EXPECT_EQ(Hex(sink.received[0]), "F0 41 10 42 11 05 10 6B F7") << "sizes above 127 lose their high bits";
+  EXPECT_EQ(Hex(sink.received[0]), "F0 41 10 42 11 05 10 6B F7")
+      << "sizes above 127 lose their high bits";
 }
 
 }  // namespace

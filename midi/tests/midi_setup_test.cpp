@@ -147,6 +147,7 @@ TEST_F(MidiSetupTest, DeviceCheckShowsAChangeOnce) {
   const struct {
     bool present, notify, result;
     std::string shown;
+    // clang-format off
   } steps[] = {
       {true, true, true, ""},                      // good after good: nothing
       {false, true, false, "MIDI device lost."},   // the device vanished
@@ -156,6 +157,7 @@ TEST_F(MidiSetupTest, DeviceCheckShowsAChangeOnce) {
       {false, true, false, ""},
       {true, true, true, "MIDI device back."},
   };
+  // clang-format on
   int step = 0;
   for (const auto& s : steps) {
     factory.inputs = s.present ? Names{"A"} : Names{};

@@ -71,6 +71,7 @@ TEST_F(MidiStructTest, OtherKindsReportOnlyTheReceivedValue) {
   const struct {
     ML::CShortMessage message;
     std::string report;
+    // clang-format off
   } cases[] = {
       {{0xE0, 0x00, 0x40}, "received"},  // pitch bend
       {{0xD3, 0x40, 0}, "received"},     // channel pressure
@@ -83,6 +84,7 @@ TEST_F(MidiStructTest, OtherKindsReportOnlyTheReceivedValue) {
       {ML::CShortMessage(ML::Bytes{0x3C, 0x40}), ""},
       {ML::CShortMessage(ML::Bytes{}), ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(Receive(c.message), c.report) << int{c.message.GetStatus()};
   }
@@ -94,6 +96,7 @@ TEST_F(MidiStructTest, FindsValuesByChannelAndName) {
   const struct {
     const char* name;
     bool found;
+    // clang-format off
   } cases[] = {
       {"ms.ch[0].note", true},     {"ms.ch[15].received", true}, {"ms.ch[3].cc[127]", true},
       {"ms.ch[3].cc2[31]", true},  {"ms.ch[16].note", false},    {"ms.ch[-1].note", false},
@@ -101,6 +104,7 @@ TEST_F(MidiStructTest, FindsValuesByChannelAndName) {
       {"ms.ch[0]", false},         {"ms", false},                {"ms.", false},
       {"ms.chx.note", false},      {"msx.ch[0].note", false},    {"ms.ch[0].cc[07]", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelValue* v = nullptr;
     EXPECT_EQ(ms->FindValue(c.name, v), c.found) << c.name;
@@ -137,10 +141,8 @@ TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
   buffers.TransmitChanges();
   buffers.FlushChanges();
   EXPECT_TRUE(channel.note.GetPendingKeyEvents().empty());
-  EXPECT_EQ(output.received, (std::vector<ML::Bytes>{{0x92, 60, 100},
-                                                      {0x92, 64, 90},
-                                                      {0x82, 60, 0},
-                                                      {0x82, 64, 0}}));
+  EXPECT_EQ(output.received, (std::vector<ML::Bytes>{
+                                 {0x92, 60, 100}, {0x92, 64, 90}, {0x82, 60, 0}, {0x82, 64, 0}}));
 
   // A flush without a send drops the pending events; with no port nothing is sent.
   ms->midiOutput = nullptr;

@@ -72,8 +72,10 @@ TEST(InputRingTest, HandlersComeAndGoWhileTheProducerStores) {
   });
   int polls = 0;
   while (!done.load(std::memory_order_acquire)) {
-    if (++polls % 3 == 0) device.AttachHandler(&passing);
-    else device.DetachHandler(&passing);
+    if (++polls % 3 == 0)
+      device.AttachHandler(&passing);
+    else
+      device.DetachHandler(&passing);
     device.Poll();
   }
   producer.join();

@@ -77,7 +77,7 @@ TEST(SystemMidiTest, TheDriverCallbackQueuesShortMessagesAsThreeBytes) {
   ML::CInDeviceX::MidiInProc(nullptr, MIM_DATA, self, 0x00403C90, 0);
   ML::CInDeviceX::MidiInProc(nullptr, MIM_DATA, self, 0x000005C0, 0);
   ML::CInDeviceX::MidiInProc(nullptr, MIM_DATA, self, 0x000000F8, 0);  // refused by the filter
-  ML::CInDeviceX::MidiInProc(nullptr, MIM_LONGDATA, self, 0, 0);        // no header outstanding
+  ML::CInDeviceX::MidiInProc(nullptr, MIM_LONGDATA, self, 0, 0);  // no header outstanding
   ML::CInDeviceX::MidiInProc(nullptr, MIM_OPEN, self, 0, 0);
   in.Poll();
   ASSERT_EQ(handler.received.size(), 2u);

@@ -7,7 +7,8 @@
 
 namespace {
 
-std::string Header(const std::string& magic = "QelBankFile00003", const std::string& tag = "PG-VT6") {
+std::string Header(const std::string& magic = "QelBankFile00003",
+                   const std::string& tag = "PG-VT6") {
   return magic + tag;
 }
 
@@ -162,7 +163,8 @@ TEST_F(PatchTest, FailedSaveKeepsTheOldBank) {
 
     CPatchBank read;
     ASSERT_TRUE(read.ReadFile(Path("Keys.bin"), instance)) << "step " << step;
-    EXPECT_EQ(read.GetCurrentState().lists, (saved ? newBank : oldBank).GetCurrentState().lists) << step;
+    EXPECT_EQ(read.GetCurrentState().lists, (saved ? newBank : oldBank).GetCurrentState().lists)
+        << step;
     EXPECT_TRUE(TemporaryFiles(folder).empty()) << step;
     if (!injected) {
       EXPECT_TRUE(saved);

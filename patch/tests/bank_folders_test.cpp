@@ -13,7 +13,8 @@ TEST_F(ManagerTest, FirstStartTakesOverPresetAndSecondFolderBanks) {
   Attach(instance);
 
   // In path order: the second folder sorts first; the later "2 Bass" gets a suffix.
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"2 Bass", "Extra", "1 Preset", "2 Bass 1"}));
+  EXPECT_EQ(manager.GetBankNames(),
+            (std::vector<std::string>{"2 Bass", "Extra", "1 Preset", "2 Bass 1"}));
   EXPECT_EQ(Records(*manager.GetBank(0)), Records(MakeBank(3)));
   EXPECT_EQ(Records(*manager.GetBank(3)), Records(MakeBank(2)));
   std::vector<std::string> list;
@@ -24,13 +25,15 @@ TEST_F(ManagerTest, FirstStartTakesOverPresetAndSecondFolderBanks) {
             ReadAll(userFolder + "/InstalledBankNames.dat").find('\r') + 1);
 
   Detach(instance);
-  EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{"1 Preset", "2 Bass", "2 Bass 1", "Extra"}));
+  EXPECT_EQ(Names(userFolder, ".bin"),
+            (std::vector<std::string>{"1 Preset", "2 Bass", "2 Bass 1", "Extra"}));
   EXPECT_EQ(manager.GetBankCount(), 0);
   EXPECT_EQ(manager.GetCurrentBank(0), -1);
 
   // The next start reads the user banks only.
   Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"1 Preset", "2 Bass 1", "2 Bass", "Extra"}));  // byte order
+  EXPECT_EQ(manager.GetBankNames(),
+            (std::vector<std::string>{"1 Preset", "2 Bass 1", "2 Bass", "Extra"}));  // byte order
 }
 
 TEST_F(ManagerTest, InstalledListDecidesWhatComesBack) {
@@ -60,14 +63,17 @@ TEST_F(ManagerTest, InstalledListDecidesWhatComesBack) {
 
 TEST_F(ManagerTest, UnreadableBanksAreSkipped) {
   WriteAll(userFolder + "/Broken.bin", "QelBankFile00003PG-VT6 too short");
-  WriteAll(userFolder + "/Other.bin", "QelBankFile00003XX-000" + std::string(64 * (16 + kRecordSize), '\0'));
+  WriteAll(userFolder + "/Other.bin",
+           "QelBankFile00003XX-000" + std::string(64 * (16 + kRecordSize), '\0'));
   Attach(instance);
   // Nothing readable: one default bank.
   EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Initial"}));
   EXPECT_EQ(Records(*manager.GetBank(0)), std::vector<CPatchRecord>(64, initial));
   EXPECT_EQ(ReadAll(userFolder + "/InstalledBankNames.dat"), "P/1 Preset\r\n");
   const std::string notes = TakeMonitor();
-  EXPECT_NE(notes.find("Unable to read bank file " + userFolder + "/Broken.bin.\n"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("Unable to read bank file " + userFolder + "/Broken.bin.\n"),
+            std::string::npos)
+      << notes;
   EXPECT_NE(notes.find("/Other.bin."), std::string::npos) << notes;
   // Nothing was removed or overwritten.
   EXPECT_EQ(ReadAll(userFolder + "/Broken.bin"), "QelBankFile00003PG-VT6 too short");
@@ -126,7 +132,8 @@ TEST_F(ManagerTest, SaveTurnsOldFilesIntoBackups) {
   // The backup names are listed once: the first of "A" and "A 1" in the folder's listing order
   // takes "A 1.bak", so the rename of the other fails and its file stays.
   const bool aStays = GT::IsFile(userFolder + "/A.bin");
-  EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{aStays ? "A" : "A 1", "B", "C", "Y"}));
+  EXPECT_EQ(Names(userFolder, ".bin"),
+            (std::vector<std::string>{aStays ? "A" : "A 1", "B", "C", "Y"}));
   EXPECT_EQ(Names(userFolder, ".bak"), (std::vector<std::string>{"A", "A 1", "X", "X 1"}));
   EXPECT_EQ(Load(userFolder + "/A 1.bak"), Records(MakeBank(aStays ? 3 : 2)));
   EXPECT_EQ(Load(userFolder + (aStays ? "/A.bin" : "/A 1.bin")), Records(MakeBank(aStays ? 2 : 3)));

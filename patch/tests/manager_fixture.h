@@ -55,7 +55,9 @@ class ManagerTest : public PatchTest {
     if (!bank.ReadFile(path, instance)) return {};
     return bank.GetCurrentState().lists[0];
   }
-  static std::vector<CPatchRecord> Records(const CPatchBank& bank) { return bank.GetCurrentState().lists[0]; }
+  static std::vector<CPatchRecord> Records(const CPatchBank& bank) {
+    return bank.GetCurrentState().lists[0];
+  }
 
   CPatchManager& manager = CPatchManager::GetInstance();
   std::vector<CQelSystemObject*> attached;

@@ -26,7 +26,8 @@ constexpr size_t kRecordSize = 180;
 inline void PrintTo(const CPatchRecord& record, std::ostream* os) {
   uint32_t sum = 0;
   for (uint8_t b : record) sum = sum * 31 + b;
-  *os << "record(" << record.size() << " bytes, \"" << GetPatchName(record, 0) << "\", " << sum << ")";
+  *os << "record(" << record.size() << " bytes, \"" << GetPatchName(record, 0) << "\", " << sum
+      << ")";
 }
 
 class PatchTest : public EditTest {
@@ -40,7 +41,8 @@ class PatchTest : public EditTest {
     ASSERT_EQ(initial.size(), kRecordSize);
     InitialPatchTable().assign(1, initial);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
+    folder =
+        std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
     GT::DeleteTree(folder);
     ASSERT_TRUE(GT::MakeDirectory(folder, false));
     CPatchFileOps::FailOperation(-1);
@@ -66,7 +68,8 @@ class PatchTest : public EditTest {
   // A record whose bytes all differ from the initial one, named `name`.
   CPatchRecord MakeRecord(int seed, const std::string& name) const {
     CPatchRecord r(kRecordSize);
-    for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(seed) * 13) & 0x7F);
+    for (size_t i = 0; i < r.size(); ++i)
+      r[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(seed) * 13) & 0x7F);
     SetPatchName(r, name, 0);
     return r;
   }

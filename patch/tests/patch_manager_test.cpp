@@ -246,7 +246,8 @@ TEST_F(LibraryTest, PasteAndRenameRules) {
   manager.PastePatch(0, 0);
   EXPECT_EQ(*manager.GetPatch(0, 0, 0), manager.GetClipboard(0));
 
-  // Without a registered grid nothing happens; on a part grid the name is the text before the first "|".
+  // Without a registered grid nothing happens; on a part grid the name is the text before the first
+  // "|".
   manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "Clip            ");
   FakePatchControl grid;
@@ -282,11 +283,13 @@ TEST_F(LibraryTest, PatchNumberStyles) {
   struct Case {
     int style, index;
     std::string suffix, text;
+    // clang-format off
   } cases[] = {
       {0, 0, "", "01"},   {0, 63, "", "64"},  {0, 63, ": ", "64: "}, {1, 0, "", "1-1"},
       {1, 63, "", "8-8"}, {1, 9, "", "2-2"},  {2, 0, "", "A-1"},     {2, 63, "", "H-8"},
       {2, 40, ": ", "F-1: "}, {7, 5, ": ", ""}, {-1, 5, "", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     manager.SetNumberStyle(c.style);
     EXPECT_EQ(FormatPatchNumber(c.index, c.suffix), c.text) << c.style << " " << c.index;

@@ -17,8 +17,8 @@ std::vector<std::string> Names(const std::vector<CQelStruct*>& structs) {
 
 TEST_F(PatchTest, BlockSetsInRecordOrder) {
   EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetEdit, false)),
-            (std::vector<std::string>{"fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX", "fm.SYNTH.COM", "fm.PATCH",
-                                      "fm.PATCH2", "fm.PATCH3"}));
+            (std::vector<std::string>{"fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX",
+                                      "fm.SYNTH.COM", "fm.PATCH", "fm.PATCH2", "fm.PATCH3"}));
   EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetExchange, true)),
             (std::vector<std::string>{"fm.usrX", "fm.usr2X", "fm.usr3X"}));
   EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetExchange, false)).front(), "dm.SYSTEM.COM");
@@ -84,7 +84,8 @@ TEST(PatchAddress, Tables) {
       {0, 0, 3, kInvalidPatchAddress},
   };
   for (const Case& c : user)
-    EXPECT_EQ(GetUserPatchAddress(c.slot, c.patch, c.block), c.address) << c.slot << " " << c.patch << " " << c.block;
+    EXPECT_EQ(GetUserPatchAddress(c.slot, c.patch, c.block), c.address)
+        << c.slot << " " << c.patch << " " << c.block;
 
   const uint32_t temporary[3][3] = {{0x00600000u, 0x00680000u, 0x006C0000u},
                                     {0x00A00000u, 0x00A80000u, 0x00AC0000u},

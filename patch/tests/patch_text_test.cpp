@@ -8,7 +8,8 @@
 
 namespace {
 
-const char* const kHeader = "LOCAL SW\tTUNE\tMASTER TUNE\tVOLUME\tTEMPO\tLFO RATE\tLFO DEPTH\tmemo\tname\tLEVEL\tLEVEL\r\n";
+const char* const kHeader =
+    "LOCAL SW\tTUNE\tMASTER TUNE\tVOLUME\tTEMPO\tLFO RATE\tLFO DEPTH\tmemo\tname\tLEVEL\tLEVEL\r\n";
 
 }  // namespace
 
@@ -29,7 +30,8 @@ class PatchTextTest : public PatchTest {
   }
   CPatchBank PatchBank() {
     CPatchBank bank;
-    for (int k = 0; k < kPatchesPerBank; ++k) bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = Patch(k);
+    for (int k = 0; k < kPatchesPerBank; ++k)
+      bank.GetCurrentState().lists[0][static_cast<size_t>(k)] = Patch(k);
     return bank;
   }
   static std::vector<std::string> Lines(const std::string& text) {
@@ -50,7 +52,11 @@ TEST_F(PatchTextTest, ExportImportRoundTrip) {
   ASSERT_EQ(lines.size(), 65u);
   EXPECT_EQ(lines[3], "1\t2\t-30\t128\t1280\t6\t0\tm2      \tPatch 2         \t8192\t200");
   for (const std::string& line : lines) EXPECT_NE(line.back(), '\t');
-  EXPECT_EQ(text.size(), [&] { size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
+  EXPECT_EQ(text.size(), [&] {
+    size_t n = 0;
+    for (auto& l : lines) n += l.size() + 2;
+    return n;
+  }());
 
   CPatchBank read;
   ASSERT_TRUE(read.ReadText(Path("List.txt"), instance));
@@ -71,7 +77,8 @@ TEST_F(PatchTextTest, FieldRules) {
   ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
   std::vector<std::string> lines = Lines(ReadAll(Path("List.txt")));
   lines[0] = "any\tnames\tat\tall\tare\taccepted\tx\ty\tz\tw\tv";
-  lines[1] = "0\tabc\t-77\t128\t0x10\t6\t0\tm0\tFirst           \t8192\t0\textra";  // one field too many
+  lines[1] =
+      "0\tabc\t-77\t128\t0x10\t6\t0\tm0\tFirst           \t8192\t0\textra";  // one field too many
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   WriteAll(Path("Edited.txt"), text);
@@ -79,9 +86,9 @@ TEST_F(PatchTextTest, FieldRules) {
   CPatchBank read;
   ASSERT_TRUE(read.ReadText(Path("Edited.txt"), instance));
   LoadRecordToBuffer(read.GetCurrentState().lists[0][0], instance, 0, kBlockSetExchange);
-  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 0);            // letters only
+  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 0);  // letters only
   EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.MASTER TUNE")->GetNumber(), -77);  // not clamped
-  EXPECT_EQ(Value(instance, "dm.SYNTH.COM.TEMPO")->GetNumber(), 16);          // hexadecimal
+  EXPECT_EQ(Value(instance, "dm.SYNTH.COM.TEMPO")->GetNumber(), 16);  // hexadecimal
   EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][0], 0), "First           ");
   // The surplus field became patch 2's first value, and everything after it moved on by one.
   LoadRecordToBuffer(read.GetCurrentState().lists[0][1], instance, 0, kBlockSetExchange);
@@ -108,7 +115,8 @@ TEST_F(PatchTextTest, ShortTextsArePaddedAsTheExportWritesThem) {
   EXPECT_EQ(Value(instance, "fm.usrX.LFO.memo")->GetText(), "m       ");
   // Written out again, the line is the export's own form of the short texts.
   ASSERT_TRUE(read.WriteText(Path("Again.txt"), instance));
-  EXPECT_EQ(Lines(ReadAll(Path("Again.txt")))[3], "1\t2\t-30\t128\t1280\t6\t0\tm       \tBass            \t8192\t200");
+  EXPECT_EQ(Lines(ReadAll(Path("Again.txt")))[3],
+            "1\t2\t-30\t128\t1280\t6\t0\tm       \tBass            \t8192\t200");
 }
 
 TEST_F(PatchTextTest, ShortImportFailsAndChangesNothing) {
@@ -118,14 +126,16 @@ TEST_F(PatchTextTest, ShortImportFailsAndChangesNothing) {
   const std::vector<std::string> lines = Lines(text);
   // The last line without its line end still fills every field; one field less does not.
   const std::string noLineEnd = text.substr(0, text.size() - 2);
-  const std::string oneFieldShort = text.substr(0, text.size() - 2 - lines.back().size() + lines.back().rfind('\t'));
+  const std::string oneFieldShort =
+      text.substr(0, text.size() - 2 - lines.back().size() + lines.back().rfind('\t'));
 
   WriteAll(Path("NoLineEnd.txt"), noLineEnd);
   CPatchBank whole;
   EXPECT_TRUE(whole.ReadText(Path("NoLineEnd.txt"), instance));
   EXPECT_EQ(whole.GetCurrentState().lists, bank.GetCurrentState().lists);
 
-  for (const std::string& cut : {oneFieldShort, text.substr(0, text.size() / 2), std::string(kHeader), std::string()}) {
+  for (const std::string& cut :
+       {oneFieldShort, text.substr(0, text.size() / 2), std::string(kHeader), std::string()}) {
     WriteAll(Path("Cut.txt"), cut);
     Value(instance, "fm.usr3X.LEVEL")->SetNumber(4321);
     CPatchBank target = MakeBank(1);

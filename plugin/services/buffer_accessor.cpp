@@ -58,16 +58,20 @@ void CBufferAccessorA::FindStructs(const std::string& name, CQelStruct** table, 
               [&](const std::string& n, size_t slot) { FindStruct(n, table, slot); });
 }
 
-void CBufferAccessorA::FindValues(const std::string& name, CQelValue** table, int outer,
-                                  int middle, int inner) const {
+void CBufferAccessorA::FindValues(const std::string& name, CQelValue** table, int outer, int middle,
+                                  int inner) const {
   ForEachName(name, outer, middle, inner,
               [&](const std::string& n, size_t slot) { FindValue(n, table, slot); });
 }
 
 void CBufferAccessorA::Bind(CQelBufferObject* bufferObject) {
   CQelBufferAccessor::SetBufferObject(bufferObject);
-  const auto s = [this](const char* name, StructSlot slot) { FindStructs(name, &m_structs[slot], 1, 1, 1); };
-  const auto v = [this](const char* name, ValueSlot slot) { FindValues(name, &m_values[slot], 1, 1, 1); };
+  const auto s = [this](const char* name, StructSlot slot) {
+    FindStructs(name, &m_structs[slot], 1, 1, 1);
+  };
+  const auto v = [this](const char* name, ValueSlot slot) {
+    FindValues(name, &m_values[slot], 1, 1, 1);
+  };
   s("fm.PATCH", Patch);
   s("fm.PATCH2", Patch2);
   s("fm.PATCH3", Patch3);
@@ -108,7 +112,8 @@ CQelValue* CBufferAccessorA::GetPatchNameCharacter(int index) const {
 }
 
 CBufferAccessorA* GetApplicationAccessor(const CQelBufferObject* bufferObject) {
-  return bufferObject ? dynamic_cast<CBufferAccessorA*>(bufferObject->GetBufferAccessor()) : nullptr;
+  return bufferObject ? dynamic_cast<CBufferAccessorA*>(bufferObject->GetBufferAccessor())
+                      : nullptr;
 }
 
 namespace {
@@ -121,7 +126,15 @@ CQelValue* Shortcut(const CQelBufferObject* bufferObject, Getter getter) {
 
 }  // namespace
 
-CQelValue* GetLfoRate(const CQelBufferObject* b) { return Shortcut(b, &CBufferAccessorA::GetLfoRate); }
-CQelValue* GetLfoRateHigh(const CQelBufferObject* b) { return Shortcut(b, &CBufferAccessorA::GetLfoRateHigh); }
-CQelValue* GetVcfCutoff(const CQelBufferObject* b) { return Shortcut(b, &CBufferAccessorA::GetVcfCutoff); }
-CQelValue* GetVcfCutoffHigh(const CQelBufferObject* b) { return Shortcut(b, &CBufferAccessorA::GetVcfCutoffHigh); }
+CQelValue* GetLfoRate(const CQelBufferObject* b) {
+  return Shortcut(b, &CBufferAccessorA::GetLfoRate);
+}
+CQelValue* GetLfoRateHigh(const CQelBufferObject* b) {
+  return Shortcut(b, &CBufferAccessorA::GetLfoRateHigh);
+}
+CQelValue* GetVcfCutoff(const CQelBufferObject* b) {
+  return Shortcut(b, &CBufferAccessorA::GetVcfCutoff);
+}
+CQelValue* GetVcfCutoffHigh(const CQelBufferObject* b) {
+  return Shortcut(b, &CBufferAccessorA::GetVcfCutoffHigh);
+}

@@ -86,14 +86,42 @@ class CBufferAccessorA : public CBufferAccessor {
 
  private:
   enum StructSlot {
-    Patch, Patch2, Patch3, SystemCommon, SetupArp, SetupDriftex, SynthCommon, UserPatch,
-    UserPatch2, UserPatch3, DmSystemCommon, DmSetupArp, DmSetupDriftex, DmSynthCommon, VstCc,
+    Patch,
+    Patch2,
+    Patch3,
+    SystemCommon,
+    SetupArp,
+    SetupDriftex,
+    SynthCommon,
+    UserPatch,
+    UserPatch2,
+    UserPatch3,
+    DmSystemCommon,
+    DmSetupArp,
+    DmSetupDriftex,
+    DmSynthCommon,
+    VstCc,
     StructCount
   };
   enum ValueSlot {
-    PatchName, PatchNameCharacter0, KeyHold = PatchNameCharacter0 + kPatchNameCharacters,
-    LfoRate, LfoRateHigh, VcfCutoff, VcfCutoffHigh, Tempo, NoteValue, VelocitySense, SampleRate,
-    BankId, PatchId, PatchManager, PatchListMain, PatchListSub, Setup, ValueCount
+    PatchName,
+    PatchNameCharacter0,
+    KeyHold = PatchNameCharacter0 + kPatchNameCharacters,
+    LfoRate,
+    LfoRateHigh,
+    VcfCutoff,
+    VcfCutoffHigh,
+    Tempo,
+    NoteValue,
+    VelocitySense,
+    SampleRate,
+    BankId,
+    PatchId,
+    PatchManager,
+    PatchListMain,
+    PatchListSub,
+    Setup,
+    ValueCount
   };
 
   CBufferAccessorA() = default;

@@ -46,12 +46,11 @@ inline HostLog& GetHostLog() {
   return log;
 }
 
-inline intptr_t HostCallback(Vst2::Effect* effect, int32_t opcode, int32_t index, intptr_t,
-                             void*, float opt) {
+inline intptr_t HostCallback(Vst2::Effect* effect, int32_t opcode, int32_t index, intptr_t, void*,
+                             float opt) {
   using namespace Vst2::HostOp;
   switch (opcode) {
-    case kVersion:
-      return Vst2::kInterfaceVersion;
+    case kVersion: return Vst2::kInterfaceVersion;
     case kAutomate:
     case kBeginEdit:
     case kEndEdit: {
@@ -63,8 +62,7 @@ inline intptr_t HostCallback(Vst2::Effect* effect, int32_t opcode, int32_t index
       log.automation[effect].push_back({kind, index, kind == Automation::Automate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -97,8 +95,7 @@ struct CountingModule : IApplicationModule {
 
 // One plug-in object as a host holds it.
 // One host MIDI event at a sample offset.
-inline Vst2::MidiEvent MakeMidiEvent(uint8_t status, uint8_t data1, uint8_t data2,
-                                     int32_t offset) {
+inline Vst2::MidiEvent MakeMidiEvent(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
   Vst2::MidiEvent event{};
   event.type = Vst2::EventType::kMidi;
   event.byteSize = sizeof event;
@@ -235,6 +232,7 @@ class ModuleTest : public ::testing::Test {
     CModuleB::GetInstance().SetMessageSink(nullptr);
     CModuleB::GetInstance().SetFolders("", "", "");
   }
+
  protected:
   void SetUp() override { UseModule(&counting, &messages); }
   void TearDown() override {

@@ -21,8 +21,8 @@
 namespace bridge_test {
 namespace {
 
-constexpr int32_t kLfoRate = 2;    // "fm.PATCH.LFO.LFO RATE", 0..255
-constexpr int32_t kCutoff = 21;    // "fm.PATCH.FLT.VCF CUTOFF", 0..255, default controller 3
+constexpr int32_t kLfoRate = 2;  // "fm.PATCH.LFO.LFO RATE", 0..255
+constexpr int32_t kCutoff = 21;  // "fm.PATCH.FLT.VCF CUTOFF", 0..255, default controller 3
 constexpr int32_t kResonance = 22;  // "fm.PATCH.FLT.VCF RESONANCE"
 constexpr int32_t kMasterTune = 93;  // "fm.SYSTEM.COM.MASTER TUNE", -100..100
 const char* const kCutoffName = "fm.PATCH.FLT.VCF CUTOFF";
@@ -161,9 +161,9 @@ TEST_F(BridgeTest, GesturesOfTwoParametersCloseEachOnItsOwn) {
   EXPECT_EQ(p.Number(kCutoffName), 40);
   p.Edit(kCutoffName, 60, true);
   const std::vector<Automation> expected = {
-      {Automation::Begin, kCutoff, 0.0f},        {Automation::Automate, kCutoff, 40 / 255.0f},
-      {Automation::Begin, kResonance, 0.0f},     {Automation::Automate, kResonance, 50 / 255.0f},
-      {Automation::End, kResonance, 0.0f},       {Automation::Automate, kCutoff, 60 / 255.0f},
+      {Automation::Begin, kCutoff, 0.0f},    {Automation::Automate, kCutoff, 40 / 255.0f},
+      {Automation::Begin, kResonance, 0.0f}, {Automation::Automate, kResonance, 50 / 255.0f},
+      {Automation::End, kResonance, 0.0f},   {Automation::Automate, kCutoff, 60 / 255.0f},
       {Automation::End, kCutoff, 0.0f}};
   EXPECT_EQ(p.TakeAutomation(), expected);
   // Closed: the host reaches the model again.
@@ -201,8 +201,8 @@ TEST_F(BridgeTest, TheEngineRateFollowsTheModelAndStaysInTheTable) {
   const struct {
     int32_t index;
     float rate;
-  } cases[] = {{2, 48000.0f}, {0, 96000.0f}, {3, 44100.0f}, {1, 88200.0f}, {9, 44100.0f},
-               {0, 96000.0f}, {127, 44100.0f}};
+  } cases[] = {{2, 48000.0f}, {0, 96000.0f}, {3, 44100.0f},  {1, 88200.0f},
+               {9, 44100.0f}, {0, 96000.0f}, {127, 44100.0f}};
   for (const auto& c : cases) {
     // Written without the script's clamping, as a damaged source could.
     p.Model()->SetValueNumber(p.Value("vm.vs.sampleRate"), c.index, true);
@@ -242,7 +242,8 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   p.Midi(0xB0, 3, 127);
   p.Process(16);
   EXPECT_EQ(log.Only({"SetParameter", "ControlChange"}),
-            (std::vector<EngineCall>{{"SetParameter", 0, cutoffCode, 255}, {"ControlChange", 0, 3, 127}}));
+            (std::vector<EngineCall>{{"SetParameter", 0, cutoffCode, 255},
+                                     {"ControlChange", 0, 3, 127}}));
 
   // While learning, controllers drive nothing; the first one below 120 is learned.
   Tick();  // controller 3 is taken before learning starts
@@ -315,7 +316,8 @@ TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
   std::vector<uint8_t> wide;
   for (size_t i = 0; i + 4 <= chunk.size(); i += 4) {
     int32_t field = 0;
-    for (int k = 0; k < 4; ++k) field = static_cast<int32_t>(static_cast<uint32_t>(field) << 8 | chunk[i + k]);
+    for (int k = 0; k < 4; ++k)
+      field = static_cast<int32_t>(static_cast<uint32_t>(field) << 8 | chunk[i + k]);
     PutBigEndian(wide, field, 8);  // sign-extended, as a 64-bit writer would
   }
   ASSERT_EQ(wide.size(), 2 * chunk.size());
@@ -369,8 +371,8 @@ TEST_F(BridgeTest, RandomTruncatedAndForeignChunksNeverHarmTheState) {
 
   // Not ours: nothing changes, not even the controllers.
   // A preset file header of another plug-in, then its data.
-  std::vector<uint8_t> foreign = {'C', 'c', 'n', 'K', 0, 0, 1, 0, 'F', 'P', 'C', 'h', 0, 0, 0, 1,
-                                  'X', 'y', 'z', '1', 0, 0, 0, 1};
+  std::vector<uint8_t> foreign = {'C', 'c', 'n', 'K', 0,   0,   1,   0,   'F', 'P', 'C', 'h',
+                                  0,   0,   0,   1,   'X', 'y', 'z', '1', 0,   0,   0,   1};
   foreign.resize(300, 0x42);
   std::mt19937 random(1234);
   std::vector<std::vector<uint8_t>> notOurs = {foreign, std::vector<uint8_t>(7, 0xFF),
@@ -508,7 +510,8 @@ TEST_F(ModuleTest, InstancesOpenAndCloseInAnyOrderWithOneModuleStartAndStop) {
     // Three conductors and the patch library tick.
     EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers + 4);
     for (auto& p : open) {
-      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->processor->Instance()), &p->Conductor());
+      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->processor->Instance()),
+                &p->Conductor());
       EXPECT_EQ(p->effect->numParams, 94);
     }
     for (size_t k = 0; k < order.size(); ++k) {
@@ -669,7 +672,8 @@ TEST_F(BridgeTest, TheEventQueueTakesABurstUpToItsCapacityAndCountsWhatItDrops) 
   const struct {
     int32_t events;
     int64_t dropped;
-  } cases[] = {{5000, 0}, {static_cast<int32_t>(AConductor::kQueueCapacity), 0}, {20000, 20000 - 8192}};
+  } cases[] = {
+      {5000, 0}, {static_cast<int32_t>(AConductor::kQueueCapacity), 0}, {20000, 20000 - 8192}};
   for (const auto& c : cases) {
     Reset(log);
     const int64_t before = p.Conductor().DroppedEvents();
@@ -720,8 +724,9 @@ TEST_F(BridgeTest, EveryValueOfThePatchSurvivesARoundTripAndOlderChunksStillLoad
   ASSERT_FALSE(extras.empty());
   CQelValue* tempo = a.Value("fm.SYNTH.COM.TEMPO");
   ASSERT_NE(tempo, nullptr);
-  EXPECT_NE(std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.second == tempo; }),
-            extras.end());
+  EXPECT_NE(
+      std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.second == tempo; }),
+      extras.end());
   std::map<int32_t, int32_t> numbers;
   int32_t k = 0;
   for (const auto& [code, value] : extras) {

@@ -80,13 +80,14 @@ TEST(CcListsTest, DefaultMapGivesSixtyFourDistinctControllers) {
   std::set<int32_t> outside;
   for (const auto& pair : Table::GetDefaultCcMap(0))
     if (!Contains(Table::GetParameterNames(), pair.name)) outside.insert(pair.controller);
-  EXPECT_EQ(outside, (std::set<int32_t>{1, 7, 10, 11, 14, 18, 19, 20, 21, 23, 24, 25, 48, 55, 63, 64,
-                                        66, 67, 107, 113, 114, 115}));
+  EXPECT_EQ(outside, (std::set<int32_t>{1,  7,  10, 11, 14, 18, 19, 20,  21,  23,  24,
+                                        25, 48, 55, 63, 64, 66, 67, 107, 113, 114, 115}));
 }
 
 // The rows' default controllers and scaling as the table of rows states them, against what the
 // name lists and the pair list give.
 TEST(CcListsTest, RowsDefaultControllersAndScaling) {
+  // clang-format off
   const int32_t expected[101] = {
       35, 27, 29, 26, 28, 30, 117, 46, 50, 60, 47, 52, 61, 62, 56, 111, 112,
       87, 16, 17, 22, 3, 9, 79, 81, 83, 84, 85, 86, 82, 89, 90, 96, 97,
@@ -95,13 +96,15 @@ TEST(CcListsTest, RowsDefaultControllersAndScaling) {
       74, 49, -1, 53, -1, 54, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
   };
+  // clang-format on
   const std::set<size_t> truncating = {3, 4, 5, 14, 17, 20, 24, 29, 34, 54};
   const auto& names = Table::GetParameterNames();
   const auto first = FirstControllers();
   for (size_t i = 0; i < names.size(); ++i) {
     const auto it = first.find(names[i]);
     EXPECT_EQ(it == first.end() ? -1 : it->second, expected[i]) << names[i];
-    EXPECT_EQ(Contains(Table::GetTruncatingNames(), names[i]), truncating.count(i) == 1) << names[i];
+    EXPECT_EQ(Contains(Table::GetTruncatingNames(), names[i]), truncating.count(i) == 1)
+        << names[i];
   }
 }
 

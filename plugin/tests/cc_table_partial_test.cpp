@@ -20,16 +20,16 @@ namespace {
 
 // Rows of the fixture (entry index = position in the name list).
 enum Row : int {
-  kWave = 0,       // 0..127, rounds
-  kDelay = 1,      // -64..63, rounds
-  kRate = 2,       // 0..255, rounds
-  kVcoMod = 3,     // 0..255, truncates
-  kVcfMod = 4,     // 0..1, truncates
-  kVcaMod = 5,     // 5..5, truncates
-  kKeyTrig = 6,    // 0..1, rounds
-  kCutoff = 21,    // missing; default controller 3
-  kRateH = 70,     // 0..1065353216 (the bits of 1.0f), rounds
-  kName0 = 101,    // name characters: the whole 32-bit range
+  kWave = 0,  // 0..127, rounds
+  kDelay = 1,  // -64..63, rounds
+  kRate = 2,  // 0..255, rounds
+  kVcoMod = 3,  // 0..255, truncates
+  kVcfMod = 4,  // 0..1, truncates
+  kVcaMod = 5,  // 5..5, truncates
+  kKeyTrig = 6,  // 0..1, rounds
+  kCutoff = 21,  // missing; default controller 3
+  kRateH = 70,  // 0..1065353216 (the bits of 1.0f), rounds
+  kName0 = 101,  // name characters: the whole 32-bit range
   kName1 = 102,
 };
 
@@ -80,8 +80,9 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   EXPECT_TRUE(table.IsDefaultMapping(0));
 
   // The present rows take theirs.
-  const std::pair<int, int32_t> present[] = {{kWave, 35},   {kDelay, 27}, {kRate, 29},   {kVcoMod, 26},
-                                             {kVcfMod, 28}, {kVcaMod, 30}, {kKeyTrig, 117}};
+  const std::pair<int, int32_t> present[] = {{kWave, 35},    {kDelay, 27},  {kRate, 29},
+                                             {kVcoMod, 26},  {kVcfMod, 28}, {kVcaMod, 30},
+                                             {kKeyTrig, 117}};
   for (const auto& [row, cc] : present) {
     EXPECT_EQ(table.GetCc(row), cc) << row;
     EXPECT_EQ(table.FindByCc(cc), row) << row;
@@ -120,6 +121,7 @@ TEST_F(CcTablePartialTest, NormalizedToIntegerHoldsInputToRange) {
     float x;
     int32_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {kWave, 0.5f, 64},
       {kDelay, 0.5f, -1},  // r = -0.5, rounded away from zero
@@ -139,6 +141,7 @@ TEST_F(CcTablePartialTest, NormalizedToIntegerHoldsInputToRange) {
       {kName0, 1.0f, 2147483647},
       {kName0, 0.5f, 0},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(table.NormalizedToInteger(c.row, c.x), c.expected) << "row " << c.row << " x " << c.x;
 }
@@ -149,6 +152,7 @@ TEST_F(CcTablePartialTest, GetNormalized) {
     int32_t number;
     float expected;
   };
+  // clang-format off
   const Case cases[] = {
       {kRate, 51, 0.2f},
       {kRate, 255, 1.0f},
@@ -161,6 +165,7 @@ TEST_F(CcTablePartialTest, GetNormalized) {
       {kName0, -2147483647 - 1, 0.0f},
       {kName0, 2147483647, 1.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetNumber(c.row, c.number);
     EXPECT_EQ(table.GetNormalized(c.row), c.expected) << "row " << c.row << " number " << c.number;
@@ -182,6 +187,7 @@ TEST_F(CcTablePartialTest, ControllerValuesScaleByKind) {
     int32_t cc;
     float expected;
   };
+  // clang-format off
   const Case cases[] = {
       {kRate, 64, 129.0f / 255.0f},    // rounds half up
       {kVcoMod, 64, 128.0f / 255.0f},  // truncates
@@ -198,8 +204,10 @@ TEST_F(CcTablePartialTest, ControllerValuesScaleByKind) {
       {kRate, -3, 0.0f},
       {kRateH, 127, 1.0f},
   };
+  // clang-format on
   for (const Case& c : cases)
-    EXPECT_EQ(table.CcValueToNormalized(c.row, c.cc), c.expected) << "row " << c.row << " cc " << c.cc;
+    EXPECT_EQ(table.CcValueToNormalized(c.row, c.cc), c.expected)
+        << "row " << c.row << " cc " << c.cc;
 }
 
 // Through the integer conversion a controller value lands on minimum + steps, steps being
@@ -211,7 +219,8 @@ TEST_F(CcTablePartialTest, ControllerValuesLandOnTheirSteps) {
     const bool truncates = row == kVcoMod || row == kVcfMod;
     for (int32_t v = 0; v <= 127; ++v) {
       const int64_t steps = truncates ? range * v / 127 : (range * v * 2 + 127) / 254;
-      EXPECT_EQ(table.NormalizedToInteger(row, table.CcValueToNormalized(row, v)), d->minimum + steps)
+      EXPECT_EQ(table.NormalizedToInteger(row, table.CcValueToNormalized(row, v)),
+                d->minimum + steps)
           << "row " << row << " value " << v;
     }
   }
@@ -238,7 +247,8 @@ TEST_F(CcTablePartialTest, AssignmentsChangeWhileTheAudioThreadReads) {
       for (int32_t c = 0; c < 128; ++c) {
         const int row = table.FindByCc(c);
         if (row < -1 || row >= table.GetCount()) ++bad;
-        if (row >= 0 && (table.CcValueToNormalized(row, 100) < 0.0f || table.GetCode(row) < -1)) ++bad;
+        if (row >= 0 && (table.CcValueToNormalized(row, 100) < 0.0f || table.GetCode(row) < -1))
+          ++bad;
         const auto record = table.GetCcRecord(c);
         if (record.first != CCcAssignTable::kCcRecordBase + c) ++bad;
       }

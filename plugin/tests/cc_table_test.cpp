@@ -117,7 +117,8 @@ TEST_F(CcTableTest, RowsAfterRebuild) {
     EXPECT_TRUE(table.IsStored(i)) << name;
     EXPECT_EQ(table.GetHostIndex(i), i < 94 ? i : -1) << name;
     EXPECT_EQ(table.IsHostParameter(i), i < 94) << name;
-    EXPECT_EQ(table.GetCode(i), static_cast<int32_t>(table.GetValue(i)->GetAbsoluteRange().begin.Get()));
+    EXPECT_EQ(table.GetCode(i),
+              static_cast<int32_t>(table.GetValue(i)->GetAbsoluteRange().begin.Get()));
     EXPECT_TRUE(codes.insert(table.GetCode(i)).second) << name << " shares its code";
     EXPECT_EQ(CCcAssignTable::FindByCode(table.GetCode(i)), i) << name;
     EXPECT_EQ(table.FindByValue(table.GetValue(i)), i) << name;
@@ -283,6 +284,7 @@ TEST_F(CcTableTest, AssignByCode) {
     int32_t key, code;
     bool consumed;
   };
+  // clang-format off
   const Case cases[] = {
       {base + 5, -1, true},                    // a controller record that assigns nothing
       {base + 6, 0x7FFFFFF0, true},            // a code the table does not hold
@@ -291,6 +293,7 @@ TEST_F(CcTableTest, AssignByCode) {
       {5, table.GetCode(kLfoRate), false},
       {-1, table.GetCode(kLfoRate), false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(table.AssignByCode(c.key, c.code), c.consumed) << c.key;
   EXPECT_TRUE(table.IsDefaultMapping(-1));
 

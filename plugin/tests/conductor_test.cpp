@@ -36,7 +36,9 @@ void* operator new[](std::size_t size) {
   if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return CountedAllocation(size);
 }
@@ -104,6 +106,7 @@ struct OrderCase {
 };
 
 TEST_F(ConductorTest, PlacesAndOrdersEvents) {
+  // clang-format off
   const std::vector<OrderCase> cases = {
       {"note-on at the note-off's sample moves one later", 64,
        {{{0x80, 60, 0, 10}, {0x90, 60, 90, 10}}},
@@ -133,6 +136,7 @@ TEST_F(ConductorTest, PlacesAndOrdersEvents) {
        {{{0x93, 40, 1, 0}, {0x8A, 40, 127, 1}}},
        {{"NoteOn", 0, 40, 100}, {"NoteOff", 1, 40, 64}}},
   };
+  // clang-format on
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
     EngineLog caseLog;
@@ -185,8 +189,8 @@ TEST_F(ConductorTest, AppliesParameterEvents) {
   conductor.QueueNormalizedParameter(0x1234, 0.5f, 6);
   conductor.QueueIntegerParameter(0x99, 3, -2);
   Block(32);
-  EXPECT_EQ(log.Only({"SetParameter"}),
-            (std::vector<EngineCall>{{"SetParameter", 5, 0x1234, -7}, {"SetParameter", 6, 0x99, 3}}));
+  EXPECT_EQ(log.Only({"SetParameter"}), (std::vector<EngineCall>{{"SetParameter", 5, 0x1234, -7},
+                                                                 {"SetParameter", 6, 0x99, 3}}));
 }
 
 TEST_F(ConductorTest, SuspendAndResumeQueueControllerOneTwenty) {
@@ -375,8 +379,9 @@ TEST(ConductorWithEngine, AllocatesNothingAfterTheFirstBlock) {
   g_countAllocations = true;
   for (int b = 0; b < 8; ++b) {
     for (int i = 0; i < 200; ++i)
-      conductor.QueueMidi(static_cast<uint8_t>(i % 2 ? 0x80 : 0x90), static_cast<uint8_t>(48 + i % 24),
-                          90, i * 2);  // half of them past the block
+      conductor.QueueMidi(static_cast<uint8_t>(i % 2 ? 0x80 : 0x90),
+                          static_cast<uint8_t>(48 + i % 24), 90,
+                          i * 2);  // half of them past the block
     conductor.QueueIntegerParameter(0x10, 1, 7);
     conductor.ProcessBlock(outputs, 2, 256, Tempo(140.0));
   }
@@ -396,8 +401,10 @@ TEST(ConductorThreads, ProducersOnOtherThreadsLoseNothing) {
   std::atomic<int> running{2};
   auto produce = [&](bool parameters) {
     for (int i = 0; i < kEach; ++i) {
-      if (parameters) conductor.QueueIntegerParameter(7, i, 0);
-      else conductor.QueueMidi(0xB0, 11, static_cast<uint8_t>(i % 128), i % 64);
+      if (parameters)
+        conductor.QueueIntegerParameter(7, i, 0);
+      else
+        conductor.QueueMidi(0xB0, 11, static_cast<uint8_t>(i % 128), i % 64);
     }
     --running;
   };

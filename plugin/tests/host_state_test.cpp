@@ -63,7 +63,8 @@ class HostStateTest : public ::testing::Test {
   std::map<int32_t, std::pair<int32_t, int32_t>> Ranges(VstHost::PluginHost& probe) {
     const std::vector<Record> records = Records(Save(probe));
     std::map<int32_t, std::pair<int32_t, int32_t>> ranges;
-    for (int32_t extreme : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    for (int32_t extreme :
+         {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
       std::vector<Record> pushed;
       for (const Record& r : records)
         if (!IsController(r.key)) pushed.push_back({r.key, extreme});
@@ -136,7 +137,8 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
   for (const auto& [code, range] : ranges) {
     const int64_t span = int64_t{range.second} - range.first;
     // Half the values keep their defaults, so that the state still sounds.
-    const int32_t value = static_cast<int32_t>(range.first + static_cast<int64_t>(random() % (span + 1)));
+    const int32_t value =
+        static_cast<int32_t>(range.first + static_cast<int64_t>(random() % (span + 1)));
     state.push_back({code, random() % 2 ? value : defaults[code]});
     codes.push_back(code);
   }
@@ -201,7 +203,8 @@ TEST_F(HostStateTest, RandomTruncatedAndForeignChunksLoadNothingOutOfRange) {
         for (uint8_t& b : chunk) b = static_cast<uint8_t>(random());
         break;
       case 1:  // ours, cut anywhere
-        chunk.assign(good.begin(), good.begin() + 1 + static_cast<ptrdiff_t>(random() % (good.size() - 1)));
+        chunk.assign(good.begin(),
+                     good.begin() + 1 + static_cast<ptrdiff_t>(random() % (good.size() - 1)));
         break;
       default:  // ours, with every value replaced by noise
         chunk = good;
@@ -263,7 +266,8 @@ TEST_F(HostStateTest, AChunkTakenRightAfterAHostChangeSoundsTheSameInAFreshInsta
   }
   Restore(fresh, Save(changed));
   for (const auto& c : changes)
-    EXPECT_NEAR(fresh.Effect()->getParameter(fresh.Effect(), c.index), c.value, 0.5f / 23.0f) << c.index;
+    EXPECT_NEAR(fresh.Effect()->getParameter(fresh.Effect(), c.index), c.value, 0.5f / 23.0f)
+        << c.index;
   const std::vector<float> a = Render(changed), b = Render(fresh), c = Render(plain);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
@@ -305,9 +309,9 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
   // Host index -> what the display says for a number.
   std::map<int32_t, std::function<std::string(int32_t)>> special = {
       {42, [](int32_t n) { return std::to_string(n + 1) + " semi"; }},  // BEND RANGE
-      {70, floatText},                                                  // LFO RATE H
-      {72, floatText},                                                  // VCF CUTOFF H
-      {93, [](int32_t n) {                                              // MASTER TUNE
+      {70, floatText},  // LFO RATE H
+      {72, floatText},  // VCF CUTOFF H
+      {93, [](int32_t n) {  // MASTER TUNE
          char text[32];
          std::snprintf(text, sizeof text, "%.1f Hz", 440.0 + n / 10.0);
          return std::string(text);
@@ -319,7 +323,8 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
     for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
       Restore(host, Bytes({{code, number}}));
       const auto it = special.find(index);
-      const std::string expected = it != special.end() ? it->second(number) : std::to_string(number);
+      const std::string expected =
+          it != special.end() ? it->second(number) : std::to_string(number);
       EXPECT_EQ(displayOf(index), expected) << "host index " << index << ", number " << number;
     }
   }

@@ -51,7 +51,8 @@ TEST(PluginLibrary, RendersAMidiFileTheSameWayTwice) {
     if (run == 0) {
       first = result.interleaved;
     } else {
-      EXPECT_EQ(std::memcmp(first.data(), result.interleaved.data(), first.size() * sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(first.data(), result.interleaved.data(), first.size() * sizeof(float)),
+                0);
     }
   }
 }

@@ -212,7 +212,9 @@ TEST_P(RealTimeTest, AnEngineRateChangeTakesEffectAtABlockBoundary) {
 TEST_P(RealTimeTest, FiveThousandEventsInOneBlock) {
   HostEventList burst;
   for (int32_t i = 0; i < 5000; ++i)
-    burst.Add(static_cast<uint8_t>(i % 3 == 0 ? 0xB0 : i % 3 == 1 ? 0x90 : 0x80),
+    burst.Add(static_cast<uint8_t>(i % 3 == 0   ? 0xB0
+                                   : i % 3 == 1 ? 0x90
+                                                : 0x80),
               static_cast<uint8_t>(i % 120), 64, i % 512);
   const Vst2::Events* list = burst.Build();
   Counts counts = Block(512, list);
@@ -248,9 +250,11 @@ TEST_P(RealTimeTest, ChunkSavesAndRestoresOnTwoThreadsAndParameterReadsOnAThird)
   auto chunks = [&] {
     while (!stop) {
       void* data = nullptr;
-      const intptr_t size = Effect()->dispatcher(Effect(), Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
+      const intptr_t size =
+          Effect()->dispatcher(Effect(), Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
       if (size <= 0) continue;
-      std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+      std::vector<uint8_t> copy(static_cast<const uint8_t*>(data),
+                                static_cast<const uint8_t*>(data) + size);
       Effect()->dispatcher(Effect(), Vst2::EffectOp::kSetChunk, 0, size, copy.data(), 0.0f);
     }
   };

@@ -25,9 +25,9 @@ inline std::ostream& operator<<(std::ostream& out, const EngineCall& c) {
 // Outlives the engines made for it.
 struct EngineLog {
   std::vector<EngineCall> calls;
-  int64_t rendered = 0;     // host frames rendered so far
+  int64_t rendered = 0;  // host frames rendered so far
   int32_t largestStretch = 0;
-  int32_t engines = 0;      // engines made
+  int32_t engines = 0;  // engines made
   int32_t starts = 0, stops = 0;
   float lastRate = 0.0f;
 
@@ -75,9 +75,7 @@ class RecordingEngine : public AWaveGen {
   }
   void ProgramChange(int32_t program) override { Add("ProgramChange", program); }
   void PitchBend(int32_t value) override { Add("PitchBend", value); }
-  void PolyPressure(int32_t key, int32_t pressure) override {
-    Add("PolyPressure", key, pressure);
-  }
+  void PolyPressure(int32_t key, int32_t pressure) override { Add("PolyPressure", key, pressure); }
   void ChannelPressure(int32_t pressure) override { Add("ChannelPressure", pressure); }
   void SetTempo(int32_t tempo10) override { Add("SetTempo", tempo10); }
   void ClockTick(int32_t) override { Add("ClockTick"); }

@@ -12,7 +12,8 @@ std::string QueryText(const std::vector<char>& block, const char* name) {
   const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
   char* text = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+  if (!VerQueryValueA(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) ||
+      !text)
     return {};
   return std::string(text);
 }

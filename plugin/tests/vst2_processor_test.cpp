@@ -26,14 +26,12 @@ FakeHost* g_host = nullptr;
 intptr_t HostCallback(Vst2::Effect*, int32_t opcode, int32_t, intptr_t value, void*, float) {
   if (!g_host) return 0;
   switch (opcode) {
-    case Vst2::HostOp::kVersion:
-      return g_host->version;
+    case Vst2::HostOp::kVersion: return g_host->version;
     case Vst2::HostOp::kGetTime:
       g_host->lastTimeMask = value;
       ++g_host->timeRequests;
       return g_host->answerTime ? reinterpret_cast<intptr_t>(&g_host->time) : 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -43,7 +41,8 @@ class ProcessorTest : public ::testing::Test {
     g_host = &host;
     host.time.tempo = 120.0;
     host.time.flags = Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kTransportPlaying;
-    CVst2Processor* processor = CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log));
+    CVst2Processor* processor =
+        CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log));
     ASSERT_NE(processor, nullptr);
     effect = processor->GetEffect();
     Dispatch(Vst2::EffectOp::kOpen);
@@ -201,8 +200,8 @@ TEST_F(ProcessorTest, ReadsTheHostTransport) {
   host.time.ppqPos = 3.0;
   host.time.cycleStartPos = 1.0;
   host.time.cycleEndPos = 5.0;
-  host.time.flags = Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kPpqPosValid |
-                    Vst2::TimeFlag::kCyclePosValid;
+  host.time.flags =
+      Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kPpqPosValid | Vst2::TimeFlag::kCyclePosValid;
   Process(32);
   EXPECT_EQ(host.lastTimeMask, 0x60E);
   EXPECT_EQ(log.Only({"SetTempo"}), (std::vector<EngineCall>{{"SetTempo", 0, 1500}}));
@@ -299,7 +298,9 @@ class ModuleTest : public ::testing::Test {
     CVst2Processor::SetModule(nullptr);
     g_host = nullptr;
   }
-  CVst2Processor* Make() { return CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log)); }
+  CVst2Processor* Make() {
+    return CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log));
+  }
 
   FakeHost host;
   EngineLog log;

@@ -37,8 +37,14 @@ class CQelAddressRange {
   CQelAddressRange() = default;
   CQelAddressRange(CQelAddress b, CQelAddress e) : begin(b), end(e) {}
 
-  void SetBounds(CQelAddress b, CQelAddress e) { begin = b; end = e; }
-  void GetBounds(CQelAddress& b, CQelAddress& e) const { b = begin; e = end; }
+  void SetBounds(CQelAddress b, CQelAddress e) {
+    begin = b;
+    end = e;
+  }
+  void GetBounds(CQelAddress& b, CQelAddress& e) const {
+    b = begin;
+    e = end;
+  }
   int32_t GetSize() const;
 
   bool Contains(const CQelAddressRange& other) const;

@@ -65,7 +65,8 @@ bool CQelBufferHandlerSet::OnReceived(const std::vector<CQelBuffer*>& values) {
   return Forward(m_handlers, [&](IQelBufferHandler& h) { return h.OnReceived(values); });
 }
 
-bool FindPairOfValue(const std::vector<QelNumberPair>& pairs, const CQelBuffer* value, QelNumberPair& out) {
+bool FindPairOfValue(const std::vector<QelNumberPair>& pairs, const CQelBuffer* value,
+                     QelNumberPair& out) {
   return FindFirst(pairs, value, out);
 }
 
@@ -74,7 +75,8 @@ bool FindPairOfValue(const std::vector<QelCustomDataPair>& pairs, const CQelBuff
   return FindFirst(pairs, value, out);
 }
 
-bool FindTextPairOfValue(const std::vector<QelTextPair>& pairs, const CQelBuffer* value, QelTextPair& out) {
+bool FindTextPairOfValue(const std::vector<QelTextPair>& pairs, const CQelBuffer* value,
+                         QelTextPair& out) {
   return FindFirst(pairs, value, out);
 }
 
@@ -83,7 +85,8 @@ CQelRootStruct* CQelBufferAccessor::GetFirstRootStruct() const {
   return m_bufferObject->GetRootStructs().front();
 }
 
-bool CQelBufferAccessor::FindStruct(const std::string& name, CQelStruct** table, size_t index) const {
+bool CQelBufferAccessor::FindStruct(const std::string& name, CQelStruct** table,
+                                    size_t index) const {
   CQelStruct* found = nullptr;
   const bool ok = m_bufferObject && m_bufferObject->FindStruct(name, found);
   table[index] = ok ? found : nullptr;

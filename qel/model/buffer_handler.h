@@ -71,10 +71,12 @@ class CQelBufferHandlerSet : public IQelBufferHandler {
 };
 
 // The first pair of `value` in a list, copied out; false (out untouched) when there is none.
-bool FindPairOfValue(const std::vector<QelNumberPair>& pairs, const CQelBuffer* value, QelNumberPair& out);
+bool FindPairOfValue(const std::vector<QelNumberPair>& pairs, const CQelBuffer* value,
+                     QelNumberPair& out);
 bool FindPairOfValue(const std::vector<QelCustomDataPair>& pairs, const CQelBuffer* value,
                      QelCustomDataPair& out);
-bool FindTextPairOfValue(const std::vector<QelTextPair>& pairs, const CQelBuffer* value, QelTextPair& out);
+bool FindTextPairOfValue(const std::vector<QelTextPair>& pairs, const CQelBuffer* value,
+                         QelTextPair& out);
 
 // The base of the application's named access to one buffer object. The buffer object that
 // stores an accessor owns it and deletes it when it is cleared.

@@ -24,8 +24,7 @@ bool ParseAddress(const std::string& text, CQelAddress& out) {
 // A range that starts before its parent or ends before it begins (also through 32-bit wrap)
 // would place bytes outside the parent; such a script is refused when it is read.
 bool IsSoundRange(CQelAddress begin, CQelAddress size) {
-  return begin.Get() >= 0 && size.Get() >= 0 &&
-         int64_t{begin.Get()} + size.Get() <= INT32_MAX;
+  return begin.Get() >= 0 && size.Get() >= 0 && int64_t{begin.Get()} + size.Get() <= INT32_MAX;
 }
 
 std::string Hex2(int32_t n) {
@@ -95,7 +94,8 @@ bool CQelBufferManager::ReadStruct(CQelStruct& target, QelTagTextList& tags, CQe
         return false;
       }
     } else if (it->first == "size") {
-      if (it->second.empty()) size = 0;
+      if (it->second.empty())
+        size = 0;
       else if (!ParseAddress(it->second, size)) {
         target.ReportError("Struct size is invalid.", definition->name, it->second);
         return false;
@@ -112,8 +112,10 @@ bool CQelBufferManager::ReadStruct(CQelStruct& target, QelTagTextList& tags, CQe
       for (uint8_t b : CQelAddress(a).Pack7Bit(4)) text += (text.empty() ? "" : " ") + Hex2(b);
       return text;
     };
-    if (address.Get() < 0) target.ReportError("Struct address is invalid.", definition->name, packed(address));
-    else target.ReportError("Struct size is invalid.", definition->name, packed(size));
+    if (address.Get() < 0)
+      target.ReportError("Struct address is invalid.", definition->name, packed(address));
+    else
+      target.ReportError("Struct size is invalid.", definition->name, packed(size));
     return false;
   }
   CQelAddress end = address;
@@ -144,19 +146,24 @@ bool CQelBufferManager::ReadValue(CQelValue& target, const std::string& type, Qe
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "address") {
-      if (!text.empty() && !ParseAddress(text, address)) return fail("Value address is invalid.", text);
+      if (!text.empty() && !ParseAddress(text, address))
+        return fail("Value address is invalid.", text);
     } else if (tag == "size") {
-      if (text.empty()) size = 0;
-      else if (!ParseAddress(text, size)) return fail("Value size is invalid.", text);
+      if (text.empty())
+        size = 0;
+      else if (!ParseAddress(text, size))
+        return fail("Value size is invalid.", text);
     } else if (tag == "range") {
       if (!K::ParseRange(definition->kind, text, definition->minimum, definition->maximum))
         return fail("Value range is invalid.", text);
     } else if (tag == "default") {
-      if (isString) definition->defaultText = text;
+      if (isString)
+        definition->defaultText = text;
       else if (!K::ParseNumber(definition->kind, text, definition->defaultNumber))
         return fail("Value default is invalid.", text);
     } else if (tag == "numberTableRef") {
-      definition->numberTable = CQelSystem::GetInstance().GetResourceManager().FindNumberTable(text);
+      definition->numberTable =
+          CQelSystem::GetInstance().GetResourceManager().FindNumberTable(text);
       if (!definition->numberTable) return fail("Unable to find number table.", text);
     } else {
       ++it;
@@ -182,10 +189,12 @@ bool CQelBufferManager::ReadValue(CQelValue& target, const std::string& type, Qe
   if (K::IsInteger(definition->kind)) {
     if (size.Get() != unit) {
       char message[64];
-      std::snprintf(message, sizeof message, "Value size must be %02X.", static_cast<unsigned>(unit));
+      std::snprintf(message, sizeof message, "Value size must be %02X.",
+                    static_cast<unsigned>(unit));
       return fail(message, Hex2(size.Get()));
     }
-    if (definition->defaultNumber < definition->minimum || definition->defaultNumber > definition->maximum) {
+    if (definition->defaultNumber < definition->minimum ||
+        definition->defaultNumber > definition->maximum) {
       char message[96];
       std::snprintf(message, sizeof message, "Value default is out of range [%d,%d].",
                     static_cast<int>(definition->minimum), static_cast<int>(definition->maximum));

@@ -34,7 +34,8 @@ class CQelBufferManager {
   bool ReadStruct(CQelStruct& target, QelTagTextList& tags, CQelAddress address, CQelAddress size);
   // Reads a value element's tags (taking the known ones out of `tags`) into an interned
   // definition; `address` is where the value starts when the element gives no address.
-  bool ReadValue(CQelValue& target, const std::string& type, QelTagTextList& tags, CQelAddress address);
+  bool ReadValue(CQelValue& target, const std::string& type, QelTagTextList& tags,
+                 CQelAddress address);
 
   // The builders' step for one struct or value: read the tags from a copy, then refuse any tag
   // that is left over ("%s contains unknown tags.").
@@ -42,7 +43,8 @@ class CQelBufferManager {
                        CQelAddress size);
   bool ApplyValueTags(const CQelElementDefinition& element, CQelValue& target, CQelAddress address);
   // Writes "<what> contains unknown tags. : <name> : " and every left tag's name.
-  static void ReportUnknownTags(const char* what, const std::string& name, const QelTagTextList& tags);
+  static void ReportUnknownTags(const char* what, const std::string& name,
+                                const QelTagTextList& tags);
 
   // Takes ownership of `definition`; answers the equal definition already held (deleting the
   // new one) or the new one.

@@ -55,11 +55,13 @@ size_t CQelBufferManager::GetBufferObjectCount() const {
   return m_bufferObjects.size();
 }
 
-void CQelBufferManager::SplitArrayAddresses(const QelTagTextList& typeTags, QelTagTextList& instance,
+void CQelBufferManager::SplitArrayAddresses(const QelTagTextList& typeTags,
+                                            QelTagTextList& instance,
                                             std::vector<std::string>& repeats) {
   std::string tagName = "address";
   for (const QelTagText& tag : typeTags)
-    if (tag.first == "address" && !tag.second.empty() && tag.second[0] == '$') tagName = tag.second.substr(1);
+    if (tag.first == "address" && !tag.second.empty() && tag.second[0] == '$')
+      tagName = tag.second.substr(1);
   bool first = true;
   for (auto it = instance.begin(); it != instance.end();) {
     if (it->first != tagName) {
@@ -74,12 +76,14 @@ void CQelBufferManager::SplitArrayAddresses(const QelTagTextList& typeTags, QelT
   }
 }
 
-bool CQelBufferManager::InstantiateStructType(int kind, const CQelElementDefinition& instanceDefinition,
+bool CQelBufferManager::InstantiateStructType(int kind,
+                                              const CQelElementDefinition& instanceDefinition,
                                               std::vector<CQelStruct*>& out, CQelAddress address) {
   CQelElementDefinition instance = instanceDefinition;
   const CQelTypeDefinition* found = CQelTypeDefinition::Find(structTypes, instance.type);
   if (!found) {
-    GetMonitorTextOut().Printf("Unable to find struct type definition. : %s\n", instance.type.c_str());
+    GetMonitorTextOut().Printf("Unable to find struct type definition. : %s\n",
+                               instance.type.c_str());
     return false;
   }
   std::unique_ptr<CQelStruct> made(CQelStruct::Create(kind));
@@ -103,7 +107,8 @@ bool CQelBufferManager::InstantiateStructType(int kind, const CQelElementDefinit
     }
     nameTag->second = ElementName(name, 0);
   }
-  if (!InstantiateChildStructs(type, instance, *made) || !InstantiateChildValues(type, instance, *made))
+  if (!InstantiateChildStructs(type, instance, *made) ||
+      !InstantiateChildValues(type, instance, *made))
     return false;
   const int32_t size = LargestEnd(*made);
   if (!ApplyStructTags(type, *made, address, size)) return false;
@@ -122,7 +127,8 @@ bool CQelBufferManager::InstantiateStructType(int kind, const CQelElementDefinit
   return true;
 }
 
-bool CQelBufferManager::InstantiateChildStructs(CQelTypeDefinition& type, CQelElementDefinition& instance,
+bool CQelBufferManager::InstantiateChildStructs(CQelTypeDefinition& type,
+                                                CQelElementDefinition& instance,
                                                 CQelStruct& target) {
   for (CQelElementDefinition& child : type.structsOrPanels) {
     if (!CQelElementDefinition::ExpandMacros(instance.children, child.children)) {
@@ -131,26 +137,31 @@ bool CQelBufferManager::InstantiateChildStructs(CQelTypeDefinition& type, CQelEl
     }
     const CQelTypeDefinition* childType = CQelTypeDefinition::Find(structTypes, child.type);
     if (!childType) {
-      GetMonitorTextOut().Printf("Unable to find child struct type definition : %s\n", child.type.c_str());
+      GetMonitorTextOut().Printf("Unable to find child struct type definition : %s\n",
+                                 child.type.c_str());
       return false;
     }
-    const int kind = childType->valuesOrControls.empty() ? CQelStruct::KindNode : CQelStruct::KindLeaf;
+    const int kind =
+        childType->valuesOrControls.empty() ? CQelStruct::KindNode : CQelStruct::KindLeaf;
     std::vector<CQelStruct*>* children = target.GetChildStructs();
     if (!children) {
       GetMonitorTextOut().Printf("Struct type can not have both structs and values. : %s\n",
                                  type.GetName().c_str());
       return false;
     }
-    const CQelAddress address = children->empty() ? CQelAddress(0) : children->back()->GetRange().end;
+    const CQelAddress address =
+        children->empty() ? CQelAddress(0) : children->back()->GetRange().end;
     if (!InstantiateStructType(kind, child, *children, address)) {
-      GetMonitorTextOut().Printf("Unable to convert child struct definition : %s\n", child.type.c_str());
+      GetMonitorTextOut().Printf("Unable to convert child struct definition : %s\n",
+                                 child.type.c_str());
       return false;
     }
   }
   return true;
 }
 
-bool CQelBufferManager::InstantiateChildValues(CQelTypeDefinition& type, CQelElementDefinition& instance,
+bool CQelBufferManager::InstantiateChildValues(CQelTypeDefinition& type,
+                                               CQelElementDefinition& instance,
                                                CQelStruct& target) {
   for (CQelElementDefinition& element : type.valuesOrControls) {
     if (!CQelElementDefinition::ExpandMacros(instance.children, element.children)) {

@@ -119,7 +119,9 @@ void CQelBufferObject::SetValueText(CQelValue* value, const std::string& text) {
   SetValueTexts({QelTextPair{value, text}});
 }
 
-void CQelBufferObject::SetValueTexts(const std::vector<QelTextPair>& pairs) { ApplyPairs(pairs, false); }
+void CQelBufferObject::SetValueTexts(const std::vector<QelTextPair>& pairs) {
+  ApplyPairs(pairs, false);
+}
 
 void CQelBufferObject::SetValueCustomData(CQelValue* value, void* data) {
   SetValuesCustomData({QelCustomDataPair{value, data}});
@@ -134,8 +136,10 @@ void CQelBufferObject::SplitByClass(const std::vector<CQelValue*>& values, bool 
                                     std::vector<QelTextPair>& texts) const {
   for (CQelValue* value : values) {
     const CQelValueDefinition* d = value->GetDefinition();
-    if (d && d->IsInteger()) numbers.push_back({value, useDefaults ? d->defaultNumber : value->GetNumber()});
-    else texts.push_back({value, useDefaults && d ? d->defaultText : value->GetText()});
+    if (d && d->IsInteger())
+      numbers.push_back({value, useDefaults ? d->defaultNumber : value->GetNumber()});
+    else
+      texts.push_back({value, useDefaults && d ? d->defaultText : value->GetText()});
   }
 }
 
@@ -154,8 +158,10 @@ bool CQelBufferObject::SetStructData(CQelStruct* leaf, const std::vector<uint8_t
   std::vector<QelTextPair> texts;
   for (size_t i = 0; i < values.size(); ++i) {
     const CQelValueDefinition* d = values[i]->GetDefinition();
-    if (d && d->IsInteger()) numbers.push_back({values[i], cloneValues[i]->GetNumber()});
-    else texts.push_back({values[i], cloneValues[i]->GetText()});
+    if (d && d->IsInteger())
+      numbers.push_back({values[i], cloneValues[i]->GetNumber()});
+    else
+      texts.push_back({values[i], cloneValues[i]->GetText()});
   }
   if (handlers.OnBeforeSetNumbers(numbers) || handlers.OnBeforeSetTexts(texts)) return true;
 
@@ -315,8 +321,10 @@ bool CQelBufferObject::LoadProfileValues(std::vector<QelProfileEntry>& entries) 
     QelProfileEntry& e = read[i];
     e.name = items[1 + 3 * i];
     e.kind = GT::ToInt(items[2 + 3 * i]);
-    if (e.kind != 0) e.text = items[3 + 3 * i];
-    else e.number = GT::ToInt(items[3 + 3 * i]);
+    if (e.kind != 0)
+      e.text = items[3 + 3 * i];
+    else
+      e.number = GT::ToInt(items[3 + 3 * i]);
   }
   entries = std::move(read);
   return true;
@@ -351,8 +359,10 @@ bool CQelBufferObject::StoreValueInProfile(CQelValue* value) {
   if (!FitsList(name)) return false;
   const auto it = std::find_if(entries.begin(), entries.end(),
                                [&](const QelProfileEntry& e) { return e.name == name; });
-  if (it == entries.end()) entries.push_back(stored);
-  else *it = stored;
+  if (it == entries.end())
+    entries.push_back(stored);
+  else
+    *it = stored;
   SaveProfileValues(entries);
   return true;
 }
@@ -367,8 +377,10 @@ bool CQelBufferObject::RestoreProfileValues() {
       it = entries.erase(it);
       continue;
     }
-    if (it->kind == 0) value->SetNumberClamped(it->number);
-    else value->SetText(it->text);
+    if (it->kind == 0)
+      value->SetNumberClamped(it->number);
+    else
+      value->SetText(it->text);
     ++it;
   }
   SaveProfileValues(entries);

@@ -99,8 +99,10 @@ bool CQelDataFile::MakeHeader(CQelDataFileHeader& out, const CQelStruct& target)
 bool CQelDataFile::HeaderMatches(const CQelDataFileHeader& header, const CQelStruct& target) {
   CQelDataFileHeader expected;
   expected.magic = CQelDataFileHeader::StoredForm(magic, CQelDataFileHeader::kMagicWidth);
-  expected.name = CQelDataFileHeader::StoredForm(target.GetAbsoluteName(), CQelDataFileHeader::kNameWidth);
-  expected.identifier = CQelDataFileHeader::StoredForm(identifier, CQelDataFileHeader::kIdentifierWidth);
+  expected.name =
+      CQelDataFileHeader::StoredForm(target.GetAbsoluteName(), CQelDataFileHeader::kNameWidth);
+  expected.identifier =
+      CQelDataFileHeader::StoredForm(identifier, CQelDataFileHeader::kIdentifierWidth);
   return header == expected;
 }
 

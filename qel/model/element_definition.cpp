@@ -21,8 +21,10 @@ bool CQelElementDefinition::Read(const std::string& body, std::string* failure, 
     reader.ReadTag(name);
     if (name.empty()) break;
     reader.ReadBody(text);
-    if (name == "type") type = text;
-    else children.emplace_back(name, text);
+    if (name == "type")
+      type = text;
+    else
+      children.emplace_back(name, text);
   }
   if (reader.HasFailed()) {
     SetFailure(failure, reader.GetFailure());
@@ -84,9 +86,9 @@ bool CQelTypeDefinition::Read(const std::string& body, CQelTypeDefinition& defin
       auto& list = first ? definition.structsOrPanels : definition.valuesOrControls;
       list.emplace_back();
       if (!list.back().Read(text, failure, bodyLine)) {
-        GetMonitorTextOut().Printf(first ? "Unable to read struct/panel %s.\n"
-                                         : "Unable to read value/control %s.\n",
-                                   definition.element.type.c_str());
+        GetMonitorTextOut().Printf(
+            first ? "Unable to read struct/panel %s.\n" : "Unable to read value/control %s.\n",
+            definition.element.type.c_str());
         return false;
       }
     } else {

@@ -24,8 +24,8 @@ class CQelElementDefinition {
 
 class CQelTypeDefinition {
  public:
-  CQelElementDefinition element;                        // type name and own pairs
-  std::vector<CQelElementDefinition> structsOrPanels;   // "struct" and "panel" children
+  CQelElementDefinition element;  // type name and own pairs
+  std::vector<CQelElementDefinition> structsOrPanels;  // "struct" and "panel" children
   std::vector<CQelElementDefinition> valuesOrControls;  // "value" and "control" children
 
   const std::string& GetName() const { return element.type; }

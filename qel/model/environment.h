@@ -8,11 +8,11 @@ class CQelEnvironment {
  public:
   static CQelEnvironment& GetInstance();
 
-  std::string localDataFolder;   // the product's data folder of the current user
+  std::string localDataFolder;  // the product's data folder of the current user
   std::string commonDataFolder;  // the all-users data folder of the product
   std::string manualFolder;
-  std::string scriptFolder;      // "Script.xml", its bitmaps and the message table
-  std::string patchFolder;       // the factory patch banks
+  std::string scriptFolder;  // "Script.xml", its bitmaps and the message table
+  std::string patchFolder;  // the factory patch banks
 
   // Opens the manual of the current language with the shell; reports a failure to the user.
   void OpenManual() const;

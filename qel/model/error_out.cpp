@@ -26,8 +26,10 @@ void CQelErrorOut::ReportText(const std::string& text) { GetInstance().Write(tex
 void CQelErrorOut::ReportMessage(int code) { ReportText(GetQelMessageText(code)); }
 
 void CQelErrorOut::WriteText(const std::string& text) {
-  if (g_dialog) g_dialog->Show(text, 0, 2);
-  else GetMonitorTextOut().Write(text + "\n");
+  if (g_dialog)
+    g_dialog->Show(text, 0, 2);
+  else
+    GetMonitorTextOut().Write(text + "\n");
 }
 
 CQelBufferedErrorOut& CQelBufferedErrorOut::GetInstance() {
@@ -40,8 +42,10 @@ void CQelBufferedErrorOut::ReportText(const std::string& text) { GetInstance().W
 void CQelBufferedErrorOut::ReportMessage(int code) { ReportText(GetQelMessageText(code)); }
 
 void CQelBufferedErrorOut::WriteText(const std::string& text) {
-  if (m_mode == ModeLatestWins) m_held = text;
-  else if (m_mode == ModeFirstWins && m_held.empty()) m_held = text;
+  if (m_mode == ModeLatestWins)
+    m_held = text;
+  else if (m_mode == ModeFirstWins && m_held.empty())
+    m_held = text;
 }
 
 void CQelBufferedErrorOut::Flush() {

@@ -15,36 +15,54 @@ bool IsBlank(char c) { return static_cast<signed char>(c) <= 32; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-int32_t Wrap(int64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n))); }
+int32_t Wrap(int64_t n) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(n)));
+}
 
 // Binary operators: b is the top of the stack, a the number below it.
 bool ApplyBinary(const std::string& op, int32_t a, int32_t b, int32_t& r) {
-  if (op == "+") r = Wrap(int64_t{a} + b);
-  else if (op == "-") r = Wrap(int64_t{a} - b);
-  else if (op == "*") r = Wrap(int64_t{a} * b);
+  if (op == "+")
+    r = Wrap(int64_t{a} + b);
+  else if (op == "-")
+    r = Wrap(int64_t{a} - b);
+  else if (op == "*")
+    r = Wrap(int64_t{a} * b);
   else if (op == "/" || op == "%") {
     if (b == 0 || (a == INT32_MIN && b == -1)) return false;
     r = op == "/" ? a / b : a % b;
-  } else if (op == "&amp;") r = a & b;
-  else if (op == "|") r = a | b;
-  else if (op == "&amp;&amp;") r = a != 0 && b != 0;
-  else if (op == "||") r = a != 0 || b != 0;
-  else if (op == "==") r = a == b;
-  else if (op == "!=") r = a != b;
-  else if (op == "&lt;") r = a < b;
-  else if (op == "&gt;") r = a > b;
-  else if (op == "&lt;=") r = a <= b;
-  else if (op == "&gt;=") r = a >= b;
-  else if (op == "@min") r = std::min(a, b);
-  else if (op == "@max") r = std::max(a, b);
-  else return false;
+  } else if (op == "&amp;")
+    r = a & b;
+  else if (op == "|")
+    r = a | b;
+  else if (op == "&amp;&amp;")
+    r = a != 0 && b != 0;
+  else if (op == "||")
+    r = a != 0 || b != 0;
+  else if (op == "==")
+    r = a == b;
+  else if (op == "!=")
+    r = a != b;
+  else if (op == "&lt;")
+    r = a < b;
+  else if (op == "&gt;")
+    r = a > b;
+  else if (op == "&lt;=")
+    r = a <= b;
+  else if (op == "&gt;=")
+    r = a >= b;
+  else if (op == "@min")
+    r = std::min(a, b);
+  else if (op == "@max")
+    r = std::max(a, b);
+  else
+    return false;
   return true;
 }
 
 bool IsBinary(const std::string& op) {
-  static const char* const kOps[] = {"+",  "-",  "*",     "/",     "%",     "&amp;", "|",    "&amp;&amp;",
-                                     "||", "==", "!=",    "&lt;",  "&gt;",  "&lt;=", "&gt;=", "@min",
-                                     "@max"};
+  static const char* const kOps[] = {"+",    "-",          "*",     "/",    "%",   "&amp;",
+                                     "|",    "&amp;&amp;", "||",    "==",   "!=",  "&lt;",
+                                     "&gt;", "&lt;=",      "&gt;=", "@min", "@max"};
   for (const char* k : kOps)
     if (op == k) return true;
   return false;
@@ -60,8 +78,10 @@ bool CQelExpression::Tokenize(const std::string& text, std::vector<std::string>&
     while (i < n && IsBlank(text[i])) ++i;
     const size_t start = i;
     while (i < n && !(text[i] == ',' && depth == 0)) {
-      if (text[i] == '[') ++depth;
-      else if (text[i] == ']') --depth;
+      if (text[i] == '[')
+        ++depth;
+      else if (text[i] == ']')
+        --depth;
       ++i;
     }
     size_t end = i;
@@ -72,8 +92,8 @@ bool CQelExpression::Tokenize(const std::string& text, std::vector<std::string>&
   return depth == 0;
 }
 
-bool CQelExpression::Evaluate(const std::string& text, CQelBufferObject& bufferObject, int32_t& number,
-                              std::vector<CQelValueReference>& references) {
+bool CQelExpression::Evaluate(const std::string& text, CQelBufferObject& bufferObject,
+                              int32_t& number, std::vector<CQelValueReference>& references) {
   return Run(text, bufferObject, number, references, false);
 }
 
@@ -108,9 +128,12 @@ bool CQelExpression::Run(const std::string& text, CQelBufferObject& bufferObject
     } else if (token == "!" || token == "~" || token == "@abs") {
       if (stack.empty()) return false;
       int32_t& a = stack.back();
-      if (token == "!") a = a == 0;
-      else if (token == "~") a = ~a;
-      else if (a != INT32_MIN) a = std::abs(a);
+      if (token == "!")
+        a = a == 0;
+      else if (token == "~")
+        a = ~a;
+      else if (a != INT32_MIN)
+        a = std::abs(a);
     } else if (token == "?" || token == "@clip") {
       if (stack.size() < 3) return false;
       const int32_t b = stack.back();
@@ -118,8 +141,10 @@ bool CQelExpression::Run(const std::string& text, CQelBufferObject& bufferObject
       const int32_t a = stack.back();
       stack.pop_back();
       int32_t& x = stack.back();
-      if (token == "?") x = x != 0 ? a : b;
-      else x = std::clamp(x, std::min(a, b), std::max(a, b));
+      if (token == "?")
+        x = x != 0 ? a : b;
+      else
+        x = std::clamp(x, std::min(a, b), std::max(a, b));
     } else if (IsBinary(token)) {
       if (stack.size() < 2) return false;
       const int32_t b = stack.back();

@@ -16,8 +16,8 @@ class CQelExpression {
   static bool Evaluate(const std::string& text, CQelBufferObject& bufferObject, int32_t& number,
                        std::vector<CQelValueReference>& references);
   // A name not in `references` is resolved and appended first.
-  static bool BindAndEvaluate(const std::string& text, CQelBufferObject& bufferObject, int32_t& number,
-                              std::vector<CQelValueReference>& references);
+  static bool BindAndEvaluate(const std::string& text, CQelBufferObject& bufferObject,
+                              int32_t& number, std::vector<CQelValueReference>& references);
   // Splits at commas outside brackets; false when brackets do not balance.
   static bool Tokenize(const std::string& text, std::vector<std::string>& tokens);
 

@@ -151,9 +151,12 @@ bool CQelStringTable::WriteAttributes(QelTagTextList& pairs) const {
   for (size_t i = 0; i < m_items.size(); ++i) {
     if (i) text += ", ";
     for (char c : GT::XmlEscape(m_items[i])) {
-      if (c == '\\') text += "\\\\";
-      else if (c == ',') text += "\\c";
-      else text += c;
+      if (c == '\\')
+        text += "\\\\";
+      else if (c == ',')
+        text += "\\c";
+      else
+        text += c;
     }
   }
   pairs.emplace_back("table", text);
@@ -165,8 +168,10 @@ int CQelStringTable::FindNumeric(const std::string& text) const {
   size_t lo = 0, hi = m_items.size();
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (GT::NumberStringLess(text, m_items[mid])) hi = mid;
-    else lo = mid + 1;
+    if (GT::NumberStringLess(text, m_items[mid]))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   return lo == 0 ? 0 : static_cast<int>(lo - 1);
 }

@@ -48,8 +48,8 @@ class CQelDefinitionKeeper : public IQelMidiDefinitionReceiver,
                              public IQelViewDefinitionReceiver,
                              public IQelResourceDefinitionReceiver {
  public:
-  std::vector<CQelElementDefinition> midiIns, midiOuts, panels, bitmaps, textWriters,
-      stringTables, numberTables;
+  std::vector<CQelElementDefinition> midiIns, midiOuts, panels, bitmaps, textWriters, stringTables,
+      numberTables;
   std::vector<CQelTypeDefinition> panelTypes;
 
   void AddMidiInDefinition(const CQelElementDefinition& d) override { midiIns.push_back(d); }
@@ -57,9 +57,15 @@ class CQelDefinitionKeeper : public IQelMidiDefinitionReceiver,
   void AddPanelTypeDefinition(const CQelTypeDefinition& d) override { panelTypes.push_back(d); }
   void AddPanelDefinition(const CQelElementDefinition& d) override { panels.push_back(d); }
   void AddBitmapDefinition(const CQelElementDefinition& d) override { bitmaps.push_back(d); }
-  void AddTextWriterDefinition(const CQelElementDefinition& d) override { textWriters.push_back(d); }
-  void AddStringTableDefinition(const CQelElementDefinition& d) override { stringTables.push_back(d); }
-  void AddNumberTableDefinition(const CQelElementDefinition& d) override { numberTables.push_back(d); }
+  void AddTextWriterDefinition(const CQelElementDefinition& d) override {
+    textWriters.push_back(d);
+  }
+  void AddStringTableDefinition(const CQelElementDefinition& d) override {
+    stringTables.push_back(d);
+  }
+  void AddNumberTableDefinition(const CQelElementDefinition& d) override {
+    numberTables.push_back(d);
+  }
   const CQelIntegerTable* FindNumberTable(const std::string&) const override { return nullptr; }
   void ClearDefinitions() override;
 };

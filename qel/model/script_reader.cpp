@@ -41,7 +41,8 @@ void CQelScriptReader::Fail(const char* what, const std::string& tag, int line) 
   if (!m_failure.empty()) return;  // the first failure says where the input broke off
   char lineText[16];
   std::snprintf(lineText, sizeof lineText, "%d", line);
-  m_failure = std::string(what) + " <" + Printable(tag) + "> from line " + lineText + " is not closed";
+  m_failure =
+      std::string(what) + " <" + Printable(tag) + "> from line " + lineText + " is not closed";
 }
 
 std::string& CQelScriptReader::ReadRawTag(std::string& out) {

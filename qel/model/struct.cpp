@@ -188,7 +188,8 @@ void CQelStruct::RepairValues(bool useDefault, GT::ITextOut& out) {
 bool CQelStruct::WriteData(std::ostream& out) const {
   if (!out) return false;
   if (const auto* data = GetData()) {
-    out.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+    out.write(reinterpret_cast<const char*>(data->data()),
+              static_cast<std::streamsize>(data->size()));
     return static_cast<bool>(out);
   }
   if (const auto* children = GetChildStructs())
@@ -276,7 +277,8 @@ bool CQelLeafStruct::WriteRange(const CQelAddressRange& range, const uint8_t* by
   if (!inside.Intersect(range, GetRange())) return false;
   const int64_t local = int64_t{inside.begin.Get()} - GetRange().begin.Get();
   const int64_t count = int64_t{inside.end.Get()} - inside.begin.Get();
-  const CQelAddressRange localRange(static_cast<int32_t>(local), static_cast<int32_t>(local + count));
+  const CQelAddressRange localRange(static_cast<int32_t>(local),
+                                    static_cast<int32_t>(local + count));
   for (CQelValue& value : m_values)
     if (value.GetRange().Overlaps(localRange)) touched.push_back(&value);
   // Only bytes that the leaf holds are written; an unbound leaf holds none.

@@ -52,8 +52,17 @@ bool CQelSystem::ReadScriptFile(const std::string& path) {
 namespace {
 
 enum class Target {
-  StructType, Struct, MidiStruct, MidiIn, MidiOut, PanelType, Panel, Bitmap, TextWriter,
-  StringTable, NumberTable,
+  StructType,
+  Struct,
+  MidiStruct,
+  MidiIn,
+  MidiOut,
+  PanelType,
+  Panel,
+  Bitmap,
+  TextWriter,
+  StringTable,
+  NumberTable,
 };
 
 struct ElementKind {

@@ -23,8 +23,8 @@ class IQelMidiObject {
 class CQelSystemObject {
  public:
   CQelBufferObject* bufferObject = nullptr;  // owned by the buffer manager
-  IQelMidiObject* midiObject = nullptr;      // owned by the MIDI manager
-  IQelViewObject* viewObject = nullptr;      // owned by the view manager
+  IQelMidiObject* midiObject = nullptr;  // owned by the MIDI manager
+  IQelViewObject* viewObject = nullptr;  // owned by the view manager
 };
 
 // What the system asks of the MIDI and view managers for each instance. Without an installed

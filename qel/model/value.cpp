@@ -151,7 +151,8 @@ void CQelValue::SetText(const std::string& text) {
   const int32_t hi = std::max(m_definition->minimum, m_definition->maximum);
   std::string stored = text.substr(0, length);
   stored.resize(length, static_cast<char>(m_definition->minimum));
-  for (char& c : stored) c = static_cast<char>(std::clamp<int32_t>(static_cast<uint8_t>(c), lo, hi));
+  for (char& c : stored)
+    c = static_cast<char>(std::clamp<int32_t>(static_cast<uint8_t>(c), lo, hi));
   SetTextRaw(stored);
 }
 
@@ -233,7 +234,8 @@ void CQelValue::DumpName(GT::ITextOut& out) const {
 void CQelValue::ReadText(std::istream& in, bool namesRow) {
   std::string field;
   // A field ends at a tab, a line break or the end of the stream.
-  for (int c; (c = in.get()) != EOF && c != '\t' && c != '\n';) field.push_back(static_cast<char>(c));
+  for (int c; (c = in.get()) != EOF && c != '\t' && c != '\n';)
+    field.push_back(static_cast<char>(c));
   if (namesRow || !m_definition) return;
   if (m_definition->IsInteger()) {
     SetNumber(GT::ToLong(field));
@@ -251,6 +253,8 @@ void CQelValue::WriteText(std::ostream& out, bool namesRow) const {
     return;
   }
   if (!m_definition) return;
-  if (m_definition->IsInteger()) out << GetNumber() << '\t';
-  else if (m_definition->IsString()) out << GetText() << '\t';
+  if (m_definition->IsInteger())
+    out << GetNumber() << '\t';
+  else if (m_definition->IsString())
+    out << GetText() << '\t';
 }

@@ -19,9 +19,9 @@ class CQelValueDefinition : public CQelBufferDefinition {
   const CQelIntegerTable* numberTable = nullptr;
 
   CQelValueDefinition() = default;
-  CQelValueDefinition(std::string name, const CQelAddressRange& range, int32_t kind, int32_t minimum,
-                      int32_t maximum, int32_t defaultNumber, std::string defaultText,
-                      const CQelIntegerTable* numberTable);
+  CQelValueDefinition(std::string name, const CQelAddressRange& range, int32_t kind,
+                      int32_t minimum, int32_t maximum, int32_t defaultNumber,
+                      std::string defaultText, const CQelIntegerTable* numberTable);
 
   bool IsInteger() const { return QelValueKind::IsInteger(kind); }
   bool IsString() const { return QelValueKind::IsString(kind); }

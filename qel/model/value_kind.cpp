@@ -48,7 +48,8 @@ bool ScanNumber(const char*& p, int32_t& out) {
   bool negative = false;
   if (*s == '+' || *s == '-') negative = (*s++ == '-');
   int base = 10;
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && std::isxdigit(static_cast<unsigned char>(s[2]))) {
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
+      std::isxdigit(static_cast<unsigned char>(s[2]))) {
     base = 16;
     s += 2;
   } else if (s[0] == '0') {
@@ -56,9 +57,12 @@ bool ScanNumber(const char*& p, int32_t& out) {
   }
   auto digit = [base](char c) -> int {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     return d < base ? d : -1;
   };
   if (digit(*s) < 0) return false;
@@ -69,7 +73,8 @@ bool ScanNumber(const char*& p, int32_t& out) {
   }
   if (negative) v = -v;
   // Hexadecimal and octal texts may spell the 32-bit pattern of a negative number.
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max()) return false;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max())
+    return false;
   if (v > std::numeric_limits<int32_t>::max() && base == 10) return false;
   out = static_cast<int32_t>(static_cast<uint32_t>(v));
   p = s;
@@ -117,8 +122,17 @@ bool ParseRange(int32_t kind, const std::string& text, int32_t& minimum, int32_t
     const char* q = p + 1;
     if (ScanNumber(q, hi)) {
       // lo,hi or lo,hiS
-      if (*q == '\0') { minimum = lo; maximum = hi; return true; }
-      if (q[0] == 'S' && q[1] == '\0') { AddCentre(kind, hi); minimum = lo; maximum = hi; return true; }
+      if (*q == '\0') {
+        minimum = lo;
+        maximum = hi;
+        return true;
+      }
+      if (q[0] == 'S' && q[1] == '\0') {
+        AddCentre(kind, hi);
+        minimum = lo;
+        maximum = hi;
+        return true;
+      }
       return false;
     }
   }
@@ -127,8 +141,17 @@ bool ParseRange(int32_t kind, const std::string& text, int32_t& minimum, int32_t
   p += 2;
   if (!ScanNumber(p, hi)) return false;
   AddCentre(kind, lo);
-  if (*p == '\0') { minimum = lo; maximum = hi; return true; }
-  if (p[0] == 'S' && p[1] == '\0') { AddCentre(kind, hi); minimum = lo; maximum = hi; return true; }
+  if (*p == '\0') {
+    minimum = lo;
+    maximum = hi;
+    return true;
+  }
+  if (p[0] == 'S' && p[1] == '\0') {
+    AddCentre(kind, hi);
+    minimum = lo;
+    maximum = hi;
+    return true;
+  }
   return false;
 }
 
@@ -136,8 +159,10 @@ bool ParseNumber(int32_t kind, const std::string& text, int32_t& number) {
   const char* p = text.c_str();
   int32_t n = 0;
   if (!ScanNumber(p, n)) return false;
-  if (*p == 'S' && p[1] == '\0') AddCentre(kind, n);
-  else if (*p != '\0') return false;
+  if (*p == 'S' && p[1] == '\0')
+    AddCentre(kind, n);
+  else if (*p != '\0')
+    return false;
   number = n;
   return true;
 }

@@ -7,9 +7,21 @@
 namespace QelValueKind {
 
 enum : int32_t {
-  Int1x7 = 0, Int2x7, Int3x7, Int4x7, Int5x7,
-  Int2x4, Int3x4, Int4x4, Int5x4, Int6x4, Int7x4, Int8x4,
-  StringNx7, StringNx4, Custom,
+  Int1x7 = 0,
+  Int2x7,
+  Int3x7,
+  Int4x7,
+  Int5x7,
+  Int2x4,
+  Int3x4,
+  Int4x4,
+  Int5x4,
+  Int6x4,
+  Int7x4,
+  Int8x4,
+  StringNx7,
+  StringNx4,
+  Custom,
   Unknown = 15,
 };
 

@@ -45,11 +45,13 @@ bool CQelValueReference::Resolve(CQelBufferObject& bufferObject) {
     }
     std::vector<CQelValueReference> used;
     int32_t number = 0;
-    if (!CQelExpression::BindAndEvaluate(text.substr(open + 1, close - open - 1), bufferObject, number, used))
+    if (!CQelExpression::BindAndEvaluate(text.substr(open + 1, close - open - 1), bufferObject,
+                                         number, used))
       return false;
     for (const CQelValueReference& reference : used) {
       dependencies.push_back(reference.value);
-      dependencies.insert(dependencies.end(), reference.dependencies.begin(), reference.dependencies.end());
+      dependencies.insert(dependencies.end(), reference.dependencies.begin(),
+                          reference.dependencies.end());
     }
     const std::string replacement = std::to_string(number);
     text.replace(open + 1, close - open - 1, replacement);

@@ -17,13 +17,17 @@ class CQelValueReference {
   bool Resolve(CQelBufferObject& bufferObject);
 
   // Resolves in order; at the first failure reports that reference and leaves the rest.
-  static bool ResolveAll(std::vector<CQelValueReference>& references, CQelBufferObject& bufferObject);
+  static bool ResolveAll(std::vector<CQelValueReference>& references,
+                         CQelBufferObject& bufferObject);
   static CQelValueReference* FindByName(std::vector<CQelValueReference>& references,
                                         const std::string& name);
-  static const std::string* FindName(const std::vector<std::string>& names, const std::string& name);
-  static size_t GetCount(const std::vector<CQelValueReference>& references) { return references.size(); }
+  static const std::string* FindName(const std::vector<std::string>& names,
+                                     const std::string& name);
+  static size_t GetCount(const std::vector<CQelValueReference>& references) {
+    return references.size();
+  }
 
   std::string name;
-  CQelBuffer* value = nullptr;              // not owned; null until resolved
-  std::vector<CQelBuffer*> dependencies;    // values the bracketed parts read; not owned
+  CQelBuffer* value = nullptr;  // not owned; null until resolved
+  std::vector<CQelBuffer*> dependencies;  // values the bracketed parts read; not owned
 };

@@ -10,6 +10,7 @@
 namespace {
 
 // Step count / gate index / rows with at least one note, by type and depth -7..7.
+// clang-format off
 const char* const kGrid[kArpTypeCount][kArpDepthCount] = {
     {"1/2/1", "1/2/1", "4/7/1", "2/7/1", "1/2/1", "1/2/1", "1/2/1", "1/2/1", "1/2/1", "1/2/1", "1/2/1", "1/2/1",
      "1/2/1", "1/2/1", "1/2/1"},
@@ -30,6 +31,7 @@ const char* const kGrid[kArpTypeCount][kArpDepthCount] = {
     {},  // as type 5
     {},  // as type 6 except depth 5
 };
+// clang-format on
 
 std::string GridOf(int type, int depthIndex) {
   if (type == 8) return GridOf(5, depthIndex);
@@ -139,14 +141,17 @@ TEST(ArpPatternTable, EntriesSpelledOut) {
       {6, -5, 36, "100 - 80 - - 100 120 - 100 T T 120 - - 120 -"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Cells(ArpPatternEntry(c.type, c.depth + 7), c.key), c.cells) << c.type << " " << c.depth;
+    EXPECT_EQ(Cells(ArpPatternEntry(c.type, c.depth + 7), c.key), c.cells)
+        << c.type << " " << c.depth;
   for (int key : {40, 43, 48, 52, 55, 60, 64, 67, 72})
-    EXPECT_EQ(Cells(ArpPatternEntry(6, 2), key), "100 - 80 - - 100 - - 100 T T 120 - - 120 -") << key;
+    EXPECT_EQ(Cells(ArpPatternEntry(6, 2), key), "100 - 80 - - 100 - - 100 T T 120 - - 120 -")
+        << key;
 }
 
 TEST(ArpPresets, SampleValues) {
   struct Case {
     int type, field, depth, value;
+    // clang-format off
   } const cases[] = {
       {0, kPresetControl1, -7, 100}, {0, kPresetControl1 + 5, 3, 0},   {0, kPresetControl1 + 6, 7, 100},
       {0, kPresetRhythmBase, 4, 2},  {1, kPresetControl1, -6, -100},   {1, kPresetControl1 + 2, 5, -50},
@@ -156,7 +161,9 @@ TEST(ArpPresets, SampleValues) {
       {9, kPresetPatternKind, -6, 0}, {9, kPresetPatternKind, 0, 3},    {9, kPresetRhythmBase, -5, -2},
       {7, kPresetRhythmBase, 5, 2},  {5, kPresetControl1, 5, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ArpPreset(c.type, c.field, c.depth + 7), c.value) << c.type << " " << c.field;
+  // clang-format on
+  for (const Case& c : cases)
+    EXPECT_EQ(ArpPreset(c.type, c.field, c.depth + 7), c.value) << c.type << " " << c.field;
   for (int f = 0; f < kPresetFieldCount; ++f)
     for (int d = 0; d < 15; ++d) EXPECT_EQ(ArpPreset(6, f, d), 0);
 }

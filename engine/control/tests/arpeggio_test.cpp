@@ -28,7 +28,8 @@ std::vector<uint8_t> Record(int steps, const std::vector<PatternRow>& rows) {
     row[0] = static_cast<uint8_t>(rows[r].key);
     std::istringstream in(rows[r].cells);
     std::string token;
-    for (int s = 0; in >> token; ++s) row[1 + s] = token == "-" ? 0 : token == "T" ? 0x80 : std::stoi(token);
+    for (int s = 0; in >> token; ++s)
+      row[1 + s] = token == "-" ? 0 : token == "T" ? 0x80 : std::stoi(token);
   }
   return rec;
 }
@@ -88,6 +89,7 @@ TEST(Arpeggio, StepsAndGatesOnTheClock) {
     std::vector<uint8_t> record;
     int rhythm, gate, ticks;
     const char* events;
+    // clang-format off
   } const cases[] = {
       {"4-tick steps at 50 %: 2-tick notes, first step in the first tick", kOneStep, 5, 2, 9,
        "1:+60/100 3:-60 5:+60/100 7:-60 9:+60/100"},
@@ -101,6 +103,7 @@ TEST(Arpeggio, StepsAndGatesOnTheClock) {
       {"a rest sounds nothing; triplet steps", Record(3, {{60, "127 - 90"}}), 3, 4, 24,
        "1:+60/100 6:-60 17:+60/100 22:-60"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Arp a;
@@ -117,6 +120,7 @@ TEST(Arpeggio, NoteOrdersAndOctaves) {
     std::vector<int> keys;
     int steps;
     const char* notes;
+    // clang-format off
   } const cases[] = {
       {"up in play order, range 2", 15, 2, {64, 60, 67}, 10, "64 60 67 76 72 79 88 84 91 64"},
       {"up-down in play order, range 1", 17, 1, {60, 64, 67}, 14, "60 64 67 72 76 79 76 72 67 64 60 64 67 72"},
@@ -127,6 +131,7 @@ TEST(Arpeggio, NoteOrdersAndOctaves) {
       {"notes below 0 keep their pitch class", 15, -2, {15}, 4, "15 3 3 15"},
       {"out-of-range order plays directly", 40, 0, {60, 64}, 3, "60 60 60"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Arp a;
@@ -200,7 +205,7 @@ TEST(Arpeggio, PositionSurvivesAsAByte) {
 TEST(Arpeggio, RandomSequence) {
   RecordingAssign out;
   CKbdArp arp(out);
-  EXPECT_EQ(arp.NextRandom(9), 0);       // 31415 -> 6748
+  EXPECT_EQ(arp.NextRandom(9), 0);  // 31415 -> 6748
   EXPECT_EQ(arp.NextRandom(32767), 3446);  // 6748 -> 6893
   // Two arpeggiators fed the same calls play the same random run.
   Arp a, b;
@@ -245,10 +250,11 @@ TEST(Arpeggio, QueuedPatternStartsAtTheStepBoundaryWithItsVelocities) {
   Arp a;
   a.arp.SetPlayOrderKind(0);
   a.arp.SelectPattern(0, 1, -4 + 7, 0);  // 127 127 - 127 T 71 127 T
-  a.arp.SetRhythm(2, 0);                 // 6-tick steps, 3-tick gates
+  a.arp.SetRhythm(2, 0);  // 6-tick steps, 3-tick gates
   a.arp.AddKey(60, 100);
-  EXPECT_EQ(a.Run(48),
-            "1:+60/100 4:-60 7:+60/100 10:-60 19:+60/100 28:-60 31:+60/55 34:-60 37:+60/100 46:-60");
+  EXPECT_EQ(
+      a.Run(48),
+      "1:+60/100 4:-60 7:+60/100 10:-60 19:+60/100 28:-60 31:+60/55 34:-60 37:+60/100 46:-60");
   // The step velocity scales the key velocity, and never below 1.
   Arp quiet;
   quiet.arp.SelectPattern(0, 1, -4 + 7, 0);
@@ -297,7 +303,8 @@ TEST(ArpSettings, FirstSwitchOnSelectsAndWritesControls) {
   p.settings.SetDepth(7, false);
   EXPECT_EQ(p.layer.writes, "");  // nothing selected before the switch was ever on
   p.settings.SetSwitch(true, false);
-  EXPECT_EQ(p.layer.writes.substr(p.layer.writes.rfind("312=")), "312=100 313=100 314=0 315=0 316=0 317=0 318=100");
+  EXPECT_EQ(p.layer.writes.substr(p.layer.writes.rfind("312=")),
+            "312=100 313=100 314=0 315=0 316=0 317=0 318=100");
   EXPECT_EQ(p.arp.NoteOrder(), 15);
   EXPECT_EQ(p.arp.OctaveRange(), 0);
   EXPECT_EQ(p.arp.RhythmIndex(), 6);

@@ -49,8 +49,10 @@ class RecordingLayer final : public IVoiceParamLayer {
 };
 
 struct Fixture {
-  Fixture(int32_t mode, int32_t count, int32_t portamento = 0, int32_t legato = 0) : assign(layer, 8) {
-    layer.settings = {{PrmId::kPortamento, portamento}, {PrmId::kLegato, legato}, {PrmId::kAssignMode, mode}};
+  Fixture(int32_t mode, int32_t count, int32_t portamento = 0, int32_t legato = 0)
+      : assign(layer, 8) {
+    layer.settings = {
+        {PrmId::kPortamento, portamento}, {PrmId::kLegato, legato}, {PrmId::kAssignMode, mode}};
     assign.Init();
     assign.ResetVoiceCount(count);
     layer.Take();
@@ -94,6 +96,7 @@ TEST(Assign, Poly1ChoosesSameKeyFreeOrStolenVoice) {
     const char* name;
     int32_t count, portamento;
     std::vector<Step> steps;
+    // clang-format off
   } const cases[] = {
       {"free voice assigned longest ago, same key returns to its voice",
        8,
@@ -121,6 +124,7 @@ TEST(Assign, Poly1ChoosesSameKeyFreeOrStolenVoice) {
        {{"+60", "N1=60 G1=100"}, {"+62", "N0=62 G0=100"}, {"+64", "G0=0 N0=64 G0=100"}}},
       {"release of a key that no voice plays writes nothing", 8, 0, {{"-50", ""}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f(CAssignVt6::kPoly1, c.count, c.portamento);
@@ -176,6 +180,7 @@ TEST(Assign, UnisonLayouts) {
     int32_t count;
     std::vector<const char*> afterEachKey;  // keys 60, 62, 64, ... pressed and held
     std::vector<int32_t> layouts;
+    // clang-format off
   } const cases[] = {
       {8,
        {"60 60 60 60 60 60 60 60", "60 60 60 60 62 62 62 62", "60 60 - - 62 62 64 64", "60 60 66 66 62 62 64 64",
@@ -191,6 +196,7 @@ TEST(Assign, UnisonLayouts) {
       {3, {"60 60 60", "60 - 62", "60 64 62"}, {3, 1, 1}},
       {1, {"60"}, {1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     Fixture f(CAssignVt6::kUnison, c.count);
@@ -215,7 +221,9 @@ TEST(Assign, UnisonRestartsAndSteals) {
                // All four sound alone: the voice assigned longest ago is retriggered.
                {"+69", "G2=0 N2=69 G2=100"}});
   Fixture two(CAssignVt6::kUnison, 2);
-  RunSteps(two, {{"+60", "N0=60 G0=100 N1=60 G1=100"}, {"+62", "G1=0 N1=62 G1=100"}, {"+64", "G0=0 N0=64 G0=100"}});
+  RunSteps(two, {{"+60", "N0=60 G0=100 N1=60 G1=100"},
+                 {"+62", "G1=0 N1=62 G1=100"},
+                 {"+64", "G0=0 N0=64 G0=100"}});
   // Releases leave the layout; a key with no voice sounding takes all voices again.
   RunSteps(two, {{"-62", "G1=0"}, {"-64", "G0=0"}, {"+65", "N0=65 G0=100 N1=65 G1=100"}});
   EXPECT_EQ(two.assign.UnisonLayout(), 2);

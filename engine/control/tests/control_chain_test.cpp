@@ -34,7 +34,8 @@ class MirrorLayer final : public IPartLayer, public IVoiceParamLayer {
   void SetSampleRate(int32_t) override {}
   void FinishRateChange() override {}
 
-  std::map<int32_t, int32_t> mirror = {{PrmId::kPortamento, 0}, {PrmId::kLegato, 0}, {PrmId::kAssignMode, 0}};
+  std::map<int32_t, int32_t> mirror = {
+      {PrmId::kPortamento, 0}, {PrmId::kLegato, 0}, {PrmId::kAssignMode, 0}};
   std::string writes;
 };
 
@@ -64,7 +65,8 @@ TEST(ControlChain, KeysReachEveryReplicaVoiceParameters) {
   engine->NoteOn(64, 200);  // a new chord ends the held key; the velocity is limited to 127
   engine->AllNotesOff();
   // Written as "<id>=<value>": the eighth voice's note and gate, then the seventh's.
-  for (MirrorLayer* layer : factory.layers) EXPECT_EQ(layer->writes, "440=60 457=100 457=0 439=64 456=127 456=0");
+  for (MirrorLayer* layer : factory.layers)
+    EXPECT_EQ(layer->writes, "440=60 457=100 457=0 439=64 456=127 456=0");
   engine->Stop();
 }
 

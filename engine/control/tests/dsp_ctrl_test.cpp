@@ -9,12 +9,14 @@ namespace {
 TEST(DspCtrl, SmoothingTimeIndices) {
   struct Case {
     int32_t newValue, previous, index;
-  } const cutoff[] = {{100, 100, 15}, {101, 100, 12}, {98, 100, 9}, {103, 100, 6}, {104, 100, 5}, {200, 100, 5},
-                      {0, 255, 5}};
+  } const cutoff[] = {{100, 100, 15}, {101, 100, 12}, {98, 100, 9}, {103, 100, 6},
+                      {104, 100, 5},  {200, 100, 5},  {0, 255, 5}};
   for (const Case& c : cutoff)
-    EXPECT_EQ(CDSPCtrl::CutoffTimeIndex(c.newValue, c.previous), c.index) << c.previous << " -> " << c.newValue;
+    EXPECT_EQ(CDSPCtrl::CutoffTimeIndex(c.newValue, c.previous), c.index)
+        << c.previous << " -> " << c.newValue;
   struct Volume {
     int32_t volume, index;
+    // clang-format off
   } const volume[] = {{0, 15}, {4, 15}, {5, 14}, {10, 9}, {17, 2}, {18, 1}, {200, 1}, {-3, 15}};
   for (const Volume& v : volume) EXPECT_EQ(CDSPCtrl::VolumeTimeIndex(v.volume), v.index) << v.volume;
 }
@@ -52,6 +54,7 @@ class TestModule : public CDSPCtrl {
   using CDSPCtrl::WriteCoefficient;
   using CDSPCtrl::WriteSmoothable;
 };
+// clang-format on
 
 TEST(DspCtrl, WritesAtOnceOrThroughTheRamp) {
   CVt6Sim sim(96000.0f);

@@ -51,7 +51,8 @@ struct Replica {
     layer = std::make_unique<CPrmDSPRev>(0, 7, &handle);
     layer->SetDefaults();
     layer->Reset();
-    for (int32_t id = 0; id < kPrmDbCount; ++id) layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     layer->FinishRateChange();
     Settle();
     sim.events.clear();
@@ -80,7 +81,8 @@ struct Replica {
   // The common registers a call changed, with the values they head for.
   std::map<int, float> Changes(const std::function<void()>& call) {
     std::vector<float> before(CVt6Sim::kRegisterCount);
-    for (int k = CVt6Sim::kFirstCommonRegister; k < CVt6Sim::kRegisterCount; ++k) before[k] = Target(k);
+    for (int k = CVt6Sim::kFirstCommonRegister; k < CVt6Sim::kRegisterCount; ++k)
+      before[k] = Target(k);
     call();
     std::map<int, float> changed;
     for (int k = CVt6Sim::kFirstCommonRegister; k < CVt6Sim::kRegisterCount; ++k) {
@@ -114,6 +116,7 @@ struct EffectCase {
 
 TEST(EffectModules, EachTypeAndControlReachesItsRegisters) {
   const float lvl64 = T(ConvTable::kUnit255, 64) * 32.0f;
+  // clang-format off
   const std::vector<EffectCase> cases = {
       {"overdrive",
        {{PrmId::kEffectType, 0}, {PrmId::kEffectLevel, 40}, {PrmId::kEffectCtrl, 0}},
@@ -174,6 +177,7 @@ TEST(EffectModules, EachTypeAndControlReachesItsRegisters) {
         {1129, 0},
         {1130, 1}}},
   };
+  // clang-format on
   Replica r;
   for (const EffectCase& c : cases) {
     r.sim.events.clear();
@@ -242,8 +246,10 @@ TEST(EffectModules, TypeChangeWritesOnlyTheNewType) {
   r.Settle();
   r.sim.events.clear();
   const std::map<int, float> changed = r.Changes([&] { r.Set(PrmId::kEffectType, 4); });
-  for (const auto& [k, v] : changed) EXPECT_FALSE(k >= 1115 && k <= 1130) << "phaser register " << k;
-  for (int k : {1107, 1108, 1110, 1111, 1109, 1112}) EXPECT_TRUE(changed.count(k)) << "crusher register " << k;
+  for (const auto& [k, v] : changed)
+    EXPECT_FALSE(k >= 1115 && k <= 1130) << "phaser register " << k;
+  for (int k : {1107, 1108, 1110, 1111, 1109, 1112})
+    EXPECT_TRUE(changed.count(k)) << "crusher register " << k;
   EXPECT_EQ(r.sim.events, (std::vector<CRecordingSim::Event>{{'P', CVt6Sim::kProgEfx, 4}}));
 }
 
@@ -251,7 +257,8 @@ TEST(EffectModules, TypeChangeWritesOnlyTheNewType) {
 // entry, and a rate change rewrites both words from the kept values.
 TEST(EffectModules, CrusherWordsFollowTheRate) {
   for (int32_t v : {0, 1, 2, 61, 128, 255}) {
-    const float scaled = static_cast<float>(static_cast<double>(T(ConvTable::kCrusherSkip44k, v)) * 44100.0 / 96000.0);
+    const float scaled = static_cast<float>(static_cast<double>(T(ConvTable::kCrusherSkip44k, v)) *
+                                            44100.0 / 96000.0);
     EXPECT_EQ(scaled, T(ConvTable::kCrusherSkip96k, v)) << v;
   }
   struct Case {
@@ -294,6 +301,7 @@ TEST(DelayUnits, TimeWords) {
     int reg;
     float ms;
   };
+  // clang-format off
   const Case cases[] = {
       {"800 ms", [&] { dly.SetDelayTime(true, 800); }, 1152, 800},
       {"5000 ms halved", [&] { dly.SetDelayTime(true, 5000); }, 1152, 2500},
@@ -305,6 +313,7 @@ TEST(DelayUnits, TimeWords) {
       {"chorus whole note at 40", [&] { ch.SetTempo(true, 400); ch.SetSyncedDelayTime(true, 0); }, 1202, 23.4375f},
       {"1/32 at 120", [&] { dly.SetTempo(true, 1200); dly.SetSyncedDelayTime(true, 255); }, 1152, 62.5f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     c.call();
     EXPECT_FLOAT_EQ(r.sim.ReadValue(c.reg), TimeWord(96000, c.ms)) << c.name;
@@ -348,8 +357,9 @@ TEST(DelayLayer, DelayTimesAtEachRate) {
     int32_t sync, tempo, value;
     float ms;
   };
-  const Time times[] = {{0, 1200, 128, 201}, {0, 1200, 0, 10}, {0, 1200, 255, 800}, {1, 1200, 128, 375},
-                        {1, 1200, 255, 2000}, {1, 1200, 0, 62.5f}, {1, 400, 255, 3000}};
+  const Time times[] = {{0, 1200, 128, 201}, {0, 1200, 0, 10},     {0, 1200, 255, 800},
+                        {1, 1200, 128, 375}, {1, 1200, 255, 2000}, {1, 1200, 0, 62.5f},
+                        {1, 400, 255, 3000}};
   const int timeRegister[6] = {1152, 1174, -1, -1, -1, 1252};
   for (int32_t rate : {44100, 48000, 88200, 96000}) {
     Replica r(rate);
@@ -397,11 +407,13 @@ TEST(DelayLayer, PrepareRateChangeFadesEveryStage) {
     int32_t rate, type;
     std::map<int, float> expect;
   };
+  // clang-format off
   const Case cases[] = {
       {96000, 0, {{1086, 0}, {1151, 0}, {1164, 0.64287895f}, {1167, 0}, {1300, 0}}},
       {44100, 2, {{1086, 0}, {1151, 0}, {1219, 1.3072726f}, {1222, 0}, {1300, 0}}},
       {48000, 5, {{1086, 0}, {1151, 0}, {1264, 1.2175229f}, {1267, 0}, {1293, 1.2175229f}, {1296, 0}, {1300, 0}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Replica r(c.rate);
     r.Set(PrmId::kDelayType, c.type);
@@ -441,6 +453,7 @@ struct RouteCase {
 };
 
 TEST(DelayLayer, ParametersReachTheActiveUnit) {
+  // clang-format off
   const RouteCase cases[] = {
       {1, PrmId::kDelayTapTime, 100, {{1187, 1.0f}}},
       {1, PrmId::kDelayTapTime, 50, {{1187, T(ConvTable::kUnit255, 127)}}},
@@ -465,6 +478,7 @@ TEST(DelayLayer, ParametersReachTheActiveUnit) {
       {4, PrmId::kDelayLevel, 9, {{1248, 1.0f}, {1232, T(ConvTable::kUnit255, 9)}}},
       {5, PrmId::kDelayLevel, 4, {{1266, 1.0f}, {1263, T(ConvTable::kUnit255, 4)}, {1295, 128.0f / 255.0f}}},
   };
+  // clang-format on
   Replica r;
   for (const RouteCase& c : cases) {
     r.Set(PrmId::kDelayType, c.type);
@@ -477,8 +491,9 @@ TEST(DelayLayer, ParametersReachTheActiveUnit) {
 // A parameter of another type's unit writes nothing.
 TEST(DelayLayer, InactiveUnitsAreNotWritten) {
   const RouteCase cases[] = {
-      {0, PrmId::kDelayTapTime, 10, {}}, {2, PrmId::kDelayFeedback, 10, {}}, {4, PrmId::kChorusHighCut, 3, {}},
-      {0, PrmId::kChorusPreDelay, 3, {}}, {1, PrmId::kFlangerManual, 3, {}}, {2, PrmId::kFlangerLowCut, 3, {}},
+      {0, PrmId::kDelayTapTime, 10, {}}, {2, PrmId::kDelayFeedback, 10, {}},
+      {4, PrmId::kChorusHighCut, 3, {}}, {0, PrmId::kChorusPreDelay, 3, {}},
+      {1, PrmId::kFlangerManual, 3, {}}, {2, PrmId::kFlangerLowCut, 3, {}},
   };
   Replica r;
   for (const RouteCase& c : cases) {
@@ -532,7 +547,8 @@ TEST(Reverb, TimeTableIsMonotonicThroughItsRows) {
                       {2, 64, {-0.3275825f, 0.1733764f, -0.2762707f, 0.1113851f}},
                       {5, 192, {-0.839063f, 0.6685919f, -0.7855691f, 0.5903769f}}};
   for (const Row& row : rows)
-    for (int w = 0; w < 4; ++w) EXPECT_EQ(CDSPRev::TimeRow(row.type, row.time)[w], row.w[w]) << row.type;
+    for (int w = 0; w < 4; ++w)
+      EXPECT_EQ(CDSPRev::TimeRow(row.type, row.time)[w], row.w[w]) << row.type;
   for (int32_t type = 0; type <= 5; ++type)
     for (int32_t t = 1; t <= 255; ++t) {
       const auto& a = CDSPRev::TimeRow(type, t - 1);
@@ -558,8 +574,8 @@ TEST(Reverb, AddressesAndPreDelay) {
   struct Case {
     int32_t rate, ms, samples;
   };
-  for (const Case& c : {Case{96000, 20, 1918}, Case{44100, 20, 880}, Case{96000, 0, 0}, Case{96000, 100, 9598},
-                        Case{48000, 20, 958}}) {
+  for (const Case& c : {Case{96000, 20, 1918}, Case{44100, 20, 880}, Case{96000, 0, 0},
+                        Case{96000, 100, 9598}, Case{48000, 20, 958}}) {
     Replica r(c.rate);
     r.Set(PrmId::kReverbPreDelay, c.ms);
     EXPECT_EQ(r.sim.ReadValue(1299), static_cast<float>(c.samples)) << c.rate << " " << c.ms;
@@ -569,6 +585,7 @@ TEST(Reverb, AddressesAndPreDelay) {
 }
 
 TEST(Reverb, ParametersReachTheirRegisters) {
+  // clang-format off
   const RouteCase cases[] = {
       {5, PrmId::kReverbType, 5, {{1307, 0.203125f}, {1317, 0.130276f}, {1326, 0.130276f}, {1319, -0.653694f}}},
       {0, PrmId::kReverbType, 0, {{1307, 0.0f}, {1317, 0.065229f}}},
@@ -582,6 +599,7 @@ TEST(Reverb, ParametersReachTheirRegisters) {
       {0, PrmId::kReverbDensity, 3, {{1301, 0.2265625f}}},
       {0, PrmId::kReverbDirectLevel, 128, {{1303, 10650.0f / 65536.0f}}},
   };
+  // clang-format on
   Replica r;
   for (const RouteCase& c : cases) {
     r.Set(PrmId::kReverbTime, 128);

@@ -21,7 +21,8 @@ struct Keyboard {
     while (in >> e) {
       const int key = std::stoi(e.substr(1));
       const size_t slash = e.find('/');
-      const int velocity = slash == std::string::npos ? (e[0] == '+' ? 100 : 0) : std::stoi(e.substr(slash + 1));
+      const int velocity =
+          slash == std::string::npos ? (e[0] == '+' ? 100 : 0) : std::stoi(e.substr(slash + 1));
       if (e[0] == '+')
         kbd.NoteOn(static_cast<uint8_t>(key), static_cast<uint8_t>(velocity));
       else
@@ -39,11 +40,12 @@ TEST(KbdCtrl, DirectPathWithHold) {
   struct Case {
     const char* name;
     int keyMode;
-    const char* held;     // played with the hold set
-    const char* then;     // played afterwards
-    bool releaseHold;     // clear the hold instead of playing `then`
+    const char* held;  // played with the hold set
+    const char* then;  // played afterwards
+    bool releaseHold;  // clear the hold instead of playing `then`
     const char* heldOut;  // what `held` sends
-    const char* out;      // what follows
+    const char* out;  // what follows
+    // clang-format off
   } const cases[] = {
       {"a new chord ends the held one, least recent first", 0, "+60 +64 +67 -60 -64 -67", "+62", false,
        "+60/100 +64/100 +67/100", "-60 -64 -67 +62/100"},
@@ -58,6 +60,7 @@ TEST(KbdCtrl, DirectPathWithHold) {
       {"a key never pressed released with the hold set is held back", 0, "-70", "", true, "", "-70"},
       {"... and a new chord ends it too", 0, "-70", "+62", false, "", "-70 +62/100"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Keyboard k;

@@ -24,7 +24,8 @@ class CsrKeeper {
 
 TEST(DenormalGuard, SetsBothModesAndRestoresEachAsItWas) {
   CsrKeeper keeper;
-  for (unsigned before : {0u, CDenormalGuard::kFlushToZero, CDenormalGuard::kDenormalsAreZero, kModes}) {
+  for (unsigned before :
+       {0u, CDenormalGuard::kFlushToZero, CDenormalGuard::kDenormalsAreZero, kModes}) {
     SCOPED_TRACE(before);
     _mm_setcsr((_mm_getcsr() & ~kModes) | before);
     {
@@ -71,17 +72,20 @@ TEST(LfoLedMeter, ReadingsByPeriod) {
     std::vector<float> got;
     for (size_t r = 0; r < c.expected.size(); ++r) {
       for (int k = 0; k < c.samplesPerReading; ++k, ++s)
-        meter.Accumulate(c.periodSamples > 0 ? ((s / c.periodSamples) % 2 == 0 ? 0.25f : 0.5f) : 0.0f, 0.5f);
+        meter.Accumulate(
+            c.periodSamples > 0 ? ((s / c.periodSamples) % 2 == 0 ? 0.25f : 0.5f) : 0.0f, 0.5f);
       got.push_back(meter.GetLevel());
     }
     ASSERT_EQ(got.size(), c.expected.size());
-    for (size_t r = 0; r < got.size(); ++r) EXPECT_FLOAT_EQ(got[r], c.expected[r]) << "reading " << r;
+    for (size_t r = 0; r < got.size(); ++r)
+      EXPECT_FLOAT_EQ(got[r], c.expected[r]) << "reading " << r;
   }
 }
 
 TEST(LfoLedMeter, SlowPeriodWithoutSamplesReadsMiddle) {
   CLfoLedMeter meter;
-  for (int s = 0; s < 2 * 19200 + 1; ++s) meter.Accumulate((s / 19200) % 2 == 0 ? 0.25f : 0.5f, 1.0f);
+  for (int s = 0; s < 2 * 19200 + 1; ++s)
+    meter.Accumulate((s / 19200) % 2 == 0 ? 0.25f : 0.5f, 1.0f);
   EXPECT_FLOAT_EQ(meter.GetLevel(), 1.0f);
   EXPECT_FLOAT_EQ(meter.GetLevel(), 0.5f);  // nothing since the last reading
 }

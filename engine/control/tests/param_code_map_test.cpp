@@ -33,6 +33,7 @@ TEST(ParamCodeMap, Lookup) {
   struct Case {
     uint32_t code;
     int32_t id;  // -1: no id
+    // clang-format off
   } const cases[] = {
       {0x000002, 20},     {0x400003, 375},   {0x600000, 750},   {0xA08000, 1398}, {0xA080E8, 1427},
       {0x000000, 18},     {0x400002, 374},   {0x600080, 814},   {0x600088, 815},  {0xA05806, 1215},
@@ -43,6 +44,7 @@ TEST(ParamCodeMap, Lookup) {
       {kVoiceCountCode, -1},  // handled by the engine before the lookup
       {0xFFFFFFFF, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const auto id = ParamCodeMap::Lookup(c.code);

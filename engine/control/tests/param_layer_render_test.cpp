@@ -26,7 +26,8 @@ struct Voice {
     layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &handle);
     layer->SetDefaults();
     layer->Reset();
-    for (int32_t id = 0; id < kPrmDbCount; ++id) layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     layer->FinishRateChange();
   }
   void Set(int32_t id, int32_t value) { layer->ApplyById(id, false, value); }
@@ -50,7 +51,9 @@ struct Voice {
   std::unique_ptr<CPrmDSPVt6Plugin> layer;
 };
 
-double Frequency(const std::vector<float>& x, double rate) { return TestSupport::MeasureFrequency(x, rate); }
+double Frequency(const std::vector<float>& x, double rate) {
+  return TestSupport::MeasureFrequency(x, rate);
+}
 
 // The amplitude envelope of a tone: the largest magnitude of each cycle, at
 // the cycle's time in seconds.
@@ -74,7 +77,8 @@ double Crossing(const std::vector<std::pair<double, double>>& env, double level,
   for (size_t i = 1; i < env.size(); ++i) {
     if (env[i - 1].first < from) continue;
     const double a = env[i - 1].second - level, b = env[i].second - level;
-    if ((a < 0.0) != (b < 0.0)) return env[i - 1].first + (env[i].first - env[i - 1].first) * a / (a - b);
+    if ((a < 0.0) != (b < 0.0))
+      return env[i - 1].first + (env[i].first - env[i - 1].first) * a / (a - b);
   }
   return -1.0;
 }
@@ -101,7 +105,7 @@ void MeasureEnvelope(float rate, Measured& m) {
   v.Set(PrmId::kEnv2Decay, 110);
   v.Set(PrmId::kEnv2Sustain, 128);
   v.Set(PrmId::kEnv2Release, 100);
-  v.Play(69);       // A4
+  v.Play(69);  // A4
   std::vector<float> on = v.Render(1.2);
   v.Set(PrmId::kGateVoice1, 0);
   const std::vector<float> off = v.Render(0.5);
@@ -117,7 +121,8 @@ void MeasureEnvelope(float rate, Measured& m) {
   // From 80 % to 30 % of the way down from the peak to the sustain level.
   const double peakTime = Crossing(env, 0.99 * peak, 0.0);
   const double fall = peak - sustain;
-  m.decay = Crossing(env, sustain + 0.3 * fall, peakTime) - Crossing(env, sustain + 0.8 * fall, peakTime);
+  m.decay =
+      Crossing(env, sustain + 0.3 * fall, peakTime) - Crossing(env, sustain + 0.8 * fall, peakTime);
   m.release = Crossing(env, 0.25 * sustain, 1.2) - 1.2;
 }
 
@@ -133,7 +138,8 @@ void MeasureLfo(float rate, Measured& m) {
   std::vector<float> level;
   for (const auto& e : env) level.push_back(static_cast<float>(e.second));
   // The peaks come once per tone cycle: a rate of 440 per second.
-  m.lfo = Frequency(level, static_cast<double>(env.size()) / (env.back().first - env.front().first));
+  m.lfo =
+      Frequency(level, static_cast<double>(env.size()) / (env.back().first - env.front().first));
 }
 
 // A saw on A2 through the low-pass at a middle cutoff against the open
@@ -159,7 +165,8 @@ void MeasureCutoff(float rate, Measured& m) {
     const double gain = Amplitude(closed, f, rate) / Amplitude(open, f, rate);
     if (gain < std::sqrt(0.5)) {
       // Interpolate in log frequency and log gain between the two harmonics.
-      const double t = (std::log(previousGain) - std::log(std::sqrt(0.5))) / (std::log(previousGain) - std::log(gain));
+      const double t = (std::log(previousGain) - std::log(std::sqrt(0.5))) /
+                       (std::log(previousGain) - std::log(gain));
       m.cutoff = std::exp(std::log(previousF) + t * (std::log(f) - std::log(previousF)));
       return;
     }
@@ -200,8 +207,9 @@ TEST(ParamLayerRender, EveryEngineRateGivesTheSameSound) {
     MeasureEnvelope(rates[i], at[i]);
     MeasureLfo(rates[i], at[i]);
     MeasureCutoff(rates[i], at[i]);
-    std::printf("%6.0f Hz: pitch %.4f  lfo %.5f  attack %.5f  decay %.5f  release %.5f  cutoff %.3f\n", rates[i],
-                at[i].pitch, at[i].lfo, at[i].attack, at[i].decay, at[i].release, at[i].cutoff);
+    std::printf(
+        "%6.0f Hz: pitch %.4f  lfo %.5f  attack %.5f  decay %.5f  release %.5f  cutoff %.3f\n",
+        rates[i], at[i].pitch, at[i].lfo, at[i].attack, at[i].decay, at[i].release, at[i].cutoff);
   }
   EXPECT_NEAR(at[0].pitch, 440.0, 0.44);
   for (int i = 1; i < 4; ++i) {

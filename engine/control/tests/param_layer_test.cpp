@@ -83,7 +83,8 @@ struct Replica {
     layer = std::make_unique<CProbeLayer>(first, last, &handle);
     layer->SetDefaults();
     layer->Reset();
-    for (int32_t id = 0; id < kPrmDbCount; ++id) layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     layer->FinishRateChange();
     Settle();
     layer->calls.clear();
@@ -177,6 +178,7 @@ float Env(uint32_t table, int32_t value, float error, int32_t condition = 128) {
 // Every routed id with a value that changes something, and what it reaches.
 std::vector<RouteCase> RoutedCases() {
   using R = VoiceReg;
+  // clang-format off
   std::vector<RouteCase> cases = {
       {PrmId::kMasterTune, 50, {V(R::MasterTune, T(ConvTable::kMasterTune, 150))}},
       {PrmId::kScaleSelect, 1, {}},
@@ -297,30 +299,34 @@ std::vector<RouteCase> RoutedCases() {
       {PrmId::kVcfCutoffH, Bits(0.25f), {V(R::LpfCutoff, 0.25f)}},
       {PrmId::kVcaVelocitySens, 255, {V(R::AmpVelocitySens, 1.0f)}},
   };
-  for (int32_t id = PrmId::kUserScaleForC; id <= PrmId::kUserScaleForB; ++id) cases.push_back({id, -64, {}});
+  // clang-format on
+  for (int32_t id = PrmId::kUserScaleForC; id <= PrmId::kUserScaleForB; ++id)
+    cases.push_back({id, -64, {}});
   for (int k = 0; k < 8; ++k) {
     cases.push_back({PrmId::kNoteVoice1 + k, 60, {One(k, R::MCv, 4.0f)}});
     std::vector<Reg> gate = {One(k, R::AmpVelocity, T(ConvTable::kVelocity, 100)),
                              One(k, R::LpfVelocity, 100.0f / 127.0f), One(k, R::MGate, 1.0f),
-                             C(CommonReg::Voice0GateNotify + 2 * k, 1.0f), V(R::GateForLfoDelay, 1.0f)};
+                             C(CommonReg::Voice0GateNotify + 2 * k, 1.0f),
+                             V(R::GateForLfoDelay, 1.0f)};
     cases.push_back({PrmId::kGateVoice1 + k, 100, gate});
     cases.push_back({PrmId::kMuteVoice1 + k, 1, {One(k, R::AmpMute, 0.0f)}});
   }
-  for (int32_t id : {PrmId::kLfoRatePlnSw, PrmId::kVcfCutoffPlnSw, PrmId::kBenderPlnSw, PrmId::kPerformMode,
-                     PrmId::kPart1Sw, PrmId::kPart1FineTune, PrmId::kPart1Bend, PrmId::kPart1Mod, PrmId::kPart2Sw,
-                     PrmId::kPart2FineTune, PrmId::kPart2Bend, PrmId::kPart2Mod, PrmId::kInputJackUsing,
-                     PrmId::kLfoCvGain})
+  for (int32_t id : {PrmId::kLfoRatePlnSw, PrmId::kVcfCutoffPlnSw, PrmId::kBenderPlnSw,
+                     PrmId::kPerformMode, PrmId::kPart1Sw, PrmId::kPart1FineTune, PrmId::kPart1Bend,
+                     PrmId::kPart1Mod, PrmId::kPart2Sw, PrmId::kPart2FineTune, PrmId::kPart2Bend,
+                     PrmId::kPart2Mod, PrmId::kInputJackUsing, PrmId::kLfoCvGain})
     cases.push_back({id, 1, {}});
   for (int32_t id = PrmId::kLfoCvIn; id <= PrmId::kAmpEnvIn; ++id) cases.push_back({id, 5, {}});
-  for (int32_t id : {PrmId::kDelayTapTime,      PrmId::kDelayFeedback,     PrmId::kDelayHighCut,
-                     PrmId::kDelayDirectLevel,  PrmId::kDelayLfDamp,       PrmId::kDelayLfDampFreq,
-                     PrmId::kDelayHfDamp,       PrmId::kDelayHfDampFreq,   PrmId::kChorusPreDelay,
-                     PrmId::kChorusLowCut,      PrmId::kChorusHighCut,     PrmId::kChorusLfoSource,
-                     PrmId::kChorusLfoExtGain,  PrmId::kChorusLfoExtOffset, PrmId::kFlangerManual,
-                     PrmId::kFlangerResonance,  PrmId::kFlangerSeparation, PrmId::kFlangerLowCut,
-                     PrmId::kFlangerLfoSource,  PrmId::kFlangerLfoExtGain, PrmId::kFlangerLfoExtOffset,
-                     PrmId::kReverbPreDelay,    PrmId::kReverbLowCut,      PrmId::kReverbHighCut,
-                     PrmId::kReverbDensity,     PrmId::kReverbDirectLevel})
+  for (int32_t id :
+       {PrmId::kDelayTapTime,     PrmId::kDelayFeedback,      PrmId::kDelayHighCut,
+        PrmId::kDelayDirectLevel, PrmId::kDelayLfDamp,        PrmId::kDelayLfDampFreq,
+        PrmId::kDelayHfDamp,      PrmId::kDelayHfDampFreq,    PrmId::kChorusPreDelay,
+        PrmId::kChorusLowCut,     PrmId::kChorusHighCut,      PrmId::kChorusLfoSource,
+        PrmId::kChorusLfoExtGain, PrmId::kChorusLfoExtOffset, PrmId::kFlangerManual,
+        PrmId::kFlangerResonance, PrmId::kFlangerSeparation,  PrmId::kFlangerLowCut,
+        PrmId::kFlangerLfoSource, PrmId::kFlangerLfoExtGain,  PrmId::kFlangerLfoExtOffset,
+        PrmId::kReverbPreDelay,   PrmId::kReverbLowCut,       PrmId::kReverbHighCut,
+        PrmId::kReverbDensity,    PrmId::kReverbDirectLevel})
     cases.push_back({id, 3, {}});
   return cases;
 }
@@ -358,8 +364,8 @@ TEST(ParamRouting, TableHoldsTheRoutedIdsInOrder) {
   EXPECT_EQ(routed, 179);
   EXPECT_EQ(none + 2, 35);
   // Ids beside routed ones, the database's last, and past every table.
-  for (int32_t id : {-1, 0, PrmId::kMasterTune - 1, PrmId::kMasterTune + 1, kPrmDbCount - 1, kPrmDbCount,
-                     PrmId::kReverbDirectLevel + 1, 100000})
+  for (int32_t id : {-1, 0, PrmId::kMasterTune - 1, PrmId::kMasterTune + 1, kPrmDbCount - 1,
+                     kPrmDbCount, PrmId::kReverbDirectLevel + 1, 100000})
     EXPECT_EQ(CPrmDSPVt6::PositionOf(id), -1) << id;
 }
 
@@ -368,15 +374,18 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
   EXPECT_EQ(cases.size(), 179u);
   for (bool immediate : {false, true}) {
     for (const RouteCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << "id " << c.id << " (" << PrmDbGetName(c.id) << ") value " << c.value
-                                      << (immediate ? " at once" : " smoothed"));
+      SCOPED_TRACE(testing::Message() << "id " << c.id << " (" << PrmDbGetName(c.id) << ") value "
+                                      << c.value << (immediate ? " at once" : " smoothed"));
       Replica r;
       for (const auto& [id, value] : c.before) r.layer->ApplyById(id, false, value);
       r.Settle();
-      const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(c.id, immediate, c.value); });
+      const std::map<int, float> changed =
+          Changes(r, [&] { r.layer->ApplyById(c.id, immediate, c.value); });
       // An offset acts only when smoothed; at once it only records itself.
-      const bool offset = CPrmDSPVt6::RoutingTable()[CPrmDSPVt6::PositionOf(c.id)].form == RouteForm::Offset;
-      const std::map<int, float> expected = offset && immediate ? std::map<int, float>{} : Expected(c);
+      const bool offset =
+          CPrmDSPVt6::RoutingTable()[CPrmDSPVt6::PositionOf(c.id)].form == RouteForm::Offset;
+      const std::map<int, float> expected =
+          offset && immediate ? std::map<int, float>{} : Expected(c);
       const std::vector<float> now = r.Targets();
       for (const auto& [k, x] : expected) {
         // A register may already hold its expected value (voice 0 has no spread).
@@ -389,8 +398,8 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
         }
       }
       for (const auto& [k, x] : changed)
-        EXPECT_TRUE(expected.count(k)) << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k)
-                                       << ") = " << x;
+        EXPECT_TRUE(expected.count(k))
+            << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k) << ") = " << x;
       for (const Program& p : c.programs) EXPECT_EQ(ProgramOf(r.sim, p.slot), p.variant);
       int32_t mirrored = 0;
       EXPECT_TRUE(r.layer->GetById(0, c.id, mirrored));
@@ -412,7 +421,8 @@ TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
   for (const Case& c : cases) {
     r.layer->ApplyById(PrmId::kVcfCutoff, false, c.to);
     ASSERT_TRUE(r.Ramping(reg)) << c.to;
-    const CDspSim::Ramp& ramp = r.sim.Ramps()[static_cast<size_t>(r.sim.Registers()[reg].indexInKind)];
+    const CDspSim::Ramp& ramp =
+        r.sim.Ramps()[static_cast<size_t>(r.sim.Registers()[reg].indexInKind)];
     // Ten-sample steps that arrive after the ramp time.
     const float steps = (ramp.end - r.sim.ReadValue(reg)) / ramp.step;
     EXPECT_NEAR(steps * 10.0f / 96.0f, c.ms, 0.5f) << c.to;
@@ -422,7 +432,8 @@ TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
 
 TEST(ParamRouting, UnroutedIdsChangeNothing) {
   Replica r;
-  for (int32_t id : {-1, 0, PrmId::kMasterTune - 1, PrmId::kOsc2Color, kPrmDbCount - 1, kPrmDbCount}) {
+  for (int32_t id :
+       {-1, 0, PrmId::kMasterTune - 1, PrmId::kOsc2Color, kPrmDbCount - 1, kPrmDbCount}) {
     const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(id, false, 1); });
     EXPECT_TRUE(changed.empty()) << id;
     int32_t value = 77;
@@ -477,19 +488,23 @@ TEST(ParamRouting, RefreshAllStoresOrAppliesZero) {
 TEST(Driftex, PercentOffset) {
   struct Case {
     int32_t b, a, result;
-  } const cases[] = {{128, 50, 191}, {128, -50, 64}, {101, -33, 68}, {0, 100, 255}, {255, -100, 0}, {200, 0, 200}};
-  for (const Case& c : cases) EXPECT_EQ(CPrmDSPVt6::PercentOffset(c.b, c.a), c.result) << c.b << ", " << c.a;
+  } const cases[] = {{128, 50, 191}, {128, -50, 64}, {101, -33, 68},
+                     {0, 100, 255},  {255, -100, 0}, {200, 0, 200}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CPrmDSPVt6::PercentOffset(c.b, c.a), c.result) << c.b << ", " << c.a;
 }
 
 TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
   struct Case {
     int32_t control, target, base;
+    // clang-format off
   } const cases[] = {
       {PrmId::kDriftexControl1, PrmId::kVcfCutoff, 128},    {PrmId::kDriftexControl2, PrmId::kHpfCutoff, 100},
       {PrmId::kDriftexControl3, PrmId::kVcfResonance, 30},  {PrmId::kDriftexControl4, PrmId::kVcoPwmDepth, 200},
       {PrmId::kDriftexControl5, PrmId::kPortamento, 10},    {PrmId::kDriftexControl6, PrmId::kEffectLevel, 90},
       {PrmId::kDriftexControl7, PrmId::kVco1CrossMod, 250},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (int32_t a : {50, -50, 100}) {
       SCOPED_TRACE(testing::Message() << "control " << c.control << " at " << a);
@@ -510,7 +525,8 @@ TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
       // At once (a fixed setting) the control only records itself.
       r.layer->calls.clear();
       r.Settle();
-      const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(c.control, true, -a); });
+      const std::map<int, float> changed =
+          Changes(r, [&] { r.layer->ApplyById(c.control, true, -a); });
       EXPECT_TRUE(changed.empty());
       EXPECT_EQ(r.layer->calls.size(), 1u);
     }
@@ -522,10 +538,12 @@ TEST(Driftex, OffsetHoldsUntilTheTargetChanges) {
   r.layer->ApplyById(PrmId::kVcfCutoff, false, 128);
   r.layer->ApplyById(PrmId::kDriftexControl1, false, 50);
   r.Settle();
-  for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
+  for (int v = 0; v < 8; ++v)
+    EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
   r.layer->ApplyById(PrmId::kVcfCutoff, false, 100);
   r.Settle();
-  for (int v = 0; v < 8; ++v) EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
+  for (int v = 0; v < 8; ++v)
+    EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
 }
 
 // ------------------------------------------------------------ analogue spread
@@ -538,12 +556,15 @@ TEST(AnalogueSpread, EachVoiceScalesWithCondition) {
     r.layer->ApplyById(PrmId::kCondition, true, condition);
     for (int v = 0; v < 8; ++v) {
       const int b = v * kRegs;
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), kOsc1Cents[v] / 1200.0f * Linear(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc2Detune), kOsc2Cents[v] / 1200.0f * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune),
+                      kOsc1Cents[v] / 1200.0f * Linear(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc2Detune),
+                      kOsc2Cents[v] / 1200.0f * Linear(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::CutoffTune), kCutoffError[v] * Cube(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune),
                       T(ConvTable::kResonanceError, kResonance[v]) * Linear(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpLevelError), kLevelError[v] * Cube(condition));
+      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpLevelError),
+                      kLevelError[v] * Cube(condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Env1Attack),
                       Env(ConvTable::kAttack, 100, kAttackError[v], condition));
       EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::DiffuserGain), 0.0009f);
@@ -576,7 +597,8 @@ TEST(LayerRules, GateNotifiesOpensAndClosesWithTheLfoDelayGate) {
   EXPECT_EQ(r.sim.ReadValue(notify), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 1.0f);
-  for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
+  for (int v = 0; v < 8; ++v)
+    EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
   r.handle.WriteValue(0, notify, 0.0f);
   r.layer->ApplyById(PrmId::kGateVoice4, false, 90);  // already open: no notify
   EXPECT_EQ(r.sim.ReadValue(notify), 0.0f);
@@ -587,14 +609,16 @@ TEST(LayerRules, GateNotifiesOpensAndClosesWithTheLfoDelayGate) {
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 0.0f);
   EXPECT_EQ(r.sim.ReadValue(VoiceReg::GateForLfoDelay), 1.0f);  // voice 4 still gated
   r.layer->ApplyById(PrmId::kGateVoice5, false, 0);
-  for (int v = 0; v < 8; ++v) EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
+  for (int v = 0; v < 8; ++v)
+    EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
 }
 
 TEST(LayerRules, MuteAndPortamentoUnderLegato) {
   Replica r;
   const int b = 2 * kRegs;
   r.layer->ApplyById(PrmId::kPortamento, false, 100);
-  r.layer->ApplyById(PrmId::kLegato, false, 1);  // POLY1 with legato: the mute rule owns the switches
+  r.layer->ApplyById(PrmId::kLegato, false,
+                     1);  // POLY1 with legato: the mute rule owns the switches
   r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
   EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
@@ -618,6 +642,7 @@ TEST(LayerRules, VoiceRangeLimitsModulesAndOutputPairs) {
   struct Case {
     int32_t first, last;
     float pairs[4];
+    // clang-format off
   } const cases[] = {{0, 7, {1, 1, 1, 1}}, {2, 5, {0, 1, 1, 0}}, {3, 3, {0, 0, 0, 0}}};
   for (const Case& c : cases) {
     Replica r(96000.0f, c.first, c.last);
@@ -672,10 +697,12 @@ TEST(LayerRules, ModuleEdgeCases) {
        VoiceReg::MCv,
        4.0f + 15.641f / 1200.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Replica fresh;
     for (const auto& [id, value] : c.apply) fresh.layer->ApplyById(id, true, value);
-    EXPECT_NEAR(fresh.sim.ReadValue(c.k), c.x, 2e-6f) << c.apply.back().first << " register " << c.k;
+    EXPECT_NEAR(fresh.sim.ReadValue(c.k), c.x, 2e-6f)
+        << c.apply.back().first << " register " << c.k;
   }
 }
 
@@ -756,6 +783,7 @@ TEST(EffectRules, LevelTablesAndSelection) {
     int32_t type;
     std::initializer_list<std::pair<int32_t, int32_t>> apply;
     S expected;
+    // clang-format off
   } const cases[] = {
       {0, {{794, 300}}, {"cmn.mix=255", "od.drive=255", "od.level=64"}},
       {3, {{PrmId::kEffectLevel, 10}}, {"cmn.mix=40", "fz.drive=10", "fz.level=64"}},
@@ -768,6 +796,7 @@ TEST(EffectRules, LevelTablesAndSelection) {
       {5, {{PrmId::kEffectCtrl, 77}}, {"ph.manual=77"}},
       {7, {{PrmId::kEffectLevel, 100}, {PrmId::kEffectCtrl, 100}}, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EffectRig rig;
     rig.r.layer->SetById(PrmId::kEffectType, c.type);
@@ -780,9 +809,9 @@ TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
   rig.r.layer->ApplyById(PrmId::kEffectLevel, false, 100);
   rig.r.layer->ApplyById(PrmId::kEffectCtrl, false, 30);
   const std::vector<std::string> calls = rig.Run({{PrmId::kEffectType, 5}});
-  const std::vector<std::string> expected = {"cmn.mute=0",   "ph.mode=2",   "ph.efx=255",     "ph.direct=0",
-                                             "ph.manual=30", "cmn.on=1",    "ph.onLevel=255", "ph.cv=100",
-                                             "ph.depth=78",  "ph.reso=140", "cmn.unmute=0",   "ph.unmute=0"};
+  const std::vector<std::string> expected = {
+      "cmn.mute=0",     "ph.mode=2", "ph.efx=255",  "ph.direct=0", "ph.manual=30", "cmn.on=1",
+      "ph.onLevel=255", "ph.cv=100", "ph.depth=78", "ph.reso=140", "cmn.unmute=0", "ph.unmute=0"};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(rig.r.sim.programSelection[CVt6Sim::kProgEfx], 5);
   // With no effect selected a rate change unmutes the common word only.
@@ -796,10 +825,11 @@ TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
 
 TEST(EngineRate, ANewRateReachesEveryModule) {
   Replica r;
-  const int32_t setup[][2] = {{PrmId::kHpfCutoff, 100},   {PrmId::kEnv1Attack, 100},   {PrmId::kEnv1Decay, 100},
-                              {PrmId::kEnv1Release, 100}, {PrmId::kEnv2Attack, 120},   {PrmId::kEnv2Decay, 120},
-                              {PrmId::kEnv2Release, 120}, {PrmId::kLfoDelayTime, 100}, {PrmId::kPortamento, 100},
-                              {PrmId::kVcfCutoff, 100},   {PrmId::kLfoRate, 100}};
+  const int32_t setup[][2] = {
+      {PrmId::kHpfCutoff, 100},   {PrmId::kEnv1Attack, 100},   {PrmId::kEnv1Decay, 100},
+      {PrmId::kEnv1Release, 100}, {PrmId::kEnv2Attack, 120},   {PrmId::kEnv2Decay, 120},
+      {PrmId::kEnv2Release, 120}, {PrmId::kLfoDelayTime, 100}, {PrmId::kPortamento, 100},
+      {PrmId::kVcfCutoff, 100},   {PrmId::kLfoRate, 100}};
   for (const auto& s : setup) r.layer->ApplyById(s[0], true, s[1]);
   const std::vector<float> before = r.Targets();
   for (int32_t rate : {48000, 44100, 88200, 96000}) {
@@ -814,12 +844,17 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
       auto at = [&](int reg) { return r.sim.ReadValue(b + reg); };
       EXPECT_FLOAT_EQ(at(VoiceReg::HpfCutoffFreq),
                       CDSPCtrl::CorrectIncrement(before[b + VoiceReg::HpfCutoffFreq], rate));
-      EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env1Attack], rate));
-      EXPECT_FLOAT_EQ(at(VoiceReg::Env2Attack), CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env2Attack], rate));
-      for (int reg : {VoiceReg::Env1Decay, VoiceReg::Env1Release, VoiceReg::Env2Decay, VoiceReg::Env2Release})
+      EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack),
+                      CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env1Attack], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::Env2Attack),
+                      CDSPCtrl::CorrectIncrement(before[b + VoiceReg::Env2Attack], rate));
+      for (int reg :
+           {VoiceReg::Env1Decay, VoiceReg::Env1Release, VoiceReg::Env2Decay, VoiceReg::Env2Release})
         EXPECT_FLOAT_EQ(at(reg), CDSPVt6EnvVoice::CorrectStageLoss(before[b + reg], rate)) << reg;
-      EXPECT_FLOAT_EQ(at(VoiceReg::LfoDelay), CDSPCtrl::CorrectRetention(before[b + VoiceReg::LfoDelay], rate));
-      EXPECT_FLOAT_EQ(at(VoiceReg::PortamentoTime), before[b + VoiceReg::PortamentoTime] * (rate == 96000 ? 1.0f : k));
+      EXPECT_FLOAT_EQ(at(VoiceReg::LfoDelay),
+                      CDSPCtrl::CorrectRetention(before[b + VoiceReg::LfoDelay], rate));
+      EXPECT_FLOAT_EQ(at(VoiceReg::PortamentoTime),
+                      before[b + VoiceReg::PortamentoTime] * (rate == 96000 ? 1.0f : k));
       // The simulator scales these by its own rate constants: written as at 96000.
       EXPECT_EQ(at(VoiceReg::LpfCutoff), before[b + VoiceReg::LpfCutoff]);
       EXPECT_EQ(at(VoiceReg::LfoRate), before[b + VoiceReg::LfoRate]);
@@ -836,11 +871,13 @@ TEST(EngineRate, DecayLossIsCompoundedAsTheVoiceProgramLosesIt) {
   struct Case {
     float x;
     int32_t rate;
-  } const cases[] = {{0.5f, 48000}, {1.0f, 48000}, {0.002f, 44100}, {5.8e-5f, 48000}, {0.3f, 88200}, {0.7f, 96000}};
+  } const cases[] = {{0.5f, 48000},    {1.0f, 48000}, {0.002f, 44100},
+                     {5.8e-5f, 48000}, {0.3f, 88200}, {0.7f, 96000}};
   for (const Case& c : cases) {
     const double r = 96000.0 / c.rate;
     const double expected = (1.0 - std::pow(1.0 - 0.01 * c.x, r)) / 0.01;
-    EXPECT_NEAR(CDSPVt6EnvVoice::CorrectStageLoss(c.x, c.rate), expected, 1e-6 * expected) << c.x << " at " << c.rate;
+    EXPECT_NEAR(CDSPVt6EnvVoice::CorrectStageLoss(c.x, c.rate), expected, 1e-6 * expected)
+        << c.x << " at " << c.rate;
   }
   EXPECT_EQ(CDSPVt6EnvVoice::CorrectStageLoss(0.7f, 96000), 0.7f);
 }
@@ -859,12 +896,16 @@ TEST(EngineRate, TheRenderEngineHandsANewRateToEveryReplica) {
       const CVt6Sim& sim = *engine->PartSim(p);
       for (int v = 0; v < 8; ++v) {
         const int b = v * kRegs;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::Env1Attack), 2.0f * Env(ConvTable::kAttack, 0, kAttackError[v]))
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::Env1Attack),
+                        2.0f * Env(ConvTable::kAttack, 0, kAttackError[v]))
             << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::HpfCutoffFreq), 2.0f * T(ConvTable::kHpf, 0)) << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::LfoDelay), T(ConvTable::kLfoDelay, 0) * T(ConvTable::kLfoDelay, 0))
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::HpfCutoffFreq), 2.0f * T(ConvTable::kHpf, 0))
             << p << "/" << v;
-        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::PortamentoTime), 2.0f * T(ConvTable::kPortamento, 0))
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::LfoDelay),
+                        T(ConvTable::kLfoDelay, 0) * T(ConvTable::kLfoDelay, 0))
+            << p << "/" << v;
+        EXPECT_FLOAT_EQ(Target(sim, b + VoiceReg::PortamentoTime),
+                        2.0f * T(ConvTable::kPortamento, 0))
             << p << "/" << v;
       }
     }

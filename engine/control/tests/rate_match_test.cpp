@@ -21,14 +21,16 @@ constexpr int32_t kRates[] = {44100, 48000, 88200, 96000};
 // One engine replica's common stage, started as the render engine starts it, with the voices'
 // mix fed in by the caller.
 struct Stage {
-  explicit Stage(int32_t rate) : rate(rate), sim(static_cast<float>(rate), CVt6Sim::Role::Common), handle(&sim) {
+  explicit Stage(int32_t rate)
+      : rate(rate), sim(static_cast<float>(rate), CVt6Sim::Role::Common), handle(&sim) {
     handle.SetSampleRate(static_cast<float>(rate));
     handle.Activate();
     sim.Setup();
     layer = std::make_unique<CPrmDSPRev>(0, 7, &handle);
     layer->SetDefaults();
     layer->Reset();
-    for (int32_t id = 0; id < kPrmDbCount; ++id) layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    for (int32_t id = 0; id < kPrmDbCount; ++id)
+      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     layer->FinishRateChange();
     for (int k = 0; k < 16; ++k) in[k] = &voice[k];
   }
@@ -106,7 +108,8 @@ TEST(RateMatch, ReverbDecayTimeIsTheSameAtEveryRate) {
     const double reference = decay[std::size(kRates) - 1];
     ASSERT_GT(reference, 0.05) << "type " << c.type;
     for (size_t i = 0; i + 1 < std::size(kRates); ++i) {
-      EXPECT_NEAR(decay[i] / reference, 1.0, 0.05) << "type " << c.type << " time " << c.time << " at " << kRates[i];
+      EXPECT_NEAR(decay[i] / reference, 1.0, 0.05)
+          << "type " << c.type << " time " << c.time << " at " << kRates[i];
     }
   }
 }
@@ -119,7 +122,8 @@ TEST(RateMatch, CrusherOutputHasNoOffset) {
     int32_t level, ctrl;
     int duty;  // samples high of a period
   };
-  const Case cases[] = {{51, 90, 100}, {128, 128, 40}, {200, 30, 300}, {255, 200, 150}, {90, 255, 250}};
+  const Case cases[] = {
+      {51, 90, 100}, {128, 128, 40}, {200, 30, 300}, {255, 200, 150}, {90, 255, 250}};
   for (int32_t rate : {96000, 48000}) {
     for (const Case& c : cases) {
       Stage s(rate);
@@ -130,20 +134,22 @@ TEST(RateMatch, CrusherOutputHasNoOffset) {
       s.Set(PrmId::kEffectCtrl, c.ctrl);
       s.Settle();
       const auto pulse = [&](int n) {
-        const float high = static_cast<float>(kPeriod - c.duty) / kPeriod, low = -static_cast<float>(c.duty) / kPeriod;
+        const float high = static_cast<float>(kPeriod - c.duty) / kPeriod,
+                    low = -static_cast<float>(c.duty) / kPeriod;
         return 0.4f * ((n % kPeriod) < c.duty ? high : low);
       };
       for (int n = 0; n < rate / 4; ++n) s.Frame(pulse(n));
       double sum = 0.0, squares = 0.0;
-      const int count = kPeriod * (4 * rate / kPeriod);  // long enough to average out sub-audio beats
+      const int count =
+          kPeriod * (4 * rate / kPeriod);  // long enough to average out sub-audio beats
       for (int n = 0; n < count; ++n) {
         const double y = s.Frame(pulse(n));
         sum += y;
         squares += y * y;
       }
       const double mean = sum / count, rms = std::sqrt(squares / count);
-      EXPECT_LT(std::fabs(mean), 1e-4) << "level " << c.level << " ctrl " << c.ctrl << " duty " << c.duty << " at "
-                                       << rate;
+      EXPECT_LT(std::fabs(mean), 1e-4)
+          << "level " << c.level << " ctrl " << c.ctrl << " duty " << c.duty << " at " << rate;
       EXPECT_GT(rms, 0.01);
     }
   }

@@ -48,7 +48,9 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Call& c) { return os << c.op << "(" << c.a << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Call& c) {
+  return os << c.op << "(" << c.a << ", " << c.b << ")";
+}
 
 using Log = std::vector<Call>;
 
@@ -106,8 +108,12 @@ class RecArpeggiator : public IPartArpeggiator {
 class RecKeyboard : public IPartKeyboard {
  public:
   explicit RecKeyboard(Log& log) : m_log(log) {}
-  void NoteOn(uint8_t key, uint8_t velocity) override { m_log.push_back({"NoteOn", key, velocity}); }
-  void NoteOff(uint8_t key, uint8_t velocity) override { m_log.push_back({"NoteOff", key, velocity}); }
+  void NoteOn(uint8_t key, uint8_t velocity) override {
+    m_log.push_back({"NoteOn", key, velocity});
+  }
+  void NoteOff(uint8_t key, uint8_t velocity) override {
+    m_log.push_back({"NoteOff", key, velocity});
+  }
   void AllNotesOff() override { m_log.push_back({"AllNotesOff"}); }
   void CountTick() override { m_log.push_back({"CountTick"}); }
   void ClockTick() override { m_log.push_back({"KbdClockTick"}); }
@@ -182,7 +188,8 @@ class WaveGenTest : public testing::Test {
   }
   // Every part logged exactly `calls` (in order) since the last clear.
   void ExpectEveryPart(const Log& calls) {
-    for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(factory.PartLog(p), calls) << "part " << p;
+    for (int p = 0; p < CWaveGen::kPartCount; ++p)
+      EXPECT_EQ(factory.PartLog(p), calls) << "part " << p;
     factory.ClearLogs();
   }
   RecFactory factory;
@@ -282,7 +289,8 @@ class FailingThreadEngine : public CWaveGen {
 
  protected:
   void StartWorkerThread(int index) override {
-    if (index == failAt) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (index == failAt)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     CWaveGen::StartWorkerThread(index);
     ++started;
   }
@@ -349,8 +357,10 @@ TEST_F(WaveGenTest, RenderWritesOnlyTheChannelsItIsGiven) {
 TEST_F(WaveGenTest, StartUpSilenceLastsNineHundredSixtySamples) {
   Block block(1000);
   engine->Render(block.Channels(), 2, 1000);
-  EXPECT_TRUE(std::all_of(block.left.begin(), block.left.begin() + 960, [](float s) { return s == 0.0f; }));
-  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
+  EXPECT_TRUE(
+      std::all_of(block.left.begin(), block.left.begin() + 960, [](float s) { return s == 0.0f; }));
+  for (int p = 0; p < CWaveGen::kPartCount; ++p)
+    EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
 }
 
 TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
@@ -379,7 +389,8 @@ TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
 TEST_F(WaveGenTest, LongBlocksAreRenderedInPassesAndEmptyOnesMoveNoClock) {
   Block block(5000);
   engine->Render(block.Channels(), 2, 5000);
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 4096}, {"AdvanceClock", 904}}));
+  for (int p = 0; p < 8; ++p)
+    EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 4096}, {"AdvanceClock", 904}}));
   factory.ClearLogs();
   engine->Render(block.Channels(), 2, 0);
   for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
@@ -430,14 +441,20 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
   WaitUntilRateApplied(*engine);
   factory.rateHook = nullptr;
   engine->Render(block.Channels(), 2, 8);
-  const Log voicePart = {{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}, {"NoteOn", 60, 100},
-                         {"Apply", PrmId::kVcfCutoff, 200}, {"Refresh", 4}, {"AdvanceClock", 8}};
+  const Log voicePart = {{"PrepareRateChange"},
+                         {"LayerRate", 44100},
+                         {"FinishRateChange"},
+                         {"NoteOn", 60, 100},
+                         {"Apply", PrmId::kVcfCutoff, 200},
+                         {"Refresh", 4},
+                         {"AdvanceClock", 8}};
   for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voicePart) << p;
   Log common = voicePart;
   common.pop_back();
   EXPECT_EQ(factory.PartLog(8), common);
   factory.ClearLogs();
-  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 44100.4f);
+  for (int p = 0; p < CWaveGen::kPartCount; ++p)
+    EXPECT_EQ(engine->PartSim(p)->SampleRate(), 44100.4f);
   for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) engine->SetSampleRate(bad);
   EXPECT_TRUE(engine->IsRateApplied());
   engine->Render(block.Channels(), 2, 8);
@@ -477,12 +494,14 @@ TEST_F(WaveGenTest, RapidRateChangesEndAtTheLastRate) {
   engine->Render(first.Channels(), 2, 8);
   for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f}) engine->SetSampleRate(rate);
   WaitUntilRateApplied(*engine);
-  for (int p = 0; p < CWaveGen::kPartCount; ++p) EXPECT_EQ(engine->PartSim(p)->SampleRate(), 48000.0f) << p;
+  for (int p = 0; p < CWaveGen::kPartCount; ++p)
+    EXPECT_EQ(engine->PartSim(p)->SampleRate(), 48000.0f) << p;
   for (int p = 0; p < CWaveGen::kPartCount; ++p) {
     const Log& log = factory.PartLog(p);
     ASSERT_FALSE(log.empty());
     // The last rate a part saw is the last asked for.
-    auto last = std::find_if(log.rbegin(), log.rend(), [](const Call& c) { return c.op == "LayerRate"; });
+    auto last =
+        std::find_if(log.rbegin(), log.rend(), [](const Call& c) { return c.op == "LayerRate"; });
     ASSERT_NE(last, log.rend());
     EXPECT_EQ(last->a, 48000);
   }
@@ -548,6 +567,7 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
     uint32_t code;
     int32_t value;
     Log perPart;
+    // clang-format off
   } const cases[] = {
       {"MASTER TUNE 0 (440 Hz) applies 0", PrmCode::kMasterTune, 0, {{"Apply", PrmId::kMasterTune, 0}, {"Refresh", 4}}},
       {"MASTER TUNE -100 applies -100", PrmCode::kMasterTune, -100, {{"Apply", PrmId::kMasterTune, -100}, {"Refresh", 4}}},
@@ -574,6 +594,7 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
       {"a code between runs", 0x000003, 0, {}},
       {"an unknown code", 0x12345678, 0, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine->SetParameter(c.code, c.value);
@@ -586,6 +607,7 @@ TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
     const char* what;
     void (*event)(AWaveGen&);
     Log perPart;
+    // clang-format off
   } const cases[] = {
       {"note on takes bytes", [](AWaveGen& e) { e.NoteOn(0x13C, 0x164); }, {{"NoteOn", 0x3C, 0x64}}},
       {"note off takes bytes", [](AWaveGen& e) { e.NoteOff(60, 0); }, {{"NoteOff", 60, 0}}},
@@ -613,6 +635,7 @@ TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
       {"controller 7 is ignored", [](AWaveGen& e) { e.ControlChange(7, 100); }, {}},
       {"controller 10 (pan) does nothing here", [](AWaveGen& e) { e.ControlChange(10, 100); }, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.event(*engine);
@@ -669,11 +692,11 @@ TEST(WaveGenMeters, MetersAreReadFromAnotherThreadWhileRendering) {
   ui.join();
 }
 
-
 TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
   CSampleRateConverter converter;
   ASSERT_TRUE(converter.SetSourceRate(96000));
-  ASSERT_TRUE(converter.SetHostRate(96000));  // equal rates: the engine renders straight into the outputs
+  ASSERT_TRUE(
+      converter.SetHostRate(96000));  // equal rates: the engine renders straight into the outputs
   struct Case {
     int32_t channels, frames;
     int rendered;
@@ -695,7 +718,8 @@ TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
 // Whether a note opened a voice's gate.
 bool NoteOpenedAGate(CWaveGen& engine) {
   for (int v = 0; v < CWaveGen::kVoiceCount; ++v)
-    if (engine.PartSim(v)->ReadValue(v * CVt6Sim::kVoiceRegisters + 2) != 0.0f) return true;  // "M.Gate"
+    if (engine.PartSim(v)->ReadValue(v * CVt6Sim::kVoiceRegisters + 2) != 0.0f)
+      return true;  // "M.Gate"
   return false;
 }
 
@@ -743,7 +767,8 @@ TEST(WaveGenSound, ANoteRightAfterAVoiceCountChangeSounds) {
 // An engine that believes it may run on so many processors (0: the real count).
 class ProcessorsEngine : public CWaveGen {
  public:
-  explicit ProcessorsEngine(int32_t processors) : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
+  explicit ProcessorsEngine(int32_t processors)
+      : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
 
  protected:
   int32_t UsableProcessors() const override {
@@ -767,7 +792,8 @@ uint64_t RenderScript(const std::vector<int32_t>& stretches, int32_t processors)
   } const events[] = {
       {960,
        [](CWaveGen& e, const ParamCodeMap::Pair* p) {
-         for (int i = 0; i < ParamCodeMap::kPairCount; ++i) e.SetParameter(p[i].code, PrmDbGetEntry(p[i].id).defaultValue);
+         for (int i = 0; i < ParamCodeMap::kPairCount; ++i)
+           e.SetParameter(p[i].code, PrmDbGetEntry(p[i].id).defaultValue);
          e.NoteOn(60, 100);
          e.NoteOn(64, 90);
        }},
@@ -776,7 +802,8 @@ uint64_t RenderScript(const std::vector<int32_t>& stretches, int32_t processors)
          // A whole patch at once: every parameter moves to the middle of its range.
          for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
            const PrmDbEntry& entry = PrmDbGetEntry(p[i].id);
-           e.SetParameter(p[i].code, static_cast<int32_t>((int64_t{entry.minimum} + entry.maximum) / 2));
+           e.SetParameter(p[i].code,
+                          static_cast<int32_t>((int64_t{entry.minimum} + entry.maximum) / 2));
          }
        }},
       {2300,
@@ -795,7 +822,8 @@ uint64_t RenderScript(const std::vector<int32_t>& stretches, int32_t processors)
   int32_t done = 0;
   size_t next = 0, stretch = 0;
   while (done < kFrames) {
-    while (next < std::size(events) && events[next].at == done) events[next++].apply(*engine, pairs);
+    while (next < std::size(events) && events[next].at == done)
+      events[next++].apply(*engine, pairs);
     int32_t n = std::min(stretches[stretch++ % stretches.size()], kFrames - done);
     if (next < std::size(events)) n = std::min(n, events[next].at - done);
     float* out[2] = {left.data() + done, right.data() + done};
@@ -823,7 +851,8 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
     int32_t processors;  // 1: the calling thread renders alone; 2: one worker helps
   } const cases[] = {{{4096}, 0}, {{7, 1, 200, 33, 2}, 0}, {{1, 32}, 1}, {{32, 300}, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "first stretch " << c.stretches[0] << ", processors " << c.processors);
+    SCOPED_TRACE(testing::Message()
+                 << "first stretch " << c.stretches[0] << ", processors " << c.processors);
     EXPECT_EQ(RenderScript(c.stretches, c.processors), 11379242802407315106ull);
   }
 }

@@ -90,7 +90,8 @@ Rig& Fresh(float rate, int slot = 0) {
 
 std::vector<float> Sine(double freq, double rate, float amp, size_t n) {
   std::vector<float> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = amp * static_cast<float>(std::sin(2.0 * kPi * freq * i / rate));
+  for (size_t i = 0; i < n; ++i)
+    x[i] = amp * static_cast<float>(std::sin(2.0 * kPi * freq * i / rate));
   return x;
 }
 
@@ -150,9 +151,10 @@ bool StateFinite(CVt6Sim& sim) {
 
 // Reverb taps: a pre-delay, four diffusers, four loops of an all-pass and a
 // delay, output taps inside the loop delays.
-constexpr int kTaps[34] = {0,    200,  300,  442,  500,  607,  700,  779,  800,  861,  1000, 1331,
-                           1400, 1777, 1800, 2243, 2300, 2797, 3000, 3500, 4200, 5000, 5100, 6300,
-                           5900, 7450, 7500, 8800, 9000, 10100, 10200, 12000, 11000, 13000};
+constexpr int kTaps[34] = {0,    200,  300,   442,   500,   607,   700,  779,  800,
+                           861,  1000, 1331,  1400,  1777,  1800,  2243, 2300, 2797,
+                           3000, 3500, 4200,  5000,  5100,  6300,  5900, 7450, 7500,
+                           8800, 9000, 10100, 10200, 12000, 11000, 13000};
 
 void ReverbOn(Rig& rig, float glb = 1.0f) {
   for (int i = 0; i < 34; ++i) rig.h.SetReverbAddress(0, i, 0, kTaps[i]);
@@ -171,6 +173,7 @@ void ReverbOn(Rig& rig, float glb = 1.0f) {
 
 // Plausible settings for every program, so that every combination sounds.
 void Voice(Rig& rig) {
+  // clang-format off
   const std::pair<int, float> regs[] = {
       {R::EffectSw, 1.0f}, {R::PatchLevel, 0.2f}, {R::OdDrive, 0.7f}, {R::OdLevel, 1.0f}, {R::OdMute, 1.0f},
       {R::OdBiasMute, 1.0f}, {R::OdTone, 0.3f}, {R::DsDrive, 0.6f}, {R::DsLevel, 1.0f},
@@ -183,25 +186,26 @@ void Voice(Rig& rig) {
       {R::PhaserOnOff, 1.0f}, {R::PhaserMute, 1.0f}, {R::PhaserMode1, 1.0f},
       {R::PhaserMode2, 1.0f}, {R::PhaserMode7, 0.5f},
   };
+  // clang-format on
   for (auto [reg, v] : regs) rig.Set(reg, v);
   // The three delay units: high cut on, feedback, damping.
   for (int base : {R::D0DelayTime, R::D5DelayTime}) {
     rig.Set(base, 0.4f);
-    rig.Set(base + 1, 0.3f);     // C0
-    rig.Set(base + 4, 0.5f);     // B0
-    rig.Set(base + 6, 0.5f);     // Use IIR
-    rig.Set(base + 7, 0.3f);     // Fc
-    rig.Set(base + 8, 1.0f);     // Qc
-    rig.Set(base + 9, 1.0f);     // Sw
-    rig.Set(base + 10, 1.0f);    // Dry
-    rig.Set(base + 11, 0.7f);    // Wet
-    rig.Set(base + 13, 0.6f);    // Feedback
-    rig.Set(base + 14, 1.0f);    // On/Off
-    rig.Set(base + 15, 1.0f);    // Mute
-    rig.Set(base + 16, 0.01f);   // LF Damp Fc
-    rig.Set(base + 17, 1.0f);    // LF Damp Hp
-    rig.Set(base + 19, 0.3f);    // HF Damp Fc
-    rig.Set(base + 21, 1.0f);    // HF Damp Lp
+    rig.Set(base + 1, 0.3f);  // C0
+    rig.Set(base + 4, 0.5f);  // B0
+    rig.Set(base + 6, 0.5f);  // Use IIR
+    rig.Set(base + 7, 0.3f);  // Fc
+    rig.Set(base + 8, 1.0f);  // Qc
+    rig.Set(base + 9, 1.0f);  // Sw
+    rig.Set(base + 10, 1.0f);  // Dry
+    rig.Set(base + 11, 0.7f);  // Wet
+    rig.Set(base + 13, 0.6f);  // Feedback
+    rig.Set(base + 14, 1.0f);  // On/Off
+    rig.Set(base + 15, 1.0f);  // Mute
+    rig.Set(base + 16, 0.01f);  // LF Damp Fc
+    rig.Set(base + 17, 1.0f);  // LF Damp Hp
+    rig.Set(base + 19, 0.3f);  // HF Damp Fc
+    rig.Set(base + 21, 1.0f);  // HF Damp Lp
   }
   const std::pair<int, float> pan[] = {
       {R::TapDelayTime, 0.3f}, {R::TapHighCutSw, 0.0f}, {R::TapDryLevel, 1.0f},
@@ -213,16 +217,16 @@ void Voice(Rig& rig) {
   for (auto [reg, v] : pan) rig.Set(reg, v);
   for (int base : {R::ChoDelayTime, R::FlDelayTime, R::C5DelayTime}) {
     rig.Set(base, 0.1f);
-    rig.Set(base + 3, 1.0f);    // Depth
-    rig.Set(base + 2, 0.2f);    // Manual
+    rig.Set(base + 3, 1.0f);  // Depth
+    rig.Set(base + 2, 0.2f);  // Manual
     rig.Set(base + 13, 0.01f);  // Low Cut Fc
-    rig.Set(base + 14, 1.0f);   // Low Cut Sw
-    rig.Set(base + 15, 1.0f);   // Dry
-    rig.Set(base + 16, 0.8f);   // Wet
+    rig.Set(base + 14, 1.0f);  // Low Cut Sw
+    rig.Set(base + 15, 1.0f);  // Dry
+    rig.Set(base + 16, 0.8f);  // Wet
     rig.Set(base + 17, 0.01f);  // Ip Fc
-    rig.Set(base + 18, 0.4f);   // Feedback
-    rig.Set(base + 19, 1.0f);   // On/Off
-    rig.Set(base + 20, 1.0f);   // Mute
+    rig.Set(base + 18, 0.4f);  // Feedback
+    rig.Set(base + 19, 1.0f);  // On/Off
+    rig.Set(base + 20, 1.0f);  // Mute
   }
   for (int reg : {R::ChoChrusLfoSync, R::FlFlangerLfoSync, R::C5ChrusLfoSync, R::ChoDryGain,
                   R::ChoWetGain, R::FlLfoStPhase, R::C5LfoStPhase, R::ChoStereoSw}) {
@@ -242,8 +246,9 @@ std::vector<float> Program(double rate, size_t n) {
     seed = seed * 1664525u + 1013904223u;
     const double noise = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 0.05;
     const double t = i / rate;
-    x[i] = static_cast<float>(0.3 * std::sin(2 * kPi * 220 * t) + 0.2 * std::sin(2 * kPi * 331 * t) +
-                              0.1 * std::sin(2 * kPi * 1250 * t) + noise);
+    x[i] =
+        static_cast<float>(0.3 * std::sin(2 * kPi * 220 * t) + 0.2 * std::sin(2 * kPi * 331 * t) +
+                           0.1 * std::sin(2 * kPi * 1250 * t) + noise);
   }
   return x;
 }
@@ -255,9 +260,15 @@ std::vector<float> Program(double rate, size_t n) {
 TEST(Stage, TransparentPathAndClipper) {
   Rig& rig = Fresh(96000.0f);
   // The mix x, a quarter of it into a clipper of slope about 4, then doubled.
-  struct Case { float x; float lo; float hi; };
-  const Case cases[] = {{0.001f, 0.00199f, 0.00201f}, {-0.001f, -0.00201f, -0.00199f},
-                        {10.0f, kClipOut, kClipOut}, {-10.0f, -kClipOut, -kClipOut}};
+  struct Case {
+    float x;
+    float lo;
+    float hi;
+  };
+  const Case cases[] = {{0.001f, 0.00199f, 0.00201f},
+                        {-0.001f, -0.00201f, -0.00199f},
+                        {10.0f, kClipOut, kClipOut},
+                        {-10.0f, -kClipOut, -kClipOut}};
   for (const Case& c : cases) {
     const float y = rig.Frame(c.x);
     EXPECT_GE(y, c.lo) << c.x;
@@ -283,8 +294,12 @@ TEST(Stage, TransparentPathAndClipper) {
 
 TEST(Stage, DryAlignmentBySet) {
   // Set A delays the dry mix by one sample to meet the effect output.
-  struct Case { float rate; int lag; };
-  for (const Case& c : {Case{44100.0f, 1}, Case{48000.0f, 0}, Case{88200.0f, 0}, Case{96000.0f, 0}}) {
+  struct Case {
+    float rate;
+    int lag;
+  };
+  for (const Case& c :
+       {Case{44100.0f, 1}, Case{48000.0f, 0}, Case{88200.0f, 0}, Case{96000.0f, 0}}) {
     Rig& rig = Fresh(c.rate);
     std::vector<float> x(8, 0.0f);
     x[2] = 0.01f;
@@ -317,12 +332,20 @@ TEST(Drives, GainFollowsTheDriveCurve) {
   auto G = [](double d, double e) {
     return 0.80709964 * d + 4.64803696 * d * d + 10.2958403 * d * d * d + e;
   };
-  struct Case { int variant; int drive; double e; float dLow; float dHigh; };
+  struct Case {
+    int variant;
+    int drive;
+    double e;
+    float dLow;
+    float dHigh;
+  };
+  // clang-format off
   const Case cases[] = {
       {1, R::DsDrive, 0.1484375, 0.84f, 1.0f},  // DS: the drive high-pass is fixed from 0.84 up
       {3, R::FzDrive, 0.0078125, 0.0f, 1.0f},   // FZ: drive 0 leaves the extra term alone
       {3, R::FzDrive, 0.0078125, 0.5f, 1.0f},
   };
+  // clang-format on
   EXPECT_NEAR(G(1.0, 0.1484375), 15.8994, 1e-3);
   EXPECT_NEAR(G(1.0, 0.0078125), 15.7588, 1e-3);
   for (const Case& c : cases) {
@@ -351,7 +374,11 @@ TEST(Drives, ToneSelectsTheShelves) {
     const double dr = 1.0 - a1 * std::cos(w), di = a1 * std::sin(w);
     return std::sqrt((nr * nr + ni * ni) / (dr * dr + di * di));
   };
-  struct Case { float tone; double hz; double want; };
+  struct Case {
+    float tone;
+    double hz;
+    double want;
+  };
   const Case cases[] = {{1.0f, 8000.0, shelf(3.6373539, -3.40675354, 0.769399643, 8000.0)},
                         {-1.0f, 200.0, shelf(1.02431345, -0.959374428, 0.983688116, 200.0)}};
   for (const Case& c : cases) {
@@ -372,9 +399,15 @@ TEST(Drives, ToneSelectsTheShelves) {
 }
 
 TEST(Drives, MuteConstantInputAndBounds) {
-  struct Case { int variant; int drive; int tone; };
-  const Case cases[] = {{0, R::OdDrive, R::OdTone}, {1, R::DsDrive, R::DsTone},
-                        {2, R::MtDrive, R::MtTone}, {3, R::FzDrive, R::FzTone}};
+  struct Case {
+    int variant;
+    int drive;
+    int tone;
+  };
+  const Case cases[] = {{0, R::OdDrive, R::OdTone},
+                        {1, R::DsDrive, R::DsTone},
+                        {2, R::MtDrive, R::MtTone},
+                        {3, R::FzDrive, R::FzTone}};
   for (const Case& c : cases) {
     Rig& rig = Fresh(44100.0f);
     rig.Efx(c.variant);
@@ -400,7 +433,8 @@ TEST(Drives, MuteConstantInputAndBounds) {
     rig.Set(c.drive + 2, 0.0f);
     rig.Set(c.tone, 0.0f);
     rig.Frame(0.3f);
-    for (float v : rig.Run(Sine(300.0, 44100.0, 0.5f, 64))) ASSERT_LT(std::fabs(v), 1e-9f) << c.variant;
+    for (float v : rig.Run(Sine(300.0, 44100.0, 0.5f, 64)))
+      ASSERT_LT(std::fabs(v), 1e-9f) << c.variant;
   }
 }
 
@@ -410,16 +444,19 @@ namespace {
 void CrusherOn(Rig& rig) {
   rig.Efx(4);
   rig.Set(R::EffectSw, 1.0f);
-  const std::pair<int, float> regs[] = {{R::CrusherMute, 1.0f}, {R::CrusherSvfFreq, 1.0f},
+  const std::pair<int, float> regs[] = {{R::CrusherMute, 1.0f},     {R::CrusherSvfFreq, 1.0f},
                                         {R::CrusherSkipRate, 2.0f}, {R::CrusherLevel, 1.0f},
-                                        {R::CrusherBalance, 1.0f}, {R::CrusherOn, 1.0f}};
+                                        {R::CrusherBalance, 1.0f},  {R::CrusherOn, 1.0f}};
   for (auto [reg, v] : regs) rig.Set(reg, v);
 }
 }  // namespace
 
 TEST(Crusher, QuantiserStepSilencesSmallSignals) {
   // Below 1/256 every quantised point is 0; above it the crusher speaks.
-  struct Case { float amp; bool silent; };
+  struct Case {
+    float amp;
+    bool silent;
+  };
   for (const Case& c : {Case{0.0035f, true}, Case{0.02f, false}}) {
     Rig& rig = Fresh(96000.0f);
     CrusherOn(rig);
@@ -436,7 +473,11 @@ TEST(Crusher, QuantiserStepSilencesSmallSignals) {
 TEST(Crusher, HoldRateSetsTheImages) {
   // Holding every 8 samples at 96 kHz images a 1300 Hz tone around 12 kHz;
   // every 16 samples, around 6 kHz as well.
-  struct Case { float skip; float offset; bool image4700; };
+  struct Case {
+    float skip;
+    float offset;
+    bool image4700;
+  };
   const Case cases[] = {{0.25f, 0.0f, false}, {0.5f, 1.0f, false}, {0.125f, 0.0f, true}};
   std::vector<float> first;
   for (const Case& c : cases) {
@@ -502,15 +543,22 @@ TEST(Crusher, BypassFreezeAndZeroDivisor) {
 TEST(Phaser, NotchesMoveWithTheLfo) {
   // A 1 kHz tone through dry + four allpass sections: the sweep moves a notch
   // across it, so its level swings; without sweep the level holds.
-  struct Case { float depth; bool swings; };
+  struct Case {
+    float depth;
+    bool swings;
+  };
   for (const Case& c : {Case{1.0f, true}, Case{0.0f, false}}) {
     Rig& rig = Fresh(96000.0f);
     rig.Efx(5);
     rig.Set(R::EffectSw, 1.0f);
     const std::pair<int, float> regs[] = {
-        {R::PhaserCv, static_cast<float>(4.75 + std::log2(4.0 / 440.0))}, {R::PhaserDepth, c.depth},
-        {R::PhaserEfxLev, 1.0f}, {R::PhaserOnOff, 1.0f}, {R::PhaserMute, 1.0f},
-        {R::PhaserMode1, 1.0f}, {R::PhaserMode2, 1.0f}};
+        {R::PhaserCv, static_cast<float>(4.75 + std::log2(4.0 / 440.0))},
+        {R::PhaserDepth, c.depth},
+        {R::PhaserEfxLev, 1.0f},
+        {R::PhaserOnOff, 1.0f},
+        {R::PhaserMute, 1.0f},
+        {R::PhaserMode1, 1.0f},
+        {R::PhaserMode2, 1.0f}};
     for (auto [reg, v] : regs) rig.Set(reg, v);
     const auto y = rig.Run(Sine(1000.0, 96000.0, 0.02f, 48000));
     double lo = 1e9, hi = 0.0;
@@ -548,11 +596,11 @@ namespace {
 // Delay units with everything but the delay itself out of the way.
 struct DelayCase {
   int variant;
-  int time;   // "Delay Time" register
-  int dry;    // "Dry Level"
-  int wet;    // "Wet Level"
-  int on;     // "On/Off"
-  int mute;   // "Mute"
+  int time;  // "Delay Time" register
+  int dry;  // "Dry Level"
+  int wet;  // "Wet Level"
+  int on;  // "On/Off"
+  int mute;  // "Mute"
 };
 constexpr DelayCase kDelayUnits[] = {
     {0, R::D0DelayTime, R::D0DryLevel, R::D0WetLevel, R::D0OnOff, R::D0Mute},
@@ -619,14 +667,22 @@ TEST(Delay, GateOpensOnlyAfterTheDelayTime) {
 TEST(Delay, PanDelaySecondTap) {
   // Left carries the main tap; right the tap at "Tap Time" times the delay,
   // never nearer than 2^-13 units (two samples, plus the read's two).
-  struct Case { float tapTime; size_t left; size_t right; };
+  struct Case {
+    float tapTime;
+    size_t left;
+    size_t right;
+  };
   const Case cases[] = {{0.5f, 960, 481}, {0.0f, 960, 4}, {1.0f, 960, 960}};
   for (const Case& c : cases) {
     Rig& rig = Fresh(96000.0f);
     rig.Dly(1);
-    const std::pair<int, float> regs[] = {
-        {R::TapDelayTime, 958.0f / 16384.0f}, {R::TapWetLevel, 1.0f}, {R::TapWetGain, 1.0f},
-        {R::TapOnOff, 1.0f}, {R::TapMute, 1.0f}, {R::TapTapSw, 1.0f}, {R::TapTapTime, c.tapTime}};
+    const std::pair<int, float> regs[] = {{R::TapDelayTime, 958.0f / 16384.0f},
+                                          {R::TapWetLevel, 1.0f},
+                                          {R::TapWetGain, 1.0f},
+                                          {R::TapOnOff, 1.0f},
+                                          {R::TapMute, 1.0f},
+                                          {R::TapTapSw, 1.0f},
+                                          {R::TapTapTime, c.tapTime}};
     for (auto [reg, v] : regs) rig.Set(reg, v);
     const size_t lead = 6000;
     std::vector<float> left, right;
@@ -660,7 +716,13 @@ TEST(ChorusFlanger, VariantsTwoAndThreeAreOneChorus) {
 TEST(ChorusFlanger, ModulationDepthAtEveryRate) {
   // The LFO sweeps the read from 2 samples to 2 + 15 ms (chorus) or 23 ms
   // (flanger) later; impulses at the LFO's peak and trough show both ends.
-  struct Unit { int variant; int base; int rate; int run; double seconds; };
+  struct Unit {
+    int variant;
+    int base;
+    int rate;
+    int run;
+    double seconds;
+  };
   const Unit units[] = {{2, R::ChoDelayTime, R::ChoChorusCv, R::ChoChrusLfoSync, 0.015},
                         {4, R::FlDelayTime, R::FlFlangerCv, R::FlFlangerLfoSync, 0.023},
                         {5, R::C5DelayTime, R::C5ChorusCv, R::C5ChrusLfoSync, 0.015}};
@@ -671,7 +733,7 @@ TEST(ChorusFlanger, ModulationDepthAtEveryRate) {
       rig.Dly(u.variant);
       rig.Set(u.rate, static_cast<float>(4.75 + std::log2(lfoHz / 440.0)));
       rig.Set(u.run, 1.0f);
-      rig.Set(u.base + 3, 1.0f);   // depth
+      rig.Set(u.base + 3, 1.0f);  // depth
       rig.Set(u.base + 16, 1.0f);  // wet
       rig.Set(u.base + 19, 1.0f);  // on
       rig.Set(u.base + 20, 1.0f);  // mute
@@ -681,14 +743,16 @@ TEST(ChorusFlanger, ModulationDepthAtEveryRate) {
       rig.Set(R::D5DryLevel, 1.0f);  // the delay stage of variant 5 passes its input
       const double period = rate / lfoHz;
       const double depth = u.seconds * rate;
-      const size_t peakAt = static_cast<size_t>(period / 4), troughAt = static_cast<size_t>(3 * period / 4);
+      const size_t peakAt = static_cast<size_t>(period / 4),
+                   troughAt = static_cast<size_t>(3 * period / 4);
       std::vector<float> x(troughAt + 64, 0.0f);
       const size_t inPeak = peakAt - static_cast<size_t>(depth + 4);
       const size_t inTrough = troughAt - 4;
       x[inPeak] = 0.01f;
       x[inTrough] = 0.01f;
       const auto y = rig.Run(x);
-      const double atPeak = Centroid(y, inPeak + 1, inPeak + static_cast<size_t>(depth) + 16) - inPeak;
+      const double atPeak =
+          Centroid(y, inPeak + 1, inPeak + static_cast<size_t>(depth) + 16) - inPeak;
       const double atTrough = Centroid(y, inTrough + 1, inTrough + 16) - inTrough;
       // Two samples of the read, 2^-13 units of smallest modulation, and one
       // sample of dry alignment at 44100 Hz.
@@ -805,9 +869,18 @@ TEST(Combinations, ExtremeRegistersStayDefined) {
 
 // Conversions of any float to an index or a quantised value are defined.
 TEST(Combinations, ConversionsSaturate) {
-  struct Case { double x; int32_t want; };
-  const Case cases[] = {{NAN, 0}, {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {3e9, INT32_MAX},
-                        {-3e9, INT32_MIN}, {2.7, 2}, {-2.7, -2}, {-0.5, 0}};
+  struct Case {
+    double x;
+    int32_t want;
+  };
+  const Case cases[] = {{NAN, 0},
+                        {INFINITY, INT32_MAX},
+                        {-INFINITY, INT32_MIN},
+                        {3e9, INT32_MAX},
+                        {-3e9, INT32_MIN},
+                        {2.7, 2},
+                        {-2.7, -2},
+                        {-0.5, 0}};
   for (const Case& c : cases) EXPECT_EQ(vt6::TruncToInt32(c.x), c.want) << c.x;
   std::vector<float> mem(8, 0.0f);
   for (int i = 0; i < 8; ++i) mem[i] = static_cast<float>(i);
@@ -845,9 +918,12 @@ TEST(Combinations, OutputHash) {
 
 TEST(Constants, CornersStayPutAtEveryRate) {
   // Pole of y = g u - g u' + a y' (or a first-order section) in Hz.
-  struct Case { int word; double hz; };
-  const Case cases[] = {{70, 690.0}, {73, 395.0}, {86, 27.0}, {142, 55.0}, {224, 110.0},
-                        {435, 30.0}, {578, 110.0}, {89, 875.0}};
+  struct Case {
+    int word;
+    double hz;
+  };
+  const Case cases[] = {{70, 690.0},  {73, 395.0}, {86, 27.0},   {142, 55.0},
+                        {224, 110.0}, {435, 30.0}, {578, 110.0}, {89, 875.0}};
   for (float rate : kRates) {
     Rig& rig = Fresh(rate);
     for (const Case& c : cases) {
@@ -880,7 +956,8 @@ TEST(Constants, CountsOfTheTwoSets) {
 // Writing the constants for a new rate touches no register and no state word.
 TEST(Constants, SetupLeavesRegistersAndState) {
   Rig& rig = Fresh(44100.0f);
-  for (int i = CVt6Sim::kFirstCommonRegister; i < CVt6Sim::kRegisterCount; ++i) rig.Set(i, 0.5f + i);
+  for (int i = CVt6Sim::kFirstCommonRegister; i < CVt6Sim::kRegisterCount; ++i)
+    rig.Set(i, 0.5f + i);
   for (const WordRange& r : kCommonStateWords) {
     for (int k = r.first; k <= r.last; ++k) rig.sim->CommonWord(k)->f = -3.0f;
   }
@@ -901,13 +978,23 @@ TEST(Constants, SetupLeavesRegistersAndState) {
 }
 
 TEST(Constants, StatedValuesAtTheStatedRates) {
-  struct Case { int word; float a; float b; };
-  const Case cases[] = {{14, 11.0f, 11.0f},          {80, 0.00048828125f, 0.000224304196f},
-                        {109, 0.16592297f, 0.143439233f}, {236, 0.244140625f, 0.449074268f},
-                        {475, 2.52723571e-18f, 0.0294886865f}, {498, -4.75f, -4.75f},
-                        {575, 0.949999988f, 0.460000008f}, {602, -106.64187f, -106.64187f},
-                        {262894, 0.00072562357f, 0.00033333333f}, {662600, 0.040374756f, 0.087890625f},
-                        {396191, 0.061907958f, 0.134765625f}, {394049, 0.0078361519f, 0.0035997396f}};
+  struct Case {
+    int word;
+    float a;
+    float b;
+  };
+  const Case cases[] = {{14, 11.0f, 11.0f},
+                        {80, 0.00048828125f, 0.000224304196f},
+                        {109, 0.16592297f, 0.143439233f},
+                        {236, 0.244140625f, 0.449074268f},
+                        {475, 2.52723571e-18f, 0.0294886865f},
+                        {498, -4.75f, -4.75f},
+                        {575, 0.949999988f, 0.460000008f},
+                        {602, -106.64187f, -106.64187f},
+                        {262894, 0.00072562357f, 0.00033333333f},
+                        {662600, 0.040374756f, 0.087890625f},
+                        {396191, 0.061907958f, 0.134765625f},
+                        {394049, 0.0078361519f, 0.0035997396f}};
   Rig& a = Fresh(44100.0f);
   Rig& b = Fresh(96000.0f, 1);
   for (const Case& c : cases) {
@@ -1029,9 +1116,9 @@ TEST(Rest, RestsWhileTheDelayGateCountsAndWakesAsIfItRan) {
   // wakes with the gate where a stage that never rested has it: before it
   // opened and after.
   struct Case {
-    int unit;       // index in kDelayUnits
+    int unit;  // index in kDelayUnits
     int wakeFrame;  // the first frame of the input
-    int restBy;     // frames; variant 5's chorus stage has a shorter gate of its own to count first
+    int restBy;  // frames; variant 5's chorus stage has a shorter gate of its own to count first
   };
   const Case cases[] = {{0, 5000, 4000}, {0, 14000, 4000}, {1, 14000, 4000}, {2, 14000, 10000}};
   constexpr int kBlock = 64;
@@ -1043,7 +1130,8 @@ TEST(Rest, RestsWhileTheDelayGateCountsAndWakesAsIfItRan) {
     for (Rig* r : {&resting, &running}) {
       r->Dly(d.variant);
       r->Set(d.time, 0.4f);  // the gate opens once its counter passes this
-      for (int reg : {d.dry, d.wet, d.on, d.mute, int{R::TapWetGain}, int{R::C5Mute}}) r->Set(reg, 1.0f);
+      for (int reg : {d.dry, d.wet, d.on, d.mute, int{R::TapWetGain}, int{R::C5Mute}})
+        r->Set(reg, 1.0f);
     }
     std::vector<float> in(static_cast<size_t>(c.wakeFrame), 0.0f);
     in.insert(in.end(), x.begin(), x.end());

@@ -55,7 +55,12 @@ TEST(VoiceConstants, CountsOfBothSets) {
 }
 
 TEST(VoiceConstants, StatedValues) {
-  struct Case { int word; float a; float b; };
+  struct Case {
+    int word;
+    float a;
+    float b;
+  };
+  // clang-format off
   const Case cases[] = {
       {122, 2.1768708f, 1.0f},          {459, 0.004988662f, 0.0022916666f},
       {906, 0.004988662f, 0.0022916666f}, {367, -0.0015238095f, -0.0007f},
@@ -74,6 +79,7 @@ TEST(VoiceConstants, StatedValues) {
       {231, 0.89f, 0.89f},              {1434, 0x1p-16f, 0x1p-16f},
       {1497, 1.2f, 1.2f},               {833, 18.0f, 18.0f},
   };
+  // clang-format on
   const VoiceConstantImage a = Image(kSetA);
   const VoiceConstantImage b = Image(kSetB);
   for (const Case& c : cases) {
@@ -87,7 +93,10 @@ TEST(VoiceConstants, StatedValues) {
 TEST(VoiceConstants, LowPassSections) {
   const VoiceConstantImage a = Image(kSetA);
   const VoiceConstantImage b = Image(kSetB);
-  struct Case { int word; double q; };
+  struct Case {
+    int word;
+    double q;
+  };
   const Case cases[] = {{484, 2.0}, {596, 1.5}, {696, 1.3}, {812, 1.4}, {931, 2.0}, {1259, 1.4}};
   for (const Case& c : cases) {
     const float pass[5] = {1, 0, 0, 0, 0};
@@ -137,10 +146,16 @@ TEST(VoiceConstants, DesignRulesReproduceTheStatedSets) {
 
 // Pitch, LFO, filter and smoothing rates per second do not depend on the rate.
 TEST(VoiceConstants, RatesPerSecondAtEveryEngineRate) {
-  struct Word { int word; double perSecond; };
-  const Word words[] = {{122, 96000.0}, {459, 220.0}, {573, 220.0}, {675, 220.0}, {775, 220.0},
-                        {1222, 220.0},  {367, -67.2}, {368, 240.0}, {369, 313.92},
-                        {1388, 110.0 * 3.14159265358979}, {1463, 1000.0 / 3.0}};
+  struct Word {
+    int word;
+    double perSecond;
+  };
+  const Word words[] = {{122, 96000.0},      {459, 220.0},
+                        {573, 220.0},        {675, 220.0},
+                        {775, 220.0},        {1222, 220.0},
+                        {367, -67.2},        {368, 240.0},
+                        {369, 313.92},       {1388, 110.0 * 3.14159265358979},
+                        {1463, 1000.0 / 3.0}};
   for (float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f}) {
     const VoiceConstantImage img = Image(CVt6Sim::ConstantRateFor(rate));
     for (const Word& w : words) {
@@ -152,11 +167,15 @@ TEST(VoiceConstants, RatesPerSecondAtEveryEngineRate) {
 }
 
 TEST(VoiceConstants, FormOfTheSetByRate) {
-  struct Case { float rate; double fs; bool setA; };
-  const Case cases[] = {{44100.0f, 44100.0, true},   {44100.7f, 44100.0, true},
-                        {44099.9f, 96000.0, false},  {48000.0f, 48000.0, true},
-                        {88200.0f, 88200.0, false},  {96000.0f, 96000.0, false},
-                        {22050.0f, 96000.0, false},  {NAN, 96000.0, false}};
+  struct Case {
+    float rate;
+    double fs;
+    bool setA;
+  };
+  const Case cases[] = {{44100.0f, 44100.0, true},  {44100.7f, 44100.0, true},
+                        {44099.9f, 96000.0, false}, {48000.0f, 48000.0, true},
+                        {88200.0f, 88200.0, false}, {96000.0f, 96000.0, false},
+                        {22050.0f, 96000.0, false}, {NAN, 96000.0, false}};
   for (const Case& c : cases) {
     const auto r = CVt6Sim::ConstantRateFor(c.rate);
     EXPECT_EQ(r.fs, c.fs) << c.rate;
@@ -167,7 +186,7 @@ TEST(VoiceConstants, FormOfTheSetByRate) {
   EXPECT_EQ(at48.value[580], -0.010209f);  // set A's kernel
   EXPECT_EQ(at48.value[1373], 11.0f);
   EXPECT_NE(at48.value[484], 1.0f);
-  EXPECT_EQ(at88.value[580], 0.0f);        // set B's kernel
+  EXPECT_EQ(at88.value[580], 0.0f);  // set B's kernel
   EXPECT_EQ(at88.value[1373], 13.0f);
   EXPECT_EQ(at88.value[484], 1.0f);
 }

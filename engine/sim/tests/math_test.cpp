@@ -33,12 +33,18 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 }  // namespace
 
 TEST(ScalePow2, LimitsTheExponent) {
-  struct Case { float x; int n; float out; };
+  struct Case {
+    float x;
+    int n;
+    float out;
+  };
+  // clang-format off
   const Case cases[] = {
       {3.0f, 0, 3.0f},          {1.0f, 40, 4294967296.0f}, {1.0f, -40, 0x1p-32f},
       {-0.75f, 4, -12.0f},      {1.5f, -1, 0.75f},         {1.0f, 32, 4294967296.0f},
       {1.0f, -32, 0x1p-32f},    {5.0f, 1, 10.0f},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::ScalePow2(c.x, c.n), c.out) << c.x << " " << c.n;
 }
 
@@ -52,7 +58,10 @@ TEST(Exp2, ClampsItsArgument) {
 }
 
 TEST(Exp2, StatedSampleValues) {
-  struct Case { double x; double out; };
+  struct Case {
+    double x;
+    double out;
+  };
   // Within the 1.5e-4 that the sample values themselves allow.
   const Case cases[] = {{-20.0, 9.5367402e-7}, {1.0, 1.9999999988}, {8.9, 477.71267}, {0.0, 1.0}};
   for (const Case& c : cases) EXPECT_NEAR(CVt6Sim::Exp2(c.x) / c.out, 1.0, 1.5e-4) << c.x;
@@ -68,7 +77,8 @@ TEST(Exp2, RelativeErrorOverTheRange) {
   }
   EXPECT_LT(worst, 4e-15);
   // Exact at every integer, and no step down where a table entry takes over.
-  for (int k = -20; k <= 8; ++k) EXPECT_EQ(CVt6Sim::Exp2(static_cast<double>(k)), std::ldexp(1.0, k)) << k;
+  for (int k = -20; k <= 8; ++k)
+    EXPECT_EQ(CVt6Sim::Exp2(static_cast<double>(k)), std::ldexp(1.0, k)) << k;
   for (int m = -20 * 64 + 1; m <= 8 * 64; ++m) {
     const double x = m / 64.0;
     EXPECT_LE(CVt6Sim::Exp2(std::nextafter(x, -100.0)), CVt6Sim::Exp2(x)) << x;
@@ -76,31 +86,45 @@ TEST(Exp2, RelativeErrorOverTheRange) {
 }
 
 TEST(WrapAbove, OnlyAboveOne) {
-  struct Case { float x; float out; };
-  const Case cases[] = {{1.5f, -0.5f}, {3.0f, -1.0f}, {1.0f, 1.0f}, {-1.5f, -1.5f}, {0.25f, 0.25f},
-                        {2.75f, 0.75f}};
+  struct Case {
+    float x;
+    float out;
+  };
+  const Case cases[] = {{1.5f, -0.5f},  {3.0f, -1.0f},  {1.0f, 1.0f},
+                        {-1.5f, -1.5f}, {0.25f, 0.25f}, {2.75f, 0.75f}};
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::WrapAbove(c.x), c.out) << c.x;
 }
 
 TEST(WrapPhase, IntoMinusOneToOne) {
-  struct Case { float x; float out; };
-  const Case cases[] = {{1.5f, -0.5f}, {-1.5f, 0.5f}, {1.0f, 1.0f}, {-1.0f, -1.0f},
+  struct Case {
+    float x;
+    float out;
+  };
+  const Case cases[] = {{1.5f, -0.5f}, {-1.5f, 0.5f},   {1.0f, 1.0f}, {-1.0f, -1.0f},
                         {0.3f, 0.3f},  {-3.25f, 0.75f}, {5.0f, -1.0f}};
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::WrapPhase(c.x), c.out) << c.x;
   EXPECT_TRUE(std::isnan(CVt6Sim::WrapPhase(kNaN)));
 }
 
 TEST(Triangle, ShapeAndWrap) {
-  struct Case { float phase; float out; };
-  const Case cases[] = {{0.25f, 0.5f}, {0.75f, 0.5f},  {-0.75f, -0.5f}, {1.5f, -1.0f},
-                        {-1.25f, 0.5f}, {0.0f, 0.0f},  {1.0f, 0.0f},    {-1.0f, 0.0f},
-                        {0.5f, 1.0f},  {-0.5f, -1.0f}, {2.5f, 1.0f}};
+  struct Case {
+    float phase;
+    float out;
+  };
+  const Case cases[] = {{0.25f, 0.5f},  {0.75f, 0.5f},  {-0.75f, -0.5f}, {1.5f, -1.0f},
+                        {-1.25f, 0.5f}, {0.0f, 0.0f},   {1.0f, 0.0f},    {-1.0f, 0.0f},
+                        {0.5f, 1.0f},   {-0.5f, -1.0f}, {2.5f, 1.0f}};
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::Triangle(c.phase), c.out) << c.phase;
   EXPECT_TRUE(std::isnan(CVt6Sim::Triangle(kNaN)));
 }
 
 TEST(PowF, SpecialCasesOfTheCLibrary) {
-  struct Case { float x; float y; float out; };
+  struct Case {
+    float x;
+    float y;
+    float out;
+  };
+  // clang-format off
   const Case cases[] = {
       {2.0f, 0.0f, 1.0f},     {kNaN, 0.0f, 1.0f},      {1.0f, kNaN, 1.0f},    {0.0f, 2.0f, 0.0f},
       {0.0f, -1.0f, kInf},    {-0.0f, -1.0f, -kInf},   {-0.0f, 3.0f, -0.0f},  {-2.0f, 3.0f, -8.0f},
@@ -108,6 +132,7 @@ TEST(PowF, SpecialCasesOfTheCLibrary) {
       {0.5f, -kInf, kInf},    {-1.0f, kInf, 1.0f},     {kInf, -1.0f, 0.0f},   {-kInf, 3.0f, -kInf},
       {4.0f, 0.5f, 2.0f},     {9.0f, 1.5f, 27.0f},     {2.0f, 10.0f, 1024.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const float r = CVt6Sim::PowF(c.x, c.y);
     EXPECT_EQ(Bits(r), Bits(c.out)) << c.x << "^" << c.y << " = " << r;
@@ -123,7 +148,8 @@ TEST(PowF, WithinOneUlpOfTheRoundedResult) {
     const float x = i * 0.00731f;
     for (int j = -40; j <= 40; ++j) {
       const float y = j * 0.173f;
-      const float ref = static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+      const float ref =
+          static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
       if (!std::isnormal(ref)) continue;
       worst = std::max(worst, UlpDistance(CVt6Sim::PowF(x, y), ref));
     }
@@ -145,12 +171,19 @@ TEST(TanF, WithinOneUlpOfTheRoundedResult) {
   EXPECT_LE(worst, 1);
   // The filter limits its argument just below pi/2, where tan is steepest.
   for (float x : {1.570796f, -1.570796f, 1.5707962f, 3.0f, -20.0f}) {
-    EXPECT_LE(UlpDistance(CVt6Sim::TanF(x), static_cast<float>(std::tan(static_cast<double>(x)))), 1) << x;
+    EXPECT_LE(UlpDistance(CVt6Sim::TanF(x), static_cast<float>(std::tan(static_cast<double>(x)))),
+              1)
+        << x;
   }
 }
 
 TEST(DeterministicMath, MatchesTheLibraryInDouble) {
-  struct Fn { const char* name; double (*ours)(double); double (*ref)(double); double lo, hi, tol; };
+  struct Fn {
+    const char* name;
+    double (*ours)(double);
+    double (*ref)(double);
+    double lo, hi, tol;
+  };
   const Fn fns[] = {
       {"sin", detmath::Sin, [](double x) { return std::sin(x); }, -10.0, 10.0, 2e-16},
       {"cos", detmath::Cos, [](double x) { return std::cos(x); }, -10.0, 10.0, 2e-16},

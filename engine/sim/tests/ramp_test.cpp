@@ -13,7 +13,8 @@ constexpr int kReg = VoiceReg::LfoRate;  // a smoothed voice register
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::unique_ptr<CVt6Sim> SetUpSim(float rate, CVt6Sim::Role role = CVt6Sim::Role::Full, int voice = 0) {
+std::unique_ptr<CVt6Sim> SetUpSim(float rate, CVt6Sim::Role role = CVt6Sim::Role::Full,
+                                  int voice = 0) {
   auto sim = std::make_unique<CVt6Sim>(rate, role, voice);
   sim->Activate();
   sim->Setup();
@@ -36,7 +37,11 @@ const CDspSim::Ramp& RampOf(const CVt6Sim& sim, int reg) {
 }  // namespace
 
 TEST(Ramp, StatedStepsAndArrival) {
-  struct Case { float rate; float step; int samples; };
+  struct Case {
+    float rate;
+    float step;
+    int samples;
+  };
   const Case cases[] = {{96000.0f, 0.0260416660f, 390}, {44100.0f, 0.0566893406f, 180}};
   for (const Case& c : cases) {
     auto sim = SetUpSim(c.rate);
@@ -78,9 +83,15 @@ TEST(Ramp, FirstStepAfterTenSamples) {
 // arrive on their own time, however the others fall; counters read true between.
 TEST(Ramp, RampsStartedApartStepOnTheirOwnSamples) {
   auto sim = SetUpSim(96000.0f);
-  struct Case { int reg; int startAt; };
-  const Case cases[] = {{VoiceReg::LfoRate, 0}, {VoiceReg::LfoDelay, 3}, {VoiceReg::Env1Attack, 7},
-                        {CommonReg::Volume, 10}, {VoiceReg::Env1Decay, 395}};
+  struct Case {
+    int reg;
+    int startAt;
+  };
+  const Case cases[] = {{VoiceReg::LfoRate, 0},
+                        {VoiceReg::LfoDelay, 3},
+                        {VoiceReg::Env1Attack, 7},
+                        {CommonReg::Volume, 10},
+                        {VoiceReg::Env1Decay, 395}};
   int arrived[std::size(cases)] = {};
   for (int n = 0; n < 800; ++n) {
     for (const Case& c : cases)
@@ -95,7 +106,8 @@ TEST(Ramp, RampsStartedApartStepOnTheirOwnSamples) {
     for (size_t i = 0; i < std::size(cases); ++i) {
       const int sinceStart = n + 1 - cases[i].startAt;
       const bool moved = sim->ReadValue(cases[i].reg) != before[i];
-      EXPECT_EQ(moved, sinceStart > 0 && sinceStart <= 390 && sinceStart % 10 == 0) << i << " at " << n;
+      EXPECT_EQ(moved, sinceStart > 0 && sinceStart <= 390 && sinceStart % 10 == 0)
+          << i << " at " << n;
       if (moved && sim->ReadValue(cases[i].reg) == 1.0f) arrived[i] = sinceStart;
     }
   }
@@ -104,7 +116,10 @@ TEST(Ramp, RampsStartedApartStepOnTheirOwnSamples) {
 }
 
 TEST(Ramp, RampTimeIndexIsClamped) {
-  struct Case { int index; int samples; };
+  struct Case {
+    int index;
+    int samples;
+  };
   const Case cases[] = {{-5, 390}, {99, 9220}, {16, 9220}};
   auto sim = SetUpSim(96000.0f, CVt6Sim::Role::Voice);
   for (const Case& c : cases) {
@@ -181,7 +196,8 @@ TEST(Ramp, StopAndRestartBeforeAdvance) {
 
 TEST(Ramp, FinishedRampsLeaveTheListInOrder) {
   auto sim = SetUpSim(96000.0f);
-  const int regs[] = {VoiceReg::LfoRate, VoiceReg::LfoDelay, VoiceReg::Env1Attack, VoiceReg::Env1Decay};
+  const int regs[] = {VoiceReg::LfoRate, VoiceReg::LfoDelay, VoiceReg::Env1Attack,
+                      VoiceReg::Env1Decay};
   const int times[] = {15, 0, 5, 0};
   for (int i = 0; i < 4; ++i) sim->WriteSmoothed(regs[i], times[i], 1.0f);
   ASSERT_EQ(sim->ActiveRamps().size(), 4u);
@@ -271,7 +287,12 @@ TEST(Lifecycle, RateChangeKeepsMovingRamps) {
 // A part advances only the ramps of registers its program reads; the others
 // land at once and cost nothing per sample.
 TEST(ReadRange, PartsSmoothOnlyWhatTheyRead) {
-  struct Case { CVt6Sim::Role role; int voice; int read; int unread; };
+  struct Case {
+    CVt6Sim::Role role;
+    int voice;
+    int read;
+    int unread;
+  };
   const Case cases[] = {
       {CVt6Sim::Role::Voice, 2, 2 * 135 + kReg, kReg},
       {CVt6Sim::Role::Voice, 0, kReg, CommonReg::Volume},

@@ -90,7 +90,11 @@ TEST(RegisterTable, DefaultsAfterSetup) {
 }
 
 TEST(RegisterTable, NamesAsStored) {
-  struct Case { int index; const char* name; };
+  struct Case {
+    int index;
+    const char* name;
+  };
+  // clang-format off
   const Case cases[] = {
       {0, "UseExtJack"},         {17, "LFO Internal  Sw"},   {28, "read only"},
       {33, " Attack"},           {43, " Release"},           {118, "PlugIn Sw"},
@@ -98,6 +102,7 @@ TEST(RegisterTable, NamesAsStored) {
       {1136, "Voice0 Note Off Notify"}, {1150, "Voice7 Note Off Notify"},
       {1151, "DLY Mute"},        {1306, "Rev Ecf In Att "},  {1329, "Rev Ecf DlyMute"},
   };
+  // clang-format on
   auto sim = SetUpSim();
   for (const Case& c : cases) {
     EXPECT_STREQ(sim->GetRegister(c.index)->name, c.name) << c.index;
@@ -118,7 +123,12 @@ TEST(RegisterTable, NamesAsStored) {
 }
 
 TEST(RegisterTable, IndexConstantsMatchTheNames) {
-  struct Case { int index; const char* name; int from; };
+  struct Case {
+    int index;
+    const char* name;
+    int from;
+  };
+  // clang-format off
   const Case cases[] = {
       {VoiceReg::LfoRate, "LFO Rate", 0},        {VoiceReg::Env2Attack, " Attack", 34},
       {VoiceReg::PlugInSw, "PlugIn Sw", 0},      {VoiceReg::AmpLevelError, "AMP Level error", 0},
@@ -127,6 +137,7 @@ TEST(RegisterTable, IndexConstantsMatchTheNames) {
       {CommonReg::PatchLevel2, "Patch Level", 1132}, {CommonReg::RevEcfOn, "Rev Ecf On", 0},
       {CommonReg::C5DelayTime, "Delay Time", 1253},  {CommonReg::DlyMute, "DLY Mute", 0},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::FindRegister(c.name, c.from), c.index) << c.name;
 }
 
@@ -144,10 +155,14 @@ TEST(RegisterTable, VoicesDifferOnlyInTheirWord) {
     }
   }
   // Common registers land on their common words, across the areas.
-  struct Case { int index; int word; };
-  const Case cases[] = {{1080, 2}, {1151, 623}, {1174, 262863}, {1201, 393972},
+  struct Case {
+    int index;
+    int word;
+  };
+  const Case cases[] = {{1080, 2},      {1151, 623},    {1174, 262863}, {1201, 393972},
                         {1251, 396190}, {1273, 400358}, {1298, 662599}, {1329, 666752}};
-  for (const Case& c : cases) EXPECT_EQ(sim->GetRegister(c.index)->value, &sim->CommonWord(c.word)->f);
+  for (const Case& c : cases)
+    EXPECT_EQ(sim->GetRegister(c.index)->value, &sim->CommonWord(c.word)->f);
   EXPECT_EQ(sim->GetRegister(-1), nullptr);
   EXPECT_EQ(sim->GetRegister(1330), nullptr);
 }
@@ -158,10 +173,13 @@ TEST(MemoryMap, VoiceBlockWordClasses) {
   Classes c{std::vector<char>(CVt6Sim::kVoiceBlockWords, 0), {}};
   for (int i = 0; i < 135; ++i) {
     const auto* r = sim->GetRegister(i);
-    c.Mark(static_cast<int>(reinterpret_cast<const CVt6Sim::Word*>(r->value) - sim->voices[0].w), 'r');
+    c.Mark(static_cast<int>(reinterpret_cast<const CVt6Sim::Word*>(r->value) - sim->voices[0].w),
+           'r');
   }
-  for (const WordRange& r : kVoiceConstantWords) for (int w = r.first; w <= r.last; ++w) c.Mark(w, 'c');
-  for (const WordRange& r : kVoiceStateWords) for (int w = r.first; w <= r.last; ++w) c.Mark(w, 's');
+  for (const WordRange& r : kVoiceConstantWords)
+    for (int w = r.first; w <= r.last; ++w) c.Mark(w, 'c');
+  for (const WordRange& r : kVoiceStateWords)
+    for (int w = r.first; w <= r.last; ++w) c.Mark(w, 's');
   EXPECT_TRUE(c.clashes.empty());
   EXPECT_EQ(c.Count('r'), 135);
   EXPECT_EQ(c.Count('c'), 676);
@@ -171,7 +189,13 @@ TEST(MemoryMap, VoiceBlockWordClasses) {
 
 TEST(MemoryMap, CommonWordClasses) {
   auto sim = SetUpSim();
-  struct Area { int first; int words; int registers; int constants; int states; };
+  struct Area {
+    int first;
+    int words;
+    int registers;
+    int constants;
+    int states;
+  };
   const Area areas[] = {
       {0, 689, 94, 285, 310},
       {CVt6Sim::kArea1First, CVt6Sim::kArea1Words, 26, 6, 28},
@@ -188,11 +212,14 @@ TEST(MemoryMap, CommonWordClasses) {
     };
     for (int i = 1080; i < 1330; ++i) {
       for (int w = a.first; w < a.first + a.words; ++w) {
-        if (sim->CommonWord(w) && sim->GetRegister(i)->value == &sim->CommonWord(w)->f) mark(w, 'r');
+        if (sim->CommonWord(w) && sim->GetRegister(i)->value == &sim->CommonWord(w)->f)
+          mark(w, 'r');
       }
     }
-    for (const WordRange& r : kCommonConstantWords) for (int w = r.first; w <= r.last; ++w) mark(w, 'c');
-    for (const WordRange& r : kCommonStateWords) for (int w = r.first; w <= r.last; ++w) mark(w, 's');
+    for (const WordRange& r : kCommonConstantWords)
+      for (int w = r.first; w <= r.last; ++w) mark(w, 'c');
+    for (const WordRange& r : kCommonStateWords)
+      for (int w = r.first; w <= r.last; ++w) mark(w, 's');
     EXPECT_TRUE(c.clashes.empty()) << a.first;
     EXPECT_EQ(c.Count('r'), a.registers) << a.first;
     EXPECT_EQ(c.Count('c'), a.constants) << a.first;

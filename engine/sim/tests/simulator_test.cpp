@@ -56,7 +56,10 @@ TEST(Setup, LeavesTheStatedState) {
   EXPECT_TRUE(sim->IsRunning());
   EXPECT_EQ(sim->RegisterCount(), 1330);
   ASSERT_EQ(sim->ProgramCount(), 6);
-  struct Prog { const char* name; int variants; };
+  struct Prog {
+    const char* name;
+    int variants;
+  };
   const Prog progs[] = {{"Prog_ID_LFO", 3}, {"Prog_ID_Osc1", 12}, {"Prog_ID_Osc2", 12},
                         {"Prog_ID_VCF", 2}, {"Prog_ID_EFX", 6},   {"Prog_ID_DLY", 6}};
   for (int i = 0; i < 6; ++i) {
@@ -145,12 +148,19 @@ TEST(RateChange, ConstantsThenClearedState) {
 TEST(Programs, SelectionIsChecked) {
   auto sim = StartPart(96000.0f, Role::Voice);
   CDspSimHandle handle(sim.get());
-  struct Case { int slot; int variant; int result; int kept; };
+  struct Case {
+    int slot;
+    int variant;
+    int result;
+    int kept;
+  };
+  // clang-format off
   const Case cases[] = {
       {CVt6Sim::kProgOsc1, 5, 1, 5},  {CVt6Sim::kProgOsc1, 12, 0, 5}, {CVt6Sim::kProgOsc1, 11, 1, 11},
       {CVt6Sim::kProgOsc1, -1, 0, 11}, {CVt6Sim::kProgEfx, 6, 0, 0},  {CVt6Sim::kProgEfx, 5, 1, 5},
       {CVt6Sim::kProgVcf, 2, 0, 0},   {CVt6Sim::kProgDly, 3, 1, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(handle.SelectProgram(c.slot, c.variant), c.result) << c.slot << "/" << c.variant;
     EXPECT_EQ(sim->programSelection[c.slot], c.kept) << c.slot << "/" << c.variant;
@@ -195,7 +205,8 @@ TEST(Render, StartupSilenceThenTheProgram) {
   // Marks in the output words show whether the program ran.
   voice->voices[3].w[1510].f = 0.5f;
   for (auto& b : common->voices) b.w[1510].f = 0.5f;
-  const float inputs[16] = {0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0};
+  const float inputs[16] = {0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0,
+                            0.25f, 0, 0.25f, 0, 0.25f, 0, 0.25f, 0};
   const float* in[16];
   for (int i = 0; i < 16; ++i) in[i] = &inputs[i];
   for (int n = 0; n < 960; ++n) {

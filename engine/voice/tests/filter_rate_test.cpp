@@ -23,13 +23,14 @@ constexpr float kPeakRates[] = {48000.0f, 88200.0f};
 // `ownPassband`, against its own gain at the first frequency. The filter's own noise is off and
 // the modulation sum is 0, so that the response is the filter's alone and small enough to stay
 // in its linear range.
-std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const std::vector<double>& freqs,
-                               bool ownPassband = false) {
+std::vector<double> ResponseDb(float rate, float cutoff, float resonance,
+                               const std::vector<double>& freqs, bool ownPassband = false) {
   const auto impulse = [&](float c, float r) {
     auto sim = std::make_unique<CVt6Sim>(rate, CVt6Sim::Role::Voice, 0);
     sim->Setup();
     const VoiceWords w{&sim->voices[0].w[0].f};
-    for (int k : {1299, 1307, 1315, 1317, 1318, 1339, 1341, 1342, 1344, 1346, 1347, 1348, 1349, 1350, 1365, 1366})
+    for (int k : {1299, 1307, 1315, 1317, 1318, 1339, 1341, 1342, 1344, 1346, 1347, 1348, 1349,
+                  1350, 1365, 1366})
       w[k] = 0.0f;
     w[1308] = c;
     w[1316] = r;
@@ -47,11 +48,14 @@ std::vector<double> ResponseDb(float rate, float cutoff, float resonance, const 
   };
   const std::vector<float> open = impulse(1.0f, 0.0f);
   const std::vector<float> shaped = impulse(cutoff, resonance);
-  const auto magnitude = [&](const std::vector<float>& y, double f) { return TestSupport::GoertzelMagnitude(y, f, rate); };
+  const auto magnitude = [&](const std::vector<float>& y, double f) {
+    return TestSupport::GoertzelMagnitude(y, f, rate);
+  };
   std::vector<double> db;
   const double passband = magnitude(shaped, freqs.front());
   for (double f : freqs)
-    db.push_back(20.0 * std::log10(magnitude(shaped, f) / (ownPassband ? passband : magnitude(open, f))));
+    db.push_back(20.0 *
+                 std::log10(magnitude(shaped, f) / (ownPassband ? passband : magnitude(open, f))));
   return db;
 }
 
@@ -93,15 +97,19 @@ TEST(FilterRate, ResonancePeakAndCornerMatch96k) {
     ASSERT_GT(reference, 1.0) << "no resonance to compare";
     for (float rate : kPeakRates) {
       const double peak = PeakDb(ResponseDb(rate, c.cutoff, c.resonance, freqs));
-      EXPECT_NEAR(peak, reference, 1.5) << "cutoff " << c.cutoff << " resonance " << c.resonance << " at " << rate;
+      EXPECT_NEAR(peak, reference, 1.5)
+          << "cutoff " << c.cutoff << " resonance " << c.resonance << " at " << rate;
     }
   }
-  const Case corners[] = {{192.0f / 255.0f, 0.0f}, {160.0f / 255.0f, 0.0f}, {128.0f / 255.0f, 0.0f}};
+  const Case corners[] = {
+      {192.0f / 255.0f, 0.0f}, {160.0f / 255.0f, 0.0f}, {128.0f / 255.0f, 0.0f}};
   for (const Case& c : corners) {
-    const double reference = Crossing(freqs, ResponseDb(96000.0f, c.cutoff, c.resonance, freqs, true), -12.0);
+    const double reference =
+        Crossing(freqs, ResponseDb(96000.0f, c.cutoff, c.resonance, freqs, true), -12.0);
     ASSERT_GT(reference, 0.0);
     for (float rate : kCornerRates) {
-      const double corner = Crossing(freqs, ResponseDb(rate, c.cutoff, c.resonance, freqs, true), -12.0);
+      const double corner =
+          Crossing(freqs, ResponseDb(rate, c.cutoff, c.resonance, freqs, true), -12.0);
       EXPECT_NEAR(corner / reference, 1.0, 0.05) << "cutoff " << c.cutoff << " at " << rate;
     }
   }

@@ -20,11 +20,14 @@ constexpr float kRate = 96000.0f;
 class RestRig {
  public:
   explicit RestRig(int voice = 0)
-      : m_sim(std::make_unique<CVt6Sim>(kRate, CVt6Sim::Role::Voice, voice)), m_h(m_sim.get()), m_voice(voice) {
+      : m_sim(std::make_unique<CVt6Sim>(kRate, CVt6Sim::Role::Voice, voice)),
+        m_h(m_sim.get()),
+        m_voice(voice) {
     m_h.Activate();
     m_sim->Setup();
     m_h.SelectProgram(CVt6Sim::kProgOsc1, 0);
     m_h.SelectProgram(CVt6Sim::kProgOsc2, 1);
+    // clang-format off
     const std::pair<int, float> regs[] = {
         {VoiceReg::Osc1Mute, 1.0f},        {VoiceReg::Osc2Mute, 1.0f},
         {VoiceReg::Osc1Level, 0.5f},       {VoiceReg::Osc2Level, 0.5f},
@@ -41,6 +44,7 @@ class RestRig {
         {VoiceReg::AmpLpfModUseEnv2A, 1.0f},   {VoiceReg::AmpLpfEnvModLevel, 1.0f},
         {VoiceReg::MCv, 4.0f},
     };
+    // clang-format on
     for (auto [reg, v] : regs) Set(reg, v);
   }
 
@@ -110,9 +114,11 @@ TEST(VoiceRest, RestsAfterTheReleaseAndWakesForTheNextNoteOnItsSample) {
     const float a = resting.Render(), b = awake.Render();
     if (onsetResting < 0 && a != 0.0f) onsetResting = n;
     if (onsetAwake < 0 && b != 0.0f) onsetAwake = n;
-    for (int w : {349, 350, 1461, 1466}) ASSERT_EQ(resting.Word(w), awake.Word(w)) << "word " << w << " at " << n;
+    for (int w : {349, 350, 1461, 1466})
+      ASSERT_EQ(resting.Word(w), awake.Word(w)) << "word " << w << " at " << n;
     // The envelopes went to rest below 2^-20 and start their attack from there.
-    for (int w : {166, 172, 218, 224}) ASSERT_NEAR(resting.Word(w), awake.Word(w), 0x1p-20f) << "word " << w << " at " << n;
+    for (int w : {166, 172, 218, 224})
+      ASSERT_NEAR(resting.Word(w), awake.Word(w), 0x1p-20f) << "word " << w << " at " << n;
   }
   EXPECT_EQ(onsetResting, onsetAwake);
   EXPECT_GE(onsetAwake, 0);

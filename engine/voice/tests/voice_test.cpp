@@ -100,10 +100,11 @@ TEST_P(PitchTest, A4SoundsAt440Hz) {
   VoiceRig rig(c.rate);
   rig.Patch(c.osc, c.variant, 4.75f);
   // A quarter of a second after a short settling time.
-  const auto out = Tail(rig.Render(static_cast<int>(c.rate * 0.27f)), static_cast<size_t>(c.rate * 0.02f));
+  const auto out =
+      Tail(rig.Render(static_cast<int>(c.rate * 0.27f)), static_cast<size_t>(c.rate * 0.02f));
   const double f = MeasureFrequency(out, c.rate);
-  EXPECT_NEAR(f, 440.0, 440.0 * 0.0005) << "rate " << c.rate << " osc " << c.osc << " wave "
-                                         << c.variant;
+  EXPECT_NEAR(f, 440.0, 440.0 * 0.0005)
+      << "rate " << c.rate << " osc " << c.osc << " wave " << c.variant;
 }
 
 std::vector<PitchCase> PitchCases() {
@@ -171,10 +172,10 @@ TEST(VoiceOscillator, SyncLocksOscillator2ToOscillator1) {
   const float rate = 96000.0f;
   auto render = [&](bool sync) {
     VoiceRig rig(rate);
-    rig.Patch(2, 0, 3.75f);                  // oscillator 2 heard, 220 Hz ...
-    rig.Set(VoiceReg::Osc2Tune, 0.4f);       // ... raised to about 290 Hz
+    rig.Patch(2, 0, 3.75f);  // oscillator 2 heard, 220 Hz ...
+    rig.Set(VoiceReg::Osc2Tune, 0.4f);  // ... raised to about 290 Hz
     rig.Set(VoiceReg::Osc1SyncSigOnOff, sync ? 1.0f : 0.0f);
-    return Tail(rig.Render(24000), 4000);    // oscillator 1 runs unheard at 220 Hz
+    return Tail(rig.Render(24000), 4000);  // oscillator 1 runs unheard at 220 Hz
   };
   const auto free = render(false), synced = render(true);
   // Hard sync makes oscillator 1's fundamental the fundamental of the result.
@@ -353,8 +354,8 @@ TEST(VoiceInputs, NoiseStep) {
   const float u = 0x1p-24f;
   struct Case {
     float in, out;
-  } cases[] = {{0.0f, u}, {1.0f, u}, {-1.0f, u}, {0.5f, -1.0f}, {0.25f, 0.5f + u},
-               {u, 3.0f * u}, {-u, -u}};
+  } cases[] = {{0.0f, u},         {1.0f, u},     {-1.0f, u}, {0.5f, -1.0f},
+               {0.25f, 0.5f + u}, {u, 3.0f * u}, {-u, -u}};
   for (const Case& c : cases) EXPECT_EQ(CVt6Sim::NoiseStep(c.in), c.out) << c.in;
   // Fed back negated from 0, the register never returns to 0 and repeats
   // its first value after 991,898 steps.
@@ -371,8 +372,9 @@ TEST(VoiceInputs, NoiseStep) {
 
 TEST(VoiceInputs, InlinePhaseHelpersMatchTheSimulators) {
   const float inf = std::numeric_limits<float>::infinity();
-  for (float x : {-inf, -1e30f, -3.0f, -2.5f, -1.0000001f, -1.0f, -0.75f, -0.5f, -0.25f, -0.0f, 0.0f,
-                  0.3f, 0.5f, 0.5000001f, 1.0f, 1.0000001f, 2.0f, 3.0f, 7.25f, 1e30f, inf}) {
+  for (float x :
+       {-inf, -1e30f, -3.0f,      -2.5f, -1.0000001f, -1.0f, -0.75f, -0.5f, -0.25f, -0.0f, 0.0f,
+        0.3f, 0.5f,   0.5000001f, 1.0f,  1.0000001f,  2.0f,  3.0f,   7.25f, 1e30f,  inf}) {
     const float a = voice_detail::WrapPhase(x), b = CVt6Sim::WrapPhase(x);
     EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b)) << x;
     const float c = voice_detail::TriangleWave(x), d = CVt6Sim::Triangle(x);
@@ -410,7 +412,8 @@ TEST(VoiceInputs, Portamento) {
   struct Case {
     float onOff, mode, gate;
     bool glides;
-  } cases[] = {{0, 0, 1, false}, {1, 0, 1, true}, {1, 0, 0, true}, {1, 1, 0, false}, {1, 1, 1, true}};
+  } cases[] = {
+      {0, 0, 1, false}, {1, 0, 1, true}, {1, 0, 0, true}, {1, 1, 0, false}, {1, 1, 1, true}};
   for (const Case& c : cases) {
     VoiceRig rig(96000.0f);
     rig.Set(VoiceReg::PortamentoTime, time);
@@ -682,8 +685,8 @@ TEST(VoiceRoutine, VoicesAreIdentical) {
 void ExpectFinite(VoiceRig& rig, int samples, const char* what, float value, int detail) {
   const auto out = rig.Render(samples);
   for (size_t i = 0; i < out.size(); ++i) {
-    ASSERT_TRUE(std::isfinite(out[i])) << what << " value " << value << " (" << detail
-                                       << ") sample " << i;
+    ASSERT_TRUE(std::isfinite(out[i]))
+        << what << " value " << value << " (" << detail << ") sample " << i;
   }
 }
 

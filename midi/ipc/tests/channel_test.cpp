@@ -22,8 +22,8 @@ TEST_F(IpcLinkTest, NameListsAreEncodedWithCountAndLengths) {
 
 TEST_F(IpcLinkTest, TruthCommandsWithoutDevicesReplyZero) {
   StartRelay();
-  for (const uint8_t command : {IpcMidi::kReopenInput, IpcMidi::kReopenOutput, IpcMidi::kIsInputOpen,
-                                IpcMidi::kIsOutputOpen}) {
+  for (const uint8_t command : {IpcMidi::kReopenInput, IpcMidi::kReopenOutput,
+                                IpcMidi::kIsInputOpen, IpcMidi::kIsOutputOpen}) {
     EXPECT_EQ(plugin.Request({command}), Bytes{0}) << int(command);
   }
 }
@@ -200,7 +200,9 @@ TEST(IpcChannelTest, VectorReachingPastTheSegmentReadsAsEmpty) {
   {
     namespace bip = boost::interprocess;
     bip::managed_shared_memory segment(bip::open_only, (name + "E").c_str());
-    using Vector = bip::vector<unsigned char, bip::allocator<unsigned char, bip::managed_shared_memory::segment_manager>>;
+    using Vector =
+        bip::vector<unsigned char,
+                    bip::allocator<unsigned char, bip::managed_shared_memory::segment_manager>>;
     Vector* vector = segment.find<Vector>((name + "D").c_str()).first;
     ASSERT_NE(vector, nullptr);
     size_t* sizeField = nullptr;

@@ -12,7 +12,8 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
 
 class CLoopIn : public ML::AInDevice {
  public:
-  CLoopIn(const std::string& name, CLoopbackFactory& factory) : ML::AInDevice(name), m_factory(factory) {}
+  CLoopIn(const std::string& name, CLoopbackFactory& factory)
+      : ML::AInDevice(name), m_factory(factory) {}
   ~CLoopIn() override {
     std::lock_guard<std::recursive_mutex> guard(m_factory.m_mutex);
     if (m_factory.m_in == this) m_factory.m_in = nullptr;
@@ -37,7 +38,8 @@ class CLoopIn : public ML::AInDevice {
 
 class CLoopOut : public ML::AOutDevice {
  public:
-  CLoopOut(const std::string& name, CLoopbackFactory& factory) : ML::AOutDevice(name), m_factory(factory) {}
+  CLoopOut(const std::string& name, CLoopbackFactory& factory)
+      : ML::AOutDevice(name), m_factory(factory) {}
   ~CLoopOut() override {
     std::lock_guard<std::recursive_mutex> guard(m_factory.m_mutex);
     if (m_factory.m_out == this) m_factory.m_out = nullptr;

@@ -25,8 +25,10 @@ TEST(IpcBaseNameTest, OnlyLettersAndDigitsUpTo64) {
     std::string name;
     bool valid;
   } cases[] = {
-      {"VT6Mabc123", true},    {std::string(64, 'a'), true}, {"", false},        {std::string(65, 'a'), false},
-      {"a/b", false},          {"..\\x", false},             {"a b", false},     {"name\n", false},
+      {"VT6Mabc123", true}, {std::string(64, 'a'), true},
+      {"", false},          {std::string(65, 'a'), false},
+      {"a/b", false},       {"..\\x", false},
+      {"a b", false},       {"name\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IpcMidi::IsValidBaseName(c.name), c.valid) << c.name;
 }
@@ -34,8 +36,10 @@ TEST(IpcBaseNameTest, OnlyLettersAndDigitsUpTo64) {
 TEST(IpcRelayEntryTest, RefusesCommandLinesOtherThanAAndABaseName) {
   CLoopbackFactory factory;
   std::string a = "A", b = "B", name = "VT6Mname", bad = "x/y";
-  const std::vector<std::vector<char*>> lines = {
-      {a.data()}, {b.data(), name.data()}, {a.data(), bad.data()}, {a.data(), name.data(), name.data()}};
+  const std::vector<std::vector<char*>> lines = {{a.data()},
+                                                 {b.data(), name.data()},
+                                                 {a.data(), bad.data()},
+                                                 {a.data(), name.data(), name.data()}};
   for (auto line : lines) {
     EXPECT_EQ(RunRelay(static_cast<int>(line.size()), line.data(), factory), 2);
   }

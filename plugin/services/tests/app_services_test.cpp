@@ -141,6 +141,7 @@ struct Binding {
 
 const std::vector<Binding>& Bindings() {
   using A = CBufferAccessorA;
+  // clang-format off
   static const std::vector<Binding> table = {
       {"fm.PATCH", true, [](const A& a) -> void* { return a.GetPatch(); }},
       {"fm.PATCH2", true, [](const A& a) -> void* { return a.GetPatch2(); }},
@@ -174,6 +175,7 @@ const std::vector<Binding>& Bindings() {
       {"vm.vs.setup", false, [](const A& a) -> void* { return a.GetSetup(); }},
       {"vm.vstCc", true, [](const A& a) -> void* { return a.GetVstCc(); }},
   };
+  // clang-format on
   return table;
 }
 

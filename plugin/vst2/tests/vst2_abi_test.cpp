@@ -17,15 +17,16 @@ TEST(Vst2Abi, FourCharCodesReadBigEndian) {
 
 TEST(Vst2Abi, TransportRequestMaskIsTheOneHostsExpect) {
   using namespace Vst2::TimeFlag;
-  EXPECT_EQ(kTransportPlaying | kTransportCycleActive | kTransportRecording | kPpqPosValid |
-                kTempoValid,
-            0x60E);
+  EXPECT_EQ(
+      kTransportPlaying | kTransportCycleActive | kTransportRecording | kPpqPosValid | kTempoValid,
+      0x60E);
   EXPECT_EQ(kCyclePosValid, 0x1000);
 }
 
 TEST(Vst2Abi, FlagBits) {
   struct Case {
     int32_t value, expected;
+    // clang-format off
   } cases[] = {
       {Vst2::EffectFlag::kHasEditor, 0x1},       {Vst2::EffectFlag::kCanReplacing, 0x10},
       {Vst2::EffectFlag::kProgramChunks, 0x20},  {Vst2::EffectFlag::kIsSynth, 0x100},
@@ -34,6 +35,7 @@ TEST(Vst2Abi, FlagBits) {
       {Vst2::KeyModifier::kCommand, 4},          {Vst2::KeyModifier::kControl, 8},
       {Vst2::PlugCategory::kSynth, 2},           {Vst2::PlugCategory::kShell, 10},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(c.value, c.expected);
 }
 

@@ -5,7 +5,11 @@
 using Bytes = std::vector<uint8_t>;
 
 TEST(Address, Pack7Bit) {
-  struct Case { int32_t value; int count; Bytes bytes; };
+  struct Case {
+    int32_t value;
+    int count;
+    Bytes bytes;
+  };
   const Case cases[] = {
       {16384, 4, {0x00, 0x01, 0x00, 0x00}},
       {-1, 4, {0x7F, 0x7F, 0x7F, 0x7F}},
@@ -16,11 +20,15 @@ TEST(Address, Pack7Bit) {
       {0x12345678, 9, {0x11, 0x51, 0x2C, 0x78}},
       {INT32_MIN, 4, {0x00, 0x00, 0x00, 0x00}},
   };
-  for (const auto& c : cases) EXPECT_EQ(CQelAddress(c.value).Pack7Bit(c.count), c.bytes) << c.value << "/" << c.count;
+  for (const auto& c : cases)
+    EXPECT_EQ(CQelAddress(c.value).Pack7Bit(c.count), c.bytes) << c.value << "/" << c.count;
 }
 
 TEST(Address, Unpack7Bit) {
-  struct Case { Bytes bytes; int32_t value; };
+  struct Case {
+    Bytes bytes;
+    int32_t value;
+  };
   const Case cases[] = {
       {{0x00, 0x01, 0x00, 0x00}, 16384},
       {{0x7F, 0x7F, 0x7F, 0x7F}, 268435455},

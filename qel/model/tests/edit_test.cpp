@@ -31,8 +31,12 @@ struct CRecorder : IQelBufferHandler {
     in.ignore(skipBytes);
     return true;
   }
-  bool OnAfterReadStruct(const std::vector<CQelBuffer*>& v) override { return Note("read", v.size(), false); }
-  bool OnReceived(const std::vector<CQelBuffer*>& v) override { return Note("received", v.size(), false); }
+  bool OnAfterReadStruct(const std::vector<CQelBuffer*>& v) override {
+    return Note("read", v.size(), false);
+  }
+  bool OnReceived(const std::vector<CQelBuffer*>& v) override {
+    return Note("received", v.size(), false);
+  }
 
   bool Note(const char* what, size_t count, bool answer) {
     *log += std::string(name) + ":" + what + std::to_string(count) + " ";
@@ -151,7 +155,8 @@ TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
   EXPECT_EQ(Take(),
             "1:numbers1 2:numbers1 1:after+1 2:after+1 1:numbers1 2:numbers1 1:after+1 2:after+1 "
             "1:texts1 2:texts1 1:after-1 2:after-1 1:custom1 2:custom1 1:after-1 2:after-1 ");
-  EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel, m_sel, m_level, m_title, m_level}));
+  EXPECT_EQ(m_b->GetChangedList(),
+            (std::vector<CQelBuffer*>{m_sel, m_sel, m_level, m_title, m_level}));
 }
 
 TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
@@ -162,6 +167,7 @@ TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
     const char* what;
     std::function<void()> edit;
     const char* log;
+    // clang-format off
   } kCases[] = {
       {"number", [&] { m_b->SetValueNumber(m_sel, 6, true); }, "1:numbers1 2:numbers1 "},
       {"numbers", [&] { m_b->SetValueNumbers({{m_sel, 6}, {m_level, 1}}, true); }, "1:numbers2 2:numbers2 "},
@@ -169,6 +175,7 @@ TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
       {"custom", [&] { m_b->SetValueCustomData(m_sel, nullptr); }, "1:custom1 2:custom1 "},
       {"reset", [&] { m_b->ResetStructToDefaults(m_b->GetRootStructs()[0]); }, "1:numbers20 2:numbers20 "},
   };
+  // clang-format on
   m_sel->SetNumber(2);
   for (const auto& c : kCases) {
     c.edit();
@@ -337,6 +344,7 @@ TEST_F(BufferObjectTest, ProfileListTextForm) {
     const char* text;
     bool readable;
     size_t count;
+    // clang-format off
   } kCases[] = {
       {"abc", true, 0},  // one item without a number: count 0
       {"1,a,0", false, 0},
@@ -345,6 +353,7 @@ TEST_F(BufferObjectTest, ProfileListTextForm) {
       {"1, a , 0 , 7 ", true, 1},
       {"", false, 0},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     profile.values[key] = c.text;
     std::vector<QelProfileEntry> read = {{"kept", 0, 0, ""}};
@@ -385,7 +394,8 @@ TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
 }
 
 TEST_F(BufferObjectTest, RestoreClampsAndDropsEntriesOfGoneValues) {
-  profile.values["BufferObject/Value"] = "3,sys.gone,0,1,sys.common.sel,0,99,sys.tone[1].level,0,-5";
+  profile.values["BufferObject/Value"] =
+      "3,sys.gone,0,1,sys.common.sel,0,99,sys.tone[1].level,0,-5";
   EXPECT_TRUE(m_b->RestoreProfileValues());
   EXPECT_EQ(m_sel->GetNumber(), 7);
   EXPECT_EQ(Value(m_b, "sys.tone[1].level")->GetNumber(), 0);

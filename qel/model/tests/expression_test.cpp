@@ -107,7 +107,8 @@ TEST_F(ExpressionTest, NamesBindOnlyWhenAsked) {
 
   // The second name is not in the list: Evaluate fails, BindAndEvaluate binds it.
   EXPECT_FALSE(CQelExpression::Evaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
-  EXPECT_TRUE(CQelExpression::BindAndEvaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
+  EXPECT_TRUE(
+      CQelExpression::BindAndEvaluate("sys.common.sel,sys.common.other,+", *m_b, number, refs));
   EXPECT_EQ(number, 4);
   EXPECT_EQ(refs.size(), 2u);
 
@@ -118,7 +119,8 @@ TEST_F(ExpressionTest, NamesBindOnlyWhenAsked) {
 
   // A string value, or a name that is not found, fails the whole expression; references bound
   // before the failure stay (the string value's too: it is bound before its kind is checked).
-  EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.tone[1].level,sys.common.title,+", *m_b, number, refs));
+  EXPECT_FALSE(
+      CQelExpression::BindAndEvaluate("sys.tone[1].level,sys.common.title,+", *m_b, number, refs));
   EXPECT_EQ(refs.size(), 4u);
   EXPECT_FALSE(CQelExpression::BindAndEvaluate("sys.common.nothing", *m_b, number, refs));
   EXPECT_EQ(refs.size(), 4u);
@@ -128,7 +130,8 @@ TEST_F(ExpressionTest, BracketedNameIsOneToken) {
   std::vector<CQelValueReference> refs;
   int32_t number = 0;
   m_b->SetValueNumber(Value(m_b, "sys.tone[4].cutoff"), 1000, true);
-  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.tone[sys.common.sel,1,+].cutoff,1,+", *m_b, number, refs));
+  ASSERT_TRUE(CQelExpression::BindAndEvaluate("sys.tone[sys.common.sel,1,+].cutoff,1,+", *m_b,
+                                              number, refs));
   EXPECT_EQ(number, 1001);
 }
 
@@ -164,6 +167,7 @@ TEST_F(ExpressionTest, ReferenceEdgeCases) {
     const char* name;
     bool ok;
     const char* value;  // expected absolute name, or null
+    // clang-format off
   } kCases[] = {
       {"sys.common.sel", true, "sys.common.sel"},
       {"", false, nullptr},
@@ -175,6 +179,7 @@ TEST_F(ExpressionTest, ReferenceEdgeCases) {
       {"sys.tone[1,1,+].level", true, "sys.tone[2].level"},
       {"sys.tone[1,0,/].level", false, "keep"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     CQelValueReference r(c.name);
     r.value = kept;

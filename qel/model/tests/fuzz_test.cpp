@@ -29,10 +29,14 @@ class CMutator {
     for (int i = 0; i < steps; ++i) {
       const size_t at = text.empty() ? 0 : Next(static_cast<uint32_t>(text.size()));
       switch (Next(6)) {
-        case 0: if (!text.empty()) text[at] = Pick(); break;
+        case 0:
+          if (!text.empty()) text[at] = Pick();
+          break;
         case 1: text.insert(at, 1, Pick()); break;
         case 2: text.erase(at, Next(16)); break;
-        case 3: text.insert(at, text.substr(Next(static_cast<uint32_t>(text.size() + 1)), Next(64))); break;
+        case 3:
+          text.insert(at, text.substr(Next(static_cast<uint32_t>(text.size() + 1)), Next(64)));
+          break;
         case 4: text.resize(at); break;
         case 5: text.insert(at, kFragments[Next(std::size(kFragments))]); break;
       }
@@ -41,12 +45,14 @@ class CMutator {
   }
 
  private:
+  // clang-format off
   static constexpr const char* kFragments[] = {
       "<", ">", "</", "<!--", "-->", "-win", "-mac", "$", "$name", "<value>", "</value>",
       "<struct>", "</struct>", "<size>7F 7F 7F 7F 7F</size>", "<address>07 7F 7F 7F 7F</address>",
       "<range>9S,-9S</range>", "<default>99999999999</default>", "<type>stringNx4</type>",
       "<numberTableRef>groups</numberTableRef>", "<table>|,|</table>", "\0", "\n",
   };
+  // clang-format on
   uint32_t Next(uint32_t bound) { return bound ? static_cast<uint32_t>(m_random() % bound) : 0; }
   char Pick() {
     static const char kChars[] = "<>/-!$S?x0179Fa ,|\n\t\\&;";
@@ -85,7 +91,9 @@ void Exercise(CQelBufferManager& buffers) {
     root.ResetToDefaults();
     GT::CTextOutString sink;
     for (CQelValue& v : *leaf->GetValues()) {
-      const auto next = [](int32_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u); };
+      const auto next = [](int32_t n) {
+        return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u);
+      };
       v.SetNumberClamped(next(v.GetNumber()));
       v.SetIndexClamped(next(v.GetIndex()));
       v.SetText(v.GetText() + "zz");

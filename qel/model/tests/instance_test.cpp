@@ -23,6 +23,7 @@ TEST_F(EditTest, TreeFromScriptHasNamesAddressesAndDefaults) {
   const struct {
     const char* name;
     int32_t begin, end;
+    // clang-format off
   } kStructs[] = {
       {"sys", 0, 0xF3},  // no size: the largest end of its children
       {"sys.common", 0, 0x0B},   // first child without an address starts at 0
@@ -34,6 +35,7 @@ TEST_F(EditTest, TreeFromScriptHasNamesAddressesAndDefaults) {
       {"bank[2].slot", 0x1010, 0x1011},
       {"midi", 0x7F << 21, (0x7F << 21) + 0x80},
   };
+  // clang-format on
   for (const auto& c : kStructs) {
     CQelStruct* s = Struct(b, c.name);
     ASSERT_NE(s, nullptr) << c.name;
@@ -45,12 +47,14 @@ TEST_F(EditTest, TreeFromScriptHasNamesAddressesAndDefaults) {
     const char* name;
     int32_t number;
     int32_t begin;
+    // clang-format off
   } kValues[] = {
       {"sys.common.sel", 3, 0},          {"sys.common.other", 1, 1},
       {"sys.common.mix[0]", 64, 8},      {"sys.common.mix[1]", 64, 0x0A},
       {"sys.tone[5].level", 100, 0xD0},  {"sys.tone[5].cutoff", 8192, 0xD1},
       {"bank[1].slot.v", 5, 0x1000},
   };
+  // clang-format on
   for (const auto& c : kValues) {
     CQelValue* v = Value(b, c.name);
     ASSERT_NE(v, nullptr) << c.name;
@@ -73,7 +77,8 @@ TEST_F(EditTest, InstancesShareDefinitionsButNotBytes) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(buffers.GetStructDefinitionCount(), structDefinitions);
   EXPECT_EQ(buffers.GetValueDefinitionCount(), valueDefinitions);
-  EXPECT_EQ(Value(a, "sys.tone[2].level")->GetDefinition(), Value(b, "sys.tone[2].level")->GetDefinition());
+  EXPECT_EQ(Value(a, "sys.tone[2].level")->GetDefinition(),
+            Value(b, "sys.tone[2].level")->GetDefinition());
   a->SetValueNumber(Value(a, "sys.tone[2].level"), 7, true);
   EXPECT_EQ(Value(b, "sys.tone[2].level")->GetNumber(), 100);
   EXPECT_EQ(Value(a, "sys.tone[2].level")->GetOwner(), objects[0]);
@@ -94,6 +99,7 @@ TEST_F(EditTest, BadStructDefinitionsFailWithTheirMessage) {
   const struct {
     const char* script;
     const char* message;
+    // clang-format off
   } kCases[] = {
       {"<struct><type>nothing</type></struct>", "Unable to find struct type definition. : nothing\n"},
       {"<structType><type>r</type><name>$missing</name></structType><struct><type>r</type></struct>",
@@ -120,9 +126,11 @@ TEST_F(EditTest, BadStructDefinitionsFailWithTheirMessage) {
        "<struct><type>r</type><address>00</address><address>10</address></struct>",
        "Array needs name and address tags. : r\n"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     CQelSystem::GetInstance().ClearDefinitions();
-    ASSERT_TRUE(ReadScriptText(std::string("<script>") + kCommon + c.script + "</script>")) << c.script;
+    ASSERT_TRUE(ReadScriptText(std::string("<script>") + kCommon + c.script + "</script>"))
+        << c.script;
     TakeMonitor();
     EXPECT_EQ(Open(), nullptr) << c.script;
     const std::string monitorText = TakeMonitor();

@@ -12,7 +12,13 @@ QelTagTextList Pairs(const std::string& table) {
 }  // namespace
 
 TEST_F(ModelTest, IntegerTableReading) {
-  struct Case { const char* text; bool ok; bool twoD; std::vector<std::vector<int32_t>> rows; const char* monitor; };
+  struct Case {
+    const char* text;
+    bool ok;
+    bool twoD;
+    std::vector<std::vector<int32_t>> rows;
+    const char* monitor;
+  };
   const Case cases[] = {
       {"1,2,3", true, false, {{1, 2, 3}}, ""},
       {"0|1|2, 3, 4|5", true, true, {{0, 1, 2}, {3}, {4, 5}}, ""},
@@ -34,7 +40,8 @@ TEST_F(ModelTest, IntegerTableReading) {
     EXPECT_EQ(table.IsTwoDimensional(), c.twoD);
     if (c.twoD) {
       ASSERT_EQ(table.GetIndexCount(), static_cast<int>(c.rows.size()));
-      for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(table.GetRowAt(static_cast<int>(r)), c.rows[r]);
+      for (size_t r = 0; r < c.rows.size(); ++r)
+        EXPECT_EQ(table.GetRowAt(static_cast<int>(r)), c.rows[r]);
     } else {
       EXPECT_EQ(table.GetRowAt(0), c.rows[0]);
     }
@@ -53,7 +60,8 @@ TEST_F(ModelTest, IntegerTableReading) {
   const std::string longText = "1," + std::string(600, 'x');
   QelTagTextList longPairs = Pairs(longText);
   EXPECT_FALSE(none.ReadAttributes(longPairs));
-  EXPECT_EQ(TakeMonitor(), "Number 1D table has invalid element. : t : " + longText.substr(0, 400) + "\n");
+  EXPECT_EQ(TakeMonitor(),
+            "Number 1D table has invalid element. : t : " + longText.substr(0, 400) + "\n");
 }
 
 TEST_F(ModelTest, IntegerTableLookupsStayInside) {
@@ -61,16 +69,24 @@ TEST_F(ModelTest, IntegerTableLookupsStayInside) {
   QelTagTextList p1 = Pairs("1,2,3"), p2 = Pairs("0|1|2, 3, 4|5");
   ASSERT_TRUE(one.ReadAttributes(p1));
   ASSERT_TRUE(two.ReadAttributes(p2));
-  struct Case { const CQelIntegerTable* table; int32_t number; int index; };
+  struct Case {
+    const CQelIntegerTable* table;
+    int32_t number;
+    int index;
+  };
   const Case byNumber[] = {
       {&one, 3, 2}, {&one, 1, 0}, {&one, 9, 2}, {&one, -100, 0}, {&one, INT32_MIN, 0},
-      {&two, 5, 2}, {&two, 1, 0}, {&two, 3, 1}, {&two, 100, 2}, {&empty, 4, 0},
+      {&two, 5, 2}, {&two, 1, 0}, {&two, 3, 1}, {&two, 100, 2},  {&empty, 4, 0},
   };
   for (const auto& c : byNumber) EXPECT_EQ(c.table->IndexOfNumber(c.number), c.index) << c.number;
-  struct AtCase { const CQelIntegerTable* table; int index; int32_t number; };
+  struct AtCase {
+    const CQelIntegerTable* table;
+    int index;
+    int32_t number;
+  };
   const AtCase byIndex[] = {
       {&one, 1, 2}, {&one, 3, 3}, {&one, -1, 1}, {&one, 1000000, 3},
-      {&two, 0, 0}, {&two, 2, 4}, {&two, 9, 4}, {&empty, 0, 0},
+      {&two, 0, 0}, {&two, 2, 4}, {&two, 9, 4},  {&empty, 0, 0},
   };
   for (const auto& c : byIndex) EXPECT_EQ(c.table->GetAt(c.index), c.number) << c.index;
   EXPECT_EQ(one.GetIndexCount(), 3);
@@ -82,7 +98,12 @@ TEST_F(ModelTest, IntegerTableLookupsStayInside) {
 }
 
 TEST_F(ModelTest, StringTable) {
-  struct Case { const char* text; bool ok; bool roundTrips; std::vector<std::string> strings; };
+  struct Case {
+    const char* text;
+    bool ok;
+    bool roundTrips;
+    std::vector<std::string> strings;
+  };
   const Case cases[] = {
       {"a\\cb, c", true, true, {"a,b", "c"}},
       {"&lt;x&gt;, 1\\\\2", true, true, {"<x>", "1\\2"}},

@@ -16,22 +16,44 @@ namespace {
 using TestSupport::ReadFileBytes;
 
 // The message keys the application binds, with their codes.
-const std::map<std::string, int> kMessageKeys = {
-    {"CodeAskSaveMessage", 0}, {"CodeReadSmfMessage", 1}, {"CodeReadFileError", 2},
-    {"CodeWriteFileError", 3}, {"CodeConnectTargetError", 4}, {"CodeMidiDeviceError", 5},
-    {"CodeMidiReconnectMessage", 6}, {"CodeUpdateViewMessage", 11}, {"CodeManualFileName", 12},
-    {"CodeManualOpenError", 13}, {"CodeBrowserOpenError", 14}, {"CodeSendPatchesMessage", 19},
-    {"CodeGetPatchesMessage", 20}, {"CodeExolinkSendMessage", 21}, {"CodeExolinkGetMessage", 22},
-    {"CodeExolinkUpdateMessage", 23}, {"CodeExolinkInvalidFileError", 24},
-    {"CodeExolinkInvalidPacketError", 25}, {"CodeExolinkConnectTargetError", 26},
-    {"CodeExolinkDeviceVersionError", 27}, {"CodeExolinkDeviceSlotError", 28},
-    {"CodeExolinkModelError", 29}, {"CodeExolinkOtherSlotError", 30},
-    {"CodeExolinkConfirmMessage", 31}, {"CodeExolinkRestrictedMessage", 32},
-    {"CodeExolinkOtherModelMessage", 34}, {"CodeExolinkAlreadyMessage", 35},
-    {"CodeExolinkDeviceUnavailableError", 36}, {"CodeRenamePatchBankError", 37},
-    {"CodeDeletePatchBankMessage", 38}, {"CodeContentStoreUrl", 39}, {"CodeOrvaneDepotUrl", 40},
-    {"CodeOrvaneZoriMicrositeUrl", 41}, {"CodeOrvaneZoriUrl", 42}, {"CodeTarvo2DownloadUrl", 43},
-    {"CodeTarvo2mDownloadUrl", 44}, {"CodeOstral5DownloadUrl", 45}, {"CodeExoLinkSoftSynthUrl", 46}};
+const std::map<std::string, int> kMessageKeys = {{"CodeAskSaveMessage", 0},
+                                                 {"CodeReadSmfMessage", 1},
+                                                 {"CodeReadFileError", 2},
+                                                 {"CodeWriteFileError", 3},
+                                                 {"CodeConnectTargetError", 4},
+                                                 {"CodeMidiDeviceError", 5},
+                                                 {"CodeMidiReconnectMessage", 6},
+                                                 {"CodeUpdateViewMessage", 11},
+                                                 {"CodeManualFileName", 12},
+                                                 {"CodeManualOpenError", 13},
+                                                 {"CodeBrowserOpenError", 14},
+                                                 {"CodeSendPatchesMessage", 19},
+                                                 {"CodeGetPatchesMessage", 20},
+                                                 {"CodeExolinkSendMessage", 21},
+                                                 {"CodeExolinkGetMessage", 22},
+                                                 {"CodeExolinkUpdateMessage", 23},
+                                                 {"CodeExolinkInvalidFileError", 24},
+                                                 {"CodeExolinkInvalidPacketError", 25},
+                                                 {"CodeExolinkConnectTargetError", 26},
+                                                 {"CodeExolinkDeviceVersionError", 27},
+                                                 {"CodeExolinkDeviceSlotError", 28},
+                                                 {"CodeExolinkModelError", 29},
+                                                 {"CodeExolinkOtherSlotError", 30},
+                                                 {"CodeExolinkConfirmMessage", 31},
+                                                 {"CodeExolinkRestrictedMessage", 32},
+                                                 {"CodeExolinkOtherModelMessage", 34},
+                                                 {"CodeExolinkAlreadyMessage", 35},
+                                                 {"CodeExolinkDeviceUnavailableError", 36},
+                                                 {"CodeRenamePatchBankError", 37},
+                                                 {"CodeDeletePatchBankMessage", 38},
+                                                 {"CodeContentStoreUrl", 39},
+                                                 {"CodeOrvaneDepotUrl", 40},
+                                                 {"CodeOrvaneZoriMicrositeUrl", 41},
+                                                 {"CodeOrvaneZoriUrl", 42},
+                                                 {"CodeTarvo2DownloadUrl", 43},
+                                                 {"CodeTarvo2mDownloadUrl", 44},
+                                                 {"CodeOstral5DownloadUrl", 45},
+                                                 {"CodeExoLinkSoftSynthUrl", 46}};
 
 std::string Trim(const std::string& s) {
   const char* space = " \t\n\v\f\r";
@@ -43,7 +65,11 @@ std::string Trim(const std::string& s) {
 bool IsUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    const int extra = c < 0x80         ? 0
+                      : (c >> 5) == 6  ? 1
+                      : (c >> 4) == 14 ? 2
+                      : (c >> 3) == 30 ? 3
+                                       : -1;
     if (extra < 0 || i + extra >= s.size() + (extra == 0)) return false;
     for (int k = 1; k <= extra; ++k)
       if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
@@ -153,7 +179,8 @@ TEST(ProductVersionResource, TextsAndTranslation) {
   std::istringstream lines(rc);
   for (std::string line; std::getline(lines, line);) {
     char name[64], text[128];
-    if (std::sscanf(Trim(line).c_str(), "VALUE \"%63[^\"]\", \"%127[^\"]\"", name, text) == 2) values[name] = text;
+    if (std::sscanf(Trim(line).c_str(), "VALUE \"%63[^\"]\", \"%127[^\"]\"", name, text) == 2)
+      values[name] = text;
   }
   EXPECT_EQ(values["ProductName"], "VELTRA-6");
   EXPECT_EQ(values["FileDescription"], "VELTRA-6");  // the application's display name

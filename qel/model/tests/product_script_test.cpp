@@ -131,7 +131,6 @@ class ProductScriptTest : public ::testing::Test {
       if (r->FindStruct(name, s)) return s;
     return nullptr;
   }
-
 };
 
 TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
@@ -170,7 +169,8 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
     const int32_t id = pairs[i].id;
     codes.insert(code);
     auto [first, last] = byBegin.equal_range(code);
-    ASSERT_NE(first, last) << "no value at code " << std::hex << code << std::dec << " (id " << id << ")";
+    ASSERT_NE(first, last) << "no value at code " << std::hex << code << std::dec << " (id " << id
+                           << ")";
     bool engineValue = false;
     for (auto it = first; it != last; ++it) {
       const CQelValueDefinition& d = *it->second->GetDefinition();
@@ -189,12 +189,14 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
     EXPECT_TRUE(engineValue) << "code " << std::hex << code << std::dec << " names no id " << id;
   }
 
-  const std::set<std::string> engineBlocks = {"fm.SYSTEM", "fm.STATE", "fm.SYNTH", "fm.PATCH", "fm.PATCH2"};
+  const std::set<std::string> engineBlocks = {"fm.SYSTEM", "fm.STATE", "fm.SYNTH", "fm.PATCH",
+                                              "fm.PATCH2"};
   for (const auto& [begin, v] : byBegin) {
     const std::string name = v->GetAbsoluteName();
     const std::string block = name.substr(0, name.find('.', 3));
     if (engineBlocks.count(block))
-      EXPECT_TRUE(codes.count(begin)) << name << " at " << std::hex << begin << " drives no engine parameter";
+      EXPECT_TRUE(codes.count(begin))
+          << name << " at " << std::hex << begin << " drives no engine parameter";
     else if (name == "vm.vs.voiceCount")
       EXPECT_EQ(static_cast<uint32_t>(begin), kVoiceCountCode);
     else
@@ -212,7 +214,11 @@ TEST_F(ProductScriptTest, InstanceFindsValuesByAbsoluteName) {
   ASSERT_EQ(b->GetMidiStructs().size(), 1u);
   EXPECT_EQ(b->GetMidiStructs()[0]->GetName(), "ms");
 
-  struct Case { const char* block; const char* name; int32_t minimum, maximum; };
+  struct Case {
+    const char* block;
+    const char* name;
+    int32_t minimum, maximum;
+  };
   const Case cases[] = {
       {"fm.PATCH", "fm.PATCH.FLT.VCF CUTOFF", 0, 255},
       {"fm.PATCH", "fm.PATCH.CTRL.BEND RANGE", 0, 23},
@@ -252,7 +258,10 @@ TEST_F(ProductScriptTest, InstanceFindsValuesByAbsoluteName) {
 }
 
 TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
-  struct Case { const char* name; int32_t kind, minimum, maximum, defaultNumber; };
+  struct Case {
+    const char* name;
+    int32_t kind, minimum, maximum, defaultNumber;
+  };
   const Case cases[] = {
       {"fm.PATCH.FLT.VCF CUTOFF", K::Int2x4, 0, 255, 255},
       {"fm.SYNTH.COM.TEMPO", K::Int3x4, 400, 3000, 1280},
@@ -286,40 +295,107 @@ TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
 
 // Names that the parameter table, the controller map and the application accessor look up.
 TEST_F(ProductScriptTest, DefinesEveryNameTheApplicationLooksUp) {
-  const char* const rows[] = {
-      "fm.PATCH.LFO.LFO WAVE", "fm.PATCH.LFO.LFO DELAY TIME", "fm.PATCH.LFO.LFO RATE",
-      "fm.PATCH.LFO.VCO LFO MOD", "fm.PATCH.LFO.VCF LFO MOD", "fm.PATCH.LFO.VCA LFO MOD",
-      "fm.PATCH.LFO.LFO KEY TRIG", "fm.PATCH.OSC1.VCO1 WAVE", "fm.PATCH.OSC1.VCO PWM DEPTH",
-      "fm.PATCH.OSC1.VCO PWM SOURCE", "fm.PATCH.OSC1.VCO1 RANGE", "fm.PATCH.OSC1.VCO1 CROSS MOD",
-      "fm.PATCH.OSC2.VCO2 WAVE", "fm.PATCH.OSC2.VCO2 RANGE", "fm.PATCH.OSC2.VCO2 FINE TUNE",
-      "fm.PATCH.OSC2.VCO2 LOW FREQ", "fm.PATCH.OSC2.VCO2 SYNC", "fm.PATCH.OSC2.VCO2 SUB RANGE",
-      "fm.PATCH.MIX.MIXER VCO1", "fm.PATCH.MIX.MIXER VCO2", "fm.PATCH.PIT.VCO ENV MOD",
-      "fm.PATCH.FLT.VCF CUTOFF", "fm.PATCH.FLT.VCF RESONANCE", "fm.PATCH.FLT.HPF CUTOFF",
-      "fm.PATCH.FLT.VCF ENV MOD", "fm.PATCH.FLT.ENV1 ATTACK", "fm.PATCH.FLT.ENV1 DECAY",
-      "fm.PATCH.FLT.ENV1 SUSTAIN", "fm.PATCH.FLT.ENV1 RELEASE", "fm.PATCH.FLT.VCF KEY FOLLOW",
-      "fm.PATCH.AMP.ENV2 ATTACK", "fm.PATCH.AMP.ENV2 DECAY", "fm.PATCH.AMP.ENV2 SUSTAIN",
-      "fm.PATCH.AMP.ENV2 RELEASE", "fm.PATCH.AMP.VCA TONE", "fm.PATCH.EFX.EFFECT LEVEL",
-      "fm.PATCH.EFX.REVERB LEVEL", "fm.PATCH.EFX.DELAY LEVEL", "fm.PATCH.EFX.DELAY TIME",
-      "fm.PATCH.CTRL.PORTAMENTO", "fm.PATCH.CTRL.LEGATO", "fm.PATCH.CTRL.ASSIGN MODE",
-      "fm.PATCH.CTRL.BEND RANGE", "fm.PATCH.CTRL.TEMPO SYNC", "fm.PATCH.EXTEND.VCA LEVEL",
-      "fm.PATCH.EXTEND.BEND SW VCO1", "fm.PATCH.EXTEND.BEND SW VCO2", "fm.PATCH.NAME1.ARPEGGIO SW",
-      "fm.PATCH.NAME1.ARPEGGIO MODE", "fm.PATCH.NAME1.ARPEGGIO RANGE", "fm.PATCH.NAME1.OCTAVE SHIFT",
-      "fm.PATCH.NAME1.KEY HOLD", "fm.PATCH.NAME2.ENV1 KEY FOLLOW", "fm.PATCH.NAME2.ENV2 KEY FOLLOW",
-      "fm.PATCH.NAME2.CONDITION", "fm.PATCH.NAME2.BEND SENS VCO", "fm.PATCH.NAME2.BEND SENS VCF",
-      "fm.PATCH.NAME2.MOD SENS VCO", "fm.PATCH.NAME2.MOD SENS VCF", "fm.PATCH.NAME3.LFO TRIG ENV",
-      "fm.PATCH.NAME3.VCO1 MOD", "fm.PATCH.NAME3.VCO2 MOD", "fm.PATCH.NAME3.VCF ENV MOD SOURCE",
-      "fm.PATCH.NAME3.VCF SLOPE", "fm.PATCH.NAME3.EFFECT TYPE", "fm.PATCH.NAME3.EFFECT CTRL",
-      "fm.PATCH.NAME3.DELAY TYPE", "fm.PATCH.NAME3.REVERB TYPE", "fm.PATCH.NAME3.REVERB TIME",
-      "fm.PATCH.NAME2.BEND GAIN", "fm.PATCH2.LFO.LFO RATE H", "fm.PATCH2.FLT.VCF VELOCITY SENS",
-      "fm.PATCH2.FLT.VCF CUTOFF H", "fm.PATCH2.AMP.VCA VELOCITY SENS", "fm.PATCH2.DLY.DELAY TAP TIME",
-      "fm.PATCH2.DLY.DELAY FEEDBACK", "fm.PATCH2.DLY.DELAY HIGH CUT", "fm.PATCH2.DLY.DELAY HF DAMP",
-      "fm.PATCH2.DLY.DELAY HF DAMP FREQ", "fm.PATCH2.DLY.DELAY LF DAMP", "fm.PATCH2.DLY.DELAY LF DAMP FREQ",
-      "fm.PATCH2.DLY.DELAY DIRECT LEVEL", "fm.PATCH2.CHO.CHORUS PRE DELAY", "fm.PATCH2.CHO.CHORUS LOW CUT",
-      "fm.PATCH2.CHO.CHORUS HIGH CUT", "fm.PATCH2.FL.FLANGER MANUAL", "fm.PATCH2.FL.FLANGER RESONANCE",
-      "fm.PATCH2.FL.FLANGER LOW CUT", "fm.PATCH2.REV.REVERB PRE DELAY", "fm.PATCH2.REV.REVERB LOW CUT",
-      "fm.PATCH2.REV.REVERB HIGH CUT", "fm.PATCH2.REV.REVERB DENSITY", "fm.PATCH2.REV.REVERB DIRECT LEVEL",
-      "fm.SYSTEM.COM.MASTER TUNE", "vm.vs.mode", "vm.vs.panelSize", "vm.vs.voiceCount", "vm.vs.zoom",
-      "vm.vs.sampleRate", "vm.vs.bankId", "vm.vs.patchId"};
+  const char* const rows[] = {"fm.PATCH.LFO.LFO WAVE",
+                              "fm.PATCH.LFO.LFO DELAY TIME",
+                              "fm.PATCH.LFO.LFO RATE",
+                              "fm.PATCH.LFO.VCO LFO MOD",
+                              "fm.PATCH.LFO.VCF LFO MOD",
+                              "fm.PATCH.LFO.VCA LFO MOD",
+                              "fm.PATCH.LFO.LFO KEY TRIG",
+                              "fm.PATCH.OSC1.VCO1 WAVE",
+                              "fm.PATCH.OSC1.VCO PWM DEPTH",
+                              "fm.PATCH.OSC1.VCO PWM SOURCE",
+                              "fm.PATCH.OSC1.VCO1 RANGE",
+                              "fm.PATCH.OSC1.VCO1 CROSS MOD",
+                              "fm.PATCH.OSC2.VCO2 WAVE",
+                              "fm.PATCH.OSC2.VCO2 RANGE",
+                              "fm.PATCH.OSC2.VCO2 FINE TUNE",
+                              "fm.PATCH.OSC2.VCO2 LOW FREQ",
+                              "fm.PATCH.OSC2.VCO2 SYNC",
+                              "fm.PATCH.OSC2.VCO2 SUB RANGE",
+                              "fm.PATCH.MIX.MIXER VCO1",
+                              "fm.PATCH.MIX.MIXER VCO2",
+                              "fm.PATCH.PIT.VCO ENV MOD",
+                              "fm.PATCH.FLT.VCF CUTOFF",
+                              "fm.PATCH.FLT.VCF RESONANCE",
+                              "fm.PATCH.FLT.HPF CUTOFF",
+                              "fm.PATCH.FLT.VCF ENV MOD",
+                              "fm.PATCH.FLT.ENV1 ATTACK",
+                              "fm.PATCH.FLT.ENV1 DECAY",
+                              "fm.PATCH.FLT.ENV1 SUSTAIN",
+                              "fm.PATCH.FLT.ENV1 RELEASE",
+                              "fm.PATCH.FLT.VCF KEY FOLLOW",
+                              "fm.PATCH.AMP.ENV2 ATTACK",
+                              "fm.PATCH.AMP.ENV2 DECAY",
+                              "fm.PATCH.AMP.ENV2 SUSTAIN",
+                              "fm.PATCH.AMP.ENV2 RELEASE",
+                              "fm.PATCH.AMP.VCA TONE",
+                              "fm.PATCH.EFX.EFFECT LEVEL",
+                              "fm.PATCH.EFX.REVERB LEVEL",
+                              "fm.PATCH.EFX.DELAY LEVEL",
+                              "fm.PATCH.EFX.DELAY TIME",
+                              "fm.PATCH.CTRL.PORTAMENTO",
+                              "fm.PATCH.CTRL.LEGATO",
+                              "fm.PATCH.CTRL.ASSIGN MODE",
+                              "fm.PATCH.CTRL.BEND RANGE",
+                              "fm.PATCH.CTRL.TEMPO SYNC",
+                              "fm.PATCH.EXTEND.VCA LEVEL",
+                              "fm.PATCH.EXTEND.BEND SW VCO1",
+                              "fm.PATCH.EXTEND.BEND SW VCO2",
+                              "fm.PATCH.NAME1.ARPEGGIO SW",
+                              "fm.PATCH.NAME1.ARPEGGIO MODE",
+                              "fm.PATCH.NAME1.ARPEGGIO RANGE",
+                              "fm.PATCH.NAME1.OCTAVE SHIFT",
+                              "fm.PATCH.NAME1.KEY HOLD",
+                              "fm.PATCH.NAME2.ENV1 KEY FOLLOW",
+                              "fm.PATCH.NAME2.ENV2 KEY FOLLOW",
+                              "fm.PATCH.NAME2.CONDITION",
+                              "fm.PATCH.NAME2.BEND SENS VCO",
+                              "fm.PATCH.NAME2.BEND SENS VCF",
+                              "fm.PATCH.NAME2.MOD SENS VCO",
+                              "fm.PATCH.NAME2.MOD SENS VCF",
+                              "fm.PATCH.NAME3.LFO TRIG ENV",
+                              "fm.PATCH.NAME3.VCO1 MOD",
+                              "fm.PATCH.NAME3.VCO2 MOD",
+                              "fm.PATCH.NAME3.VCF ENV MOD SOURCE",
+                              "fm.PATCH.NAME3.VCF SLOPE",
+                              "fm.PATCH.NAME3.EFFECT TYPE",
+                              "fm.PATCH.NAME3.EFFECT CTRL",
+                              "fm.PATCH.NAME3.DELAY TYPE",
+                              "fm.PATCH.NAME3.REVERB TYPE",
+                              "fm.PATCH.NAME3.REVERB TIME",
+                              "fm.PATCH.NAME2.BEND GAIN",
+                              "fm.PATCH2.LFO.LFO RATE H",
+                              "fm.PATCH2.FLT.VCF VELOCITY SENS",
+                              "fm.PATCH2.FLT.VCF CUTOFF H",
+                              "fm.PATCH2.AMP.VCA VELOCITY SENS",
+                              "fm.PATCH2.DLY.DELAY TAP TIME",
+                              "fm.PATCH2.DLY.DELAY FEEDBACK",
+                              "fm.PATCH2.DLY.DELAY HIGH CUT",
+                              "fm.PATCH2.DLY.DELAY HF DAMP",
+                              "fm.PATCH2.DLY.DELAY HF DAMP FREQ",
+                              "fm.PATCH2.DLY.DELAY LF DAMP",
+                              "fm.PATCH2.DLY.DELAY LF DAMP FREQ",
+                              "fm.PATCH2.DLY.DELAY DIRECT LEVEL",
+                              "fm.PATCH2.CHO.CHORUS PRE DELAY",
+                              "fm.PATCH2.CHO.CHORUS LOW CUT",
+                              "fm.PATCH2.CHO.CHORUS HIGH CUT",
+                              "fm.PATCH2.FL.FLANGER MANUAL",
+                              "fm.PATCH2.FL.FLANGER RESONANCE",
+                              "fm.PATCH2.FL.FLANGER LOW CUT",
+                              "fm.PATCH2.REV.REVERB PRE DELAY",
+                              "fm.PATCH2.REV.REVERB LOW CUT",
+                              "fm.PATCH2.REV.REVERB HIGH CUT",
+                              "fm.PATCH2.REV.REVERB DENSITY",
+                              "fm.PATCH2.REV.REVERB DIRECT LEVEL",
+                              "fm.SYSTEM.COM.MASTER TUNE",
+                              "vm.vs.mode",
+                              "vm.vs.panelSize",
+                              "vm.vs.voiceCount",
+                              "vm.vs.zoom",
+                              "vm.vs.sampleRate",
+                              "vm.vs.bankId",
+                              "vm.vs.patchId"};
   ASSERT_EQ(std::size(rows), 101u);
   for (const char* name : rows) EXPECT_NE(FindValue(name), nullptr) << name;
 
@@ -331,21 +407,24 @@ TEST_F(ProductScriptTest, DefinesEveryNameTheApplicationLooksUp) {
       // the converters' names in the exchange blocks
       "fm.usrX.NAME2.MOD SENS VCO", "fm.usrX.NAME2.MOD SENS VCF", "fm.usrX.EXTEND.VCA LEVEL",
       "fm.usrX.LFO.LFO RATE", "fm.usr2X.LFO.LFO RATE H", "fm.usrX.FLT.VCF CUTOFF",
-      "fm.usr2X.FLT.VCF CUTOFF H", "fm.usr2X.CHORD.CHORD MEMORY SW", "fm.usr2X.CHORD.CHORD MEMORY Form"};
+      "fm.usr2X.FLT.VCF CUTOFF H", "fm.usr2X.CHORD.CHORD MEMORY SW",
+      "fm.usr2X.CHORD.CHORD MEMORY Form"};
   for (const char* name : values) EXPECT_NE(FindValue(name), nullptr) << name;
   for (int i = 0; i < 8; ++i) {
     const std::string name = "fm.PATCH.NAME0.name[" + std::to_string(i) + "]";
     EXPECT_NE(FindValue(name), nullptr) << name;
   }
   for (int voice = 1; voice <= 16; ++voice) {
-    const std::string name = "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")";
+    const std::string name =
+        "fm.usr2X.CHORD.CHORD MEMORY Note (voice " + std::to_string(voice) + ")";
     EXPECT_NE(FindValue(name), nullptr) << name;
   }
 
   const char* const structs[] = {
-      "fm.PATCH", "fm.PATCH2", "fm.PATCH3", "fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX",
-      "fm.SYNTH.COM", "fm.usrX", "fm.usr2X", "fm.usr3X", "dm.SYSTEM.COM", "dm.SETUP.ARP",
-      "dm.SETUP.DRFX", "dm.SYNTH.COM", "vm.vstCc", "fm.usr3X.SEQ_COM"};
+      "fm.PATCH",      "fm.PATCH2",     "fm.PATCH3",     "fm.SYSTEM.COM",
+      "fm.SETUP.ARP",  "fm.SETUP.DRFX", "fm.SYNTH.COM",  "fm.usrX",
+      "fm.usr2X",      "fm.usr3X",      "dm.SYSTEM.COM", "dm.SETUP.ARP",
+      "dm.SETUP.DRFX", "dm.SYNTH.COM",  "vm.vstCc",      "fm.usr3X.SEQ_COM"};
   for (const char* name : structs) EXPECT_NE(FindStruct(name), nullptr) << name;
   for (int step = 0; step < 64; ++step) {
     const std::string name = "fm.usr3X.SEQ_STEP" + std::to_string(step);
@@ -362,11 +441,13 @@ static void CollectLeaves(CQelStruct* s, std::vector<CQelLeafStruct*>& out) {
 }
 
 TEST_F(ProductScriptTest, ExchangeBlocksHaveTheEditedLayout) {
-  const std::pair<const char*, const char*> pairs[] = {
-      {"fm.SYSTEM.COM", "dm.SYSTEM.COM"}, {"fm.SETUP.ARP", "dm.SETUP.ARP"},
-      {"fm.SETUP.DRFX", "dm.SETUP.DRFX"}, {"fm.SYNTH.COM", "dm.SYNTH.COM"},
-      {"fm.PATCH", "fm.usrX"},           {"fm.PATCH2", "fm.usr2X"},
-      {"fm.PATCH3", "fm.usr3X"}};
+  const std::pair<const char*, const char*> pairs[] = {{"fm.SYSTEM.COM", "dm.SYSTEM.COM"},
+                                                       {"fm.SETUP.ARP", "dm.SETUP.ARP"},
+                                                       {"fm.SETUP.DRFX", "dm.SETUP.DRFX"},
+                                                       {"fm.SYNTH.COM", "dm.SYNTH.COM"},
+                                                       {"fm.PATCH", "fm.usrX"},
+                                                       {"fm.PATCH2", "fm.usr2X"},
+                                                       {"fm.PATCH3", "fm.usr3X"}};
   for (const auto& [edited, exchange] : pairs) {
     SCOPED_TRACE(edited);
     CQelStruct* a = FindStruct(edited);
@@ -381,8 +462,9 @@ TEST_F(ProductScriptTest, ExchangeBlocksHaveTheEditedLayout) {
       EXPECT_EQ(la[i]->GetRange(), lb[i]->GetRange());
       for (const CQelValue& v : *lb[i]->GetValues()) {
         const auto& twins = *la[i]->GetValues();
-        const auto twin = std::find_if(twins.begin(), twins.end(),
-                                       [&](const CQelValue& t) { return t.GetName() == v.GetName(); });
+        const auto twin = std::find_if(twins.begin(), twins.end(), [&](const CQelValue& t) {
+          return t.GetName() == v.GetName();
+        });
         ASSERT_NE(twin, twins.end()) << v.GetAbsoluteName();
         EXPECT_EQ(twin->GetDefinition(), v.GetDefinition()) << v.GetAbsoluteName();  // interned
       }
@@ -409,17 +491,21 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
   EXPECT_EQ(record.OffsetOf(*name), 140);
   name->SetText("Bass");
   const uint8_t* bytes = name->GetBytes();
-  EXPECT_EQ((std::vector<uint8_t>(bytes, bytes + 4)), (std::vector<uint8_t>{0x04, 0x02, 0x06, 0x01}));
+  EXPECT_EQ((std::vector<uint8_t>(bytes, bytes + 4)),
+            (std::vector<uint8_t>{0x04, 0x02, 0x06, 0x01}));
   // The four-character views carry the same characters, first character highest.
   EXPECT_EQ(static_cast<uint32_t>(FindValue("fm.PATCH.NAME0.name[0]")->GetNumber()), 0x42617373u);
   EXPECT_EQ(static_cast<uint32_t>(FindValue("fm.PATCH.NAME0.name[3]")->GetNumber()), 0x20202020u);
 
   // Values whose low nibble byte the converters write directly.
-  struct Case { const char* name; int32_t lowByte; };
+  struct Case {
+    const char* name;
+    int32_t lowByte;
+  };
   const Case cases[] = {
-      {"fm.PATCH.EXTEND.BEND SW VCO1", 137}, {"fm.PATCH.EXTEND.BEND SW VCO2", 139},
+      {"fm.PATCH.EXTEND.BEND SW VCO1", 137},   {"fm.PATCH.EXTEND.BEND SW VCO2", 139},
       {"fm.PATCH.NAME2.ENV1 KEY FOLLOW", 467}, {"fm.PATCH.NAME2.ENV2 KEY FOLLOW", 475},
-      {"fm.PATCH.NAME3.REVERB TYPE", 643}, {"fm.PATCH.NAME3.REVERB TIME", 651}};
+      {"fm.PATCH.NAME3.REVERB TYPE", 643},     {"fm.PATCH.NAME3.REVERB TIME", 651}};
   for (const Case& c : cases) {
     CQelValue* v = FindValue(c.name);
     ASSERT_NE(v, nullptr) << c.name;
@@ -433,11 +519,13 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
 
   // Value positions of the exchange patch blocks (walk order, children before own values).
   std::vector<CQelValue*> positions;
-  for (const char* block : {"fm.usrX", "fm.usr2X", "fm.usr3X"}) CollectValues(FindStruct(block), positions);
+  for (const char* block : {"fm.usrX", "fm.usr2X", "fm.usr3X"})
+    CollectValues(FindStruct(block), positions);
   ASSERT_GT(positions.size(), 73u);
   EXPECT_EQ(positions[19]->GetAbsoluteName(), "fm.usrX.OSC2.VCO2 SUB RANGE");
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(positions[64 + i]->GetAbsoluteName(), "fm.usrX.NAME0.name[" + std::to_string(i) + "]");
+    EXPECT_EQ(positions[64 + i]->GetAbsoluteName(),
+              "fm.usrX.NAME0.name[" + std::to_string(i) + "]");
   EXPECT_EQ(positions[72]->GetAbsoluteName(), "fm.usrX.NAME0.name");
   ASSERT_GT(positions.size(), 615u);
   for (int voice = 1; voice <= 16; ++voice)
@@ -456,8 +544,8 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
     const std::string own = positions[671 + static_cast<size_t>(p)]->GetName();
     const std::string db = PrmDbGetName(1428 + p);
     const bool spare = own[0] == '_' && (db.empty() || db[0] == '_');
-    EXPECT_TRUE(own == db || spare) << "position " << 671 + p << ": " << own << " against id " << 1428 + p
-                                    << " " << db;
+    EXPECT_TRUE(own == db || spare)
+        << "position " << 671 + p << ": " << own << " against id " << 1428 + p << " " << db;
   }
   // Both forms of the step sequencer keep the same bytes (the record's size follows from them).
   RecordLayout edited, exchange;

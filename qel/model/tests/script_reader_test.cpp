@@ -28,7 +28,10 @@ std::string Elements(const std::string& script, bool* failed = nullptr) {
 }  // namespace
 
 TEST(ScriptReader, TagsBodiesSuffixesAndComments) {
-  struct Case { const char* script; const char* elements; };
+  struct Case {
+    const char* script;
+    const char* elements;
+  };
   const Case cases[] = {
       {"<name-win>a</name-win>", "name=a;"},
       {"<name-mac>a</name-mac><size>4</size>", "size=4;"},
@@ -55,7 +58,10 @@ TEST(ScriptReader, TagsBodiesSuffixesAndComments) {
 }
 
 TEST(ScriptReader, EndOfInputIsAFailureThatSaysWhere) {
-  struct Case { const char* script; const char* failure; };
+  struct Case {
+    const char* script;
+    const char* failure;
+  };
   const Case cases[] = {
       {"<a>\n<b>1</b>\n", "element <a> from line 1 is not closed"},
       {"<x>1</x>\n\n<panel>\n<b>", "element <panel> from line 3 is not closed"},

@@ -16,15 +16,19 @@ bool Read(const std::string& script) {
 
 TEST(ElementDefinition, ReadsTypeAndPairsInOrder) {
   CQelElementDefinition d;
-  EXPECT_TRUE(d.Read("<type>a</type><address>1</address><type>b</type>"
-                     "<address-win>2</address-win><address-mac>x</address-mac><address>3</address>"
-                     "<x><y>1</y></x>"));
+  EXPECT_TRUE(
+      d.Read("<type>a</type><address>1</address><type>b</type>"
+             "<address-win>2</address-win><address-mac>x</address-mac><address>3</address>"
+             "<x><y>1</y></x>"));
   EXPECT_EQ(d.type, "b");
-  const QelTagTextList expected = {{"address", "1"}, {"address", "2"}, {"address", "3"}, {"x", "<y>1</y>"}};
+  const QelTagTextList expected = {
+      {"address", "1"}, {"address", "2"}, {"address", "3"}, {"x", "<y>1</y>"}};
   EXPECT_EQ(d.children, expected);
   std::string out = "old";
   EXPECT_TRUE(d.Write(out));
-  EXPECT_EQ(out, "<type>b</type>\n<address>1</address>\n<address>2</address>\n<address>3</address>\n<x><y>1</y></x>\n");
+  EXPECT_EQ(out,
+            "<type>b</type>\n<address>1</address>\n<address>2</address>\n<address>3</"
+            "address>\n<x><y>1</y></x>\n");
   CQelElementDefinition empty;
   out = "old";
   EXPECT_TRUE(empty.Write(out));
@@ -40,7 +44,11 @@ TEST(ElementDefinition, ChildCutOffByTheEndFails) {
 
 TEST(ElementDefinition, ExpandMacros) {
   const QelTagTextList arguments = {{"name", "osc1"}, {"a", "A"}, {"ab", "AB"}, {"n", "$name"}};
-  struct Case { const char* text; bool ok; const char* expanded; };
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* expanded;
+  };
   const Case cases[] = {
       {"$name.level", true, "osc1.level"},
       {"$x", false, "$x"},
@@ -64,10 +72,11 @@ TEST(ElementDefinition, ExpandMacros) {
 
 TEST_F(ModelTest, TypeDefinitionSplitsChildren) {
   CQelTypeDefinition t;
-  EXPECT_TRUE(CQelTypeDefinition::Read("<type>tone</type><struct><type>s</type></struct>"
-                                       "<value><name>v</name></value><name>n</name>"
-                                       "<control><type>c</type></control><panel><type>p</type></panel>",
-                                       t));
+  EXPECT_TRUE(
+      CQelTypeDefinition::Read("<type>tone</type><struct><type>s</type></struct>"
+                               "<value><name>v</name></value><name>n</name>"
+                               "<control><type>c</type></control><panel><type>p</type></panel>",
+                               t));
   EXPECT_EQ(t.GetName(), "tone");
   ASSERT_EQ(t.structsOrPanels.size(), 2u);
   EXPECT_EQ(t.structsOrPanels[1].type, "p");
@@ -82,7 +91,12 @@ TEST_F(ModelTest, TypeDefinitionSplitsChildren) {
 }
 
 TEST_F(ModelTest, ReadScriptOutcomes) {
-  struct Case { const char* script; bool ok; const char* monitor; };
+  struct Case {
+    const char* script;
+    bool ok;
+    const char* monitor;
+  };
+  // clang-format off
   const Case cases[] = {
       {"<script></script>", true, ""},
       {"", true, ""},
@@ -109,6 +123,7 @@ TEST_F(ModelTest, ReadScriptOutcomes) {
       {"<struct>1</struct>\n<!-- cut", false,
        "Unexpected end of script: comment <!-- cut> from line 2 is not closed.\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelSystem::GetInstance().ClearDefinitions();
     EXPECT_EQ(Read(c.script), c.ok) << c.script;
@@ -147,7 +162,8 @@ TEST_F(ModelTest, FixtureReadsIntoEveryList) {
   EXPECT_EQ(resources.numberTables.size(), 2u);
   EXPECT_EQ(resources.tables.size(), 2u);
 
-  EXPECT_FALSE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/no_such_script.xml"));
+  EXPECT_FALSE(
+      CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/no_such_script.xml"));
   CQelSystem::GetInstance().ClearDefinitions();
   EXPECT_TRUE(buffers.structTypes.empty());
   EXPECT_TRUE(keeper.panels.empty());

@@ -27,8 +27,8 @@ class CRecordingOutput : public IQelMidiOutput {
 class TreeTest : public ModelTest {
  protected:
   // A root "sys" of `rootSize` bytes at `rootAddress` holding one leaf "common".
-  void MakeTree(int32_t rootAddress = 0, const char* rootSize = "01 00", const char* leafAddress = "",
-                const char* leafSize = "10") {
+  void MakeTree(int32_t rootAddress = 0, const char* rootSize = "01 00",
+                const char* leafAddress = "", const char* leafSize = "10") {
     m_root.reset(new CQelRootStruct);
     QelTagTextList rootTags = {{"name", "sys"}, {"size", rootSize}};
     ASSERT_TRUE(buffers.ReadStruct(*m_root, rootTags, rootAddress, 0));
@@ -81,7 +81,12 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   ASSERT_TRUE(m_root->Associate(nullptr)) << TakeMonitor();
   m_root->ResetToDefaults();
 
-  struct Case { const char* name; int32_t kind; int32_t begin, end, number; const char* text; };
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int32_t begin, end, number;
+    const char* text;
+  };
   const Case cases[] = {
       {"level", K::Int1x7, 0, 1, 100, ""},
       {"pan", K::Int1x7, 1, 2, 64, ""},
@@ -134,7 +139,12 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
 
 TEST_F(TreeTest, ValueElementsRefusedWithTheirMessage) {
   MakeTree();
-  struct Case { const char* type; QelTagTextList pairs; const char* monitor; };
+  struct Case {
+    const char* type;
+    QelTagTextList pairs;
+    const char* monitor;
+  };
+  // clang-format off
   const Case cases[] = {
       {"int9x7", {{"name", "v"}}, "Value type is unknown. : v : int9x7\n"},
       {"custom", {{"name", "v"}}, "Value type is unknown. : v : custom\n"},
@@ -155,6 +165,7 @@ TEST_F(TreeTest, ValueElementsRefusedWithTheirMessage) {
       {"stringNx7", {{"name", "s"}, {"address", "07 7F 7F 7F 7F"}, {"size", "01 00"}}, "Value size is invalid. : s : 00 00 01 00\n"},
       {"int1x7", {{"name", "a &amp; b"}, {"type", "x"}}, ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelValue v;
     QelTagTextList pairs = c.pairs;
@@ -176,7 +187,12 @@ TEST_F(TreeTest, ValueElementDefaultsAndLeftovers) {
   EXPECT_EQ(v.GetName(), "c");
   EXPECT_EQ(v.GetRange(), CQelAddressRange(5, 6));
   EXPECT_EQ(v.GetDefinition()->defaultNumber, 64);
-  struct Case { const char* type; const char* range; const char* def; int32_t lo, hi, number; };
+  struct Case {
+    const char* type;
+    const char* range;
+    const char* def;
+    int32_t lo, hi, number;
+  };
   const Case cases[] = {
       {"int1x7", "-64S,63S", nullptr, 0, 127, 64},
       {"int1x7", "-64S,63S", "-1S", 0, 127, 63},
@@ -204,8 +220,9 @@ TEST_F(TreeTest, LeftoverTagsAreRefused) {
   EXPECT_EQ(TakeMonitor(), "Value contains unknown tags. : int1x7 : colour, shape, \n");
   value.type = "zz";
   EXPECT_FALSE(buffers.ApplyValueTags(value, v, 0));
-  EXPECT_EQ(TakeMonitor(), "Value type is unknown. : v : zz\n"
-                           "Unable convert child values from element definitions. : zz\n");
+  EXPECT_EQ(TakeMonitor(),
+            "Value type is unknown. : v : zz\n"
+            "Unable convert child values from element definitions. : zz\n");
   CQelTypeDefinition type;
   type.element.type = "tone";
   type.element.children = {{"name", "t"}, {"bogus", "1"}};
@@ -214,15 +231,22 @@ TEST_F(TreeTest, LeftoverTagsAreRefused) {
   EXPECT_EQ(TakeMonitor(), "Struct type contains unknown tags. : tone : bogus, \n");
   type.element.children = {{"name", "t"}, {"size", "G"}};
   EXPECT_FALSE(buffers.ApplyStructTags(type, s, 0, 4));
-  EXPECT_EQ(TakeMonitor(), "Struct size is invalid. : t : G\n"
-                           "Unable convert struct from element definitions. : tone\n");
+  EXPECT_EQ(TakeMonitor(),
+            "Struct size is invalid. : t : G\n"
+            "Unable convert struct from element definitions. : tone\n");
   type.element.children = {{"name", "t"}};
   EXPECT_TRUE(buffers.ApplyStructTags(type, s, 2, 4));
   EXPECT_EQ(s.GetRange(), CQelAddressRange(2, 6));
 }
 
 TEST_F(TreeTest, StructElements) {
-  struct Case { QelTagTextList tags; bool ok; int32_t begin, end; const char* monitor; };
+  struct Case {
+    QelTagTextList tags;
+    bool ok;
+    int32_t begin, end;
+    const char* monitor;
+  };
+  // clang-format off
   const Case cases[] = {
       {{{"name", "a"}, {"name", "b"}, {"address", "00 01 20 00"}, {"size", "10"}}, true, 20480, 20496, ""},
       {{{"name", "a"}}, true, 7, 10, ""},
@@ -232,6 +256,7 @@ TEST_F(TreeTest, StructElements) {
       {{{"name", "a"}, {"address", "7F 7F 7F 7F 7F"}}, false, 0, 0, "Struct address is invalid. : a : 7F 7F 7F 7F\n"},
       {{{"name", "a"}, {"size", "08 00 00 00 00"}}, false, 0, 0, "Struct size is invalid. : a : 00 00 00 00\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelLeafStruct s;
     QelTagTextList tags = c.tags;
@@ -257,13 +282,21 @@ TEST_F(TreeTest, StructElements) {
 }
 
 TEST_F(TreeTest, AssociateKeepsEveryRangeInsideItsParent) {
-  struct Case { const char* leafAddress; const char* leafSize; const char* valueAddress; bool ok; const char* monitor; };
+  struct Case {
+    const char* leafAddress;
+    const char* leafSize;
+    const char* valueAddress;
+    bool ok;
+    const char* monitor;
+  };
+  // clang-format off
   const Case cases[] = {
       {"00", "10", "0F", true, ""},
       {"7F", "01", "00", true, ""},  // the leaf ends exactly at the root's size
       {"7F", "02", "00", false, "Struct address range exceeds parent struct's one. : sys.common\n"},
       {"00", "10", "10", false, "Value address range exceeds parent struct's one. : sys.common.v\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     MakeTree(0, "01 00", c.leafAddress, c.leafSize);
     ASSERT_TRUE(AddValue("int1x7", {{"name", "v"}, {"address", c.valueAddress}}));
@@ -284,15 +317,22 @@ TEST_F(TreeTest, AssociateKeepsEveryRangeInsideItsParent) {
   node->SetDefinition(&inverted);
   m_root->GetChildStructs()->push_back(node);
   EXPECT_FALSE(m_root->Associate(nullptr));
-  EXPECT_EQ(TakeMonitor(), "Value address range exceeds parent struct's one. : sys.common.neg\n"
-                           "Struct's address range exceeds parent struct's one. : sys.node\n");
+  EXPECT_EQ(TakeMonitor(),
+            "Value address range exceeds parent struct's one. : sys.common.neg\n"
+            "Struct's address range exceeds parent struct's one. : sys.node\n");
 }
 
 TEST_F(TreeTest, FindByName) {
   MakeTree();
   ASSERT_TRUE(AddValue("int1x7", {{"name", "level"}}));
   ASSERT_TRUE(m_root->Associate(nullptr));
-  struct Case { const char* name; bool value; bool structFound; const CQelStruct* which; };
+  struct Case {
+    const char* name;
+    bool value;
+    bool structFound;
+    const CQelStruct* which;
+  };
+  // clang-format off
   const Case cases[] = {
       {"sys.common.level", true, false, nullptr},
       {"sys.common", false, true, m_leaf},
@@ -303,6 +343,7 @@ TEST_F(TreeTest, FindByName) {
       {"sys.commonX", false, false, nullptr},
       {"", false, false, nullptr},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CQelValue* v = nullptr;
     CQelStruct* s = nullptr;
@@ -357,8 +398,10 @@ TEST_F(TreeTest, DumpsAndRelocation) {
   EXPECT_EQ(static_cast<std::string>(out),
             "sys, begin=00 00 02 00, end=00 00 02 10, size=16\n"
             "    sys.common, begin=00 00 02 00, end=00 00 02 02, size=2, data=7F 41 \n"
-            "        sys.common.v, begin=00 00 02 00, end=00 00 02 01, size=1, type=int1x7, range=-64 63, default=-1, value=-1\n"
-            "        sys.common.s, begin=00 00 02 01, end=00 00 02 02, size=1, type=stringNx7, range=32 126, default=A, value=A\n");
+            "        sys.common.v, begin=00 00 02 00, end=00 00 02 01, size=1, type=int1x7, "
+            "range=-64 63, default=-1, value=-1\n"
+            "        sys.common.s, begin=00 00 02 01, end=00 00 02 02, size=1, type=stringNx7, "
+            "range=32 126, default=A, value=A\n");
   {
     CQelBufferRelocator move(*m_leaf, 0x1000);
     EXPECT_EQ(m_leaf->GetAbsoluteRange(), CQelAddressRange(0x1000, 0x1002));
@@ -426,9 +469,17 @@ TEST_F(TreeTest, NumbersIndicesAndTexts) {
 TEST_F(TreeTest, RepairAndTextRows) {
   MakeTree();
   ASSERT_TRUE(AddValue("int1x7", {{"name", "n"}, {"range", "0,100"}, {"default", "7"}}));
-  ASSERT_TRUE(AddValue("stringNx7", {{"name", "s"}, {"size", "02"}, {"range", "65,90"}, {"default", "AB"}}));
+  ASSERT_TRUE(AddValue("stringNx7",
+                       {{"name", "s"}, {"size", "02"}, {"range", "65,90"}, {"default", "AB"}}));
   ASSERT_TRUE(m_root->Associate(nullptr));
-  struct Case { int32_t number; const char* text; bool useDefault; const char* report; int32_t after; const char* afterText; };
+  struct Case {
+    int32_t number;
+    const char* text;
+    bool useDefault;
+    const char* report;
+    int32_t after;
+    const char* afterText;
+  };
   const Case cases[] = {
       {50, "CD", false, "", 50, "CD"},
       {127, "CD", false, "sys.common.n, 127 > 100\n", 100, "CD"},

@@ -16,7 +16,12 @@ Bytes Encode(int32_t kind, int32_t number) {
 }  // namespace
 
 TEST(ValueKind, IntegerRoundTrips) {
-  struct Case { int32_t kind; bool isSigned; int32_t number; Bytes bytes; };
+  struct Case {
+    int32_t kind;
+    bool isSigned;
+    int32_t number;
+    Bytes bytes;
+  };
   const Case cases[] = {
       {K::Int2x7, true, -1, {0x7F, 0x7F}},
       {K::Int2x7, true, 8191, {0x3F, 0x7F}},
@@ -62,13 +67,18 @@ TEST(ValueKind, DecodeIsUnsignedUnlessMinimumNegative) {
 }
 
 TEST(ValueKind, Names) {
-  struct Case { const char* text; int32_t kind; };
+  struct Case {
+    const char* text;
+    int32_t kind;
+  };
+  // clang-format off
   const Case cases[] = {
       {"int1x7", K::Int1x7}, {"", K::Int1x7}, {"int5x7", K::Int5x7}, {"int2x4", K::Int2x4},
       {"int8x4", K::Int8x4}, {"stringNx7", K::StringNx7}, {"string", K::StringNx7},
       {"stringNx4", K::StringNx4}, {"custom", K::Unknown}, {"INT1X7", K::Unknown},
       {"int9x4", K::Unknown}, {"int1x7 ", K::Unknown},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(K::FromName(c.text), c.kind) << c.text;
   EXPECT_STREQ(K::GetName(K::Custom), "custom");
   EXPECT_STREQ(K::GetName(K::Unknown), "");
@@ -79,7 +89,12 @@ TEST(ValueKind, Names) {
 }
 
 TEST(ValueKind, RangeTexts) {
-  struct Case { int32_t kind; const char* text; bool ok; int32_t lo, hi; };
+  struct Case {
+    int32_t kind;
+    const char* text;
+    bool ok;
+    int32_t lo, hi;
+  };
   const Case cases[] = {
       {K::Int1x7, "0,127", true, 0, 127},
       {K::Int1x7, "-64S,63S", true, 0, 127},
@@ -115,12 +130,19 @@ TEST(ValueKind, RangeTexts) {
 }
 
 TEST(ValueKind, DefaultTexts) {
-  struct Case { int32_t kind; const char* text; bool ok; int32_t number; };
+  struct Case {
+    int32_t kind;
+    const char* text;
+    bool ok;
+    int32_t number;
+  };
+  // clang-format off
   const Case cases[] = {
       {K::Int1x7, "0S", true, 64}, {K::Int1x7, "-1S", true, 63}, {K::Int1x7, "12", true, 12},
       {K::Int8x4, "1S", true, INT32_MIN + 1}, {K::Int1x7, "12 ", false, 0}, {K::Int1x7, "1SS", false, 0},
       {K::Int1x7, "", false, 0}, {K::Int1x7, "S", false, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     int32_t n = 7;
     EXPECT_EQ(K::ParseNumber(c.kind, c.text, n), c.ok) << c.text;
