@@ -218,12 +218,12 @@ CQelViewObject* CQelView::GetViewObject() const {
   return m_object ? dynamic_cast<CQelViewObject*>(m_object->viewObject) : nullptr;
 }
 
-void CQelView::LoadInvertWheel() {
-  g_invertWheel = GT::GetProfile().GetLong("View/InvertWheel", 0) != 0;
+void CQelView::LoadInvertWheel(GT::IProfile& profile) {
+  g_invertWheel = profile.GetLong("View/InvertWheel", 0) != 0;
 }
 
-void CQelView::SaveInvertWheel() {
-  GT::GetProfile().SetLong("View/InvertWheel", g_invertWheel ? 1 : 0);
+void CQelView::SaveInvertWheel(GT::IProfile& profile) {
+  profile.SetLong("View/InvertWheel", g_invertWheel ? 1 : 0);
 }
 
 bool CQelView::GetInvertWheel() { return g_invertWheel; }

@@ -16,6 +16,7 @@
 
 #include "qel/model/element_definition.h"
 #include "qel/model/value_reference.h"
+#include "toolkit/profile.h"
 #include "toolkit/text_out.h"
 #include "toolkit/timer.h"
 #include "toolkit/value_types.h"
@@ -96,8 +97,8 @@ class CQelView : public UL::ACursorChanger {
   std::vector<CQelValueReference>& GetValueReferences() { return m_references; }
 
   // "View/InvertWheel" in the settings profile: a stored number other than 0 inverts.
-  static void LoadInvertWheel();
-  static void SaveInvertWheel();
+  static void LoadInvertWheel(GT::IProfile& profile = GT::GetProfile());
+  static void SaveInvertWheel(GT::IProfile& profile = GT::GetProfile());
   static bool GetInvertWheel();
   static void SetInvertWheel(bool invert);
 

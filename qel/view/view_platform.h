@@ -68,3 +68,6 @@ class IQelViewPlatform {
 IQelViewPlatform& QelGetViewPlatform();
 // Null puts back the default. Not owned.
 void QelSetViewPlatform(IQelViewPlatform* platform);
+// The window library's pictures, text writer, shape drawer and tip bar; the application
+// installs it at start.
+IQelViewPlatform& QelGetWindowLibraryPlatform();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "qel/view/bitmap.h"
 #include "qel/view/text_writer.h"
 #include "view_fixture.h"
@@ -244,5 +246,21 @@ TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
   resources.textWriters.Find("ttf")->DrawText(draw, GT::CRect(1, 2, 3, 4), "hi");
   EXPECT_EQ(draw.log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
 }
+
+// The window library's Windows drawing is not in the tree yet; its stand-ins are.
+#ifndef _WIN32
+TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {
+  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
+  ASSERT_TRUE(
+      Resources("<bitmap><name>knob</name><stateCount>4</stateCount></bitmap>"
+                "<textWriter><name>w</name><fontHeight>12</fontHeight></textWriter>"))
+      << TakeMonitor();
+  CQelBitmap& knob = *resources.bitmaps.Find("knob");
+  EXPECT_EQ(knob.Open(), std::ifstream(knob.GetFilePath()).good());
+  CRecordingDraw draw;
+  resources.textWriters.Find("w")->DrawText(draw, GT::CRect(0, 0, 10, 10), "x");
+  QelGetViewPlatform().HideTipBar();
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/profile.h"
 #include "view_fixture.h"
 
 namespace {
@@ -236,23 +235,22 @@ TEST_F(ViewTest, ControlFactoryLookupIsExactAndTheInstalledOneWins) {
 }
 
 TEST_F(ViewTest, WheelDirectionIsKeptInTheProfile) {
-  GT::IProfile& settings = GT::GetProfile();
-  const std::string saved = settings.GetString("View/InvertWheel", "");
   const bool flag = CQelView::GetInvertWheel();
   struct Case {
-    const char* stored;
+    const char* stored;  // null: absent
     bool invert;
     const char* written;
   };
-  const Case cases[] = {{"", false, "0"}, {"2", true, "1"}, {"0", false, "0"}, {"1", true, "1"}};
+  const Case cases[] = {
+      {nullptr, false, "0"}, {"2", true, "1"}, {"0", false, "0"}, {"1", true, "1"}};
   for (const Case& c : cases) {
-    settings.SetString("View/InvertWheel", c.stored);
-    CQelView::LoadInvertWheel();
+    CMemoryProfile settings;
+    if (c.stored) settings.values["View/InvertWheel"] = c.stored;
+    CQelView::LoadInvertWheel(settings);
     EXPECT_EQ(CQelView::GetInvertWheel(), c.invert) << c.stored;
-    CQelView::SaveInvertWheel();
-    EXPECT_EQ(settings.GetString("View/InvertWheel", ""), c.written) << c.stored;
+    CQelView::SaveInvertWheel(settings);
+    EXPECT_EQ(settings.values["View/InvertWheel"], c.written) << c.stored;
   }
-  settings.SetString("View/InvertWheel", saved);
   CQelView::SetInvertWheel(flag);
 }
 
