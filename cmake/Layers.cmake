@@ -5,8 +5,9 @@ set(VELTRA_LAYERS
   "veltra_support veltra_vst2"
   "veltra_platform veltra_sim veltra_resample"
   "veltra_model veltra_engine veltra_ul"
-  "veltra_midi veltra_app_services"
+  "veltra_midi veltra_app_services veltra_view"
   "veltra_midi_ipc veltra_patch"
+  "veltra_app"
   "veltra_plugin veltra_vsthost"
   "veltra6")
 

@@ -1,0 +1,3 @@
+#include "view_fixture.h"
+
+std::vector<std::string>* CProbeControl::log = nullptr;

@@ -1,0 +1,231 @@
+#include "qel/view/view.h"
+
+#include <algorithm>
+
+#include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "qel/view/view_object.h"
+#include "qel/view/view_platform.h"
+#include "toolkit/profile.h"
+#include "toolkit/string_ops.h"
+#include "toolkit/text_format.h"
+
+namespace {
+
+bool g_invertWheel = false;
+
+// The view that last gained the focus: when it loses the focus the value tip it may show goes.
+const CQelView* g_focusHookView = nullptr;
+
+void NotifyFocusHook(const CQelView* view, bool focus) {
+  if (focus) {
+    g_focusHookView = view;
+  } else if (g_focusHookView == view) {
+    g_focusHookView = nullptr;
+    QelGetViewPlatform().HideTipBar();
+  }
+}
+
+bool Contains(const std::vector<CQelBuffer*>& list, const CQelBuffer* buffer) {
+  return buffer && std::find(list.begin(), list.end(), buffer) != list.end();
+}
+
+}  // namespace
+
+bool QelIsInside(const GT::CRect& rect, const GT::CPoint& point) {
+  return rect.left <= point.x && point.x < rect.right && rect.top <= point.y &&
+         point.y < rect.bottom;
+}
+
+bool QelIsEmpty(const GT::CRect& rect) {
+  return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+CQelView::~CQelView() {
+  if (g_focusHookView == this) g_focusHookView = nullptr;
+}
+
+void CQelView::OnCursorPoint(const GT::CPoint& screenPoint) {
+  if (m_capture) return;
+  if (!QelIsInside(m_rect, ScreenToView(screenPoint))) RestoreCursor();
+}
+
+void CQelView::SetCapture(bool capture) {
+  m_capture = capture;
+  if (CQelViewObject* views = GetViewObject()) views->captureView = capture ? this : nullptr;
+}
+
+bool CQelView::ReadAttributes(QelTagTextList& pairs) {
+  GT::CPoint position;
+  GT::CSize size;
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    const std::string& tag = it->first;
+    const std::string& text = it->second;
+    if (tag == "name") {
+      m_name = GT::XmlUnescape(text);
+    } else if (tag == "position") {
+      if (!GT::ParsePoint(text, position)) {
+        ReportError("position is invalid.", text);
+        return false;
+      }
+    } else if (tag == "size") {
+      if (!GT::ParseSize(text, size)) {
+        ReportError("size is invalid.", text);
+        return false;
+      }
+    } else {
+      ++it;
+      continue;
+    }
+    it = pairs.erase(it);
+  }
+  m_rect = GT::CRect(position.x, position.y, position.x + size.cx, position.y + size.cy);
+  return true;
+}
+
+bool CQelView::Create(CQelSystemObject* object, CQelView* parent) {
+  m_object = object;
+  if (parent) m_rect.Offset(GT::CPoint(parent->m_rect.left, parent->m_rect.top));
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers || !CQelValueReference::ResolveAll(m_references, *buffers)) {
+    ReportError("Unable to associate view.");
+    return false;
+  }
+  return true;
+}
+
+bool CQelView::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) {
+  bool result = false;
+  CQelBufferObject* buffers = GetBufferObject();
+  for (CQelValueReference& reference : m_references) {
+    const bool rebind = std::any_of(reference.dependencies.begin(), reference.dependencies.end(),
+                                    [&](CQelBuffer* b) { return Contains(changed, b); });
+    if (rebind) {
+      if (buffers) reference.Resolve(*buffers);
+      result = true;
+    } else if (Contains(changed, reference.value)) {
+      result = true;
+    }
+  }
+  if (result) {
+    OnValueChanged();
+    Invalidate(GT::CRect());
+  }
+  return result;
+}
+
+bool CQelView::Reassociate() {
+  if (CQelBufferObject* buffers = GetBufferObject())
+    CQelValueReference::ResolveAll(m_references, *buffers);
+  OnValueChanged();
+  Invalidate(GT::CRect());
+  OnBuffersChanged({});
+  return true;
+}
+
+bool CQelView::Open() {
+  m_open = true;
+  return true;
+}
+
+bool CQelView::Close() {
+  m_open = false;
+  return true;
+}
+
+void CQelView::SetFocus(bool focus) {
+  CQelViewObject* views = GetViewObject();
+  if (views) {
+    if (focus) {
+      if (views->focusedView && views->focusedView != this) views->focusedView->SetFocus(false);
+      views->focusedView = this;
+    } else if (views->focusedView == this) {
+      views->focusedView = nullptr;
+    }
+  }
+  NotifyFocusHook(this, focus);
+}
+
+bool CQelView::HasFocus() const {
+  const CQelViewObject* views = GetViewObject();
+  return views && views->focusedView == this;
+}
+
+const CQelValueReference& CQelView::GetValueReference(int32_t index) const {
+  return m_references[static_cast<size_t>(index < 0 ? 0 : index)];
+}
+
+CQelValueReference& CQelView::GetValueReference(int32_t index) {
+  return m_references[static_cast<size_t>(index < 0 ? 0 : index)];
+}
+
+CQelValue* CQelView::GetValue(int32_t index) {
+  return dynamic_cast<CQelValue*>(GetValueReference(index).value);
+}
+
+void CQelView::ReportError(const std::string& message, const std::string& detail) {
+  GetMonitorTextOut().Printf("%s : %s : %s\n", message.c_str(), GetAbsoluteName().c_str(),
+                             detail.c_str());
+}
+
+void CQelView::ReportError(const std::string& message) {
+  GetMonitorTextOut().Printf("%s : %s\n", message.c_str(), GetAbsoluteName().c_str());
+}
+
+void CQelView::DumpGeometry(GT::ITextOut& out) {
+  out.Printf("%s, ", GetAbsoluteName().c_str());
+  out.Printf("position=%ld %ld, ", static_cast<long>(m_rect.left), static_cast<long>(m_rect.top));
+  out.Printf("size=%ld %ld\n", static_cast<long>(m_rect.Width()),
+             static_cast<long>(m_rect.Height()));
+}
+
+void CQelView::DumpName(GT::ITextOut& out) { out.Printf("%s\n", GetAbsoluteName().c_str()); }
+
+std::string CQelView::GetAbsoluteName() const {
+  const CQelView* parent = GetParent();
+  return parent ? parent->GetAbsoluteName() + "." + m_name : m_name;
+}
+
+CQelView* CQelView::GetRoot() {
+  CQelView* view = this;
+  while (CQelView* parent = view->GetParent()) view = parent;
+  return view;
+}
+
+GT::CRect CQelView::GetRectInParent() const {
+  GT::CRect rect = m_rect;
+  if (const CQelView* parent = GetParent())
+    rect.Offset(GT::CPoint(-parent->m_rect.left, -parent->m_rect.top));
+  return rect;
+}
+
+bool CQelView::SetOpen(bool open) {
+  if (m_open == open) return false;
+  if (open)
+    Open();
+  else
+    Close();
+  return true;
+}
+
+CQelBufferObject* CQelView::GetBufferObject() const {
+  return m_object ? m_object->bufferObject : nullptr;
+}
+
+CQelViewObject* CQelView::GetViewObject() const {
+  return m_object ? dynamic_cast<CQelViewObject*>(m_object->viewObject) : nullptr;
+}
+
+void CQelView::LoadInvertWheel(GT::IProfile& profile) {
+  g_invertWheel = profile.GetLong("View/InvertWheel", 0) != 0;
+}
+
+void CQelView::SaveInvertWheel(GT::IProfile& profile) {
+  profile.SetLong("View/InvertWheel", g_invertWheel ? 1 : 0);
+}
+
+bool CQelView::GetInvertWheel() { return g_invertWheel; }
+
+void CQelView::SetInvertWheel(bool invert) { g_invertWheel = invert; }
