@@ -247,8 +247,6 @@ TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
   EXPECT_EQ(draw.log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
 }
 
-// The window library's Windows drawing is not in the tree yet; its stand-ins are.
-#ifndef _WIN32
 TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {
   QelSetViewPlatform(&QelGetWindowLibraryPlatform());
   ASSERT_TRUE(
@@ -261,6 +259,5 @@ TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {
   resources.textWriters.Find("w")->DrawText(draw, GT::CRect(0, 0, 10, 10), "x");
   QelGetViewPlatform().HideTipBar();
 }
-#endif
 
 }  // namespace
