@@ -60,9 +60,8 @@ int CExolinkCodeFile::Read(const std::string& path, const std::string& section,
   }
   Descramble(m_bytes, kExolinkCodeKey);
   if (m_bytes.size() < static_cast<size_t>(kExolinkHeaderSize) ||
-      Word32(0) != static_cast<uint32_t>(kExolinkHeaderSize) ||
-      !NameEquals(m_bytes, 4, section) || !NameEquals(m_bytes, 20, product) ||
-      GetEngineId() != engineId) {
+      Word32(0) != static_cast<uint32_t>(kExolinkHeaderSize) || !NameEquals(m_bytes, 4, section) ||
+      !NameEquals(m_bytes, 20, product) || GetEngineId() != engineId) {
     m_bytes.clear();
     return kCodeInvalidPacket;
   }

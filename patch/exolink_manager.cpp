@@ -54,9 +54,7 @@ int32_t Fold(const ML::Bytes& bytes, size_t at) {
   return value;
 }
 
-ML::Bytes Wire(uint32_t address) {
-  return CQelAddress(static_cast<int32_t>(address)).Pack7Bit(4);
-}
+ML::Bytes Wire(uint32_t address) { return CQelAddress(static_cast<int32_t>(address)).Pack7Bit(4); }
 
 std::string Message(int code) { return GetQelMessageText(code); }
 
@@ -128,11 +126,11 @@ void CExolinkManager::CloseMidi(CQelMidiObject& object) {
   m_output = nullptr;
 }
 
-void CExolinkManager::AttachCloseHook(CQelMidiObject&) {
+void CExolinkManager::AttachCloseHook(CQelMidiObject*) {
   if (m_hookCount++ == 0) Setup().SetCloseHook(&CExolinkManager::OnMidiClose);
 }
 
-void CExolinkManager::DetachCloseHook(CQelMidiObject&) {
+void CExolinkManager::DetachCloseHook(CQelMidiObject*) {
   if (m_hookCount == 0) return;
   if (--m_hookCount == 0) Setup().SetCloseHook(nullptr);
 }
@@ -182,8 +180,7 @@ bool CExolinkManager::QueryDevice(CExolinkMidiRequester& requester, CExolinkDevi
     if (!requester.RequestData(kSubKindAddress2, 1, reply)) return noReply();
     info.subKind = reply[0] == 0 ? 1 : 2;
   }
-  if (!requester.SendData(kSlotCountAddress, {0x00}, kSlotCountReply, 1, reply))
-    return noReply();
+  if (!requester.SendData(kSlotCountAddress, {0x00}, kSlotCountReply, 1, reply)) return noReply();
   const int32_t slotCount = reply[0];
   if (!requester.RequestData(kCurrentSlotAddress + static_cast<uint32_t>(info.subKind), 1, reply))
     return noReply();
@@ -197,14 +194,14 @@ bool CExolinkManager::QueryDevice(CExolinkMidiRequester& requester, CExolinkDevi
 
   info.slots.clear();
   for (int32_t i = 0; i < slotCount; ++i) {
-    if (!requester.SendData(kInfoAddress, {static_cast<uint8_t>(i)}, kInfoReply, kInfoSize,
-                            reply))
+    if (!requester.SendData(kInfoAddress, {static_cast<uint8_t>(i)}, kInfoReply, kInfoSize, reply))
       return noReply();
     CExolinkSlotRecord record;
     record.engineId = Fold(reply, 8);
     record.engineVersion = Fold(reply, 12);
     for (size_t k = 0; k < 16; ++k) {
-      const char c = static_cast<char>((reply[16 + 2 * k] & 0x0F) * 16 + (reply[17 + 2 * k] & 0x0F));
+      const char c =
+          static_cast<char>((reply[16 + 2 * k] & 0x0F) * 16 + (reply[17 + 2 * k] & 0x0F));
       if (c == '\0') break;
       record.engineName += c;
     }
@@ -336,8 +333,7 @@ bool CExolinkManager::Install(CQelSystemObject* object, int slot) {
     }
   }
   const int32_t state = info.slots[static_cast<size_t>(slot)].state;
-  if (state == kSlotOtherEngine && !m_ui->Ask(TextCode::CodeExolinkOtherModelMessage))
-    return false;
+  if (state == kSlotOtherEngine && !m_ui->Ask(TextCode::CodeExolinkOtherModelMessage)) return false;
   if (state != kSlotSameVersion && !SendEngine(requester, slot)) return false;
 
   if (state == kSlotSameVersion && !m_ui->Ask(TextCode::CodeExolinkAlreadyMessage)) return false;
@@ -346,8 +342,7 @@ bool CExolinkManager::Install(CQelSystemObject* object, int slot) {
   ProgressRun run(m_ui->GetProgress(), patches, TextCode::CodeExolinkSendMessage, false);
   CQelMidiSender sender;
   sender.output = m_output;
-  sender.SendData(static_cast<int32_t>(kPatchCountAddress),
-                  {static_cast<uint8_t>(patches % 256)});
+  sender.SendData(static_cast<int32_t>(kPatchCountAddress), {static_cast<uint8_t>(patches % 256)});
   if (!SendPatchesToSlot(object, sender, slot, info.userCountA, info.userCountB,
                          m_ui->GetProgress()))
     return false;
@@ -359,9 +354,8 @@ bool CExolinkManager::Install(CQelSystemObject* object, int slot) {
 
 // Patches
 
-bool CExolinkManager::SendPatchesToSlot(CQelSystemObject* object, CQelMidiSender& sender,
-                                        int slot, int countA, int countB,
-                                        GT::IProgress& progress) {
+bool CExolinkManager::SendPatchesToSlot(CQelSystemObject* object, CQelMidiSender& sender, int slot,
+                                        int countA, int countB, GT::IProgress& progress) {
   CPatchManager& patches = CPatchManager::GetInstance();
   for (int i = 0; i < countA * countB; ++i) {
     patches.LoadPatch(object, 0, false, i, kBlockSetExchange);
@@ -389,8 +383,7 @@ bool CExolinkManager::RequestLeaves(CQelMidiRequester& requester, CQelStruct& bl
     return true;
   }
   const CQelAddressRange range = block.GetAbsoluteRange();
-  return requester.Request(range.begin, range.GetSize(),
-                           TextCode::CodeExolinkConnectTargetError);
+  return requester.Request(range.begin, range.GetSize(), TextCode::CodeExolinkConnectTargetError);
 }
 
 bool CExolinkManager::GetPatchesFromSlot(CQelSystemObject* object, CQelMidiRequester& requester,
@@ -436,8 +429,7 @@ bool CExolinkManager::SendUserPatches(CQelSystemObject* object) {
   ProgressRun run(m_ui->GetProgress(), patches, TextCode::CodeExolinkSendMessage, false);
   CQelMidiSender sender;
   sender.output = m_output;
-  sender.SendData(static_cast<int32_t>(kPatchCountAddress),
-                  {static_cast<uint8_t>(patches % 256)});
+  sender.SendData(static_cast<int32_t>(kPatchCountAddress), {static_cast<uint8_t>(patches % 256)});
   const bool sent = SendPatchesToSlot(object, sender, info.currentSlot, info.userCountA,
                                       info.userCountB, m_ui->GetProgress());
   if (sent) sender.SendData(static_cast<int32_t>(kPatchesDoneAddress), {0x01});
@@ -474,8 +466,8 @@ bool CExolinkManager::GetTemporaryPatch(CQelSystemObject* object) {
   Prepare(requester, kPatchTimeout, 1);
   const std::vector<CQelStruct*> blocks = GetPatchStructs(object, 0, kBlockSetEdit, true);
   for (size_t b = 0; b < blocks.size(); ++b) {
-    CQelBufferRelocator move(
-        *blocks[b], static_cast<int32_t>(GetTemporaryPatchAddress(info.subKind, static_cast<int>(b))));
+    CQelBufferRelocator move(*blocks[b], static_cast<int32_t>(GetTemporaryPatchAddress(
+                                             info.subKind, static_cast<int>(b))));
     if (!RequestLeaves(requester, *blocks[b])) {
       requester.Detach();
       CloseMidi(*midi);
@@ -498,8 +490,8 @@ bool CExolinkManager::SendTemporaryPatch(CQelSystemObject* object) {
   ExchangeHighResolutionValues(object, info.subKind);
   const std::vector<CQelStruct*> blocks = GetPatchStructs(object, 0, kBlockSetEdit, true);
   for (size_t b = 0; b < blocks.size(); ++b) {
-    CQelBufferRelocator move(
-        *blocks[b], static_cast<int32_t>(GetTemporaryPatchAddress(info.subKind, static_cast<int>(b))));
+    CQelBufferRelocator move(*blocks[b], static_cast<int32_t>(GetTemporaryPatchAddress(
+                                             info.subKind, static_cast<int>(b))));
     sender.SendTree(*blocks[b], nullptr);
   }
   CloseMidi(*midi);

@@ -71,9 +71,11 @@ class CExolinkManager {
   bool OpenMidi(CQelMidiObject& object);
   // Closes every device after the close hook has run.
   void CloseMidi(CQelMidiObject& object);
-  // Counted per instance: the hook is installed by the first and removed with the last.
-  void AttachCloseHook(CQelMidiObject& object);
-  void DetachCloseHook(CQelMidiObject& object);
+  // Counted per instance: the hook is installed by the first and removed with the last. The
+  // hook is one process-wide setting; the object (null for an instance without ports) is not
+  // used.
+  void AttachCloseHook(CQelMidiObject* object);
+  void DetachCloseHook(CQelMidiObject* object);
   int GetCloseHookCount() const { return m_hookCount; }
   // The release data set (0E100080h, 00) through the object's first output port, if it has one.
   static void OnMidiClose(CQelMidiObject& object);

@@ -22,8 +22,7 @@ bool CExolinkMidiRequester::HandleOrvaneMessage(const ML::COrvaneMessage& messag
   return accepted;
 }
 
-void CExolinkMidiRequester::Expect(uint32_t replyAddress, int32_t replySize,
-                                   ML::Bytes& replyData) {
+void CExolinkMidiRequester::Expect(uint32_t replyAddress, int32_t replySize, ML::Bytes& replyData) {
   m_replyData = &replyData;
   m_state = StateWaitingData;
   m_expectedAddress = Wire(replyAddress);
@@ -76,14 +75,13 @@ ML::COrvaneMessage CExolinkMidiRequester::Compose(const ML::Bytes& command, uint
 
 bool CExolinkMidiRequester::RequestData(uint32_t address, int32_t size, ML::Bytes& replyData) {
   if (!m_input || !m_output) return false;
-  const ML::COrvaneMessage message = Compose(ML::COrvaneMessage::GetRequestCommand(), address,
-                                             Wire(static_cast<uint32_t>(size)));
+  const ML::COrvaneMessage message =
+      Compose(ML::COrvaneMessage::GetRequestCommand(), address, Wire(static_cast<uint32_t>(size)));
   return SendAndWaitAt(message, address, size, replyData);
 }
 
-bool CExolinkMidiRequester::SendData(uint32_t address, const ML::Bytes& data,
-                                     uint32_t replyAddress, int32_t replySize,
-                                     ML::Bytes& replyData) {
+bool CExolinkMidiRequester::SendData(uint32_t address, const ML::Bytes& data, uint32_t replyAddress,
+                                     int32_t replySize, ML::Bytes& replyData) {
   if (!m_input || !m_output) return false;
   const ML::COrvaneMessage message =
       Compose(ML::COrvaneMessage::GetDataSetCommand(), address, data);

@@ -32,8 +32,8 @@ class CExolinkMidiRequester : public CQelMidiRequester {
   // A data request for [address, address + size), answered at the same address.
   bool RequestData(uint32_t address, int32_t size, ML::Bytes& replyData);
   // A data set to `address`, answered at `replyAddress`.
-  bool SendData(uint32_t address, const ML::Bytes& data, uint32_t replyAddress,
-                int32_t replySize, ML::Bytes& replyData);
+  bool SendData(uint32_t address, const ML::Bytes& data, uint32_t replyAddress, int32_t replySize,
+                ML::Bytes& replyData);
 
   // A message with the output port's ids and a four-byte address, its checksum made; the
   // output port must be attached.
