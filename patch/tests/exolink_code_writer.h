@@ -1,6 +1,7 @@
 #pragma once
 // Engine code files for tests, built word by word and scrambled with the program's key: a start
 // record, the body records (data sets to 0E080000h + i) and an end record, 32 bytes apart.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>

@@ -6,7 +6,9 @@
 // output) lands in `shown` as "#<code>" or as its formatted text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
