@@ -129,7 +129,9 @@ TEST_F(ExolinkTest, QueryAndCheckNeedsTheUnitToRunASlotWithThisEngine) {
     const std::vector<uint32_t> addresses = SentAddresses();
     ASSERT_GE(addresses.size(), 7u);
     EXPECT_EQ(addresses[addresses.size() - 5], c.currentAddress);
-    if (c.shown.empty()) EXPECT_EQ(info.subKind, c.subKindByte == 0 ? 0 : c.subKindByte2 ? 2 : 1);
+    if (c.shown.empty()) {
+      EXPECT_EQ(info.subKind, c.subKindByte == 0 ? 0 : c.subKindByte2 ? 2 : 1);
+    }
   }
   manager.CloseMidi(Ports());
 }
@@ -178,7 +180,9 @@ TEST_F(ExolinkTest, FaultsOfTheUnitLeaveTheBankUnchanged) {
     EXPECT_TRUE(ui.asked.empty());
     EXPECT_EQ(CurrentRecords(), before);
     // The query waits one time-out of 1000 ms, once, for an exchange that gets no reply.
-    if (c.waits) EXPECT_GE(now - start, 1000u);
+    if (c.waits) {
+      EXPECT_GE(now - start, 1000u);
+    }
     EXPECT_LT(now - start, 1200u);
     // Nothing but the release went to a command address.
     EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
@@ -308,7 +312,9 @@ TEST_F(ExolinkInstallTest, QuestionsAndEarlyExits) {
     EXPECT_EQ(has(0x0E040000u), c.engineSent);
     EXPECT_EQ(has(0x0E040001u), c.engineSent);
     EXPECT_EQ(has(0x0E100082u), c.patchesSent);
-    if (c.patchesSent) EXPECT_EQ(unit.commands.back().data, ML::Bytes{c.done});
+    if (c.patchesSent) {
+      EXPECT_EQ(unit.commands.back().data, ML::Bytes{c.done});
+    }
     EXPECT_TRUE(ui.shown.empty());
   }
 }
