@@ -4,6 +4,7 @@
 #include "midi/midi_manager.h"
 #include "midi/midi_setup.h"
 #include "midi/midi_struct.h"
+#include "patch/exolink_manager.h"
 #include "patch/patch_manager.h"
 #include "plugin/services/buffer_accessor.h"
 #include "plugin/module_platform.h"
@@ -125,6 +126,8 @@ void CModuleB::Stop(int kind) {
 CQelSystemObject* CModuleB::CreateInstance() {
   CQelSystemObject* instance = CQelSystem::GetInstance().CreateObject();
   if (!instance) return nullptr;
+  // The EXO-LINK release goes out whenever the connection closes while an instance lives.
+  CExolinkManager::GetInstance().AttachCloseHook(QelGetMidiObject(instance));
   if (CBufferAccessorA* accessor = CBufferAccessorA::Create()) {
     accessor->Bind(instance->bufferObject);
     instance->bufferObject->SetBufferAccessor(accessor);
@@ -140,6 +143,8 @@ void CModuleB::ReleaseInstance(CQelSystemObject* instance) {
   CPatchManager::GetInstance().Terminate(instance);
   // A delayed call must not run on an instance that is gone.
   CQelFunctorManager::GetInstance().CancelCalls(instance);
+  // Counted: the hook stays while other instances remain.
+  CExolinkManager::GetInstance().DetachCloseHook(QelGetMidiObject(instance));
   CQelSystem::GetInstance().DestroyObject(instance);
 }
 
