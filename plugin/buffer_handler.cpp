@@ -38,7 +38,7 @@ void WriteOtherInstances(const AConductor* self, AccessorGetter getter, int32_t 
 }  // namespace
 
 CQelBufferObject* CBufferHandler::GetBufferObject() const {
-  CQelSystemObject* instance = conductor ? conductor->Instance() : nullptr;
+  CQelSystemObject* instance = m_conductor ? m_conductor->Instance() : nullptr;
   return instance ? instance->bufferObject : nullptr;
 }
 
@@ -55,16 +55,16 @@ void CBufferHandler::UpdateMirror(CQelBufferObject& buffers, const std::vector<C
 }
 
 void CBufferHandler::BroadcastSetupExclusive() {
-  WriteOtherInstances(conductor, &CBufferAccessor::GetSetup, 0);
+  WriteOtherInstances(m_conductor, &CBufferAccessor::GetSetup, 0);
 }
 
 void CBufferHandler::BroadcastPatchManagerChange() {
-  WriteOtherInstances(conductor, &CBufferAccessor::GetPatchManagerValue, 1);
+  WriteOtherInstances(m_conductor, &CBufferAccessor::GetPatchManagerValue, 1);
 }
 
 void CBufferHandler::RunBroadcasts() {
-  if (setupPending.exchange(false)) BroadcastSetupExclusive();
-  if (patchManagerPending.exchange(false)) BroadcastPatchManagerChange();
+  if (m_setupPending.exchange(false)) BroadcastSetupExclusive();
+  if (m_patchManagerPending.exchange(false)) BroadcastPatchManagerChange();
 }
 
 bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bool final) {
@@ -82,16 +82,17 @@ bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bo
       // Released whether forwarding is on or not: the keys must not hang.
       notes->SetCustomData(nullptr);
       buffers->MarkChanged(notes);
-      conductor->OnBufferChanged(notes, true);
+      m_conductor->OnBufferChanged(notes, true);
     }
 
     CQelValue* setup = accessor->GetSetup();
-    if (Contains(changed, setup) && setup->GetNumber() != 0) setupPending = true;
-    if (Contains(changed, accessor->GetPatchManagerValue())) patchManagerPending = true;
+    if (Contains(changed, setup) && setup->GetNumber() != 0) m_setupPending = true;
+    if (Contains(changed, accessor->GetPatchManagerValue())) m_patchManagerPending = true;
   }
-  if (enabled && conductor) {
+  if (m_enabled && m_conductor) {
     for (CQelBuffer* buffer : changed)
-      if (auto* value = dynamic_cast<CQelValue*>(buffer)) conductor->OnBufferChanged(value, final);
+      if (auto* value = dynamic_cast<CQelValue*>(buffer))
+        m_conductor->OnBufferChanged(value, final);
   }
   return true;
 }

@@ -22,8 +22,8 @@ class CBufferHandler : public IQelBufferHandler {
  public:
   CBufferHandler() = default;
 
-  void SetConductor(AConductor* owner) { conductor = owner; }
-  AConductor* GetConductor() const { return conductor; }
+  void SetConductor(AConductor* owner) { m_conductor = owner; }
+  AConductor* GetConductor() const { return m_conductor; }
 
   bool OnBeforeSetNumbers(const std::vector<QelNumberPair>& pairs) override { return false; }
   bool OnAfterSet(const std::vector<CQelBuffer*>& values, bool final) override {
@@ -41,7 +41,8 @@ class CBufferHandler : public IQelBufferHandler {
   void RunBroadcasts();
 
   // Forwarding to the conductor; only the conductor switches it.
-  bool enabled = true;
+  bool IsEnabled() const { return m_enabled; }
+  void SetEnabled(bool on) { m_enabled = on; }
 
  private:
   CQelBufferObject* GetBufferObject() const;
@@ -50,7 +51,8 @@ class CBufferHandler : public IQelBufferHandler {
   void BroadcastSetupExclusive();
   void BroadcastPatchManagerChange();
 
-  AConductor* conductor = nullptr;
-  std::atomic<bool> setupPending{false};
-  std::atomic<bool> patchManagerPending{false};
+  bool m_enabled = true;
+  AConductor* m_conductor = nullptr;
+  std::atomic<bool> m_setupPending{false};
+  std::atomic<bool> m_patchManagerPending{false};
 };

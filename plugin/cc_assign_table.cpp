@@ -76,7 +76,7 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
   std::lock_guard<std::mutex> lock(m_assignMutex);
   // Rows hold atomics, so the vector is made at its final size.
   m_rows = std::vector<Entry>(values.size());
-  hostCount = 0;
+  m_hostCount = 0;
   const std::vector<std::string>& unstored = GetUnstoredNames();
   const std::vector<std::string>& truncating = GetTruncatingNames();
   const std::vector<std::string>& host = GetHostParameterNames();
@@ -90,7 +90,7 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
     if (Contains(truncating, name)) row.truncate = 1;
     // Rows without a value keep their host index, so that host indices stay the same in every
     // instance; such a row reads as 0 and ignores what it is sent.
-    if (Contains(host, name)) row.hostIndex = hostCount++;
+    if (Contains(host, name)) row.hostIndex = m_hostCount++;
   }
 
   SharedMaps& shared = Shared();

@@ -57,7 +57,8 @@ class CCcAssignTable {
   void Rebuild(CQelBufferObject* bufferObject);
 
   int GetCount() const { return static_cast<int>(m_rows.size()); }
-  int32_t hostCount = 0;
+  // Rows the host sees as parameters.
+  int32_t GetHostCount() const { return m_hostCount; }
 
   // Lookups answer -1 for a key the table does not know.
   static int FindByHostIndex(int32_t hostIndex);
@@ -126,6 +127,7 @@ class CCcAssignTable {
   void SetCcRow(int32_t controller, int entry);
 
   std::vector<Entry> m_rows;
+  int32_t m_hostCount = 0;
   std::map<const CQelValue*, int> m_valueMap;
   // The controllers in force: controller -> row, -1 when free.
   std::array<std::atomic<int32_t>, kControllerCount> m_ccMap;

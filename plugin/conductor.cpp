@@ -13,38 +13,38 @@
 #include "qel/model/value.h"
 
 AConductor::AConductor(EngineFactory factory)
-    : scheduler(table, std::move(factory)), bridge(table, handler, scheduler) {}
+    : m_scheduler(m_table, std::move(factory)), m_bridge(m_table, m_handler, m_scheduler) {}
 
 AConductor::~AConductor() = default;
 
 CQelBufferObject* AConductor::GetBufferObject() const {
-  return systemObject ? systemObject->bufferObject : nullptr;
+  return m_systemObject ? m_systemObject->bufferObject : nullptr;
 }
 
 bool AConductor::Attach(CQelSystemObject* instance) {
   if (instance) CConductorMap::GetInstance().Register(instance, this);
-  scheduler.ClearPending();
-  bridge.Reset();
-  systemObject = instance;
+  m_scheduler.ClearPending();
+  m_bridge.Reset();
+  m_systemObject = instance;
   CQelBufferObject* buffers = GetBufferObject();
   const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
 
-  bridge.Attach(instance);
+  m_bridge.Attach(instance);
   if (buffers) {
     // The engine starts from the whole current state, in its first block.
-    for (int entry = 0; entry < table.GetCount(); ++entry) {
-      if (CQelValue* value = table.GetValue(entry))
-        scheduler.QueueIntegerParameter(table.GetCode(entry), value->GetNumber(), 0);
+    for (int entry = 0; entry < m_table.GetCount(); ++entry) {
+      if (CQelValue* value = m_table.GetValue(entry))
+        m_scheduler.QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
     }
-    handler.SetConductor(this);
-    buffers->handlers.AddHandler(&handler);
+    m_handler.SetConductor(this);
+    buffers->handlers.AddHandler(&m_handler);
   }
 
   std::optional<int32_t> rateIndex;
   if (accessor && accessor->GetSampleRate()) rateIndex = accessor->GetSampleRate()->GetNumber();
-  scheduler.StartEngine(rateIndex);
+  m_scheduler.StartEngine(rateIndex);
   if (accessor && accessor->GetVelocitySense())
-    scheduler.SetVelocitySense(accessor->GetVelocitySense()->GetNumber() != 0);
+    m_scheduler.SetVelocitySense(accessor->GetVelocitySense()->GetNumber() != 0);
 
   if (buffers) CUiThreadTimer::GetInstance().AddHandler(this);
   return true;
@@ -52,48 +52,48 @@ bool AConductor::Attach(CQelSystemObject* instance) {
 
 void AConductor::Detach(CQelSystemObject* instance) {
   CUiThreadTimer::GetInstance().RemoveHandler(this);
-  scheduler.StopEngine();
-  if (CQelBufferObject* buffers = GetBufferObject()) buffers->handlers.RemoveHandler(&handler);
-  handler.SetConductor(nullptr);
-  bridge.Detach(systemObject != nullptr);
-  systemObject = nullptr;
-  scheduler.ClearQueues();
+  m_scheduler.StopEngine();
+  if (CQelBufferObject* buffers = GetBufferObject()) buffers->handlers.RemoveHandler(&m_handler);
+  m_handler.SetConductor(nullptr);
+  m_bridge.Detach(m_systemObject != nullptr);
+  m_systemObject = nullptr;
+  m_scheduler.ClearQueues();
   if (instance) CConductorMap::GetInstance().Unregister(instance);
 }
 
 void AConductor::OnTimer(const GT::CTimerInfo&) {
-  handler.RunBroadcasts();
-  bridge.Step(GetBufferObject());
+  m_handler.RunBroadcasts();
+  m_bridge.Step(GetBufferObject());
 }
 
 int AConductor::HostEntry(int32_t hostIndex) const {
   const int entry = CCcAssignTable::FindByHostIndex(hostIndex);
   // A row whose value the script lacks is not a parameter anyone can reach.
-  return entry >= 0 && table.GetValue(entry) ? entry : -1;
+  return entry >= 0 && m_table.GetValue(entry) ? entry : -1;
 }
 
 void AConductor::SetHostParameter(int32_t hostIndex, float value) {
   const int entry = HostEntry(hostIndex);
-  if (entry >= 0) ChangeHostParameter(table.GetCode(entry), value, EngineRoute::kMerged);
+  if (entry >= 0) ChangeHostParameter(m_table.GetCode(entry), value, EngineRoute::kMerged);
 }
 
 float AConductor::GetHostParameter(int32_t hostIndex) const {
   const int entry = HostEntry(hostIndex);
   float value = 0.0f;
-  if (entry < 0 || !GetNormalizedParameter(table.GetCode(entry), value)) return 0.0f;
+  if (entry < 0 || !GetNormalizedParameter(m_table.GetCode(entry), value)) return 0.0f;
   return value;
 }
 
 const std::string* AConductor::GetHostParameterName(int32_t hostIndex) const {
   const int entry = HostEntry(hostIndex);
-  return entry >= 0 ? &table.GetName(entry) : nullptr;
+  return entry >= 0 ? &m_table.GetName(entry) : nullptr;
 }
 
 bool AConductor::GetHostParameterDisplay(int32_t hostIndex, std::string& text) const {
   const int entry = HostEntry(hostIndex);
   int32_t number = 0;
   if (entry < 0 || !GetRowNumber(entry, number)) return false;
-  text = FormatParameterDisplay(table.GetName(entry), number);
+  text = FormatParameterDisplay(m_table.GetName(entry), number);
   return true;
 }
 
@@ -102,7 +102,7 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
   normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
   OnHostParameter(code, normalized);
   if (route == EngineRoute::kMerged) {
-    scheduler.MergeHostParameter(code, normalized);
+    m_scheduler.MergeHostParameter(code, normalized);
     return;
   }
   ConductorEvent parameter;
@@ -110,45 +110,45 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
   parameter.offset = std::max(offset, 0);
   parameter.code = code;
   parameter.normalized = normalized;
-  scheduler.QueueEvent(parameter, route == EngineRoute::kHostEvents);
+  m_scheduler.QueueEvent(parameter, route == EngineRoute::kHostEvents);
 }
 
 void AConductor::OnHostParameter(int32_t code, float value) {
-  bridge.TakeHostParameter(code, value);
+  m_bridge.TakeHostParameter(code, value);
 }
 
 void AConductor::OnBufferChanged(CQelValue* value, bool) {
   const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
   if (!accessor || !value) return;
-  bridge.StoreRowNumber(value);
+  m_bridge.StoreRowNumber(value);
   if (value == accessor->GetVelocitySense()) {
-    scheduler.SetVelocitySense(value->GetNumber() != 0);
+    m_scheduler.SetVelocitySense(value->GetNumber() != 0);
   } else if (value == accessor->GetNoteValue()) {
     // The panel keyboard's keys, for the engine only.
     if (const auto* notes = dynamic_cast<const CQelMidiNoteValue*>(value)) {
       for (const CQelMidiKeyEvent& key : notes->GetPendingKeyEvents()) {
         const uint8_t status = key.velocity > 0 ? 0x90 : 0x80;
         const int32_t velocity = key.velocity < 0 ? -key.velocity : key.velocity;
-        scheduler.QueueEngineMidi(status, static_cast<uint8_t>(key.key & 0xFF),
-                                  static_cast<uint8_t>(velocity & 0xFF));
+        m_scheduler.QueueEngineMidi(status, static_cast<uint8_t>(key.key & 0xFF),
+                                    static_cast<uint8_t>(velocity & 0xFF));
       }
     }
   } else if (value == accessor->GetSampleRate()) {
     // The converter and the engine follow at the start of the next block.
-    scheduler.SetEngineRate(EngineRateOfIndex(value->GetNumber()));
+    m_scheduler.SetEngineRate(EngineRateOfIndex(value->GetNumber()));
   }
 }
 
 void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
-  bridge.RestoreChunk(GetBufferObject(), chunk);
+  m_bridge.RestoreChunk(GetBufferObject(), chunk);
 }
 
 bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& code,
                                          float& normalized) const {
-  const int entry = table.FindByCc(controller);
-  if (entry < 0 || !table.GetValue(entry)) return false;
-  code = table.GetCode(entry);
-  normalized = table.CcValueToNormalized(entry, value);
+  const int entry = m_table.FindByCc(controller);
+  if (entry < 0 || !m_table.GetValue(entry)) return false;
+  code = m_table.GetCode(entry);
+  normalized = m_table.CcValueToNormalized(entry, value);
   return true;
 }
 
@@ -181,10 +181,10 @@ void AConductor::BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, i
   event.status = status;
   event.data1 = data1;
   event.data2 = data2;
-  scheduler.NormalizeMidiEvent(event);
-  bridge.RememberMidi(event);
+  m_scheduler.NormalizeMidiEvent(event);
+  m_bridge.RememberMidi(event);
   // The UI queue is drained by the instance's timer step; without an instance nothing would
   // ever empty it.
-  if (systemObject) bridge.AppendUi(event, fromAudioThread);
-  scheduler.QueueEvent(event, fromAudioThread);
+  if (m_systemObject) m_bridge.AppendUi(event, fromAudioThread);
+  m_scheduler.QueueEvent(event, fromAudioThread);
 }

@@ -60,7 +60,7 @@ class AConductor : public GT::ITimerHandler {
 
   // The host's parameters by host index; a host index without a row (or whose row has no
   // value) is no parameter: changes to it are ignored and it reads as 0 and without texts.
-  int32_t HostParameterCount() const { return table.hostCount; }
+  int32_t HostParameterCount() const { return m_table.GetHostCount(); }
   void SetHostParameter(int32_t hostIndex, float value);
   float GetHostParameter(int32_t hostIndex) const;
   // Null for no parameter.
@@ -76,25 +76,29 @@ class AConductor : public GT::ITimerHandler {
   virtual void OnHostParameter(int32_t code, float value);
   // The engine's half alone, merged: applied at the start of the next block; only the last
   // change of a row between two blocks is applied. Any thread, no lock.
-  void MergeHostParameter(int32_t code, float value) { scheduler.MergeHostParameter(code, value); }
+  void MergeHostParameter(int32_t code, float value) {
+    m_scheduler.MergeHostParameter(code, value);
+  }
   // Host changes still waiting for the UI step, written into the model now. Any thread but the
   // audio thread.
-  void FlushHostChanges() { bridge.FlushHostChanges(GetBufferObject()); }
+  void FlushHostChanges() { m_bridge.FlushHostChanges(GetBufferObject()); }
   // A value the model changed; called by the buffer handler on the UI thread.
   virtual void OnBufferChanged(CQelValue* value, bool final);
   // The normalized value of a host parameter: the host's own while the model has not taken it
   // yet; false for a code that is not one. Any thread, no lock.
   bool GetNormalizedParameter(int32_t code, float& out) const {
-    return bridge.GetNormalizedParameter(code, out);
+    return m_bridge.GetNormalizedParameter(code, out);
   }
   // The number of a row as the host sees it (the host's pending value converted); false for a
   // row without value. Any thread, no lock.
-  bool GetRowNumber(int entry, int32_t& out) const { return bridge.GetRowNumber(entry, out); }
+  bool GetRowNumber(int entry, int32_t& out) const { return m_bridge.GetRowNumber(entry, out); }
 
   // The instance's state: one record per stored parameter, one per other value of the patch,
   // then one per controller. Host changes still queued are brought into the model first.
   // False while no instance is attached. Any thread but the audio thread.
-  bool SaveChunk(std::vector<uint8_t>& chunk) { return bridge.SaveChunk(GetBufferObject(), chunk); }
+  bool SaveChunk(std::vector<uint8_t>& chunk) {
+    return m_bridge.SaveChunk(GetBufferObject(), chunk);
+  }
   // Reads the records back into the model; records it does not know are skipped, and a chunk
   // that holds no record of ours changes nothing. Any thread but the audio thread.
   virtual void RestoreChunk(const std::vector<uint8_t>& chunk);
@@ -105,18 +109,18 @@ class AConductor : public GT::ITimerHandler {
   // threads hold.
   void QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
   void QueueNormalizedParameter(int32_t code, float value, int32_t offset) {
-    scheduler.QueueNormalizedParameter(code, value, offset);
+    m_scheduler.QueueNormalizedParameter(code, value, offset);
   }
   void QueueIntegerParameter(int32_t code, int32_t value, int32_t offset) {
-    scheduler.QueueIntegerParameter(code, value, offset);
+    m_scheduler.QueueIntegerParameter(code, value, offset);
   }
   // Controller 120 for the engine only (suspend and resume).
-  void QueueAllSoundOff() { scheduler.QueueAllSoundOff(); }
+  void QueueAllSoundOff() { m_scheduler.QueueAllSoundOff(); }
 
   // The host's rate for the converter; the clock restarts when the converter accepts it.
-  bool SetHostSampleRate(int32_t rate) { return scheduler.SetHostSampleRate(rate); }
+  bool SetHostSampleRate(int32_t rate) { return m_scheduler.SetHostSampleRate(rate); }
   // The engine rate wanted; the engine and converter follow at the start of the next block.
-  void SetEngineRate(int32_t rate) { scheduler.SetEngineRate(rate); }
+  void SetEngineRate(int32_t rate) { m_scheduler.SetEngineRate(rate); }
   // The engine rate of a "vm.vs.sampleRate" index; indexes outside the table are held to it.
   static int32_t EngineRateOfIndex(int32_t index) {
     return CEventScheduler::EngineRateOfIndex(index);
@@ -124,22 +128,22 @@ class AConductor : public GT::ITimerHandler {
 
   // One host block of n > 0 frames; host audio thread.
   void ProcessBlock(float** outputs, int32_t channels, int32_t n, const TransportInfo& transport) {
-    scheduler.ProcessBlock(outputs, channels, n, transport);
+    m_scheduler.ProcessBlock(outputs, channels, n, transport);
   }
 
   // The patch's values the chunk carries besides the table's rows, by parameter code.
   const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const {
-    return bridge.ExtraValues();
+    return m_bridge.ExtraValues();
   }
   // Events dropped because a queue was full, since the conductor was made.
-  int64_t DroppedEvents() const { return scheduler.DroppedEvents(); }
+  int64_t DroppedEvents() const { return m_scheduler.DroppedEvents(); }
 
-  AWaveGen* Engine() const { return scheduler.Engine(); }
-  CQelSystemObject* Instance() const { return systemObject; }
+  AWaveGen* Engine() const { return m_scheduler.Engine(); }
+  CQelSystemObject* Instance() const { return m_systemObject; }
   CQelBufferObject* GetBufferObject() const;
-  CCcAssignTable& GetTable() { return table; }
-  const CCcAssignTable& GetTable() const { return table; }
-  CBufferHandler& GetHandler() { return handler; }
+  CCcAssignTable& GetTable() { return m_table; }
+  const CCcAssignTable& GetTable() const { return m_table; }
+  CBufferHandler& GetHandler() { return m_handler; }
 
   // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
   // the pair gives no clock. Never below one sample.
@@ -154,11 +158,11 @@ class AConductor : public GT::ITimerHandler {
   // The table's row of a host index; -1 for no parameter.
   int HostEntry(int32_t hostIndex) const;
 
-  CQelSystemObject* systemObject = nullptr;
-  CBufferHandler handler;
-  CCcAssignTable table;
-  CEventScheduler scheduler;
-  CModelBridge bridge;
+  CQelSystemObject* m_systemObject = nullptr;
+  CBufferHandler m_handler;
+  CCcAssignTable m_table;
+  CEventScheduler m_scheduler;
+  CModelBridge m_bridge;
 
  private:
   void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,

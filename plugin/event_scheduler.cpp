@@ -28,17 +28,18 @@ bool IsNoteOff(uint8_t status) { return (status & 0xF0) == 0x80; }
 }  // namespace
 
 CEventScheduler::CEventScheduler(const CCcAssignTable& rows, EngineFactory factory)
-    : table(rows), engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {
+    : m_table(rows),
+      m_engineFactory(factory ? std::move(factory) : EngineFactory(&MakeProductEngine)) {
   // Fixed capacities: no queue grows afterwards, so no producer allocates and the audio thread
   // does not either. A block's list holds the merged rows, the deferred events and both queues.
-  audioIncoming.reserve(kQueueCapacity);
-  audioHost.reserve(kQueueCapacity);
-  audioCurrent.reserve(2 * kQueueCapacity + kTrackedRows);
-  audioDeferred.reserve(2 * kQueueCapacity + kTrackedRows);
+  m_audioIncoming.reserve(kQueueCapacity);
+  m_audioHost.reserve(kQueueCapacity);
+  m_audioCurrent.reserve(2 * kQueueCapacity + kTrackedRows);
+  m_audioDeferred.reserve(2 * kQueueCapacity + kTrackedRows);
 }
 
 CEventScheduler::~CEventScheduler() {
-  if (engine) engine->Stop();
+  if (m_engine) m_engine->Stop();
 }
 
 int32_t CEventScheduler::EngineRateOfIndex(int32_t index) {
@@ -48,36 +49,36 @@ int32_t CEventScheduler::EngineRateOfIndex(int32_t index) {
 }
 
 void CEventScheduler::StartEngine(std::optional<int32_t> rateIndex) {
-  if (engine) engine->Stop();
-  engine = engineFactory();
-  if (engine) engine->Start();
+  if (m_engine) m_engine->Stop();
+  m_engine = m_engineFactory();
+  if (m_engine) m_engine->Start();
 
-  int32_t rate = engineRate;
-  if (engine) rate = static_cast<int32_t>(GT::RoundToNearest(engine->SampleRate()));
+  int32_t rate = m_engineRate;
+  if (m_engine) rate = static_cast<int32_t>(GT::RoundToNearest(m_engine->SampleRate()));
   if (rateIndex) rate = EngineRateOfIndex(*rateIndex);
-  engineRate = rate;
-  converter.SetSourceRate(rate);
-  converterSourceRate = rate;
-  if (engine) engine->SetSampleRate(static_cast<float>(rate));
+  m_engineRate = rate;
+  m_converter.SetSourceRate(rate);
+  m_converterSourceRate = rate;
+  if (m_engine) m_engine->SetSampleRate(static_cast<float>(rate));
 }
 
 void CEventScheduler::StopEngine() {
-  if (engine) {
-    engine->Stop();
-    engine.reset();
+  if (m_engine) {
+    m_engine->Stop();
+    m_engine.reset();
   }
 }
 
 void CEventScheduler::ClearPending() {
-  for (auto& pending : enginePending) pending = false;
+  for (auto& pending : m_enginePending) pending = false;
 }
 
 void CEventScheduler::ClearQueues() {
-  std::lock_guard<std::mutex> lock(audioMutex);
-  audioIncoming.clear();
-  audioHost.clear();
-  audioCurrent.clear();
-  audioDeferred.clear();
+  std::lock_guard<std::mutex> lock(m_audioMutex);
+  m_audioIncoming.clear();
+  m_audioHost.clear();
+  m_audioCurrent.clear();
+  m_audioDeferred.clear();
 }
 
 void CEventScheduler::MergeHostParameter(int32_t code, float value) {
@@ -86,14 +87,14 @@ void CEventScheduler::MergeHostParameter(int32_t code, float value) {
     QueueNormalizedParameter(code, value, 0);
     return;
   }
-  engineValue[entry].store(value, std::memory_order_relaxed);
-  enginePending[entry].store(true, std::memory_order_release);
+  m_engineValue[entry].store(value, std::memory_order_relaxed);
+  m_enginePending[entry].store(true, std::memory_order_release);
 }
 
 bool CEventScheduler::AppendBounded(std::vector<ConductorEvent>& queue, const ConductorEvent& event,
                                     size_t limit) {
   if (queue.size() >= std::min(limit, queue.capacity())) {
-    droppedEvents.fetch_add(1, std::memory_order_relaxed);
+    m_droppedEvents.fetch_add(1, std::memory_order_relaxed);
     return false;
   }
   queue.push_back(event);
@@ -101,13 +102,13 @@ bool CEventScheduler::AppendBounded(std::vector<ConductorEvent>& queue, const Co
 }
 
 void CEventScheduler::Append(const ConductorEvent& event) {
-  std::lock_guard<std::mutex> lock(audioMutex);
-  AppendBounded(audioIncoming, event, kQueueCapacity);
+  std::lock_guard<std::mutex> lock(m_audioMutex);
+  AppendBounded(m_audioIncoming, event, kQueueCapacity);
 }
 
 void CEventScheduler::QueueEvent(const ConductorEvent& event, bool fromAudioThread) {
   if (fromAudioThread)
-    AppendBounded(audioHost, event, kQueueCapacity);
+    AppendBounded(m_audioHost, event, kQueueCapacity);
   else
     Append(event);
 }
@@ -152,8 +153,8 @@ void CEventScheduler::QueueAllSoundOff() {
 bool CEventScheduler::NormalizedToEngineValue(int32_t code, float normalized,
                                               int32_t& value) const {
   const int entry = CCcAssignTable::FindByCode(code);
-  if (entry < 0 || !table.GetValue(entry)) return false;
-  value = table.NormalizedToInteger(entry, normalized);
+  if (entry < 0 || !m_table.GetValue(entry)) return false;
+  value = m_table.NormalizedToInteger(entry, normalized);
   return true;
 }
 
@@ -163,18 +164,18 @@ void CEventScheduler::NormalizeMidiEvent(ConductorEvent& event) const {
       event.status = static_cast<uint8_t>(0x80 | (event.status & 0x0F));
       event.data2 = 64;
     }
-    if (!velocitySense) event.data2 = 100;
+    if (!m_velocitySense) event.data2 = 100;
   } else if (IsNoteOff(event.status)) {
-    if (!velocitySense) event.data2 = 64;
+    if (!m_velocitySense) event.data2 = 64;
   }
 }
 
 bool CEventScheduler::SetHostSampleRate(int32_t rate) {
-  converterHostRate = rate;
-  const bool ok = converter.SetHostRate(rate);
+  m_converterHostRate = rate;
+  const bool ok = m_converter.SetHostRate(rate);
   if (ok) {
-    clockPosition = 0;
-    noteCount = 0;
+    m_clockPosition = 0;
+    m_noteCount = 0;
   }
   return ok;
 }
@@ -195,15 +196,15 @@ int64_t CEventScheduler::TickInterval(int32_t hostRate, int32_t tempo10) {
 }
 
 void CEventScheduler::RenderStretch(float** outputs, int32_t channels, int32_t begin, int32_t end) {
-  if (!engine || end <= begin) return;
+  if (!m_engine || end <= begin) return;
   float* pointers[kMaxChannels];
   const int32_t count = std::min(channels, kMaxChannels);
   for (int32_t c = 0; c < count; ++c) pointers[c] = outputs[c] + begin;
-  engine->ProcessResampled(pointers, count, end - begin, converter);
+  m_engine->ProcessResampled(pointers, count, end - begin, m_converter);
 }
 
 void CEventScheduler::Tick(int32_t sample) {
-  if (engine) engine->ClockTick(sample);
+  if (m_engine) m_engine->ClockTick(sample);
 }
 
 void CEventScheduler::Dispatch(const ConductorEvent& event) {
@@ -211,67 +212,67 @@ void CEventScheduler::Dispatch(const ConductorEvent& event) {
     case ConductorEvent::kMidi:
       switch (event.status & 0xF0) {
         case 0x80:
-          --noteCount;
-          if (engine) engine->NoteOff(event.data1, event.data2);
+          --m_noteCount;
+          if (m_engine) m_engine->NoteOff(event.data1, event.data2);
           break;
         case 0x90:
-          ++noteCount;
-          if (engine) engine->NoteOn(event.data1, event.data2);
+          ++m_noteCount;
+          if (m_engine) m_engine->NoteOn(event.data1, event.data2);
           break;
         case 0xA0:
-          if (engine) engine->PolyPressure(event.data1, event.data2);
+          if (m_engine) m_engine->PolyPressure(event.data1, event.data2);
           break;
         case 0xB0:
-          if (engine) engine->ControlChange(event.data1, event.data2);
+          if (m_engine) m_engine->ControlChange(event.data1, event.data2);
           break;
         case 0xC0:
-          if (engine) engine->ProgramChange(event.data1);
+          if (m_engine) m_engine->ProgramChange(event.data1);
           break;
         case 0xD0:
-          if (engine) engine->ChannelPressure(event.data1);
+          if (m_engine) m_engine->ChannelPressure(event.data1);
           break;
         case 0xE0:
-          if (engine) engine->PitchBend((event.data2 - 64) * 128 + event.data1);
+          if (m_engine) m_engine->PitchBend((event.data2 - 64) * 128 + event.data1);
           break;
         default: break;  // system messages and stray data bytes
       }
       break;
     case ConductorEvent::kNormalized: {
       int32_t value = 0;
-      if (engine && NormalizedToEngineValue(event.code, event.normalized, value))
-        engine->SetParameter(static_cast<uint32_t>(event.code), value);
+      if (m_engine && NormalizedToEngineValue(event.code, event.normalized, value))
+        m_engine->SetParameter(static_cast<uint32_t>(event.code), value);
       break;
     }
     case ConductorEvent::kInteger:
-      if (engine) engine->SetParameter(static_cast<uint32_t>(event.code), event.integer);
+      if (m_engine) m_engine->SetParameter(static_cast<uint32_t>(event.code), event.integer);
       break;
     default: break;
   }
 }
 
 void CEventScheduler::FollowEngineRate() {
-  const int32_t wantedRate = engineRate;
-  if (wantedRate == converterSourceRate) return;
-  if (engine) engine->SetSampleRate(static_cast<float>(wantedRate));
-  converterSourceRate = wantedRate;
-  if (converter.SetSourceRate(wantedRate)) {
-    clockPosition = 0;
-    noteCount = 0;
+  const int32_t wantedRate = m_engineRate;
+  if (wantedRate == m_converterSourceRate) return;
+  if (m_engine) m_engine->SetSampleRate(static_cast<float>(wantedRate));
+  m_converterSourceRate = wantedRate;
+  if (m_converter.SetSourceRate(wantedRate)) {
+    m_clockPosition = 0;
+    m_noteCount = 0;
   }
 }
 
 int32_t CEventScheduler::ApplyTransport(const TransportInfo& transport) {
   const int32_t tempo10 = TempoTimes10(transport.tempo);
-  if (engine) {
-    engine->SetTransportFlags(transport.playing);
-    if (tempo10 != lastTempo && transport.tempoValid) {
-      lastTempo = tempo10;
-      engine->SetTempo(tempo10);
+  if (m_engine) {
+    m_engine->SetTransportFlags(transport.playing);
+    if (tempo10 != m_lastTempo && transport.tempoValid) {
+      m_lastTempo = tempo10;
+      m_engine->SetTempo(tempo10);
     }
-    engine->SetSongPosition(transport.ppqPosition);
-    engine->SetCycle(transport.cycleValid, transport.cycleStart, transport.cycleEnd);
-  } else if (tempo10 != lastTempo && transport.tempoValid) {
-    lastTempo = tempo10;
+    m_engine->SetSongPosition(transport.ppqPosition);
+    m_engine->SetCycle(transport.cycleValid, transport.cycleStart, transport.cycleEnd);
+  } else if (tempo10 != m_lastTempo && transport.tempoValid) {
+    m_lastTempo = tempo10;
   }
   return tempo10;
 }
@@ -280,37 +281,37 @@ size_t CEventScheduler::GatherAndOrder(int32_t n) {
   // This block's events: those deferred from the last block, the other producers' (a producer
   // holds the lock only to append; when one holds it now, its events wait for the next block),
   // the host's merged parameter changes, then the host's own event list.
-  audioCurrent.clear();
-  for (const ConductorEvent& event : audioDeferred)
-    AppendBounded(audioCurrent, event, audioCurrent.capacity());
+  m_audioCurrent.clear();
+  for (const ConductorEvent& event : m_audioDeferred)
+    AppendBounded(m_audioCurrent, event, m_audioCurrent.capacity());
   {
-    std::unique_lock<std::mutex> lock(audioMutex, std::try_to_lock);
+    std::unique_lock<std::mutex> lock(m_audioMutex, std::try_to_lock);
     if (lock.owns_lock()) {
-      for (const ConductorEvent& event : audioIncoming)
-        AppendBounded(audioCurrent, event, audioCurrent.capacity());
-      audioIncoming.clear();
+      for (const ConductorEvent& event : m_audioIncoming)
+        AppendBounded(m_audioCurrent, event, m_audioCurrent.capacity());
+      m_audioIncoming.clear();
     }
   }
-  const int rows = std::min(table.GetCount(), kTrackedRows);
+  const int rows = std::min(m_table.GetCount(), kTrackedRows);
   for (int entry = 0; entry < rows; ++entry) {
-    if (!enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
+    if (!m_enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
     ConductorEvent parameter;
     parameter.kind = ConductorEvent::kNormalized;
-    parameter.code = table.GetCode(entry);
-    parameter.normalized = engineValue[entry].load(std::memory_order_relaxed);
-    AppendBounded(audioCurrent, parameter, audioCurrent.capacity());
+    parameter.code = m_table.GetCode(entry);
+    parameter.normalized = m_engineValue[entry].load(std::memory_order_relaxed);
+    AppendBounded(m_audioCurrent, parameter, m_audioCurrent.capacity());
   }
-  for (const ConductorEvent& event : audioHost)
-    AppendBounded(audioCurrent, event, audioCurrent.capacity());
-  audioHost.clear();
+  for (const ConductorEvent& event : m_audioHost)
+    AppendBounded(m_audioCurrent, event, m_audioCurrent.capacity());
+  m_audioHost.clear();
 
   // Ordering: offsets become non-decreasing and a note-on comes at least one sample after a
   // note-off listed ahead of it; events only ever move later.
-  const size_t count = audioCurrent.size();
+  const size_t count = m_audioCurrent.size();
   size_t stop = count;
   int32_t prev = -1, lastOff = -1;
   for (size_t i = 0; i < count; ++i) {
-    ConductorEvent& event = audioCurrent[i];
+    ConductorEvent& event = m_audioCurrent[i];
     int32_t t = event.offset;
     if (event.kind == ConductorEvent::kMidi) {
       if (IsNoteOn(event.status)) {
@@ -328,11 +329,11 @@ size_t CEventScheduler::GatherAndOrder(int32_t n) {
     }
   }
   // Whatever falls past the block waits for the next one.
-  audioDeferred.clear();
+  m_audioDeferred.clear();
   for (size_t i = stop; i < count; ++i) {
-    ConductorEvent event = audioCurrent[i];
+    ConductorEvent event = m_audioCurrent[i];
     event.offset = 0;
-    AppendBounded(audioDeferred, event, audioDeferred.capacity());
+    AppendBounded(m_audioDeferred, event, m_audioDeferred.capacity());
   }
   return stop;
 }
@@ -344,13 +345,13 @@ void CEventScheduler::ProcessBlock(float** outputs, int32_t channels, int32_t n,
   channels = std::max(channels, 0);
   // Without an engine nothing writes the outputs, and channels past the last the engine
   // fills would keep whatever the host left in them.
-  for (int32_t c = engine ? std::min(channels, kMaxChannels) : 0; c < channels; ++c)
+  for (int32_t c = m_engine ? std::min(channels, kMaxChannels) : 0; c < channels; ++c)
     if (outputs[c]) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(n));
 
   FollowEngineRate();
   const int32_t tempo10 = ApplyTransport(transport);
   // A tempo that gives no interval gives no clock in this block.
-  const int64_t interval = TickInterval(converterHostRate, tempo10);
+  const int64_t interval = TickInterval(m_converterHostRate, tempo10);
   const bool ticking = interval > 0;
   const size_t stop = GatherAndOrder(n);
 
@@ -358,38 +359,38 @@ void CEventScheduler::ProcessBlock(float** outputs, int32_t channels, int32_t n,
   int32_t pos = 0;
   size_t i = 0;
   while (i < stop) {
-    const int32_t t = audioCurrent[i].offset;
+    const int32_t t = m_audioCurrent[i].offset;
     const int64_t eventPosition = static_cast<int64_t>(t) * kClockUnit;
-    while (ticking && clockPosition <= eventPosition) {
-      const int32_t q = static_cast<int32_t>(clockPosition / kClockUnit);
+    while (ticking && m_clockPosition <= eventPosition) {
+      const int32_t q = static_cast<int32_t>(m_clockPosition / kClockUnit);
       RenderStretch(outputs, channels, pos, q);
       pos = q;
-      clockPosition += interval;
+      m_clockPosition += interval;
       Tick(q);
     }
     RenderStretch(outputs, channels, pos, t);
     pos = t;
-    const int32_t before = noteCount;
+    const int32_t before = m_noteCount;
     do {
-      Dispatch(audioCurrent[i]);
+      Dispatch(m_audioCurrent[i]);
       ++i;
-    } while (i < stop && audioCurrent[i].offset == t);
-    if (ticking && before == 0 && noteCount > 0) {
+    } while (i < stop && m_audioCurrent[i].offset == t);
+    if (ticking && before == 0 && m_noteCount > 0) {
       // The first note after silence restarts the tick grid at itself.
-      clockPosition = eventPosition + interval;
+      m_clockPosition = eventPosition + interval;
       Tick(t);
     }
   }
   // Ticks to the end of the block (one due exactly at n belongs to the next).
   const int64_t blockEnd = static_cast<int64_t>(n) * kClockUnit;
-  while (ticking && clockPosition < blockEnd) {
-    const int32_t q = static_cast<int32_t>(clockPosition / kClockUnit);
+  while (ticking && m_clockPosition < blockEnd) {
+    const int32_t q = static_cast<int32_t>(m_clockPosition / kClockUnit);
     RenderStretch(outputs, channels, pos, q);
     pos = q;
-    clockPosition += interval;
+    m_clockPosition += interval;
     Tick(q);
   }
   RenderStretch(outputs, channels, pos, n);
   // A block without a clock must not leave the next tick before the next block's start.
-  clockPosition = std::max<int64_t>(clockPosition - blockEnd, 0);
+  m_clockPosition = std::max<int64_t>(m_clockPosition - blockEnd, 0);
 }

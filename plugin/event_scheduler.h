@@ -73,7 +73,7 @@ class CEventScheduler {
   // the host renders.
   void StartEngine(std::optional<int32_t> rateIndex);
   void StopEngine();
-  AWaveGen* Engine() const { return engine.get(); }
+  AWaveGen* Engine() const { return m_engine.get(); }
 
   // Forgets the merged host changes; UI thread, before the instance renders.
   void ClearPending();
@@ -84,7 +84,7 @@ class CEventScheduler {
   // note-off, and without velocity sensitivity velocities are fixed. Any thread.
   void NormalizeMidiEvent(ConductorEvent& event) const;
   // Set by the model on the UI thread, read by every producer.
-  void SetVelocitySense(bool on) { velocitySense = on; }
+  void SetVelocitySense(bool on) { m_velocitySense = on; }
 
   // Queue operations; any thread but where said. Offsets below 0 are taken as 0.
   // A MIDI event as it stands (already normalized); `fromAudioThread` for the host's event
@@ -103,7 +103,7 @@ class CEventScheduler {
   // The host's rate for the converter; the clock restarts when the converter accepts it.
   bool SetHostSampleRate(int32_t rate);
   // The engine rate wanted; the engine and converter follow at the start of the next block.
-  void SetEngineRate(int32_t rate) { engineRate = rate; }
+  void SetEngineRate(int32_t rate) { m_engineRate = rate; }
   // The engine rate of a "vm.vs.sampleRate" index; indexes outside the table are held to it.
   static int32_t EngineRateOfIndex(int32_t index);
 
@@ -111,7 +111,7 @@ class CEventScheduler {
   void ProcessBlock(float** outputs, int32_t channels, int32_t n, const TransportInfo& transport);
 
   // Events dropped because a queue was full, since the scheduler was made.
-  int64_t DroppedEvents() const { return droppedEvents.load(std::memory_order_relaxed); }
+  int64_t DroppedEvents() const { return m_droppedEvents.load(std::memory_order_relaxed); }
 
   // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
   // the pair gives no clock (tempo x 10 or the rate not above 0). Never below one sample,
@@ -135,29 +135,29 @@ class CEventScheduler {
   void Dispatch(const ConductorEvent& event);
   void Tick(int32_t sample);
 
-  const CCcAssignTable& table;
-  CSampleRateConverter converter;
-  std::unique_ptr<AWaveGen> engine;
-  EngineFactory engineFactory;
+  const CCcAssignTable& m_table;
+  CSampleRateConverter m_converter;
+  std::unique_ptr<AWaveGen> m_engine;
+  EngineFactory m_engineFactory;
 
-  std::mutex audioMutex;
-  std::vector<ConductorEvent> audioIncoming;  // guarded by audioMutex
-  std::vector<ConductorEvent> audioHost;  // audio thread only: the host's event lists
-  std::vector<ConductorEvent> audioCurrent;  // audio thread only
-  std::vector<ConductorEvent> audioDeferred;  // audio thread only
-  std::atomic<int64_t> droppedEvents{0};
+  std::mutex m_audioMutex;
+  std::vector<ConductorEvent> m_audioIncoming;  // guarded by audioMutex
+  std::vector<ConductorEvent> m_audioHost;  // audio thread only: the host's event lists
+  std::vector<ConductorEvent> m_audioCurrent;  // audio thread only
+  std::vector<ConductorEvent> m_audioDeferred;  // audio thread only
+  std::atomic<int64_t> m_droppedEvents{0};
 
   // Per table row: the host's last value for the engine, with a flag that it waits.
-  std::array<std::atomic<float>, kTrackedRows> engineValue{};
-  std::array<std::atomic<bool>, kTrackedRows> enginePending{};
+  std::array<std::atomic<float>, kTrackedRows> m_engineValue{};
+  std::array<std::atomic<bool>, kTrackedRows> m_enginePending{};
 
-  int64_t clockPosition = 0;  // next tick, from the start of the current block
-  int32_t noteCount = 0;  // note-ons minus note-offs since the clock restarted
+  int64_t m_clockPosition = 0;  // next tick, from the start of the current block
+  int32_t m_noteCount = 0;  // note-ons minus note-offs since the clock restarted
   // Both are changed by the model on the UI thread and read on the audio thread.
-  std::atomic<bool> velocitySense{false};
-  std::atomic<int32_t> engineRate{96000};
-  int32_t lastTempo = -1;
+  std::atomic<bool> m_velocitySense{false};
+  std::atomic<int32_t> m_engineRate{96000};
+  int32_t m_lastTempo = -1;
   // The rates last handed to the converter, which does not tell them back.
-  int32_t converterSourceRate = 96000;
-  int32_t converterHostRate = 96000;
+  int32_t m_converterSourceRate = 96000;
+  int32_t m_converterHostRate = 96000;
 };

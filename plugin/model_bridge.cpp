@@ -16,25 +16,25 @@
 
 CModelBridge::CModelBridge(CCcAssignTable& rows, CBufferHandler& bufferHandler,
                            CEventScheduler& engineSide)
-    : table(rows), handler(bufferHandler), scheduler(engineSide) {
-  uiIncoming.reserve(kUiQueueCapacity);
-  uiWorking.reserve(kUiQueueCapacity);
-  for (auto& value : controllerValues) value.store(-1, std::memory_order_relaxed);
+    : m_table(rows), m_handler(bufferHandler), m_scheduler(engineSide) {
+  m_uiIncoming.reserve(kUiQueueCapacity);
+  m_uiWorking.reserve(kUiQueueCapacity);
+  for (auto& value : m_controllerValues) value.store(-1, std::memory_order_relaxed);
 }
 
 void CModelBridge::Reset() {
-  for (auto& pending : modelPending) pending = false;
-  for (auto& key : heldKeys) key = 0;
-  for (auto& value : controllerValues) value = -1;
-  lastBend = -1;
-  uiResync = false;
+  for (auto& pending : m_modelPending) pending = false;
+  for (auto& key : m_heldKeys) key = 0;
+  for (auto& value : m_controllerValues) value = -1;
+  m_lastBend = -1;
+  m_uiResync = false;
 }
 
 void CModelBridge::Attach(CQelSystemObject* instance) {
   CQelBufferObject* buffers = instance ? instance->bufferObject : nullptr;
-  extraValues.clear();
+  m_extraValues.clear();
   if (!buffers) return;
-  table.Rebuild(buffers);
+  m_table.Rebuild(buffers);
   LoadCurrentPatch(instance);
   buffers->FlushChanges();
   CollectExtraValues(instance);
@@ -44,20 +44,20 @@ void CModelBridge::Attach(CQelSystemObject* instance) {
 
 void CModelBridge::Detach(bool hadInstance) {
   // The rows point into the instance's tree, which goes next: keep none of them.
-  if (hadInstance) table.Rebuild(nullptr);
-  extraValues.clear();
-  std::lock_guard<std::mutex> lock(uiMutex);
-  uiIncoming.clear();
-  uiWorking.clear();
+  if (hadInstance) m_table.Rebuild(nullptr);
+  m_extraValues.clear();
+  std::lock_guard<std::mutex> lock(m_uiMutex);
+  m_uiIncoming.clear();
+  m_uiWorking.clear();
 }
 
 void CModelBridge::Step(CQelBufferObject* buffers) {
   {
-    std::lock_guard<std::mutex> lock(uiMutex);
-    uiIncoming.swap(uiWorking);
+    std::lock_guard<std::mutex> lock(m_uiMutex);
+    m_uiIncoming.swap(m_uiWorking);
   }
   if (!buffers) {
-    uiWorking.clear();
+    m_uiWorking.clear();
     return;
   }
   CQelMidiStruct* midi = nullptr;
@@ -68,27 +68,28 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
   CQelBufferObject::CLock lock(*buffers);
   ApplyModelPending(*buffers);
   // What the host and MIDI change here must not go back to the host and the engine.
-  handler.enabled = false;
+  m_handler.SetEnabled(false);
   // After an overflow the queue holds only part of what came: the held keys, controllers and
   // bend say where MIDI stands now.
-  if (uiResync.exchange(false, std::memory_order_acq_rel)) {
-    uiWorking.clear();
+  if (m_uiResync.exchange(false, std::memory_order_acq_rel)) {
+    m_uiWorking.clear();
     ResyncMidi(midi);
   }
-  const size_t count = uiWorking.size();
+  const size_t count = m_uiWorking.size();
   for (size_t i = 0; i < count; ++i) {
-    const ConductorEvent& event = uiWorking[i];
+    const ConductorEvent& event = m_uiWorking[i];
     switch (event.kind) {
       case ConductorEvent::kNormalized: {
         const int entry = CCcAssignTable::FindByCode(event.code);
-        if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
-          buffers->SetValueNumber(value, table.NormalizedToInteger(entry, event.normalized), true);
+        if (CQelValue* value = entry >= 0 ? m_table.GetValue(entry) : nullptr)
+          buffers->SetValueNumber(value, m_table.NormalizedToInteger(entry, event.normalized),
+                                  true);
         break;
       }
       case ConductorEvent::kInteger: {
         const int entry = CCcAssignTable::FindByCode(event.code);
-        if (CQelValue* value = entry >= 0 ? table.GetValue(entry) : nullptr)
-          buffers->SetValueNumber(value, table.ClampNumber(entry, event.integer), true);
+        if (CQelValue* value = entry >= 0 ? m_table.GetValue(entry) : nullptr)
+          buffers->SetValueNumber(value, m_table.ClampNumber(entry, event.integer), true);
         break;
       }
       case ConductorEvent::kMidi: {
@@ -96,14 +97,14 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
         const ML::CShortMessage message(static_cast<unsigned char>(event.status & 0xF0), 0,
                                         event.data1, event.data2);
         if (midi) midi->ReceiveChannelMessage(message);
-        if ((event.status & 0xF0) == 0xB0) table.Learn(event.data1);
+        if ((event.status & 0xF0) == 0xB0) m_table.Learn(event.data1);
         break;
       }
       default: break;
     }
   }
-  uiWorking.clear();
-  handler.enabled = true;
+  m_uiWorking.clear();
+  m_handler.SetEnabled(true);
   if (!buffers->GetChangedList().empty()) {
     buffers->UpdateViews();
     buffers->FlushChanges();
@@ -115,41 +116,41 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
 void CModelBridge::ResyncMidi(CQelMidiStruct* midi) {
   if (!midi) return;
   for (int key = 0; key < 128; ++key) {
-    const int16_t velocity = heldKeys[key].load(std::memory_order_relaxed);
+    const int16_t velocity = m_heldKeys[key].load(std::memory_order_relaxed);
     const ML::CShortMessage message(static_cast<unsigned char>(velocity > 0 ? 0x90 : 0x80), 0,
                                     static_cast<unsigned char>(key),
                                     static_cast<unsigned char>(velocity > 0 ? velocity : 64));
     midi->ReceiveChannelMessage(message);
   }
   for (int controller = 0; controller < 128; ++controller) {
-    const int16_t value = controllerValues[controller].load(std::memory_order_relaxed);
+    const int16_t value = m_controllerValues[controller].load(std::memory_order_relaxed);
     if (value < 0) continue;
     midi->ReceiveChannelMessage(ML::CShortMessage(0xB0, 0, static_cast<unsigned char>(controller),
                                                   static_cast<unsigned char>(value)));
   }
-  const int32_t bend = lastBend.load(std::memory_order_relaxed);
+  const int32_t bend = m_lastBend.load(std::memory_order_relaxed);
   if (bend >= 0)
     midi->ReceiveChannelMessage(ML::CShortMessage(0xE0, 0, static_cast<unsigned char>(bend & 0x7F),
                                                   static_cast<unsigned char>(bend >> 7)));
 }
 
 void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
-  const int count = std::min(table.GetCount(), kTrackedRows);
-  const bool wasEnabled = handler.enabled;
+  const int count = std::min(m_table.GetCount(), kTrackedRows);
+  const bool wasEnabled = m_handler.IsEnabled();
   std::array<bool, kTrackedRows> applied{};
   // The host knows these values already; the model takes them without telling it back.
-  handler.enabled = false;
+  m_handler.SetEnabled(false);
   for (int entry = 0; entry < count; ++entry) {
-    if (!modelPending[entry].exchange(false, std::memory_order_acq_rel)) continue;
-    CQelValue* value = table.GetValue(entry);
+    if (!m_modelPending[entry].exchange(false, std::memory_order_acq_rel)) continue;
+    CQelValue* value = m_table.GetValue(entry);
     if (!value) continue;
     const int32_t number =
-        table.NormalizedToInteger(entry, modelValue[entry].load(std::memory_order_relaxed));
+        m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed));
     buffers.SetValueNumber(value, number, true);
-    rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
     applied[entry] = true;
   }
-  handler.enabled = wasEnabled;
+  m_handler.SetEnabled(wasEnabled);
   // A source of a high-resolution mirror moved the mirror with it, which the engine has not
   // heard of: it gets the mirror as the host would send it, unless the host set the mirror
   // itself in the same batch. The host reads the new value back; no automation goes to it for
@@ -160,22 +161,22 @@ void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
       {accessor->GetLfoRate(), accessor->GetLfoRateHigh()},
       {accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh()}};
   for (const auto& [source, mirror] : mirrors) {
-    const int sourceRow = table.FindByValue(source), mirrorRow = table.FindByValue(mirror);
+    const int sourceRow = m_table.FindByValue(source), mirrorRow = m_table.FindByValue(mirror);
     if (sourceRow < 0 || sourceRow >= kTrackedRows || !applied[sourceRow] || !mirror) continue;
     if (mirrorRow >= 0 && mirrorRow < kTrackedRows && applied[mirrorRow]) continue;
     if (mirrorRow < 0 || mirrorRow >= kTrackedRows) continue;
     const int32_t number = mirror->GetNumber();
-    if (rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
+    if (m_rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
     // The engine's half only: the model has the mirror already.
-    scheduler.MergeHostParameter(table.GetCode(mirrorRow), table.GetNormalized(mirrorRow));
+    m_scheduler.MergeHostParameter(m_table.GetCode(mirrorRow), m_table.GetNormalized(mirrorRow));
   }
 }
 
 void CModelBridge::RefreshRowNumbers() {
-  const int count = std::min(table.GetCount(), kTrackedRows);
+  const int count = std::min(m_table.GetCount(), kTrackedRows);
   for (int entry = 0; entry < count; ++entry)
-    if (const CQelValue* value = table.GetValue(entry))
-      rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    if (const CQelValue* value = m_table.GetValue(entry))
+      m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
 }
 
 void CModelBridge::FlushHostChanges(CQelBufferObject* buffers) {
@@ -189,10 +190,10 @@ void CModelBridge::FlushHostChanges(CQelBufferObject* buffers) {
 }
 
 void CModelBridge::CollectExtraValues(CQelSystemObject* instance) {
-  extraValues.clear();
+  m_extraValues.clear();
   std::set<int32_t> taken;
-  for (int entry = 0; entry < table.GetCount(); ++entry)
-    if (table.GetValue(entry)) taken.insert(table.GetCode(entry));
+  for (int entry = 0; entry < m_table.GetCount(); ++entry)
+    if (m_table.GetValue(entry)) taken.insert(m_table.GetCode(entry));
   std::vector<CQelStruct*> pending = GetPatchStructs(instance, 0, kBlockSetEdit, false);
   while (!pending.empty()) {
     CQelStruct* s = pending.back();
@@ -205,14 +206,14 @@ void CModelBridge::CollectExtraValues(CQelSystemObject* instance) {
       const CQelValueDefinition* definition = value.GetDefinition();
       // Texts travel in the table's name rows; a code that looks like a controller record's key
       // or that another value has already would not come back to its own value.
-      if (!definition || definition->IsString() || table.FindByValue(&value) >= 0) continue;
+      if (!definition || definition->IsString() || m_table.FindByValue(&value) >= 0) continue;
       const int32_t code = static_cast<int32_t>(value.GetAbsoluteRange().begin.Get());
       if (CCcAssignTable::IsCcRecordKey(code) || !taken.insert(code).second) continue;
-      extraValues.emplace_back(code, &value);
+      m_extraValues.emplace_back(code, &value);
     }
   }
   // Record order follows the codes, so that a chunk does not depend on how the tree is walked.
-  std::sort(extraValues.begin(), extraValues.end(),
+  std::sort(m_extraValues.begin(), m_extraValues.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -223,61 +224,61 @@ void CModelBridge::LoadCurrentPatch(CQelSystemObject* instance) {
 
 void CModelBridge::TakeHostParameter(int32_t code, float value) {
   const int entry = CCcAssignTable::FindByCode(code);
-  if (entry < 0 || entry >= kTrackedRows || !table.GetValue(entry)) return;
-  modelValue[entry].store(value, std::memory_order_relaxed);
-  modelPending[entry].store(true, std::memory_order_release);
+  if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return;
+  m_modelValue[entry].store(value, std::memory_order_relaxed);
+  m_modelPending[entry].store(true, std::memory_order_release);
 }
 
 void CModelBridge::StoreRowNumber(const CQelValue* value) {
-  const int row = table.FindByValue(value);
+  const int row = m_table.FindByValue(value);
   if (row >= 0 && row < kTrackedRows)
-    rowNumber[row].store(value->GetNumber(), std::memory_order_release);
+    m_rowNumber[row].store(value->GetNumber(), std::memory_order_release);
 }
 
 bool CModelBridge::GetRowNumber(int entry, int32_t& out) const {
-  if (entry < 0 || entry >= kTrackedRows || !table.GetValue(entry)) return false;
-  if (modelPending[entry].load(std::memory_order_acquire))
-    out = table.NormalizedToInteger(entry, modelValue[entry].load(std::memory_order_relaxed));
+  if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return false;
+  if (m_modelPending[entry].load(std::memory_order_acquire))
+    out = m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed));
   else
-    out = rowNumber[entry].load(std::memory_order_acquire);
+    out = m_rowNumber[entry].load(std::memory_order_acquire);
   return true;
 }
 
 bool CModelBridge::GetNormalizedParameter(int32_t code, float& out) const {
   const int entry = CCcAssignTable::FindByCode(code);
-  if (entry < 0 || !table.IsHostParameter(entry) || !table.GetValue(entry)) return false;
-  if (entry < kTrackedRows && modelPending[entry].load(std::memory_order_acquire)) {
-    out = modelValue[entry].load(std::memory_order_relaxed);
+  if (entry < 0 || !m_table.IsHostParameter(entry) || !m_table.GetValue(entry)) return false;
+  if (entry < kTrackedRows && m_modelPending[entry].load(std::memory_order_acquire)) {
+    out = m_modelValue[entry].load(std::memory_order_relaxed);
   } else if (entry < kTrackedRows) {
-    out = table.NumberToNormalized(entry, rowNumber[entry].load(std::memory_order_acquire));
+    out = m_table.NumberToNormalized(entry, m_rowNumber[entry].load(std::memory_order_acquire));
   } else {
-    out = table.GetNormalized(entry);
+    out = m_table.GetNormalized(entry);
   }
   return true;
 }
 
 void CModelBridge::AppendUi(const ConductorEvent& event, bool fromAudioThread) {
-  std::unique_lock<std::mutex> lock(uiMutex, std::defer_lock);
+  std::unique_lock<std::mutex> lock(m_uiMutex, std::defer_lock);
   if (fromAudioThread) {
     if (!lock.try_lock()) {
-      uiResync.store(true, std::memory_order_release);
+      m_uiResync.store(true, std::memory_order_release);
       return;
     }
   } else {
     lock.lock();
   }
-  if (uiIncoming.size() >= std::min(kUiQueueCapacity, uiIncoming.capacity()))
-    uiResync.store(true, std::memory_order_release);
+  if (m_uiIncoming.size() >= std::min(kUiQueueCapacity, m_uiIncoming.capacity()))
+    m_uiResync.store(true, std::memory_order_release);
   else
-    uiIncoming.push_back(event);
+    m_uiIncoming.push_back(event);
 }
 
 void CModelBridge::RememberMidi(const ConductorEvent& event) {
   switch (event.status & 0xF0) {
-    case 0x80: heldKeys[event.data1].store(0, std::memory_order_relaxed); break;
-    case 0x90: heldKeys[event.data1].store(event.data2, std::memory_order_relaxed); break;
-    case 0xB0: controllerValues[event.data1].store(event.data2, std::memory_order_relaxed); break;
-    case 0xE0: lastBend.store(event.data2 * 128 + event.data1, std::memory_order_relaxed); break;
+    case 0x80: m_heldKeys[event.data1].store(0, std::memory_order_relaxed); break;
+    case 0x90: m_heldKeys[event.data1].store(event.data2, std::memory_order_relaxed); break;
+    case 0xB0: m_controllerValues[event.data1].store(event.data2, std::memory_order_relaxed); break;
+    case 0xE0: m_lastBend.store(event.data2 * 128 + event.data1, std::memory_order_relaxed); break;
     default: break;
   }
 }

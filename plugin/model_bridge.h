@@ -77,7 +77,7 @@ class CModelBridge {
   void RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk);
 
   // The patch's values the chunk carries besides the table's rows, by parameter code.
-  const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const { return extraValues; }
+  const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const { return m_extraValues; }
 
  private:
   // The patch library's current patch into a newly attached instance.
@@ -90,25 +90,25 @@ class CModelBridge {
   void RefreshRowNumbers();
   void ResyncMidi(CQelMidiStruct* midi);
 
-  CCcAssignTable& table;
-  CBufferHandler& handler;
-  CEventScheduler& scheduler;
+  CCcAssignTable& m_table;
+  CBufferHandler& m_handler;
+  CEventScheduler& m_scheduler;
 
-  std::mutex uiMutex;
-  std::vector<ConductorEvent> uiIncoming;  // guarded by uiMutex
-  std::vector<ConductorEvent> uiWorking;  // UI thread only
-  std::atomic<bool> uiResync{false};
+  std::mutex m_uiMutex;
+  std::vector<ConductorEvent> m_uiIncoming;  // guarded by uiMutex
+  std::vector<ConductorEvent> m_uiWorking;  // UI thread only
+  std::atomic<bool> m_uiResync{false};
 
   // Per table row: the host's last value for the model with a flag that it waits, and the
   // row's number as the model last had it.
-  std::array<std::atomic<float>, kTrackedRows> modelValue{};
-  std::array<std::atomic<bool>, kTrackedRows> modelPending{};
-  std::array<std::atomic<int32_t>, kTrackedRows> rowNumber{};
+  std::array<std::atomic<float>, kTrackedRows> m_modelValue{};
+  std::array<std::atomic<bool>, kTrackedRows> m_modelPending{};
+  std::array<std::atomic<int32_t>, kTrackedRows> m_rowNumber{};
   // The MIDI state the UI step rebuilds from after an overflow: velocity of each held key (0:
   // up), each controller's last value (-1: none), the last bend (-1: none).
-  std::array<std::atomic<int16_t>, 128> heldKeys{};
-  std::array<std::atomic<int16_t>, 128> controllerValues{};
-  std::atomic<int32_t> lastBend{-1};
+  std::array<std::atomic<int16_t>, 128> m_heldKeys{};
+  std::array<std::atomic<int16_t>, 128> m_controllerValues{};
+  std::atomic<int32_t> m_lastBend{-1};
   // The patch's values outside the table, with their parameter codes; built at attach.
-  std::vector<std::pair<int32_t, CQelValue*>> extraValues;
+  std::vector<std::pair<int32_t, CQelValue*>> m_extraValues;
 };

@@ -42,19 +42,19 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   // edits the model while it is read.
   CQelBufferObject::CLock lock(*buffers);
   FlushHostChanges(buffers);
-  const int count = table.GetCount();
+  const int count = m_table.GetCount();
   for (int entry = 0; entry < count; ++entry) {
-    const CQelValue* value = table.GetValue(entry);
-    if (!value || !table.IsStored(entry)) continue;  // a row the script lacks has no state
-    AppendBigEndian(chunk, table.GetCode(entry));
+    const CQelValue* value = m_table.GetValue(entry);
+    if (!value || !m_table.IsStored(entry)) continue;  // a row the script lacks has no state
+    AppendBigEndian(chunk, m_table.GetCode(entry));
     AppendBigEndian(chunk, value->GetNumber());
   }
-  for (const auto& [code, value] : extraValues) {
+  for (const auto& [code, value] : m_extraValues) {
     AppendBigEndian(chunk, code);
     AppendBigEndian(chunk, value->GetNumber());
   }
   for (int32_t controller = 0; controller < CCcAssignTable::kControllerCount; ++controller) {
-    const auto [key, code] = table.GetCcRecord(controller);
+    const auto [key, code] = m_table.GetCcRecord(controller);
     AppendBigEndian(chunk, key);
     AppendBigEndian(chunk, code);
   }
@@ -65,13 +65,13 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   if (!buffers) return;
   auto findExtra = [this](int32_t code) -> CQelValue* {
     const auto it =
-        std::lower_bound(extraValues.begin(), extraValues.end(), code,
+        std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
                          [](const auto& pair, int32_t key) { return pair.first < key; });
-    return it != extraValues.end() && it->first == code ? it->second : nullptr;
+    return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
   };
   auto isTableKey = [this](int32_t key) {
     const int entry = CCcAssignTable::FindByCode(key);
-    return entry >= 0 && table.IsStored(entry) && table.GetValue(entry) != nullptr;
+    return entry >= 0 && m_table.IsStored(entry) && m_table.GetValue(entry) != nullptr;
   };
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
   // patch's codes may be 0.
@@ -92,7 +92,7 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   const size_t knownNarrow = knownKeys(narrow), knownWide = knownKeys(wide);
   bool useWide = knownWide > knownNarrow;
   if (knownWide == knownNarrow) {
-    const int32_t count = table.GetCount();
+    const int32_t count = m_table.GetCount();
     const int32_t threshold = ((count + CCcAssignTable::kControllerCount) * 64) / 5;
     useWide = static_cast<size_t>(threshold) < chunk.size();
   }
@@ -108,15 +108,15 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   CQelBufferObject::CLock lock(*buffers);
   // Host changes made before the restore are older than the state it brings.
   for (int row = 0; row < kTrackedRows; ++row)
-    modelPending[row].store(false, std::memory_order_release);
-  table.ApplyDefaultMapping(-1);
+    m_modelPending[row].store(false, std::memory_order_release);
+  m_table.ApplyDefaultMapping(-1);
   for (const auto& [code, value] : records) {
-    if (table.AssignByCode(code, value)) continue;
+    if (m_table.AssignByCode(code, value)) continue;
     const int entry = CCcAssignTable::FindByCode(code);
-    if (entry >= 0 && table.IsStored(entry)) {
-      if (CQelValue* target = table.GetValue(entry)) {
+    if (entry >= 0 && m_table.IsStored(entry)) {
+      if (CQelValue* target = m_table.GetValue(entry)) {
         // Through the handler like a panel edit: the engine and the host hear of it.
-        buffers->SetValueNumber(target, table.ClampNumber(entry, value), true);
+        buffers->SetValueNumber(target, m_table.ClampNumber(entry, value), true);
       }
       continue;
     }

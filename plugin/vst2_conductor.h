@@ -14,7 +14,7 @@ class CVst2Conductor : public AConductor {
 
   // `host` is told of the gestures; it outlives the conductor.
   explicit CVst2Conductor(IHostAutomation& host, EngineFactory factory = nullptr)
-      : AConductor(std::move(factory)), automation(host) {}
+      : AConductor(std::move(factory)), m_automation(host) {}
 
   bool Attach(CQelSystemObject* instance) override;
   // While the model holds a gesture of this parameter open, the host's echo of it is not taken
@@ -25,8 +25,8 @@ class CVst2Conductor : public AConductor {
   bool IsGestureOpen(int32_t hostIndex) const;
 
  protected:
-  IHostAutomation& automation;
+  IHostAutomation& m_automation;
   // One flag per host parameter, so that one parameter's end never closes another's gesture.
   // Set on the UI thread, read on whichever thread the host sets parameters from.
-  std::array<std::atomic<bool>, kMaxHostParameters> gestureOpen{};
+  std::array<std::atomic<bool>, kMaxHostParameters> m_gestureOpen{};
 };

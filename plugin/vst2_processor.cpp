@@ -54,48 +54,48 @@ void CVst2Processor::SetModule(IApplicationModule* module) { g_module = module; 
 int32_t CVst2Processor::InstanceCount() { return g_instanceCount; }
 
 CVst2Processor::CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactory factory)
-    : hostCallback(host), conductor(*this, std::move(factory)) {
-  effect.magic = Vst2::kEffectMagic;
-  effect.dispatcher = &DispatcherProc;
-  effect.process = &ProcessAccumulatingProc;
-  effect.setParameter = &SetParameterProc;
-  effect.getParameter = &GetParameterProc;
-  effect.numPrograms = 1;
-  effect.numParams = 0;
-  effect.numInputs = kInputs;
-  effect.numOutputs = kOutputs;
+    : m_hostCallback(host), m_conductor(*this, std::move(factory)) {
+  m_effect.magic = Vst2::kEffectMagic;
+  m_effect.dispatcher = &DispatcherProc;
+  m_effect.process = &ProcessAccumulatingProc;
+  m_effect.setParameter = &SetParameterProc;
+  m_effect.getParameter = &GetParameterProc;
+  m_effect.numPrograms = 1;
+  m_effect.numParams = 0;
+  m_effect.numInputs = kInputs;
+  m_effect.numOutputs = kOutputs;
   // Every 2.4 plug-in renders replacing; hosts look for the flag before they use it.
-  effect.flags = Vst2::EffectFlag::kCanReplacing | Vst2::EffectFlag::kIsSynth |
-                 Vst2::EffectFlag::kProgramChunks;
-  effect.ioRatio = 1.0f;
-  effect.object = this;
-  effect.uniqueId = kUniqueId;
-  effect.version = 1;
-  effect.processReplacing = &ProcessReplacingProc;
-  effect.processDoubleReplacing = &ProcessDoubleProc;
+  m_effect.flags = Vst2::EffectFlag::kCanReplacing | Vst2::EffectFlag::kIsSynth |
+                   Vst2::EffectFlag::kProgramChunks;
+  m_effect.ioRatio = 1.0f;
+  m_effect.object = this;
+  m_effect.uniqueId = kUniqueId;
+  m_effect.version = 1;
+  m_effect.processReplacing = &ProcessReplacingProc;
+  m_effect.processDoubleReplacing = &ProcessDoubleProc;
   StartModule();
 }
 
 CVst2Processor::~CVst2Processor() {
   // An instance the host never closed still gives its application instance back.
-  if (instance) Close();
+  if (m_instance) Close();
   StopModule();
 }
 
 void CVst2Processor::StartModule() {
   if (g_instanceCount > 0) {
     ++g_instanceCount;
-    counted = true;
+    m_counted = true;
     return;
   }
   if (g_module && !(g_module->Initialize() && g_module->Start(0) && g_module->Start(1))) return;
   g_instanceCount = 1;
-  counted = true;
+  m_counted = true;
 }
 
 void CVst2Processor::StopModule() {
-  if (!counted) return;
-  counted = false;
+  if (!m_counted) return;
+  m_counted = false;
   if (--g_instanceCount == 0 && g_module) {
     g_module->Stop(1);
     g_module->Stop(0);
@@ -146,9 +146,10 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
   switch (opcode) {
     case kOpen: Open(); return 0;
     case kSetProgram:
-      if (value >= 0 && value < effect.numPrograms) currentProgram = static_cast<int32_t>(value);
+      if (value >= 0 && value < m_effect.numPrograms)
+        m_currentProgram = static_cast<int32_t>(value);
       return 0;
-    case kGetProgram: return currentProgram;
+    case kGetProgram: return m_currentProgram;
     case kSetProgramName: return 0;  // the name is not kept, and the host's text is the host's
     case kGetProgramName:
     case kGetParamLabel: EmptyText(ptr); return 0;
@@ -156,7 +157,7 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
       // The one program has no name of its own, and no other program exists.
       EmptyText(ptr);
       return 0;
-    case kCanBeAutomated: return index >= 0 && index < effect.numParams ? 1 : 0;
+    case kCanBeAutomated: return index >= 0 && index < m_effect.numParams ? 1 : 0;
     case kGetParameterProperties:
     case kString2Parameter:
     case kGetInputProperties:
@@ -179,7 +180,7 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetParamDisplay: GetParameterDisplay(index, ptr); return 0;
     case kGetParamName: GetParameterName(index, ptr); return 0;
     case kSetSampleRate: SetSampleRate(opt); return 0;
-    case kSetBlockSize: blockSize = static_cast<int32_t>(value); return 0;
+    case kSetBlockSize: m_blockSize = static_cast<int32_t>(value); return 0;
     case kMainsChanged:
       if (value)
         Resume();
@@ -192,8 +193,8 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     case kGetOutputProperties:
       return GetOutputProperties(index, static_cast<Vst2::PinProperties*>(ptr)) ? 1 : 0;
     case kGetPlugCategory:
-      return (effect.flags & Vst2::EffectFlag::kIsSynth) ? Vst2::PlugCategory::kSynth
-                                                         : Vst2::PlugCategory::kUnknown;
+      return (m_effect.flags & Vst2::EffectFlag::kIsSynth) ? Vst2::PlugCategory::kSynth
+                                                           : Vst2::PlugCategory::kUnknown;
     case kGetEffectName:
       CopyText(ptr, product.GetProductName(), Vst2::kMaxEffectNameLength);
       return 1;
@@ -227,50 +228,50 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
 }
 
 void CVst2Processor::Open() {
-  if (instance || conductor.Engine()) return;  // opened already
+  if (m_instance || m_conductor.Engine()) return;  // opened already
   if (!g_module) {
     // No application layer (tests of the engine path): the engine plays alone.
-    conductor.Attach(nullptr);
+    m_conductor.Attach(nullptr);
     return;
   }
   // A module that did not start may hold half its state: the instance stays closed, without
   // engine or parameters, until the host closes it.
-  if (!counted) return;
-  instance = g_module->CreateInstance();
-  if (!instance) return;
-  if (!conductor.Attach(instance)) {
-    g_module->ReleaseInstance(instance);
-    instance = nullptr;
+  if (!m_counted) return;
+  m_instance = g_module->CreateInstance();
+  if (!m_instance) return;
+  if (!m_conductor.Attach(m_instance)) {
+    g_module->ReleaseInstance(m_instance);
+    m_instance = nullptr;
     return;
   }
-  effect.numParams = conductor.HostParameterCount();
+  m_effect.numParams = m_conductor.HostParameterCount();
   // Hosts restore a project's state before they open the instance.
   std::vector<uint8_t> early;
   {
-    std::lock_guard<std::mutex> lock(chunkMutex);
-    early.swap(earlyChunk);
+    std::lock_guard<std::mutex> lock(m_chunkMutex);
+    early.swap(m_earlyChunk);
   }
-  if (!early.empty()) conductor.RestoreChunk(early);
+  if (!early.empty()) m_conductor.RestoreChunk(early);
 }
 
 void CVst2Processor::Close() {
-  if (instance) {
-    conductor.Detach(instance);
-    if (g_module) g_module->ReleaseInstance(instance);
-    instance = nullptr;
-  } else if (conductor.Engine()) {
-    conductor.Detach(nullptr);
+  if (m_instance) {
+    m_conductor.Detach(m_instance);
+    if (g_module) g_module->ReleaseInstance(m_instance);
+    m_instance = nullptr;
+  } else if (m_conductor.Engine()) {
+    m_conductor.Detach(nullptr);
   }
 }
 
-void CVst2Processor::Suspend() { conductor.QueueAllSoundOff(); }
+void CVst2Processor::Suspend() { m_conductor.QueueAllSoundOff(); }
 
 // The base's resume asks nothing of a 2.4 host.
-void CVst2Processor::Resume() { conductor.QueueAllSoundOff(); }
+void CVst2Processor::Resume() { m_conductor.QueueAllSoundOff(); }
 
 void CVst2Processor::SetSampleRate(float rate) {
-  sampleRate = rate;
-  conductor.SetHostSampleRate(RateToInteger(rate));
+  m_sampleRate = rate;
+  m_conductor.SetHostSampleRate(RateToInteger(rate));
 }
 
 intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
@@ -279,18 +280,18 @@ intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
     const Vst2::Event* event = events->events[i];
     if (!event || event->type != Vst2::EventType::kMidi) continue;
     const auto* midi = reinterpret_cast<const Vst2::MidiEvent*>(event);
-    conductor.QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),
-                            static_cast<uint8_t>(midi->midiData[1]),
-                            static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+    m_conductor.QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),
+                              static_cast<uint8_t>(midi->midiData[1]),
+                              static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
   }
   return 0;
 }
 
 TransportInfo CVst2Processor::ReadTransport() {
   TransportInfo transport;
-  if (!hostCallback) return transport;
+  if (!m_hostCallback) return transport;
   const intptr_t answer =
-      hostCallback(&effect, Vst2::HostOp::kGetTime, 0, kTimeRequest, nullptr, 0.0f);
+      m_hostCallback(&m_effect, Vst2::HostOp::kGetTime, 0, kTimeRequest, nullptr, 0.0f);
   const auto* time = reinterpret_cast<const Vst2::TimeInfo*>(answer);
   if (!time) return transport;
   using namespace Vst2::TimeFlag;
@@ -313,16 +314,16 @@ TransportInfo CVst2Processor::ReadTransport() {
 
 void CVst2Processor::ProcessReplacing(float** outputs, int32_t frames) {
   if (frames <= 0 || !outputs || !outputs[0] || !outputs[1]) return;
-  conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
+  m_conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
 }
 
 // Parameters exist only while an instance is open.
 void CVst2Processor::SetParameter(int32_t index, float value) {
-  if (instance) conductor.SetHostParameter(index, value);
+  if (m_instance) m_conductor.SetHostParameter(index, value);
 }
 
 float CVst2Processor::GetParameter(int32_t index) {
-  return instance ? conductor.GetHostParameter(index) : 0.0f;
+  return m_instance ? m_conductor.GetHostParameter(index) : 0.0f;
 }
 
 // The interface gives no buffer size. Hosts give at least the SDK's 8 bytes and in practice far
@@ -331,38 +332,38 @@ constexpr size_t kParameterTextCapacity = 24;
 
 void CVst2Processor::GetParameterName(int32_t index, void* text) {
   EmptyText(text);
-  if (!instance) return;
-  if (const std::string* name = conductor.GetHostParameterName(index))
+  if (!m_instance) return;
+  if (const std::string* name = m_conductor.GetHostParameterName(index))
     CopyText(text, *name, kParameterTextCapacity);
 }
 
 void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
   EmptyText(text);
   std::string display;
-  if (instance && conductor.GetHostParameterDisplay(index, display))
+  if (m_instance && m_conductor.GetHostParameterDisplay(index, display))
     CopyText(text, display, kParameterTextCapacity);
 }
 
 void CVst2Processor::BeginEdit(int32_t index) {
-  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kBeginEdit, index, 0, nullptr, 0.0f);
+  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kBeginEdit, index, 0, nullptr, 0.0f);
 }
 
 void CVst2Processor::SetParameterAutomated(int32_t index, float value) {
   SetParameter(index, value);
-  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kAutomate, index, 0, nullptr, value);
+  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kAutomate, index, 0, nullptr, value);
 }
 
 void CVst2Processor::EndEdit(int32_t index) {
-  if (hostCallback) hostCallback(&effect, Vst2::HostOp::kEndEdit, index, 0, nullptr, 0.0f);
+  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kEndEdit, index, 0, nullptr, 0.0f);
 }
 
 intptr_t CVst2Processor::GetChunk(void** data) {
   if (!data) return 0;
   // Written outside the lock: a save on another thread does not wait for this one.
   std::vector<uint8_t> saved;
-  if (!conductor.SaveChunk(saved) || saved.empty()) return 0;
-  std::lock_guard<std::mutex> lock(chunkMutex);
-  std::vector<uint8_t>& mine = chunks[std::this_thread::get_id()];
+  if (!m_conductor.SaveChunk(saved) || saved.empty()) return 0;
+  std::lock_guard<std::mutex> lock(m_chunkMutex);
+  std::vector<uint8_t>& mine = m_chunks[std::this_thread::get_id()];
   mine.swap(saved);
   *data = mine.data();
   return static_cast<intptr_t>(mine.size());
@@ -372,13 +373,13 @@ intptr_t CVst2Processor::SetChunk(const void* data, intptr_t size) {
   if (size <= 0 || !data) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> received(bytes, bytes + size);
-  if (!instance) {
+  if (!m_instance) {
     // Not open yet: the state waits for open instead of being lost.
-    std::lock_guard<std::mutex> lock(chunkMutex);
-    earlyChunk.swap(received);
+    std::lock_guard<std::mutex> lock(m_chunkMutex);
+    m_earlyChunk.swap(received);
     return 0;
   }
-  conductor.RestoreChunk(received);
+  m_conductor.RestoreChunk(received);
   return 0;
 }
 

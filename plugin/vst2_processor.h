@@ -48,11 +48,11 @@ class CVst2Processor final : public IHostAutomation {
   void SetParameterAutomated(int32_t index, float value) override;
   void EndEdit(int32_t index) override;
 
-  Vst2::Effect* GetEffect() { return &effect; }
-  CQelSystemObject* Instance() const { return instance; }
-  CVst2Conductor& GetConductor() { return conductor; }
-  float SampleRate() const { return sampleRate; }
-  int32_t BlockSize() const { return blockSize; }
+  Vst2::Effect* GetEffect() { return &m_effect; }
+  CQelSystemObject* Instance() const { return m_instance; }
+  CVst2Conductor& GetConductor() { return m_conductor; }
+  float SampleRate() const { return m_sampleRate; }
+  int32_t BlockSize() const { return m_blockSize; }
 
  private:
   static CVst2Processor* From(Vst2::Effect* e);
@@ -85,18 +85,18 @@ class CVst2Processor final : public IHostAutomation {
   void StartModule();
   void StopModule();
 
-  Vst2::Effect effect{};
-  Vst2::HostCallback hostCallback;
-  float sampleRate = 44100.0f;
-  int32_t blockSize = 1024;
-  int32_t currentProgram = 0;
+  Vst2::Effect m_effect{};
+  Vst2::HostCallback m_hostCallback;
+  float m_sampleRate = 44100.0f;
+  int32_t m_blockSize = 1024;
+  int32_t m_currentProgram = 0;
   // The chunk each host thread was last given: its pointer stays valid until that thread's
   // next getChunk, whatever other threads save or restore meanwhile.
-  std::mutex chunkMutex;
-  std::map<std::thread::id, std::vector<uint8_t>> chunks;
+  std::mutex m_chunkMutex;
+  std::map<std::thread::id, std::vector<uint8_t>> m_chunks;
   // A state the host set before open, applied when the instance opens.
-  std::vector<uint8_t> earlyChunk;
-  CQelSystemObject* instance = nullptr;
-  CVst2Conductor conductor;
-  bool counted = false;
+  std::vector<uint8_t> m_earlyChunk;
+  CQelSystemObject* m_instance = nullptr;
+  CVst2Conductor m_conductor;
+  bool m_counted = false;
 };

@@ -46,39 +46,39 @@ class Pchip {
  public:
   Pchip(std::vector<double> x, std::vector<double> y, std::optional<double> startSlope = {},
         std::optional<double> endSlope = {})
-      : x_(std::move(x)), y_(std::move(y)), d_(x_.size()) {
-    const size_t n = x_.size();
+      : m_x(std::move(x)), m_y(std::move(y)), m_d(m_x.size()) {
+    const size_t n = m_x.size();
     std::vector<double> h(n - 1), delta(n - 1);
     for (size_t k = 0; k + 1 < n; ++k) {
-      h[k] = x_[k + 1] - x_[k];
-      delta[k] = (y_[k + 1] - y_[k]) / h[k];
+      h[k] = m_x[k + 1] - m_x[k];
+      delta[k] = (m_y[k + 1] - m_y[k]) / h[k];
     }
     if (n == 2) {
-      d_[0] = d_[1] = delta[0];
+      m_d[0] = m_d[1] = delta[0];
     } else {
       for (size_t k = 1; k + 1 < n; ++k) {
         if (delta[k - 1] * delta[k] <= 0) {
-          d_[k] = 0;
+          m_d[k] = 0;
         } else {
           const double w1 = 2 * h[k] + h[k - 1], w2 = h[k] + 2 * h[k - 1];
-          d_[k] = (w1 + w2) / (w1 / delta[k - 1] + w2 / delta[k]);
+          m_d[k] = (w1 + w2) / (w1 / delta[k - 1] + w2 / delta[k]);
         }
       }
-      d_[0] = Edge(h[0], h[1], delta[0], delta[1]);
-      d_[n - 1] = Edge(h[n - 2], h[n - 3], delta[n - 2], delta[n - 3]);
+      m_d[0] = Edge(h[0], h[1], delta[0], delta[1]);
+      m_d[n - 1] = Edge(h[n - 2], h[n - 3], delta[n - 2], delta[n - 3]);
     }
-    if (startSlope) d_[0] = LimitSlope(*startSlope, delta[0]);
-    if (endSlope) d_[n - 1] = LimitSlope(*endSlope, delta[n - 2]);
+    if (startSlope) m_d[0] = LimitSlope(*startSlope, delta[0]);
+    if (endSlope) m_d[n - 1] = LimitSlope(*endSlope, delta[n - 2]);
   }
 
   double operator()(double t) const {
     size_t k = 0;
-    while (k + 2 < x_.size() && t > x_[k + 1]) ++k;
-    const double h = x_[k + 1] - x_[k];
-    const double s = (t - x_[k]) / h;
+    while (k + 2 < m_x.size() && t > m_x[k + 1]) ++k;
+    const double h = m_x[k + 1] - m_x[k];
+    const double s = (t - m_x[k]) / h;
     const double h00 = (1 + 2 * s) * (1 - s) * (1 - s), h10 = s * (1 - s) * (1 - s);
     const double h01 = s * s * (3 - 2 * s), h11 = s * s * (s - 1);
-    return h00 * y_[k] + h10 * h * d_[k] + h01 * y_[k + 1] + h11 * h * d_[k + 1];
+    return h00 * m_y[k] + h10 * h * m_d[k] + h01 * m_y[k + 1] + h11 * h * m_d[k + 1];
   }
 
  private:
@@ -93,7 +93,7 @@ class Pchip {
     if (slope * secant <= 0) return 0;
     return std::fabs(slope) > 3 * std::fabs(secant) ? 3 * secant : slope;
   }
-  std::vector<double> x_, y_, d_;
+  std::vector<double> m_x, m_y, m_d;
 };
 
 struct Row {

@@ -15,8 +15,8 @@ namespace {
 
 class RecordingDialog : public IQelMessageDialog {
  public:
-  void Show(const std::string& text, int, int) override { texts.push_back(text); }
-  std::vector<std::string> texts;
+  void Show(const std::string& text, int, int) override { m_texts.push_back(text); }
+  std::vector<std::string> m_texts;
 };
 
 // The report as text; the file has the platform's line ends.
@@ -53,51 +53,51 @@ class VerificationTest : public MemoryDeviceTest {
  protected:
   void SetUp() override {
     MemoryDeviceTest::SetUp();
-    CQelErrorOut::SetMessageDialog(&dialog);
+    CQelErrorOut::SetMessageDialog(&m_dialog);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/" + info->name();
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, true));
-    CQelEnvironment::GetInstance().scriptFolder = folder;
+    m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/" + info->name();
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, true));
+    CQelEnvironment::GetInstance().scriptFolder = m_folder;
   }
   void TearDown() override {
     CQelErrorOut::SetMessageDialog(nullptr);
     MemoryDeviceTest::TearDown();
   }
-  std::string ReadReport() const { return ReadText(folder + "/BufferVerification.txt"); }
+  std::string ReadReport() const { return ReadText(m_folder + "/BufferVerification.txt"); }
   bool Verify(const std::string& names) {
-    return CQelBufferVerification::VerifyBuffers(*instance, names);
+    return CQelBufferVerification::VerifyBuffers(*m_instance, names);
   }
 
-  RecordingDialog dialog;
-  std::string folder;
+  RecordingDialog m_dialog;
+  std::string m_folder;
 };
 
 TEST_F(VerificationTest, DeviceThatKeepsEverythingMatches) {
   // Blanks and empty lines around the names change nothing.
   ASSERT_TRUE(Verify("\n  fm  \r\n\n")) << ReadReport();
   EXPECT_EQ(ReadReport(), Report(""));
-  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_TRUE(m_dialog.m_texts.empty());
   // Each leaf: three passes of one data set a value, then one request of the whole leaf.
-  EXPECT_EQ(requested.size(), 6u);
+  EXPECT_EQ(m_requested.size(), 6u);
   // The values hold what the device sent back last: the defaults.
   CQelValue* w = nullptr;
-  instance->bufferObject->FindValue("fm.b.w", w);
+  m_instance->bufferObject->FindValue("fm.b.w", w);
   EXPECT_EQ(w->GetNumber(), 2);
 }
 
 TEST_F(VerificationTest, DroppedDataAndSilenceAreReported) {
   // fm.b's data sets are lost: the device answers with zeros, which are the minimum numbers.
-  ignoredBegin = kLeafB;
-  ignoredEnd = kLeafB + 4;
+  m_ignoredBegin = kLeafB;
+  m_ignoredEnd = kLeafB + 4;
   EXPECT_FALSE(Verify("fm.a\nfm.b"));
   EXPECT_EQ(ReadReport(),
             Report("[fm.b maximun v0][fm.b maximun w][fm.b default v0][fm.b default w]"));
 
   // A device that does not answer: each pass cannot read, and every value keeps the number of the
   // next pass, which differs from the pass's own.
-  silent = true;
-  dialog.texts.clear();
+  m_silent = true;
+  m_dialog.m_texts.clear();
   EXPECT_FALSE(Verify("fm.a"));
   const std::string report = ReadReport();
   size_t errors = 0;
@@ -107,7 +107,7 @@ TEST_F(VerificationTest, DroppedDataAndSilenceAreReported) {
   EXPECT_EQ(errors, 3u) << report;
   EXPECT_NE(report.find("mininum value: fm.a.v0: error: Unmatched."), std::string::npos);
   EXPECT_NE(report.find("default value: fm.a.w: error: Unmatched."), std::string::npos);
-  EXPECT_EQ(dialog.texts, std::vector<std::string>(3, "No reply."));
+  EXPECT_EQ(m_dialog.m_texts, std::vector<std::string>(3, "No reply."));
 }
 
 TEST_F(VerificationTest, RunsThatStopBeforeSending) {
@@ -120,19 +120,19 @@ TEST_F(VerificationTest, RunsThatStopBeforeSending) {
       {"unknown names", "fm.a\nfm.x\n fm.y ", [] {},
        "Struct fm.x is not defined.\nStruct fm.y is not defined.\n"},
       {"no report file", "fm.a",
-       [this] { CQelEnvironment::GetInstance().scriptFolder = folder + "/missing/deeper"; },
+       [this] { CQelEnvironment::GetInstance().scriptFolder = m_folder + "/missing/deeper"; },
        "Unable to open buffer verification file.\n"},
-      {"no requester", "fm.a", [this] { requester.Detach(); },
+      {"no requester", "fm.a", [this] { m_requester.Detach(); },
        "MIDI requester is not set to MIDI input.\n"},
   };
   for (const auto& c : cases) {
-    dialog.texts.clear();
-    requested.clear();
-    const size_t sent = factory.sent["Synth"].size();
+    m_dialog.m_texts.clear();
+    m_requested.clear();
+    const size_t sent = m_factory.m_sent["Synth"].size();
     c.prepare();
     EXPECT_FALSE(Verify(c.names)) << c.what;
-    EXPECT_EQ(dialog.texts, std::vector<std::string>{c.message}) << c.what;
-    EXPECT_EQ(factory.sent["Synth"].size(), sent) << c.what;
+    EXPECT_EQ(m_dialog.m_texts, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(m_factory.m_sent["Synth"].size(), sent) << c.what;
   }
 }
 
@@ -142,12 +142,12 @@ TEST_F(NoInputVerificationTest, InstanceWithoutInputs) {
   ASSERT_TRUE(ReadScriptText(
       MidiLinkScript("<midiOut><name>out</name><rootStructRef>fm</rootStructRef></midiOut>")));
   CQelSystemObject* instance = Open();
-  ASSERT_NE(instance, nullptr) << monitor;
+  ASSERT_NE(instance, nullptr) << m_monitor;
   RecordingDialog dialog;
   CQelErrorOut::SetMessageDialog(&dialog);
   EXPECT_FALSE(CQelBufferVerification::VerifyBuffers(*instance, "fm.a"));
   CQelErrorOut::SetMessageDialog(nullptr);
-  EXPECT_EQ(dialog.texts, std::vector<std::string>{"There is no MIDI input.\n"});
+  EXPECT_EQ(dialog.m_texts, std::vector<std::string>{"There is no MIDI input.\n"});
 }
 
 // The product's tree: a group of its structs verified against the instrument.
@@ -155,8 +155,8 @@ class ProductVerificationTest : public MemoryDeviceTest {
  protected:
   void SetUp() override {
     MidiLinkTest::SetUp();
-    messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
-    SetQelMessageTable(&messages);
+    m_messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
+    SetQelMessageTable(&m_messages);
     // The product's ports name no model id, so that the model id of the messages they send (42h)
     // is not the one the input takes (none): here both get one.
     std::ifstream file(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
@@ -167,35 +167,36 @@ class ProductVerificationTest : public MemoryDeviceTest {
     for (size_t at = script.find("<addressSize>4</addressSize>"); at != std::string::npos;
          at = script.find("<addressSize>4</addressSize>", at + modelId.size() + 1))
       script.insert(at, modelId);
-    ASSERT_TRUE(ReadScriptText(script)) << monitor;
-    instance = Open();
-    ASSERT_NE(instance, nullptr) << monitor;
-    factory.inputs = factory.outputs = {"Synth"};
-    setup.ApplyChoices(Ports(instance), {"Synth"}, {"Synth"});
-    ASSERT_TRUE(setup.CheckDevices(false));
-    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) {
+    ASSERT_TRUE(ReadScriptText(script)) << m_monitor;
+    m_instance = Open();
+    ASSERT_NE(m_instance, nullptr) << m_monitor;
+    m_factory.m_inputs = m_factory.m_outputs = {"Synth"};
+    m_setup.ApplyChoices(Ports(m_instance), {"Synth"}, {"Synth"});
+    ASSERT_TRUE(m_setup.CheckDevices(false));
+    m_factory.m_onSend = [this](const std::string& name, const ML::Bytes& bytes) {
       Remember(name, bytes);
     };
-    requester.clock = [this] { return now++; };
-    requester.timeout = 20;
-    requester.Attach(&Ports(instance).inputs[0], &Ports(instance).outputs[0]);
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/product";
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, true));
-    CQelEnvironment::GetInstance().scriptFolder = folder;
+    m_requester.clock = [this] { return m_now++; };
+    m_requester.timeout = 20;
+    m_requester.Attach(&Ports(m_instance).inputs[0], &Ports(m_instance).outputs[0]);
+    m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/product";
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, true));
+    CQelEnvironment::GetInstance().scriptFolder = m_folder;
   }
-  std::string folder;
+  std::string m_folder;
 };
 
 TEST_F(ProductVerificationTest, ProductStructsMatch) {
   RecordingDialog dialog;
   CQelErrorOut::SetMessageDialog(&dialog);
-  const bool ok = CQelBufferVerification::VerifyBuffers(*instance, "fm.usrX.LFO\nfm.usr2X.CHORD\n");
+  const bool ok =
+      CQelBufferVerification::VerifyBuffers(*m_instance, "fm.usrX.LFO\nfm.usr2X.CHORD\n");
   CQelErrorOut::SetMessageDialog(nullptr);
-  std::istringstream report(ReadText(folder + "/BufferVerification.txt"));
-  EXPECT_EQ(requested.size(), 6u);
+  std::istringstream report(ReadText(m_folder + "/BufferVerification.txt"));
+  EXPECT_EQ(m_requested.size(), 6u);
   EXPECT_TRUE(ok) << report.str();
-  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_TRUE(dialog.m_texts.empty());
   EXPECT_EQ(report.str().find("error"), std::string::npos);
   EXPECT_NE(report.str().find("struct: fm.usrX.LFO:\n    mininum value: fm.usrX.LFO.LFO WAVE: \n"),
             std::string::npos)

@@ -22,22 +22,22 @@ class EventList : public ML::ASmfReader {
     return ML::Bytes(part.begin(), part.end());
   }
   bool OnHeader(const ML::CSmfHeader& header) override {
-    events.push_back("format " + std::to_string(header.GetFormat()) + " tracks " +
-                     std::to_string(header.GetTrackCount()) + " division " +
-                     std::to_string(header.GetDivision()));
+    m_events.push_back("format " + std::to_string(header.GetFormat()) + " tracks " +
+                       std::to_string(header.GetTrackCount()) + " division " +
+                       std::to_string(header.GetDivision()));
     return true;
   }
   bool OnSysEx(int32_t delta, const ML::CLongMessage& m) override {
-    events.push_back(std::to_string(delta) + " " + Hex(m));
-    sizes.push_back(static_cast<int32_t>(m.size()));
+    m_events.push_back(std::to_string(delta) + " " + Hex(m));
+    m_sizes.push_back(static_cast<int32_t>(m.size()));
     return true;
   }
   bool OnMeta(int32_t delta, const ML::CMetaEvent& e) override {
-    events.push_back(std::to_string(delta) + " meta " + std::to_string(e.GetType()));
+    m_events.push_back(std::to_string(delta) + " meta " + std::to_string(e.GetType()));
     return true;
   }
-  std::vector<std::string> events;
-  std::vector<int32_t> sizes;
+  std::vector<std::string> m_events;
+  std::vector<int32_t> m_sizes;
 
  private:
   std::string m_file;
@@ -45,13 +45,13 @@ class EventList : public ML::ASmfReader {
 
 class RecordingProgress : public GT::IProgress {
  public:
-  void Begin() override { calls.push_back("begin"); }
-  void End() override { calls.push_back("end"); }
-  void SetRange(int range) override { calls.push_back("range " + std::to_string(range)); }
-  void SetText(const std::string& text) override { calls.push_back("text " + text); }
-  void SetPosition(int position) override { last = position; }
-  std::vector<std::string> calls;
-  int last = -1;
+  void Begin() override { m_calls.push_back("begin"); }
+  void End() override { m_calls.push_back("end"); }
+  void SetRange(int range) override { m_calls.push_back("range " + std::to_string(range)); }
+  void SetText(const std::string& text) override { m_calls.push_back("text " + text); }
+  void SetPosition(int position) override { m_last = position; }
+  std::vector<std::string> m_calls;
+  int m_last = -1;
 };
 
 }  // namespace
@@ -60,7 +60,7 @@ class DataSmfTest : public MemoryDeviceTest {
  protected:
   void SetUp() override {
     MemoryDeviceTest::SetUp();
-    messages.SetText(0, CodeReadSmfMessage, "Reading the file...");
+    m_messages.SetText(0, CodeReadSmfMessage, "Reading the file...");
   }
   void TearDown() override {
     CQelDataSmfReader::SetProgress(nullptr);
@@ -68,50 +68,50 @@ class DataSmfTest : public MemoryDeviceTest {
   }
   CQelValue* Find(const std::string& name) {
     CQelValue* v = nullptr;
-    instance->bufferObject->FindValue(name, v);
+    m_instance->bufferObject->FindValue(name, v);
     return v;
   }
   const ML::Bytes& Data(const std::string& leaf) {
     CQelStruct* s = nullptr;
-    instance->bufferObject->FindStruct(leaf, s);
+    m_instance->bufferObject->FindStruct(leaf, s);
     return *s->GetData();
   }
   std::string Save(const std::vector<std::string>& names, bool expected = true) {
     std::ostringstream out;
     CQelDataSmfWriter writer;
-    EXPECT_EQ(writer.Save(out, *instance->bufferObject, names), expected);
+    EXPECT_EQ(writer.Save(out, *m_instance->bufferObject, names), expected);
     return out.str();
   }
   bool Load(const std::string& file, const std::string& name = "fm.a") {
     std::istringstream in(file);
     CQelDataSmfReader reader;
-    return reader.Load(in, *instance, name);
+    return reader.Load(in, *m_instance, name);
   }
 };
 
 TEST_F(DataSmfTest, SavesDataSetsSpacedByTheirTransmission) {
   Find("fm.a.w")->SetNumber(300);
   Find("fm.b.v0")->SetNumber(9);
-  const size_t sentBefore = factory.sent["Synth"].size();
+  const size_t sentBefore = m_factory.m_sent["Synth"].size();
   const std::string file = Save({"fm", "fm.b"});
   // Nothing went to the device meanwhile, and the port has its device back.
-  EXPECT_EQ(factory.sent["Synth"].size(), sentBefore);
-  ASSERT_EQ(Ports(instance).outputs[0].GetDevices().size(), 1u);
+  EXPECT_EQ(m_factory.m_sent["Synth"].size(), sentBefore);
+  ASSERT_EQ(Ports(m_instance).outputs[0].GetDevices().size(), 1u);
 
   EventList events(file);
   ASSERT_TRUE(events.Read());
-  ASSERT_EQ(events.events.size(), 5u);
-  EXPECT_EQ(events.events[0], "format 0 tracks 1 division 96");
+  ASSERT_EQ(events.m_events.size(), 5u);
+  EXPECT_EQ(events.m_events[0], "format 0 tracks 1 division 96");
   // fm (leaves a and b), then fm.b again: deltas 0, gap(first), gap(second), end of track at 0.
-  EXPECT_EQ(events.events[1],
+  EXPECT_EQ(events.m_events[1],
             "0 " + Hex(DataSet({0x01, 0x00, 0x00, 0x00},
                                {0x01, 0x00, 0x02, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
-  EXPECT_EQ(events.events[2], std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[0])) +
-                                  " " +
-                                  Hex(DataSet({0x01, 0x00, 0x01, 0x00}, {0x09, 0x00, 0x00, 0x02})));
-  EXPECT_EQ(events.events[3].substr(0, 2),
-            std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.sizes[1])) + " ");
-  EXPECT_EQ(events.events[4], "0 meta 47");
+  EXPECT_EQ(events.m_events[2],
+            std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.m_sizes[0])) + " " +
+                Hex(DataSet({0x01, 0x00, 0x01, 0x00}, {0x09, 0x00, 0x00, 0x02})));
+  EXPECT_EQ(events.m_events[3].substr(0, 2),
+            std::to_string(ML::ASmfWriter::GetSysExGapTicks(events.m_sizes[1])) + " ");
+  EXPECT_EQ(events.m_events[4], "0 meta 47");
 
   // Names that do not resolve, or a struct whose root has no output port, fail.
   Save({"fm.c"}, false);
@@ -125,7 +125,7 @@ TEST_F(NoOutputSmfTest, StructWithoutOutputPortIsNotSaved) {
       ReadScriptText(MidiLinkScript("<midiIn><name>in</name><modelID>00 "
                                     "6A</modelID><rootStructRef>fm</rootStructRef></midiIn>")));
   CQelSystemObject* instance = Open();
-  ASSERT_NE(instance, nullptr) << monitor;
+  ASSERT_NE(instance, nullptr) << m_monitor;
   std::ostringstream out;
   CQelDataSmfWriter writer;
   EXPECT_FALSE(writer.Save(out, *instance->bufferObject, {"fm.a"}));
@@ -137,23 +137,23 @@ TEST_F(DataSmfTest, LoadsBackIdentically) {
   Find("fm.b.w")->SetNumber(16383);
   const std::string file = Save({"fm"});
   CQelRootStruct* root = nullptr;
-  ASSERT_TRUE(instance->bufferObject->FindRootStruct("fm", root));
+  ASSERT_TRUE(m_instance->bufferObject->FindRootStruct("fm", root));
   const ML::Bytes saved = Data("fm.a");
 
-  instance->bufferObject->ResetStructToDefaults(root);
-  instance->bufferObject->FlushChanges();
+  m_instance->bufferObject->ResetStructToDefaults(root);
+  m_instance->bufferObject->FlushChanges();
   ASSERT_NE(Find("fm.a.w")->GetNumber(), 12345);
   ASSERT_TRUE(Load(file));
   EXPECT_EQ(Find("fm.a.v0")->GetNumber(), 77);
   EXPECT_EQ(Find("fm.a.w")->GetNumber(), 12345);
   EXPECT_EQ(Find("fm.b.w")->GetNumber(), 16383);
   EXPECT_EQ(Data("fm.a"), saved);
-  EXPECT_TRUE(instance->bufferObject->GetChangedList().empty());
+  EXPECT_TRUE(m_instance->bufferObject->GetChangedList().empty());
 
   // No input holds the struct; a cut file loads what comes before the cut and fails.
   EXPECT_FALSE(Load(file, "fm.zz"));
-  instance->bufferObject->ResetStructToDefaults(root);
-  instance->bufferObject->FlushChanges();
+  m_instance->bufferObject->ResetStructToDefaults(root);
+  m_instance->bufferObject->FlushChanges();
   EXPECT_FALSE(Load(file.substr(0, file.size() - 10)));
   EXPECT_EQ(Find("fm.a.w")->GetNumber(), 12345);
   EXPECT_NE(Find("fm.b.w")->GetNumber(), 16383);
@@ -166,16 +166,16 @@ TEST_F(DataSmfTest, LargeFilesShowTheProgress) {
   const std::string file = Save({"fm"});
   // Bytes after the last track are not read.
   for (size_t length : {size_t{16383}, size_t{16384}}) {
-    progress.calls.clear();
+    progress.m_calls.clear();
     std::string padded = file;
     padded.resize(length, '\0');
     ASSERT_TRUE(Load(padded)) << length;
     if (length == 16383) {
-      EXPECT_TRUE(progress.calls.empty());
+      EXPECT_TRUE(progress.m_calls.empty());
     } else {
-      EXPECT_EQ(progress.calls, (std::vector<std::string>{"range 16384", "text Reading the file...",
-                                                          "begin", "end"}));
-      EXPECT_GT(progress.last, 0);
+      EXPECT_EQ(progress.m_calls, (std::vector<std::string>{
+                                      "range 16384", "text Reading the file...", "begin", "end"}));
+      EXPECT_GT(progress.m_last, 0);
     }
   }
 }

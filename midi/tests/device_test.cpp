@@ -11,12 +11,12 @@ class CRecorder : public ML::IMessageHandler {
   explicit CRecorder(std::vector<std::string>* log = nullptr, std::string tag = "")
       : m_log(log), m_tag(std::move(tag)) {}
   bool HandleBytes(const Bytes& bytes) override {
-    received.push_back(bytes);
+    m_received.push_back(bytes);
     if (m_log) m_log->push_back(m_tag + std::to_string(bytes.empty() ? -1 : bytes[0]));
-    return accept;
+    return m_accept;
   }
-  std::vector<Bytes> received;
-  bool accept = true;
+  std::vector<Bytes> m_received;
+  bool m_accept = true;
 
  private:
   std::vector<std::string>* m_log;
@@ -43,19 +43,19 @@ TEST(InDeviceTest, DeliversInOrderToEveryHandlerSixteenAtATime) {
   for (int key = 0; key < 3; ++key) ASSERT_TRUE(device.StoreMessage(Note(key)));
   device.Poll();
   EXPECT_EQ(log, (std::vector<std::string>{"a144", "b144", "a144", "b144", "a144", "b144"}));
-  EXPECT_EQ(a.received, (std::vector<Bytes>{Note(0), Note(1), Note(2)}));
+  EXPECT_EQ(a.m_received, (std::vector<Bytes>{Note(0), Note(1), Note(2)}));
 
   CRecorder stranger;
   device.DetachHandler(&stranger);
   device.DetachHandler(&a);
   EXPECT_EQ(device.GetHandlers(), (std::vector<ML::IMessageHandler*>{&b}));
-  b.received.clear();
+  b.m_received.clear();
   for (int key = 0; key < 20; ++key) device.StoreMessage(Note(key));
   device.Poll();
-  EXPECT_EQ(b.received.size(), 16u);
+  EXPECT_EQ(b.m_received.size(), 16u);
   device.Poll();
-  ASSERT_EQ(b.received.size(), 20u);
-  EXPECT_EQ(b.received.back(), Note(19));
+  ASSERT_EQ(b.m_received.size(), 20u);
+  EXPECT_EQ(b.m_received.back(), Note(19));
 }
 
 TEST(InDeviceTest, FilterRefusalAndFullRingDropTheMessage) {
@@ -63,23 +63,23 @@ TEST(InDeviceTest, FilterRefusalAndFullRingDropTheMessage) {
   CRecorder filter, handler;
   device.SetFilter(&filter);
   device.AttachHandler(&handler);
-  filter.accept = false;
+  filter.m_accept = false;
   EXPECT_FALSE(device.StoreMessage({0xF8}));
-  filter.accept = true;
+  filter.m_accept = true;
   EXPECT_TRUE(device.StoreMessage(Note(1)));
   device.Poll();
-  EXPECT_EQ(handler.received, (std::vector<Bytes>{Note(1)}));
+  EXPECT_EQ(handler.m_received, (std::vector<Bytes>{Note(1)}));
 
   // A full ring keeps what it has and refuses the newest message.
   device.SetFilter(nullptr);
-  handler.received.clear();
+  handler.m_received.clear();
   int stored = 0;
   for (int i = 0; i < ML::AInDevice::kRingSize + 5; ++i)
     stored += device.StoreMessage(Note(i % 128));
   EXPECT_EQ(stored, ML::AInDevice::kRingSize - 1);
   for (int i = 0; i < 100; ++i) device.Poll();
-  ASSERT_EQ(handler.received.size(), static_cast<size_t>(stored));
-  EXPECT_EQ(handler.received.front(), Note(0));
+  ASSERT_EQ(handler.m_received.size(), static_cast<size_t>(stored));
+  EXPECT_EQ(handler.m_received.front(), Note(0));
   EXPECT_TRUE(device.StoreMessage(Note(7)));
 }
 
@@ -88,7 +88,7 @@ class CWaitingHandler : public ML::IMessageHandler {
  public:
   explicit CWaitingHandler(ML::AInDevice& device) : m_device(device) {}
   bool HandleBytes(const Bytes& bytes) override {
-    received.push_back(bytes);
+    m_received.push_back(bytes);
     if (bytes[1] == 0) {
       // The slot being dispatched must survive a full ring of new messages.
       for (int i = 0; i < ML::AInDevice::kRingSize; ++i) m_device.StoreMessage(Note(100));
@@ -97,7 +97,7 @@ class CWaitingHandler : public ML::IMessageHandler {
     }
     return true;
   }
-  std::vector<Bytes> received;
+  std::vector<Bytes> m_received;
 
  private:
   ML::AInDevice& m_device;
@@ -110,9 +110,9 @@ TEST(InDeviceTest, NestedPollContinuesWithTheNextEntry) {
   device.StoreMessage(Note(0));
   device.StoreMessage(Note(1));
   device.Poll();
-  ASSERT_GE(waiting.received.size(), 2u);
-  EXPECT_EQ(waiting.received[0], Note(0));
-  EXPECT_EQ(waiting.received[1], Note(1));
+  ASSERT_GE(waiting.m_received.size(), 2u);
+  EXPECT_EQ(waiting.m_received[0], Note(0));
+  EXPECT_EQ(waiting.m_received[1], Note(1));
 }
 
 TEST(DeviceTest, MonitorAndFilterOfDispatchAndSending) {
@@ -134,10 +134,10 @@ TEST(DeviceTest, MonitorAndFilterOfDispatchAndSending) {
   out.SetMonitor(&monitor);
   CRecorder filter;
   out.SetFilter(&filter);
-  filter.accept = false;
+  filter.m_accept = false;
   EXPECT_FALSE(out.HandleBytes({0xC0, 0x01}));
   EXPECT_EQ(text, "");
-  filter.accept = true;
+  filter.m_accept = true;
   EXPECT_TRUE(out.HandleBytes({0xC0, 0x01}));
   EXPECT_EQ(text, "output --------\nC0 01 \n");
   EXPECT_EQ(out.GetName(), "test out");

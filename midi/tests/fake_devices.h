@@ -44,28 +44,28 @@ class CFakeOutDevice : public ML::AOutDevice {
 class CFakeFactory : public ML::IDeviceFactory {
  public:
   // Device names the system offers; a name may be taken away to make its device vanish.
-  std::vector<std::string> inputs, outputs;
+  std::vector<std::string> m_inputs, m_outputs;
   // Output name -> input name.
-  std::map<std::string, std::string> cables;
+  std::map<std::string, std::string> m_cables;
   // What each output device sent while open, by name.
-  std::map<std::string, std::vector<ML::Bytes>> sent;
+  std::map<std::string, std::vector<ML::Bytes>> m_sent;
   // Called for every message an output device sends, after it is recorded: a test's stand-in
   // for the external device that answers.
-  std::function<void(const std::string& output, const ML::Bytes& bytes)> onSend;
-  std::map<std::string, CFakeInDevice*> liveInputs;
-  int liveDevices = 0;
-  int opens = 0;
+  std::function<void(const std::string& output, const ML::Bytes& bytes)> m_onSend;
+  std::map<std::string, CFakeInDevice*> m_liveInputs;
+  int m_liveDevices = 0;
+  int m_opens = 0;
 
   bool Initialize() override { return true; }
   bool Terminate() override { return true; }
-  std::vector<std::string> GetInputNames() override { return inputs; }
-  std::vector<std::string> GetOutputNames() override { return outputs; }
+  std::vector<std::string> GetInputNames() override { return m_inputs; }
+  std::vector<std::string> GetOutputNames() override { return m_outputs; }
   std::unique_ptr<ML::AInDevice> NewInDevice(const std::string& name) override {
     return std::make_unique<CFakeInDevice>(name, *this);
   }
   CFakeInDevice* FindInput(const std::string& name) const {
-    const auto it = liveInputs.find(name);
-    return it == liveInputs.end() ? nullptr : it->second;
+    const auto it = m_liveInputs.find(name);
+    return it == m_liveInputs.end() ? nullptr : it->second;
   }
   std::unique_ptr<ML::AOutDevice> NewOutDevice(const std::string& name) override {
     return std::make_unique<CFakeOutDevice>(name, *this);
@@ -80,20 +80,20 @@ class CFakeFactory : public ML::IDeviceFactory {
 
 inline CFakeInDevice::CFakeInDevice(const std::string& name, CFakeFactory& factory)
     : AInDevice(name), m_factory(factory) {
-  m_factory.liveInputs[name] = this;
-  ++m_factory.liveDevices;
+  m_factory.m_liveInputs[name] = this;
+  ++m_factory.m_liveDevices;
 }
 
 inline CFakeInDevice::~CFakeInDevice() {
   Close();
-  m_factory.liveInputs.erase(GetName());
-  --m_factory.liveDevices;
+  m_factory.m_liveInputs.erase(GetName());
+  --m_factory.m_liveDevices;
 }
 
 inline bool CFakeInDevice::Open() {
-  if (!CFakeFactory::Lists(m_factory.inputs, GetName()) || !AInDevice::Open()) return false;
+  if (!CFakeFactory::Lists(m_factory.m_inputs, GetName()) || !AInDevice::Open()) return false;
   m_open = true;
-  ++m_factory.opens;
+  ++m_factory.m_opens;
   return true;
 }
 
@@ -104,7 +104,7 @@ inline bool CFakeInDevice::Close() {
 }
 
 inline bool CFakeInDevice::IsOpen() {
-  return m_open && CFakeFactory::Lists(m_factory.inputs, GetName());
+  return m_open && CFakeFactory::Lists(m_factory.m_inputs, GetName());
 }
 
 inline bool CFakeInDevice::Reopen() {
@@ -115,15 +115,15 @@ inline bool CFakeInDevice::Reopen() {
 
 inline CFakeOutDevice::CFakeOutDevice(const std::string& name, CFakeFactory& factory)
     : AOutDevice(name), m_factory(factory) {
-  ++m_factory.liveDevices;
+  ++m_factory.m_liveDevices;
 }
 
-inline CFakeOutDevice::~CFakeOutDevice() { --m_factory.liveDevices; }
+inline CFakeOutDevice::~CFakeOutDevice() { --m_factory.m_liveDevices; }
 
 inline bool CFakeOutDevice::Open() {
-  if (!CFakeFactory::Lists(m_factory.outputs, GetName())) return false;
+  if (!CFakeFactory::Lists(m_factory.m_outputs, GetName())) return false;
   m_open = true;
-  ++m_factory.opens;
+  ++m_factory.m_opens;
   return true;
 }
 
@@ -133,7 +133,7 @@ inline bool CFakeOutDevice::Close() {
 }
 
 inline bool CFakeOutDevice::IsOpen() {
-  return m_open && CFakeFactory::Lists(m_factory.outputs, GetName());
+  return m_open && CFakeFactory::Lists(m_factory.m_outputs, GetName());
 }
 
 inline bool CFakeOutDevice::Reopen() {
@@ -144,11 +144,11 @@ inline bool CFakeOutDevice::Reopen() {
 
 inline bool CFakeOutDevice::HandleBytes(const ML::Bytes& bytes) {
   if (!AOutDevice::HandleBytes(bytes) || !IsOpen()) return false;
-  m_factory.sent[GetName()].push_back(bytes);
-  if (m_factory.onSend) m_factory.onSend(GetName(), bytes);
-  const auto cable = m_factory.cables.find(GetName());
-  if (cable == m_factory.cables.end()) return true;
-  const auto in = m_factory.liveInputs.find(cable->second);
-  if (in != m_factory.liveInputs.end() && in->second->IsOpen()) in->second->StoreMessage(bytes);
+  m_factory.m_sent[GetName()].push_back(bytes);
+  if (m_factory.m_onSend) m_factory.m_onSend(GetName(), bytes);
+  const auto cable = m_factory.m_cables.find(GetName());
+  if (cable == m_factory.m_cables.end()) return true;
+  const auto in = m_factory.m_liveInputs.find(cable->second);
+  if (in != m_factory.m_liveInputs.end() && in->second->IsOpen()) in->second->StoreMessage(bytes);
   return true;
 }

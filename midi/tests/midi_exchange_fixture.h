@@ -18,23 +18,23 @@ class MidiExchangeTest : public MidiLinkTest {
  protected:
   void SetUp() override {
     MidiLinkTest::SetUp();
-    messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
-    SetQelMessageTable(&messages);
-    ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << monitor;
-    instance = Open();
-    ASSERT_NE(instance, nullptr) << monitor;
-    factory.inputs = factory.outputs = {"Synth"};
-    setup.ApplyChoices(Ports(instance), {"Synth", "(none)"}, {"Synth", "(none)"});
-    ASSERT_TRUE(setup.CheckDevices(false));
-    factory.onSend = [this](const std::string& name, const ML::Bytes& bytes) {
+    m_messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
+    SetQelMessageTable(&m_messages);
+    ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << m_monitor;
+    m_instance = Open();
+    ASSERT_NE(m_instance, nullptr) << m_monitor;
+    m_factory.m_inputs = m_factory.m_outputs = {"Synth"};
+    m_setup.ApplyChoices(Ports(m_instance), {"Synth", "(none)"}, {"Synth", "(none)"});
+    ASSERT_TRUE(m_setup.CheckDevices(false));
+    m_factory.m_onSend = [this](const std::string& name, const ML::Bytes& bytes) {
       Answer(name, bytes);
     };
-    requester.clock = [this] { return now++; };
-    requester.timeout = 20;
-    requester.Attach(&Ports(instance).inputs[0], &Ports(instance).outputs[0]);
+    m_requester.clock = [this] { return m_now++; };
+    m_requester.timeout = 20;
+    m_requester.Attach(&Ports(m_instance).inputs[0], &Ports(m_instance).outputs[0]);
   }
   void TearDown() override {
-    requester.Detach();
+    m_requester.Detach();
     SetQelMessageTable(nullptr);
     MidiLinkTest::TearDown();
   }
@@ -57,11 +57,11 @@ class MidiExchangeTest : public MidiLinkTest {
   // The instrument: answers a data request with `extra` bytes more or fewer than asked, and the
   // identity request with its identity.
   void Answer(const std::string& name, const ML::Bytes& bytes) {
-    ++sentCount;
+    ++m_sentCount;
     const bool request = bytes.size() == 16 && bytes[5] == 0x11;
-    if (request) requested.push_back(ML::Bytes(bytes.begin() + 6, bytes.begin() + 10));
-    if (name != "Synth" || silent) return;
-    CFakeInDevice* in = factory.FindInput("Synth");
+    if (request) m_requested.push_back(ML::Bytes(bytes.begin() + 6, bytes.begin() + 10));
+    if (name != "Synth" || m_silent) return;
+    CFakeInDevice* in = m_factory.FindInput("Synth");
     if (!in) return;
     if (bytes.size() == 6 && bytes[1] == 0x7E && bytes[3] == 0x06) {
       in->StoreMessage({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x41, 0x6A, 0x00, 0x01, 0x00, 0x00, 0x00,
@@ -69,27 +69,28 @@ class MidiExchangeTest : public MidiLinkTest {
       return;
     }
     if (!request) return;
-    if (answerFrom > static_cast<int>(requested.size())) return;
+    if (m_answerFrom > static_cast<int>(m_requested.size())) return;
     const ML::Bytes address(bytes.begin() + 6, bytes.begin() + 10);
     const int32_t size = CQelAddress::Unpack7Bit(ML::Bytes(bytes.begin() + 10, bytes.begin() + 14));
     ML::Bytes data;
-    for (int32_t i = 0; i < size + extra; ++i) data.push_back(static_cast<unsigned char>(0x20 + i));
+    for (int32_t i = 0; i < size + m_extra; ++i)
+      data.push_back(static_cast<unsigned char>(0x20 + i));
     ML::Bytes reply = DataSet(address, data);
-    if (badChecksum) reply[reply.size() - 2] ^= 1;
+    if (m_badChecksum) reply[reply.size() - 2] ^= 1;
     in->StoreMessage(reply);
   }
 
-  GT::CTextCodeTable messages;
-  CMemoryProfile profile;
-  CQelMidiSetup setup{&profile};
-  CQelSystemObject* instance = nullptr;
-  CQelMidiRequester requester;
-  uint32_t now = 1000;
+  GT::CTextCodeTable m_messages;
+  CMemoryProfile m_profile;
+  CQelMidiSetup m_setup{&m_profile};
+  CQelSystemObject* m_instance = nullptr;
+  CQelMidiRequester m_requester;
+  uint32_t m_now = 1000;
   // The instrument's behaviour.
-  bool silent = false;
-  int extra = 0;
-  bool badChecksum = false;
-  int answerFrom = 1;  // the first request it answers, counted from 1
-  int sentCount = 0;
-  std::vector<ML::Bytes> requested;  // the address bytes of every request
+  bool m_silent = false;
+  int m_extra = 0;
+  bool m_badChecksum = false;
+  int m_answerFrom = 1;  // the first request it answers, counted from 1
+  int m_sentCount = 0;
+  std::vector<ML::Bytes> m_requested;  // the address bytes of every request
 };

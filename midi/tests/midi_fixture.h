@@ -38,32 +38,32 @@ class CReceiveRecorder : public IQelBufferHandler {
   bool OnReceived(const std::vector<CQelBuffer*>& values) override {
     std::string line;
     for (const CQelBuffer* v : values) line += (line.empty() ? "" : " ") + v->GetName();
-    reports.push_back(line);
+    m_reports.push_back(line);
     return false;
   }
-  std::vector<std::string> reports;
+  std::vector<std::string> m_reports;
 };
 
 // Sees every message as bytes.
 class CByteSink : public ML::IMessageHandler {
  public:
   bool HandleBytes(const ML::Bytes& bytes) override {
-    received.push_back(bytes);
+    m_received.push_back(bytes);
     return true;
   }
-  std::vector<ML::Bytes> received;
+  std::vector<ML::Bytes> m_received;
 };
 
 class MidiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMonitorTextOut(&monitor);
+    SetMonitorTextOut(&m_monitor);
     CQelSystem::GetInstance().ClearDefinitions();
     CQelMidiStruct::InstallFactory();
   }
   void TearDown() override {
-    for (CQelSystemObject* o : objects) CQelSystem::GetInstance().DestroyObject(o);
-    objects.clear();
+    for (CQelSystemObject* o : m_objects) CQelSystem::GetInstance().DestroyObject(o);
+    m_objects.clear();
     CQelSystem::GetInstance().ClearDefinitions();
     CQelBufferManager::GetInstance().midiStructFactory = nullptr;
     SetMonitorTextOut(nullptr);
@@ -74,7 +74,7 @@ class MidiTest : public ::testing::Test {
   }
   CQelSystemObject* Open() {
     CQelSystemObject* o = CQelSystem::GetInstance().CreateObject();
-    if (o) objects.push_back(o);
+    if (o) m_objects.push_back(o);
     return o;
   }
   static CQelMidiStruct* MidiStruct(CQelSystemObject* o, size_t index = 0) {
@@ -87,6 +87,6 @@ class MidiTest : public ::testing::Test {
     return v;
   }
 
-  GT::CTextOutString monitor;
-  std::vector<CQelSystemObject*> objects;
+  GT::CTextOutString m_monitor;
+  std::vector<CQelSystemObject*> m_objects;
 };

@@ -25,7 +25,7 @@ inline std::string MidiLinkScript(const std::string& ports = "") {
 class MidiLinkTest : public MidiTest {
  protected:
   void SetUp() override {
-    ML::SetDeviceFactory(&factory);
+    ML::SetDeviceFactory(&m_factory);
     CQelMidiManager::GetInstance().Install();
     MidiTest::SetUp();
   }
@@ -38,5 +38,5 @@ class MidiLinkTest : public MidiTest {
   static CQelMidiInDeviceSet& Inputs() { return CQelMidiInDeviceSet::GetInstance(); }
   static CQelMidiOutDeviceSet& Outputs() { return CQelMidiOutDeviceSet::GetInstance(); }
 
-  CFakeFactory factory;
+  CFakeFactory m_factory;
 };

@@ -13,13 +13,13 @@ using ML::Bytes;
 class MidiManagerTest : public MidiLinkTest {};
 
 TEST_F(MidiManagerTest, EveryInstanceGetsItsPortsFromTheScript) {
-  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << monitor;
+  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << m_monitor;
   CQelMidiManager& manager = CQelMidiManager::GetInstance();
   EXPECT_EQ(manager.GetInputDefinitions().size(), 2u);
   EXPECT_EQ(manager.GetOutputDefinitions().size(), 2u);
   CQelSystemObject* a = Open();
   CQelSystemObject* b = Open();
-  ASSERT_TRUE(a && b) << monitor;
+  ASSERT_TRUE(a && b) << m_monitor;
   for (CQelSystemObject* o : {a, b}) {
     CQelMidiObject& ports = Ports(o);
     ASSERT_EQ(ports.inputs.size(), 2u);
@@ -33,7 +33,7 @@ TEST_F(MidiManagerTest, EveryInstanceGetsItsPortsFromTheScript) {
 }
 
 TEST_F(MidiManagerTest, InstancesShareOneFilteredDevicePerName) {
-  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << monitor;
+  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << m_monitor;
   CQelSystemObject* a = Open();
   CQelSystemObject* b = Open();
   ASSERT_TRUE(a && b);
@@ -56,12 +56,12 @@ TEST_F(MidiManagerTest, InstancesShareOneFilteredDevicePerName) {
   CByteSink sink;
   device.AttachHandler(&sink);
   Ports(a).inputs[0].Poll();  // a port drains the device it is connected to
-  EXPECT_EQ(sink.received, (std::vector<Bytes>{{0x90, 0x3C, 0x40}}));
+  EXPECT_EQ(sink.m_received, (std::vector<Bytes>{{0x90, 0x3C, 0x40}}));
   device.DetachHandler(&sink);
 
   // A closed instance leaves the device's handlers; the other keeps receiving.
   CQelSystem::GetInstance().DestroyObject(a);
-  objects.erase(objects.begin());
+  m_objects.erase(m_objects.begin());
   EXPECT_EQ(device.GetHandlers(), (std::vector<ML::IMessageHandler*>{&Ports(b).inputs[1]}));
   device.StoreMessage({0x90, 0x3C, 0x40});
   device.Poll();
@@ -69,7 +69,7 @@ TEST_F(MidiManagerTest, InstancesShareOneFilteredDevicePerName) {
 }
 
 TEST_F(MidiManagerTest, FailedPortCreationForgetsTheDefinitionsAndSparesOtherInstances) {
-  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << monitor;
+  ASSERT_TRUE(ReadScriptText(MidiLinkScript())) << m_monitor;
   CQelSystemObject* first = Open();
   ASSERT_NE(first, nullptr);
   CQelMidiSetup setup;
@@ -79,9 +79,9 @@ TEST_F(MidiManagerTest, FailedPortCreationForgetsTheDefinitionsAndSparesOtherIns
   CQelElementDefinition bad;
   bad.children = {{"name", "late"}, {"midiOutRef", "out"}, {"colour", "red"}};
   CQelMidiManager::GetInstance().AddMidiOutDefinition(bad);
-  monitor.clear();
+  m_monitor.clear();
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(monitor,
+  EXPECT_EQ(m_monitor,
             "Midi late unknown tags. : midiOutRef, colour, \nUnable to create MIDI manager.\n");
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetInputDefinitions().empty());
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetOutputDefinitions().empty());
@@ -114,10 +114,10 @@ TEST_F(MidiManagerTest, CreationFailuresAreReported) {
   };
   for (const auto& c : cases) {
     CQelSystem::GetInstance().ClearDefinitions();
-    ASSERT_TRUE(ReadScriptText(MidiLinkScript(c.ports))) << monitor;
-    monitor.clear();
+    ASSERT_TRUE(ReadScriptText(MidiLinkScript(c.ports))) << m_monitor;
+    m_monitor.clear();
     EXPECT_EQ(Open(), nullptr);
-    EXPECT_EQ(monitor, c.monitor + "Unable to create MIDI manager.\n");
+    EXPECT_EQ(m_monitor, c.monitor + "Unable to create MIDI manager.\n");
   }
 }
 
@@ -137,10 +137,10 @@ TEST_F(MidiManagerTest, ClearingTheDefinitionsReleasesEveryObjectAndDevice) {
   CQelMidiSetup setup;
   setup.ConnectInput(Ports(o).inputs[0], "Keys");
   setup.ConnectOutput(Ports(o).outputs[0], "Synth");
-  EXPECT_EQ(factory.liveDevices, 2);
+  EXPECT_EQ(m_factory.m_liveDevices, 2);
   CQelSystem::GetInstance().ClearDefinitions();
   EXPECT_EQ(o->midiObject, nullptr);
-  EXPECT_EQ(factory.liveDevices, 0);
+  EXPECT_EQ(m_factory.m_liveDevices, 0);
   EXPECT_TRUE(Inputs().GetWrappers().empty());
   EXPECT_TRUE(Outputs().GetWrappers().empty());
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetMidiObjects().empty());

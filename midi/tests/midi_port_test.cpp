@@ -37,11 +37,11 @@ class CTypedRecorder : public ML::IMessageHandler {
   bool HandleShortMessage(const ML::CShortMessage& m) override { return Log("short", m); }
   bool HandleLongMessage(const ML::CLongMessage& m) override { return Log("long", m); }
   bool HandleOrvaneMessage(const ML::COrvaneMessage& m) override { return Log("orvane", m); }
-  std::vector<std::string> log;
+  std::vector<std::string> m_log;
 
  private:
   bool Log(const char* kind, const ML::CMessage& m) {
-    log.push_back(kind + std::to_string(m.size()));
+    m_log.push_back(kind + std::to_string(m.size()));
     return true;
   }
 };
@@ -58,7 +58,7 @@ Bytes Checksummed(Bytes body, size_t from = 6) {
 class MidiPortTest : public MidiTest {
  protected:
   void TearDown() override {
-    ports.clear();
+    m_ports.clear();
     MidiTest::TearDown();
   }
   // Builds the instance's ports the way the MIDI manager does: read every element's pairs,
@@ -81,8 +81,8 @@ class MidiPortTest : public MidiTest {
       if (!port.Associate(o)) return nullptr;
     for (CQelMidiOut& port : object->outputs)
       if (!port.Associate(o)) return nullptr;
-    ports.push_back(std::move(object));
-    return ports.back().get();
+    m_ports.push_back(std::move(object));
+    return m_ports.back().get();
   }
   CQelSystemObject* OpenWithPorts() {
     CQelSystemObject* o = Open();
@@ -102,7 +102,7 @@ class MidiPortTest : public MidiTest {
     return *static_cast<CQelMidiObject*>(o->midiObject);
   }
 
-  std::vector<std::unique_ptr<CQelMidiObject>> ports;
+  std::vector<std::unique_ptr<CQelMidiObject>> m_ports;
 };
 
 TEST_F(MidiPortTest, AttributesAreReadOrReported) {
@@ -120,11 +120,11 @@ TEST_F(MidiPortTest, AttributesAreReadOrReported) {
       {{{"name", "p"}, {"addressSize", "0x2"}, {"deviceID", "7F"}}, true, ""},
   };
   for (const auto& c : cases) {
-    monitor.clear();
+    m_monitor.clear();
     CQelMidi port;
     QelTagTextList tags = c.tags;
     EXPECT_EQ(port.ReadAttributes(tags), c.ok) << c.monitor;
-    EXPECT_EQ(monitor, c.monitor);
+    EXPECT_EQ(m_monitor, c.monitor);
   }
 
   CQelMidiIn in;
@@ -160,13 +160,13 @@ TEST_F(MidiPortTest, DeviceIdKeepsSevenBits) {
   out.SetDeviceId(0x85);
   out.ConnectDevice(&sink);
   out.SendDataSet(0, {0x01});
-  ASSERT_EQ(sink.received.size(), 1u);
-  EXPECT_EQ(Hex(sink.received[0]), "F0 41 05 42 12 00 00 00 00 01 7F F7");
-  EXPECT_TRUE(ML::CLongMessage().Assign(sink.received[0]));
+  ASSERT_EQ(sink.m_received.size(), 1u);
+  EXPECT_EQ(Hex(sink.m_received[0]), "F0 41 05 42 12 00 00 00 00 01 7F F7");
+  EXPECT_TRUE(ML::CLongMessage().Assign(sink.m_received[0]));
 }
 
 TEST_F(MidiPortTest, BindingFailuresAreReported) {
-  ASSERT_TRUE(ReadScriptText(kMidiScript)) << monitor;
+  ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
   const struct {
     std::vector<QelTagTextList> ins, outs;
     std::string monitor;
@@ -189,14 +189,14 @@ TEST_F(MidiPortTest, BindingFailuresAreReported) {
   for (const auto& c : cases) {
     CQelSystemObject* o = Open();
     ASSERT_NE(o, nullptr);
-    monitor.clear();
+    m_monitor.clear();
     CQelMidiObject* object = MakePorts(o, c.ins, c.outs);
     EXPECT_EQ(object != nullptr, c.monitor.empty()) << c.monitor;
-    EXPECT_EQ(monitor, c.monitor);
+    EXPECT_EQ(m_monitor, c.monitor);
     if (!object) o->midiObject = nullptr;
   }
   // The last case: a MIDI struct's later output replaces the earlier one.
-  CQelSystemObject* o = objects.back();
+  CQelSystemObject* o = m_objects.back();
   CQelMidiObject& object = Ports(o);
   EXPECT_EQ(object.inputs[0].GetThruOutput(), &object.outputs[0]);
   EXPECT_EQ(MidiStruct(o)->midiOutput, &object.outputs[1]);
@@ -206,9 +206,9 @@ TEST_F(MidiPortTest, BindingFailuresAreReported) {
 }
 
 TEST_F(MidiPortTest, SendsDataSetsAndRequestsPackedSevenBitsAByte) {
-  ASSERT_TRUE(ReadScriptText(kMidiScript)) << monitor;
+  ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
   CQelSystemObject* o = OpenWithPorts();
-  ASSERT_NE(o, nullptr) << monitor;
+  ASSERT_NE(o, nullptr) << m_monitor;
   CQelMidiOut& out = Ports(o).outputs[0];
   CByteSink sink;
   out.ConnectDevice(&sink);
@@ -219,34 +219,34 @@ TEST_F(MidiPortTest, SendsDataSetsAndRequestsPackedSevenBitsAByte) {
   CQelStruct* leaf = nullptr;
   ASSERT_TRUE(o->bufferObject->FindStruct("fm.a", leaf));
   ASSERT_TRUE(leaf->SendToMidi());
-  ASSERT_EQ(sink.received.size(), 1u);
-  EXPECT_EQ(Hex(sink.received[0]),
+  ASSERT_EQ(sink.m_received.size(), 1u);
+  EXPECT_EQ(Hex(sink.m_received[0]),
             "F0 41 10 00 6A 12 01 00 00 00 01 00 00 02 00 00 00 00 00 00 00 00 00 00 00 00 7C F7");
 
   // A request for 16 bytes at 01000000h: the address packs as 08 00 00 00.
-  sink.received.clear();
+  sink.m_received.clear();
   out.SendDataRequest(0x01000000, 16);
-  ASSERT_EQ(sink.received.size(), 1u);
-  EXPECT_EQ(Hex(sink.received[0]), "F0 41 10 00 6A 11 08 00 00 00 00 00 00 10 68 F7");
+  ASSERT_EQ(sink.m_received.size(), 1u);
+  EXPECT_EQ(Hex(sink.m_received[0]), "F0 41 10 00 6A 11 08 00 00 00 00 00 00 10 68 F7");
 
   // A port without a model id sends the default one.
   CQelMidiOut plain;
   plain.ConnectDevice(&sink);
-  sink.received.clear();
+  sink.m_received.clear();
   plain.SendDataRequest(0x200000, 16);
-  EXPECT_EQ(Hex(sink.received[0]), "F0 41 10 42 11 01 00 00 00 00 00 00 10 6F F7");
+  EXPECT_EQ(Hex(sink.m_received[0]), "F0 41 10 42 11 01 00 00 00 00 00 00 10 6F F7");
 
   out.DisconnectDevice(&sink);
-  sink.received.clear();
+  sink.m_received.clear();
   leaf->SendToMidi();
-  EXPECT_TRUE(sink.received.empty());
+  EXPECT_TRUE(sink.m_received.empty());
 }
 
 TEST_F(MidiPortTest, LoopbackCarriesALeafIntoAnotherInstance) {
-  ASSERT_TRUE(ReadScriptText(kMidiScript)) << monitor;
+  ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
   CQelSystemObject* from = OpenWithPorts();
   CQelSystemObject* to = OpenWithPorts();
-  ASSERT_TRUE(from && to) << monitor;
+  ASSERT_TRUE(from && to) << m_monitor;
   CTestInDevice cableEnd;
   CLoopbackDevice cable(cableEnd);
   Ports(from).outputs[0].ConnectDevice(&cable);
@@ -269,7 +269,7 @@ TEST_F(MidiPortTest, LoopbackCarriesALeafIntoAnotherInstance) {
   EXPECT_EQ(Value(to, "fm.a.v0")->GetNumber(), 77);
   EXPECT_EQ(Value(to, "fm.a.w")->GetNumber(), 9000);
   EXPECT_EQ(Value(to, "fm.b.v0")->GetNumber(), 1);
-  EXPECT_EQ(received.reports, (std::vector<std::string>{"v0 w"}));
+  EXPECT_EQ(received.m_reports, (std::vector<std::string>{"v0 w"}));
   EXPECT_TRUE(to->bufferObject->GetChangedList().empty()) << "the port completes the edit";
 }
 
@@ -277,20 +277,20 @@ class MidiInPortTest : public MidiPortTest {
  protected:
   void SetUp() override {
     MidiPortTest::SetUp();
-    ASSERT_TRUE(ReadScriptText(kMidiScript)) << monitor;
-    object = OpenWithPorts();
-    ASSERT_NE(object, nullptr) << monitor;
-    in = &Ports(object).inputs[0];
-    Ports(object).outputs[1].ConnectDevice(&thru);
-    in->SetRequester(&requester);
-    object->bufferObject->handlers.AddHandler(&received);
+    ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
+    m_object = OpenWithPorts();
+    ASSERT_NE(m_object, nullptr) << m_monitor;
+    m_in = &Ports(m_object).inputs[0];
+    Ports(m_object).outputs[1].ConnectDevice(&m_thru);
+    m_in->SetRequester(&m_requester);
+    m_object->bufferObject->handlers.AddHandler(&m_received);
   }
 
-  CQelSystemObject* object = nullptr;
-  CQelMidiIn* in = nullptr;
-  CByteSink thru;
-  CTypedRecorder requester;
-  CReceiveRecorder received;
+  CQelSystemObject* m_object = nullptr;
+  CQelMidiIn* m_in = nullptr;
+  CByteSink m_thru;
+  CTypedRecorder m_requester;
+  CReceiveRecorder m_received;
 };
 
 TEST_F(MidiInPortTest, RefusedExclusiveMessagesLeaveTheTreeAlone) {
@@ -324,23 +324,23 @@ TEST_F(MidiInPortTest, RefusedExclusiveMessagesLeaveTheTreeAlone) {
   };
   // clang-format on
   for (const auto& c : cases) {
-    EXPECT_FALSE(in->HandleBytes(c.bytes)) << c.what;
-    EXPECT_EQ(Value(object, "fm.a.v0")->GetNumber(), 1) << c.what;
+    EXPECT_FALSE(m_in->HandleBytes(c.bytes)) << c.what;
+    EXPECT_EQ(Value(m_object, "fm.a.v0")->GetNumber(), 1) << c.what;
   }
-  EXPECT_TRUE(received.reports.empty());
-  EXPECT_TRUE(requester.log.empty());
-  EXPECT_TRUE(thru.received.empty());
+  EXPECT_TRUE(m_received.m_reports.empty());
+  EXPECT_TRUE(m_requester.m_log.empty());
+  EXPECT_TRUE(m_thru.m_received.empty());
 
   // The same port still takes a good message afterwards.
-  EXPECT_TRUE(in->HandleBytes(good));
-  EXPECT_EQ(Value(object, "fm.a.v0")->GetNumber(), 5);
-  EXPECT_EQ(received.reports, (std::vector<std::string>{"v0"}));
-  EXPECT_EQ(requester.log, (std::vector<std::string>{"orvane14"}));
-  EXPECT_EQ(thru.received, (std::vector<Bytes>{good}));
+  EXPECT_TRUE(m_in->HandleBytes(good));
+  EXPECT_EQ(Value(m_object, "fm.a.v0")->GetNumber(), 5);
+  EXPECT_EQ(m_received.m_reports, (std::vector<std::string>{"v0"}));
+  EXPECT_EQ(m_requester.m_log, (std::vector<std::string>{"orvane14"}));
+  EXPECT_EQ(m_thru.m_received, (std::vector<Bytes>{good}));
 }
 
 TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
-  CQelMidiStruct* ms = MidiStruct(object);
+  CQelMidiStruct* ms = MidiStruct(m_object);
   // clang-format off
   const std::vector<Bytes> stream = {
       {0x90, 60, 100},
@@ -354,7 +354,7 @@ TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
       {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},  // universal, not the identity request
   };
   // clang-format on
-  for (const Bytes& bytes : stream) in->HandleBytes(bytes);
+  for (const Bytes& bytes : stream) m_in->HandleBytes(bytes);
   const CQelMidiChannel& channel = ms->GetChannel(0);
   EXPECT_EQ(channel.note.GetNotes()[60], -64);
   EXPECT_EQ(channel.note.GetNotes()[62], 0);
@@ -362,17 +362,17 @@ TEST_F(MidiInPortTest, ChannelMessagesFollowTheStreamWhateverComesBetween) {
   EXPECT_EQ(channel.controllers[39].GetNumber(), 5);
   EXPECT_EQ(channel.controllers[40].GetNumber(), 0);
   EXPECT_EQ(channel.pairs[7].GetNumber(), 12805);
-  EXPECT_EQ(received.reports,
+  EXPECT_EQ(m_received.m_reports,
             (std::vector<std::string>{"note received", "cc[7] cc[39] cc2[7] received",
                                       "cc[39] cc2[7] received", "note received"}));
-  EXPECT_TRUE(object->bufferObject->GetChangedList().empty());
-  EXPECT_EQ(requester.log,
+  EXPECT_TRUE(m_object->bufferObject->GetChangedList().empty());
+  EXPECT_EQ(m_requester.m_log,
             (std::vector<std::string>{"short3", "short3", "short3", "short3", "long6"}));
-  EXPECT_EQ(thru.received, (std::vector<Bytes>{{0x90, 60, 100},
-                                               {0xB0, 7, 100},
-                                               {0xB0, 39, 5},
-                                               {0x80, 60, 64},
-                                               {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
+  EXPECT_EQ(m_thru.m_received, (std::vector<Bytes>{{0x90, 60, 100},
+                                                   {0xB0, 7, 100},
+                                                   {0xB0, 39, 5},
+                                                   {0x80, 60, 64},
+                                                   {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}));
 }
 
 TEST_F(MidiInPortTest, OneByteAddresses) {
@@ -380,15 +380,15 @@ TEST_F(MidiInPortTest, OneByteAddresses) {
   QelTagTextList tags = {
       {"name", "narrow"}, {"modelID", "00 6A"}, {"rootStructRef", "fm"}, {"addressSize", "1"}};
   ASSERT_TRUE(narrow.ReadAttributes(tags));
-  ASSERT_TRUE(narrow.Associate(object));
+  ASSERT_TRUE(narrow.Associate(m_object));
   // The single address byte 00 lies below "fm", which starts at 01 00 00 00: nothing is taken.
   EXPECT_TRUE(narrow.HandleBytes(Checksummed({0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x00, 0x05})));
-  EXPECT_TRUE(received.reports.empty());
+  EXPECT_TRUE(m_received.m_reports.empty());
   // A four-byte address reads as address 01 and five data bytes; the checksum covers the same
   // bytes, so the port takes it, and the tree still has nothing at address 01.
   EXPECT_TRUE(narrow.HandleBytes(
       Checksummed({0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x01, 0x00, 0x00, 0x00, 0x05, 0x06})));
-  EXPECT_TRUE(received.reports.empty());
+  EXPECT_TRUE(m_received.m_reports.empty());
 
   CByteSink sink;
   CQelMidiOut out;
@@ -396,7 +396,7 @@ TEST_F(MidiInPortTest, OneByteAddresses) {
   ASSERT_TRUE(out.ReadAttributes(tags));
   out.ConnectDevice(&sink);
   out.SendDataRequest(0x85, 0x90);
-  EXPECT_EQ(Hex(sink.received[0]), "F0 41 10 42 11 05 10 6B F7")
+  EXPECT_EQ(Hex(sink.m_received[0]), "F0 41 10 42 11 05 10 6B F7")
       << "sizes above 127 lose their high bits";
 }
 

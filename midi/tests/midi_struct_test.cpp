@@ -15,42 +15,42 @@ class MidiStructTest : public MidiTest {
  protected:
   void SetUp() override {
     MidiTest::SetUp();
-    ASSERT_TRUE(ReadScriptText(kMidiScript)) << monitor;
-    object = Open();
-    ASSERT_NE(object, nullptr) << monitor;
-    ms = MidiStruct(object);
-    ASSERT_NE(ms, nullptr);
-    object->bufferObject->handlers.AddHandler(&recorder);
+    ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
+    m_object = Open();
+    ASSERT_NE(m_object, nullptr) << m_monitor;
+    m_ms = MidiStruct(m_object);
+    ASSERT_NE(m_ms, nullptr);
+    m_object->bufferObject->handlers.AddHandler(&m_recorder);
   }
   // Receives one message and answers what the handlers were told, "" when nothing.
   std::string Receive(ML::CShortMessage message) {
-    recorder.reports.clear();
-    const bool recorded = ms->ReceiveChannelMessage(message);
-    EXPECT_EQ(recorded, !recorder.reports.empty());
-    object->bufferObject->FlushChanges();
-    return recorder.reports.empty() ? "" : recorder.reports.back();
+    m_recorder.m_reports.clear();
+    const bool recorded = m_ms->ReceiveChannelMessage(message);
+    EXPECT_EQ(recorded, !m_recorder.m_reports.empty());
+    m_object->bufferObject->FlushChanges();
+    return m_recorder.m_reports.empty() ? "" : m_recorder.m_reports.back();
   }
 
-  CQelSystemObject* object = nullptr;
-  CQelMidiStruct* ms = nullptr;
-  CReceiveRecorder recorder;
+  CQelSystemObject* m_object = nullptr;
+  CQelMidiStruct* m_ms = nullptr;
+  CReceiveRecorder m_recorder;
 };
 
 TEST_F(MidiStructTest, FollowsNotesControllersAndPairs) {
-  EXPECT_EQ(ms->GetKind(), 3);
-  const auto& notes = ms->GetChannel(0).note.GetNotes();
+  EXPECT_EQ(m_ms->GetKind(), 3);
+  const auto& notes = m_ms->GetChannel(0).note.GetNotes();
   EXPECT_EQ(Receive({0x90, 60, 100}), "note received");
   EXPECT_EQ(notes[60], 100);
   EXPECT_EQ(Receive({0x80, 60, 64}), "note received");
   EXPECT_EQ(notes[60], -64);
   EXPECT_EQ(Receive({0x90, 61, 0}), "note received");
   EXPECT_EQ(notes[61], 0) << "velocity 0 stays 0";
-  EXPECT_TRUE(ms->GetChannel(0).note.GetPendingKeyEvents().empty())
+  EXPECT_TRUE(m_ms->GetChannel(0).note.GetPendingKeyEvents().empty())
       << "received notes are not key presses to send";
 
-  CQelValue* cc7 = Value(object, "ms.ch[0].cc[7]");
-  CQelValue* cc39 = Value(object, "ms.ch[0].cc[39]");
-  CQelValue* pair7 = Value(object, "ms.ch[0].cc2[7]");
+  CQelValue* cc7 = Value(m_object, "ms.ch[0].cc[7]");
+  CQelValue* cc39 = Value(m_object, "ms.ch[0].cc[39]");
+  CQelValue* pair7 = Value(m_object, "ms.ch[0].cc2[7]");
   ASSERT_TRUE(cc7 && cc39 && pair7);
   EXPECT_EQ(Receive({0xB0, 39, 9}), "cc[39] cc2[7] received");
   EXPECT_EQ(Receive({0xB0, 7, 100}), "cc[7] cc[39] cc2[7] received");
@@ -63,7 +63,7 @@ TEST_F(MidiStructTest, FollowsNotesControllersAndPairs) {
 
   // Channel 16 keeps its own record.
   EXPECT_EQ(Receive({0x9F, 60, 90}), "note received");
-  EXPECT_EQ(ms->GetChannel(15).note.GetNotes()[60], 90);
+  EXPECT_EQ(m_ms->GetChannel(15).note.GetNotes()[60], 90);
   EXPECT_EQ(notes[60], -64);
 }
 
@@ -88,8 +88,8 @@ TEST_F(MidiStructTest, OtherKindsReportOnlyTheReceivedValue) {
   for (const auto& c : cases) {
     EXPECT_EQ(Receive(c.message), c.report) << int{c.message.GetStatus()};
   }
-  for (int key = 0; key < 128; ++key) EXPECT_EQ(ms->GetChannel(0).note.GetNotes()[key], 0);
-  EXPECT_EQ(Value(object, "ms.ch[0].received")->GetNumber(), 0);
+  for (int key = 0; key < 128; ++key) EXPECT_EQ(m_ms->GetChannel(0).note.GetNotes()[key], 0);
+  EXPECT_EQ(Value(m_object, "ms.ch[0].received")->GetNumber(), 0);
 }
 
 TEST_F(MidiStructTest, FindsValuesByChannelAndName) {
@@ -107,21 +107,21 @@ TEST_F(MidiStructTest, FindsValuesByChannelAndName) {
   // clang-format on
   for (const auto& c : cases) {
     CQelValue* v = nullptr;
-    EXPECT_EQ(ms->FindValue(c.name, v), c.found) << c.name;
+    EXPECT_EQ(m_ms->FindValue(c.name, v), c.found) << c.name;
   }
   CQelValue* v = nullptr;
-  ASSERT_TRUE(ms->FindValue("ms.ch[15].received", v));
-  EXPECT_EQ(v, &ms->GetChannel(15).received);
+  ASSERT_TRUE(m_ms->FindValue("ms.ch[15].received", v));
+  EXPECT_EQ(v, &m_ms->GetChannel(15).received);
   CQelStruct* s = nullptr;
-  EXPECT_TRUE(object->bufferObject->FindStruct("ms", s));
-  EXPECT_EQ(s, ms);
+  EXPECT_TRUE(m_object->bufferObject->FindStruct("ms", s));
+  EXPECT_EQ(s, m_ms);
 }
 
 TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
   CMessageOutput output;
-  ms->midiOutput = &output;
-  CQelMidiChannel& channel = ms->GetChannel(2);
-  CQelBufferObject& buffers = *object->bufferObject;
+  m_ms->midiOutput = &output;
+  CQelMidiChannel& channel = m_ms->GetChannel(2);
+  CQelBufferObject& buffers = *m_object->bufferObject;
 
   CQelMidiKeyEvent press{60, 100};
   buffers.SetValueCustomData(&channel.note, &press);
@@ -141,11 +141,11 @@ TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
   buffers.TransmitChanges();
   buffers.FlushChanges();
   EXPECT_TRUE(channel.note.GetPendingKeyEvents().empty());
-  EXPECT_EQ(output.received, (std::vector<ML::Bytes>{
-                                 {0x92, 60, 100}, {0x92, 64, 90}, {0x82, 60, 0}, {0x82, 64, 0}}));
+  EXPECT_EQ(output.m_received, (std::vector<ML::Bytes>{
+                                   {0x92, 60, 100}, {0x92, 64, 90}, {0x82, 60, 0}, {0x82, 64, 0}}));
 
   // A flush without a send drops the pending events; with no port nothing is sent.
-  ms->midiOutput = nullptr;
+  m_ms->midiOutput = nullptr;
   buffers.SetValueCustomData(&channel.note, &press);
   EXPECT_TRUE(channel.note.SendToMidi());
   EXPECT_TRUE(channel.note.GetPendingKeyEvents().empty());
@@ -157,23 +157,23 @@ TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
 }
 
 TEST_F(MidiStructTest, ControllersSendControlChanges) {
-  CQelMidiChannel& channel = ms->GetChannel(1);
+  CQelMidiChannel& channel = m_ms->GetChannel(1);
   channel.pairs[7].SetNumber(12805);
   EXPECT_FALSE(channel.controllers[7].SendToMidi()) << "no output port";
   EXPECT_FALSE(channel.pairs[7].SendToMidi());
   CMessageOutput output;
-  ms->midiOutput = &output;
+  m_ms->midiOutput = &output;
   EXPECT_TRUE(channel.pairs[7].SendToMidi());
   EXPECT_TRUE(channel.received.SendToMidi());
-  EXPECT_EQ(output.received, (std::vector<ML::Bytes>{{0xB1, 7, 100}, {0xB1, 39, 5}}));
+  EXPECT_EQ(output.m_received, (std::vector<ML::Bytes>{{0xB1, 7, 100}, {0xB1, 39, 5}}));
   channel.controllers[5].SetNumber(0x1FF);
   EXPECT_EQ(channel.controllers[5].GetNumber(), 0xFF) << "the low 8 bits are kept";
-  ms->midiOutput = nullptr;
+  m_ms->midiOutput = nullptr;
 }
 
 TEST_F(MidiStructTest, DefinitionsAreSharedAndDumped) {
-  const CQelMidiChannel& a = ms->GetChannel(0);
-  const CQelMidiChannel& b = ms->GetChannel(9);
+  const CQelMidiChannel& a = m_ms->GetChannel(0);
+  const CQelMidiChannel& b = m_ms->GetChannel(9);
   EXPECT_EQ(a.note.GetDefinition(), b.note.GetDefinition());
   EXPECT_EQ(a.controllers[3].GetDefinition(), b.controllers[3].GetDefinition());
   EXPECT_NE(a.controllers[3].GetDefinition(), a.controllers[4].GetDefinition());
@@ -190,12 +190,12 @@ TEST_F(MidiStructTest, DefinitionsAreSharedAndDumped) {
   ASSERT_NE(second, nullptr);
   CQelMidiStruct* other = MidiStruct(second);
   EXPECT_EQ(other->GetChannel(0).note.GetDefinition(), a.note.GetDefinition());
-  ms->ReceiveChannelMessage({0x90, 1, 2});
+  m_ms->ReceiveChannelMessage({0x90, 1, 2});
   EXPECT_EQ(other->GetChannel(0).note.GetNotes()[1], 0);
 
-  ms->GetChannel(4).controllers[10].SetNumber(33);
+  m_ms->GetChannel(4).controllers[10].SetNumber(33);
   GT::CTextOutString out;
-  ms->Dump(out);
+  m_ms->Dump(out);
   EXPECT_EQ(out.substr(0, 3), "ms\n");
   EXPECT_NE(out.find("channel[15]\n"), std::string::npos);
   EXPECT_NE(out.find(", ccId=10, data=33\n"), std::string::npos);
@@ -203,15 +203,15 @@ TEST_F(MidiStructTest, DefinitionsAreSharedAndDumped) {
 }
 
 TEST_F(MidiStructTest, CloneBindsItsOwnRecords) {
-  ms->ReceiveChannelMessage({0xB0, 7, 100});
-  std::unique_ptr<CQelStruct> copy(ms->Clone());
+  m_ms->ReceiveChannelMessage({0xB0, 7, 100});
+  std::unique_ptr<CQelStruct> copy(m_ms->Clone());
   auto* clone = dynamic_cast<CQelMidiStruct*>(copy.get());
   ASSERT_NE(clone, nullptr);
   ASSERT_TRUE(clone->Associate(nullptr));
   EXPECT_EQ(clone->GetChannel(0).pairs[7].GetNumber(), 12800);
   clone->GetChannel(0).controllers[39].SetNumber(5);
   EXPECT_EQ(clone->GetChannel(0).pairs[7].GetNumber(), 12805);
-  EXPECT_EQ(ms->GetChannel(0).pairs[7].GetNumber(), 12800);
+  EXPECT_EQ(m_ms->GetChannel(0).pairs[7].GetNumber(), 12800);
   EXPECT_TRUE(clone->ReceiveChannelMessage({0x90, 5, 5})) << "without an owner it still records";
   EXPECT_EQ(clone->GetChannel(0).note.GetNotes()[5], 5);
 }

@@ -10,11 +10,11 @@ using ML::Bytes;
 class CByteRecorder : public ML::IMessageHandler {
  public:
   bool HandleBytes(const Bytes& bytes) override {
-    received.push_back(bytes);
-    return accept;
+    m_received.push_back(bytes);
+    return m_accept;
   }
-  std::vector<Bytes> received;
-  bool accept = true;
+  std::vector<Bytes> m_received;
+  bool m_accept = true;
 };
 
 TEST(MessageHandlerTest, TypedMessagesFallThroughToBytes) {
@@ -27,10 +27,10 @@ TEST(MessageHandlerTest, TypedMessagesFallThroughToBytes) {
   handler.HandleLongMessage(message);
   handler.HandleMessage(message);
   handler.HandleShortMessage(ML::CShortMessage(0x90, 0x3C, 0x64));
-  ASSERT_EQ(recorder.received.size(), 4u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(recorder.received[i], Bytes(message));
-  EXPECT_EQ(recorder.received[3], (Bytes{0x90, 0x3C, 0x64}));
-  recorder.accept = false;
+  ASSERT_EQ(recorder.m_received.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(recorder.m_received[i], Bytes(message));
+  EXPECT_EQ(recorder.m_received[3], (Bytes{0x90, 0x3C, 0x64}));
+  recorder.m_accept = false;
   EXPECT_FALSE(handler.HandleOrvaneMessage(message)) << "the answer comes back up the chain";
 }
 
@@ -63,10 +63,10 @@ TEST(MonitorTest, NoSinkOrARefusingFilterPrintsNothing) {
   EXPECT_FALSE(ML::CMonitor(nullptr, nullptr, 4).Print({0x90, 0x3C, 0x64}, "output --------\n"));
   GT::CTextOutString out;
   CByteRecorder filter;
-  filter.accept = false;
+  filter.m_accept = false;
   EXPECT_FALSE(ML::CMonitor(&out, &filter, 4).Print({0x90, 0x3C, 0x64}, "output --------\n"));
   EXPECT_EQ(out, "");
-  EXPECT_EQ(filter.received.size(), 1u);
+  EXPECT_EQ(filter.m_received.size(), 1u);
 }
 
 }  // namespace

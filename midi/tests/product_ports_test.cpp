@@ -14,10 +14,10 @@ namespace {
 class CSink : public ML::IMessageHandler {
  public:
   bool HandleBytes(const ML::Bytes& bytes) override {
-    received.push_back(bytes);
+    m_received.push_back(bytes);
     return true;
   }
-  std::vector<ML::Bytes> received;
+  std::vector<ML::Bytes> m_received;
 };
 
 TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
@@ -62,8 +62,8 @@ TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
   CSink sink;
   out.ConnectDevice(&sink);
   fm->SendToMidi();
-  ASSERT_FALSE(sink.received.empty());
-  for (const ML::Bytes& bytes : sink.received) {
+  ASSERT_FALSE(sink.m_received.empty());
+  for (const ML::Bytes& bytes : sink.m_received) {
     ML::COrvaneMessage message;
     ASSERT_TRUE(message.Parse(bytes, 4));
     EXPECT_EQ(message.GetChecksum(), message.ComputeChecksum());
@@ -71,7 +71,7 @@ TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
     EXPECT_TRUE(QelReceiveData(*fm, message));
   }
   // The script gives the ports no model id: the input port refuses every data set.
-  EXPECT_FALSE(in.HandleBytes(sink.received[0]));
+  EXPECT_FALSE(in.HandleBytes(sink.m_received[0]));
 
   // Notes arrive in the incoming state.
   EXPECT_TRUE(in.HandleBytes({0x91, 64, 99}));

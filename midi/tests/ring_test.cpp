@@ -14,14 +14,14 @@ class CCounter : public ML::IMessageHandler {
   bool HandleBytes(const ML::Bytes& bytes) override {
     // Each message carries its sequence number in its bytes and its own length.
     const int n = bytes[1] | bytes[2] << 7;
-    if (n != next || bytes.size() != static_cast<size_t>(3 + n % 7)) ++errors;
-    next = n + 1;
-    ++count;
+    if (n != m_next || bytes.size() != static_cast<size_t>(3 + n % 7)) ++m_errors;
+    m_next = n + 1;
+    ++m_count;
     return true;
   }
-  int next = 0;
-  int errors = 0;
-  int count = 0;
+  int m_next = 0;
+  int m_errors = 0;
+  int m_count = 0;
 };
 
 TEST(InputRingTest, ProducerThreadAndPollerSeeEveryMessageInOrder) {
@@ -44,8 +44,8 @@ TEST(InputRingTest, ProducerThreadAndPollerSeeEveryMessageInOrder) {
   while (!done.load(std::memory_order_acquire)) device.Poll();
   producer.join();
   for (int i = 0; i < kCount; ++i) device.Poll();
-  EXPECT_EQ(counter.errors, 0);
-  EXPECT_EQ(counter.count, kCount);
+  EXPECT_EQ(counter.m_errors, 0);
+  EXPECT_EQ(counter.m_count, kCount);
 }
 
 // A device shared by ports: its wrapper filters on the producer's thread while ports are
@@ -81,8 +81,8 @@ TEST(InputRingTest, HandlersComeAndGoWhileTheProducerStores) {
   producer.join();
   device.DetachHandler(&passing);
   for (int i = 0; i < kCount; ++i) device.Poll();
-  EXPECT_EQ(counter.errors, 0);
-  EXPECT_EQ(counter.count, kCount);
+  EXPECT_EQ(counter.m_errors, 0);
+  EXPECT_EQ(counter.m_count, kCount);
   EXPECT_EQ(device.GetHandlers().size(), 1u);
 }
 

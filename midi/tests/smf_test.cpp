@@ -16,36 +16,36 @@ class MemoryWriter : public ML::ASmfWriter {
  public:
   int32_t WriteBytes(int32_t position, const ML::Bytes& bytes) override {
     int32_t count = static_cast<int32_t>(bytes.size());
-    if (position == refuseAt) return 0;
-    if (position + count > limit) count = std::max(0, limit - position);
-    if (image.size() < static_cast<size_t>(position + count))
-      image.resize(static_cast<size_t>(position + count));
-    std::copy_n(bytes.begin(), count, image.begin() + position);
+    if (position == m_refuseAt) return 0;
+    if (position + count > m_limit) count = std::max(0, m_limit - position);
+    if (m_image.size() < static_cast<size_t>(position + count))
+      m_image.resize(static_cast<size_t>(position + count));
+    std::copy_n(bytes.begin(), count, m_image.begin() + position);
     return count;
   }
-  ML::Bytes image;
-  int32_t limit = 1 << 30;
-  int32_t refuseAt = -1;  // a write starting here writes nothing
+  ML::Bytes m_image;
+  int32_t m_limit = 1 << 30;
+  int32_t m_refuseAt = -1;  // a write starting here writes nothing
 };
 
 // Reads from memory and records every event as text; remembers the largest block asked for.
 class MemoryReader : public ML::ASmfReader {
  public:
-  explicit MemoryReader(ML::Bytes bytes) : image(std::move(bytes)) {}
+  explicit MemoryReader(ML::Bytes bytes) : m_image(std::move(bytes)) {}
   ML::Bytes ReadBytes(int32_t position, int32_t count) override {
-    largestRequest = std::max(largestRequest, count);
-    if (position < 0 || static_cast<size_t>(position) >= image.size()) return {};
+    m_largestRequest = std::max(m_largestRequest, count);
+    if (position < 0 || static_cast<size_t>(position) >= m_image.size()) return {};
     const size_t end =
-        std::min(image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
-    return ML::Bytes(image.begin() + position, image.begin() + static_cast<ptrdiff_t>(end));
+        std::min(m_image.size(), static_cast<size_t>(position) + static_cast<size_t>(count));
+    return ML::Bytes(m_image.begin() + position, m_image.begin() + static_cast<ptrdiff_t>(end));
   }
   bool OnHeader(const ML::CSmfHeader& header) override {
-    format = header.GetFormat();
-    division = header.GetDivision();
+    m_format = header.GetFormat();
+    m_division = header.GetDivision();
     return true;
   }
   bool OnTrack(const ML::CSmfTrackHeader&, int32_t index) override {
-    events.push_back("track " + std::to_string(index));
+    m_events.push_back("track " + std::to_string(index));
     return true;
   }
   bool OnShort(int32_t delta, const ML::CShortMessage& m) override {
@@ -55,19 +55,19 @@ class MemoryReader : public ML::ASmfReader {
   bool OnMeta(int32_t delta, const ML::CMetaEvent& e) override {
     ML::Bytes typed{static_cast<unsigned char>(e.GetType())};
     typed.insert(typed.end(), e.GetData().begin(), e.GetData().end());
-    return Add(delta, "meta", typed) && !(refuseMeta && e.GetType() == refuseMeta);
+    return Add(delta, "meta", typed) && !(m_refuseMeta && e.GetType() == m_refuseMeta);
   }
   bool Add(int32_t delta, const char* kind, const ML::Bytes& bytes) {
-    events.push_back(std::to_string(delta) + " " + kind + " " + Hex(bytes));
+    m_events.push_back(std::to_string(delta) + " " + kind + " " + Hex(bytes));
     return true;
   }
 
-  ML::Bytes image;
-  std::vector<std::string> events;
-  int32_t largestRequest = 0;
-  int format = -1;
-  int division = -1;
-  int refuseMeta = 0;
+  ML::Bytes m_image;
+  std::vector<std::string> m_events;
+  int32_t m_largestRequest = 0;
+  int m_format = -1;
+  int m_division = -1;
+  int m_refuseMeta = 0;
 };
 
 ML::Bytes Header(uint16_t tracks, uint16_t format = 0, uint32_t length = 6) {
@@ -111,11 +111,11 @@ TEST(SmfWriterTest, VariableLengthQuantities) {
   for (const auto& c : cases) {
     MemoryWriter writer;
     ASSERT_TRUE(writer.WriteVarLen(c.value));
-    EXPECT_EQ(Hex(writer.image), Hex(c.bytes)) << c.value;
+    EXPECT_EQ(Hex(writer.m_image), Hex(c.bytes)) << c.value;
     // The reader takes back what fits in 28 bits.
     MemoryReader reader(Join({Header(1), Track(Join({c.bytes, {0xFF, 0x2F, 0x00}}))}));
     ASSERT_TRUE(reader.Read());
-    EXPECT_EQ(reader.events[1], std::to_string(c.value & 0x0FFFFFFF) + " meta 2F") << c.value;
+    EXPECT_EQ(reader.m_events[1], std::to_string(c.value & 0x0FFFFFFF) + " meta 2F") << c.value;
   }
   // Four bytes all with bit 7 set are no number.
   MemoryReader reader(Join({Header(1), Track({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x2F, 0x00})}));
@@ -135,8 +135,8 @@ TEST(SmfWriterTest, LaysOutHeaderTracksAndEvents) {
   ASSERT_TRUE(writer.WriteMetaEvent(0, tempo));
   ASSERT_TRUE(writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})));
   ASSERT_TRUE(writer.EndTrack());
-  EXPECT_EQ(writer.Finish(), static_cast<int32_t>(writer.image.size()));
-  EXPECT_EQ(Hex(writer.image),
+  EXPECT_EQ(writer.Finish(), static_cast<int32_t>(writer.m_image.size()));
+  EXPECT_EQ(Hex(writer.m_image),
             "4D 54 68 64 00 00 00 06 00 00 00 01 00 60 "
             "4D 54 72 6B 00 00 00 19 "
             "00 90 3C 40 81 48 C1 05 04 F0 03 41 01 F7 00 FF 51 03 07 A1 20 00 FF 2F 00");
@@ -149,23 +149,23 @@ TEST(SmfWriterTest, LaysOutHeaderTracksAndEvents) {
     ASSERT_TRUE(writer.EndTrack());
   }
   EXPECT_EQ(writer.Finish(), 14 + 2 * 12);
-  EXPECT_EQ(Hex(ML::Bytes(writer.image.begin() + 8, writer.image.begin() + 12)), "00 01 00 02");
+  EXPECT_EQ(Hex(ML::Bytes(writer.m_image.begin() + 8, writer.m_image.begin() + 12)), "00 01 00 02");
 }
 
 TEST(SmfWriterTest, ShortWritesFailAndKeepThePosition) {
   MemoryWriter writer;
-  writer.limit = 24;
+  writer.m_limit = 24;
   ASSERT_TRUE(writer.WriteHeader());
   ASSERT_TRUE(writer.BeginTrack());
   EXPECT_FALSE(writer.WriteShortEvent(0, ML::CShortMessage(0x90, 0x3C, 0x40)));
   EXPECT_EQ(writer.GetPosition(), 23);  // after the delta, before the message
   // The track header cannot be rewritten: the position stays at the track start.
-  writer.limit = 1 << 30;
-  writer.refuseAt = 14;
+  writer.m_limit = 1 << 30;
+  writer.m_refuseAt = 14;
   EXPECT_FALSE(writer.EndTrack());
   EXPECT_EQ(writer.GetPosition(), 14);
   EXPECT_EQ(writer.GetTrackCount(), 0);
-  writer.refuseAt = 0;
+  writer.m_refuseAt = 0;
   EXPECT_EQ(writer.Finish(), 0);
 }
 
@@ -189,13 +189,13 @@ TEST(SmfReaderTest, WalksEventsWithRunningStatusAcrossTracks) {
                             0x00, 0xFF, 0x2F, 0x00};
   MemoryReader reader(Join({Header(2, 1), Track(track0), Track(track1)}));
   ASSERT_TRUE(reader.Read());
-  EXPECT_EQ(reader.format, 1);
-  EXPECT_EQ(reader.division, 96);
+  EXPECT_EQ(reader.m_format, 1);
+  EXPECT_EQ(reader.m_division, 96);
   const std::vector<std::string> expected = {
       "track 0",          "0 short 90 3C 40", "16 short 90 3C 00", "0 sysex F0 41 01 F7",
       "0 short 90 40 7F", "0 meta 01 68 69",  "0 short C2 05",     "0 meta 2F",
       "track 1",          "128 short C2 07",  "0 sysex F0 00 F7",  "0 meta 2F"};
-  EXPECT_EQ(reader.events, expected);
+  EXPECT_EQ(reader.m_events, expected);
   EXPECT_EQ(reader.GetTrackCount(), 2);
 }
 
@@ -229,7 +229,7 @@ TEST(SmfReaderTest, RefusesMalformedFiles) {
   EXPECT_TRUE(format2.Read());
   // A refused callback ends the reading.
   MemoryReader refusing(Join({Header(1), goodTrack}));
-  refusing.refuseMeta = ML::kMetaEndOfTrack;
+  refusing.m_refuseMeta = ML::kMetaEndOfTrack;
   EXPECT_FALSE(refusing.Read());
 }
 
@@ -241,7 +241,7 @@ TEST(SmfReaderTest, HugeLengthsAreRefusedWithoutBeingAllocated) {
                                  ML::Bytes{0x00, 0xF7, 0xFF, 0xFF, 0xFF, 0x7F}}) {
     MemoryReader reader(Join({Header(1), Track(event)}));
     EXPECT_FALSE(reader.Read()) << Hex(event);
-    EXPECT_LE(reader.largestRequest, ML::ASmfReader::kReadBlock) << Hex(event);
+    EXPECT_LE(reader.m_largestRequest, ML::ASmfReader::kReadBlock) << Hex(event);
   }
   // A long exclusive message that is there is read whole across blocks.
   ML::Bytes message = {0xF0};
@@ -253,9 +253,9 @@ TEST(SmfReaderTest, HugeLengthsAreRefusedWithoutBeingAllocated) {
   ASSERT_TRUE(writer.WriteMetaEvent(0, ML::CMetaEvent(ML::kMetaEndOfTrack, {})));
   ASSERT_TRUE(writer.EndTrack());
   ASSERT_GT(writer.Finish(), 10000);
-  MemoryReader reader(writer.image);
+  MemoryReader reader(writer.m_image);
   ASSERT_TRUE(reader.Read());
-  EXPECT_EQ(reader.events[1], "0 sysex " + Hex(message));
+  EXPECT_EQ(reader.m_events[1], "0 sysex " + Hex(message));
 }
 
 TEST(SmfReaderTest, WrittenFilesReadBack) {
@@ -284,9 +284,9 @@ TEST(SmfReaderTest, WrittenFilesReadBack) {
               writer.EndTrack());
   ASSERT_GT(writer.Finish(), 0);
 
-  MemoryReader reader(writer.image);
+  MemoryReader reader(writer.m_image);
   ASSERT_TRUE(reader.Read());
-  EXPECT_EQ(reader.format, 1);
+  EXPECT_EQ(reader.m_format, 1);
   const std::vector<std::string> expected = {"track 0",
                                              "0 meta 51 07 A1 20",
                                              "0 meta 58 03 03 60 08",
@@ -298,7 +298,7 @@ TEST(SmfReaderTest, WrittenFilesReadBack) {
                                              "0 sysex " + Hex(first),
                                              "5 sysex " + Hex(first),
                                              "0 meta 2F"};
-  EXPECT_EQ(reader.events, expected);
+  EXPECT_EQ(reader.m_events, expected);
 }
 
 TEST(SmfTimeTest, MetaEventLayouts) {

@@ -15,10 +15,10 @@ const char kUnknown[] = "No Such MIDI Device 7";
 class CRecorder : public ML::IMessageHandler {
  public:
   bool HandleBytes(const Bytes& bytes) override {
-    received.push_back(bytes);
+    m_received.push_back(bytes);
     return bytes.empty() || bytes[0] < 0xF8;
   }
-  std::vector<Bytes> received;
+  std::vector<Bytes> m_received;
 };
 
 TEST(SystemMidiTest, TheFactoryListsTheSystemsDevices) {
@@ -80,9 +80,9 @@ TEST(SystemMidiTest, TheDriverCallbackQueuesShortMessagesAsThreeBytes) {
   ML::CInDeviceX::MidiInProc(nullptr, MIM_LONGDATA, self, 0, 0);  // no header outstanding
   ML::CInDeviceX::MidiInProc(nullptr, MIM_OPEN, self, 0, 0);
   in.Poll();
-  ASSERT_EQ(handler.received.size(), 2u);
-  EXPECT_EQ(Hex(handler.received[0]), "90 3C 40");
-  EXPECT_EQ(Hex(handler.received[1]), "C0 05 00");
+  ASSERT_EQ(handler.m_received.size(), 2u);
+  EXPECT_EQ(Hex(handler.m_received[0]), "90 3C 40");
+  EXPECT_EQ(Hex(handler.m_received[1]), "C0 05 00");
 }
 
 TEST(SystemMidiTest, AHeaderOwnsItsBuffer) {

@@ -22,10 +22,10 @@ TEST_F(PatchTest, BankFileRoundTripsByteForByte) {
   ASSERT_EQ(bytes.size(), 22u + 64u * (16u + kRecordSize));
   EXPECT_EQ(bytes.substr(0, 22), Header());
   EXPECT_EQ(bytes.substr(22, 16), GetPatchName(bank.GetCurrentState().lists[0][0], 0));
-  EXPECT_TRUE(TemporaryFiles(folder).empty());
+  EXPECT_TRUE(TemporaryFiles(m_folder).empty());
 
   CPatchBank read;
-  ASSERT_TRUE(read.ReadFile(Path("Leads.bin"), instance));
+  ASSERT_TRUE(read.ReadFile(Path("Leads.bin"), m_instance));
   EXPECT_EQ(read.GetCurrentState().name, "Leads");  // the file's name, nothing stored inside
   EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
   ASSERT_TRUE(read.WriteFile(Path("Again.bin")));
@@ -52,7 +52,7 @@ TEST_F(PatchTest, BankFileHeaders) {
   for (const Case& c : cases) {
     WriteAll(Path("Case.bin"), c.header + body);
     CPatchBank read;
-    EXPECT_EQ(read.ReadFile(Path("Case.bin"), instance), c.accepted) << c.header;
+    EXPECT_EQ(read.ReadFile(Path("Case.bin"), m_instance), c.accepted) << c.header;
     if (c.accepted) {
       EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists) << c.header;
     }
@@ -67,7 +67,7 @@ TEST_F(PatchTest, BankFileFieldRules) {
   // Bytes after the 64th record are ignored.
   WriteAll(Path("Tail.bin"), bytes + "trailing bytes");
   CPatchBank tail;
-  ASSERT_TRUE(tail.ReadFile(Path("Tail.bin"), instance));
+  ASSERT_TRUE(tail.ReadFile(Path("Tail.bin"), m_instance));
   EXPECT_EQ(tail.GetCurrentState().lists, bank.GetCurrentState().lists);
 
   // The name field wins over the name held in the record's bytes.
@@ -75,7 +75,7 @@ TEST_F(PatchTest, BankFileFieldRules) {
   renamed.replace(22, 16, "Field name      ");
   WriteAll(Path("Renamed.bin"), renamed);
   CPatchBank read;
-  ASSERT_TRUE(read.ReadFile(Path("Renamed.bin"), instance));
+  ASSERT_TRUE(read.ReadFile(Path("Renamed.bin"), m_instance));
   EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][0], 0), "Field name      ");
   EXPECT_EQ(read.GetCurrentState().lists[0][1], bank.GetCurrentState().lists[0][1]);
 
@@ -84,7 +84,7 @@ TEST_F(PatchTest, BankFileFieldRules) {
   longTag.insert(22, "X");
   WriteAll(Path("Long.bin"), longTag);
   CPatchBank shifted;
-  ASSERT_TRUE(shifted.ReadFile(Path("Long.bin"), instance));
+  ASSERT_TRUE(shifted.ReadFile(Path("Long.bin"), m_instance));
   EXPECT_EQ(GetPatchName(shifted.GetCurrentState().lists[0][0], 0).substr(0, 1), "X");
 }
 
@@ -98,17 +98,17 @@ TEST_F(PatchTest, DamagedBankFilesChangeNothing) {
     CPatchBank target = MakeBank(50);
     target.GetCurrentState().name = "Mine";
     const CPatchBankState before = target.GetCurrentState();
-    EXPECT_FALSE(target.ReadFile(Path("Cut.bin"), instance)) << length;
+    EXPECT_FALSE(target.ReadFile(Path("Cut.bin"), m_instance)) << length;
     EXPECT_EQ(target.GetCurrentState().name, "Mine") << length;
     EXPECT_EQ(target.GetCurrentState().lists, before.lists) << length;
   }
   CPatchBank missing;
-  EXPECT_FALSE(missing.ReadFile(Path("Missing.bin"), instance));
+  EXPECT_FALSE(missing.ReadFile(Path("Missing.bin"), m_instance));
 
   // Without an initial record there is no record size to read by.
   InitialPatchTable().assign(1, CPatchRecord(100));
   CPatchBank unsized;
-  EXPECT_FALSE(unsized.ReadFile(Path("Source.bin"), instance));
+  EXPECT_FALSE(unsized.ReadFile(Path("Source.bin"), m_instance));
 }
 
 TEST_F(PatchTest, WriteLeavesOtherTemporaryFilesAlone) {
@@ -119,9 +119,9 @@ TEST_F(PatchTest, WriteLeavesOtherTemporaryFilesAlone) {
   ASSERT_TRUE(bank.WriteFile(Path("Pads.bin")));
   EXPECT_EQ(ReadAll(Path("tmp.tmp")), "another save");
   EXPECT_EQ(ReadAll(Path("Pads.bin.1-0.tmp")), "another save");
-  EXPECT_EQ(TemporaryFiles(folder).size(), 2u);
+  EXPECT_EQ(TemporaryFiles(m_folder).size(), 2u);
   CPatchBank read;
-  ASSERT_TRUE(read.ReadFile(Path("Pads.bin"), instance));
+  ASSERT_TRUE(read.ReadFile(Path("Pads.bin"), m_instance));
   EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
 }
 
@@ -140,11 +140,11 @@ TEST_F(PatchTest, TwoProcessesSavingAtOnceLoseNothing) {
   };
   EXPECT_TRUE(RunTwoSaversAtOnce(saver(a, Path("A.bin")), saver(b, Path("B.bin"))));
   CPatchBank readA, readB;
-  ASSERT_TRUE(readA.ReadFile(Path("A.bin"), instance));
-  ASSERT_TRUE(readB.ReadFile(Path("B.bin"), instance));
+  ASSERT_TRUE(readA.ReadFile(Path("A.bin"), m_instance));
+  ASSERT_TRUE(readB.ReadFile(Path("B.bin"), m_instance));
   EXPECT_EQ(readA.GetCurrentState().lists, a[(kSaves - 1) % 2].GetCurrentState().lists);
   EXPECT_EQ(readB.GetCurrentState().lists, b[(kSaves - 1) % 2].GetCurrentState().lists);
-  EXPECT_TRUE(TemporaryFiles(folder).empty());
+  EXPECT_TRUE(TemporaryFiles(m_folder).empty());
 }
 
 // Each file operation of a save fails in turn: the bank on disk always reads back whole, with
@@ -162,10 +162,10 @@ TEST_F(PatchTest, FailedSaveKeepsTheOldBank) {
     CPatchFileOps::FailOperation(-1);
 
     CPatchBank read;
-    ASSERT_TRUE(read.ReadFile(Path("Keys.bin"), instance)) << "step " << step;
+    ASSERT_TRUE(read.ReadFile(Path("Keys.bin"), m_instance)) << "step " << step;
     EXPECT_EQ(read.GetCurrentState().lists, (saved ? newBank : oldBank).GetCurrentState().lists)
         << step;
-    EXPECT_TRUE(TemporaryFiles(folder).empty()) << step;
+    EXPECT_TRUE(TemporaryFiles(m_folder).empty()) << step;
     if (!injected) {
       EXPECT_TRUE(saved);
       break;

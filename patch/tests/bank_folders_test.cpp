@@ -5,78 +5,79 @@
 #include "manager_fixture.h"
 
 TEST_F(ManagerTest, FirstStartTakesOverPresetAndSecondFolderBanks) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(folder + "/Patch/1 Preset.bin"));
-  ASSERT_TRUE(MakeBank(2).WriteFile(folder + "/Patch/2 Bass.bin"));
-  ASSERT_TRUE(MakeBank(3).WriteFile(secondFolder + "/2 Bass.bin"));
-  ASSERT_TRUE(MakeBank(4).WriteFile(secondFolder + "/Extra.BIN"));  // extensions match without case
-  WriteAll(folder + "/Patch/notes.txt", "not a bank");
-  Attach(instance);
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_folder + "/Patch/1 Preset.bin"));
+  ASSERT_TRUE(MakeBank(2).WriteFile(m_folder + "/Patch/2 Bass.bin"));
+  ASSERT_TRUE(MakeBank(3).WriteFile(m_secondFolder + "/2 Bass.bin"));
+  ASSERT_TRUE(
+      MakeBank(4).WriteFile(m_secondFolder + "/Extra.BIN"));  // extensions match without case
+  WriteAll(m_folder + "/Patch/notes.txt", "not a bank");
+  Attach(m_instance);
 
   // In path order: the second folder sorts first; the later "2 Bass" gets a suffix.
-  EXPECT_EQ(manager.GetBankNames(),
+  EXPECT_EQ(m_manager.GetBankNames(),
             (std::vector<std::string>{"2 Bass", "Extra", "1 Preset", "2 Bass 1"}));
-  EXPECT_EQ(Records(*manager.GetBank(0)), Records(MakeBank(3)));
-  EXPECT_EQ(Records(*manager.GetBank(3)), Records(MakeBank(2)));
+  EXPECT_EQ(Records(*m_manager.GetBank(0)), Records(MakeBank(3)));
+  EXPECT_EQ(Records(*m_manager.GetBank(3)), Records(MakeBank(2)));
   std::vector<std::string> list;
-  ASSERT_TRUE(ReadInstalledBankList(userFolder + "/InstalledBankNames.dat", list));
+  ASSERT_TRUE(ReadInstalledBankList(m_userFolder + "/InstalledBankNames.dat", list));
   std::sort(list.begin(), list.end());
   EXPECT_EQ(list, (std::vector<std::string>{"O/2 Bass", "O/Extra", "P/1 Preset", "P/2 Bass"}));
-  EXPECT_EQ(ReadAll(userFolder + "/InstalledBankNames.dat").find('\n'),
-            ReadAll(userFolder + "/InstalledBankNames.dat").find('\r') + 1);
+  EXPECT_EQ(ReadAll(m_userFolder + "/InstalledBankNames.dat").find('\n'),
+            ReadAll(m_userFolder + "/InstalledBankNames.dat").find('\r') + 1);
 
-  Detach(instance);
-  EXPECT_EQ(Names(userFolder, ".bin"),
+  Detach(m_instance);
+  EXPECT_EQ(Names(m_userFolder, ".bin"),
             (std::vector<std::string>{"1 Preset", "2 Bass", "2 Bass 1", "Extra"}));
-  EXPECT_EQ(manager.GetBankCount(), 0);
-  EXPECT_EQ(manager.GetCurrentBank(0), -1);
+  EXPECT_EQ(m_manager.GetBankCount(), 0);
+  EXPECT_EQ(m_manager.GetCurrentBank(0), -1);
 
   // The next start reads the user banks only.
-  Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(),
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(),
             (std::vector<std::string>{"1 Preset", "2 Bass 1", "2 Bass", "Extra"}));  // byte order
 }
 
 TEST_F(ManagerTest, InstalledListDecidesWhatComesBack) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(folder + "/Patch/1 Preset.bin"));
-  ASSERT_TRUE(MakeBank(2).WriteFile(folder + "/Patch/Pads.bin"));
-  ASSERT_TRUE(MakeBank(3).WriteFile(userFolder + "/Mine.bin"));
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_folder + "/Patch/1 Preset.bin"));
+  ASSERT_TRUE(MakeBank(2).WriteFile(m_folder + "/Patch/Pads.bin"));
+  ASSERT_TRUE(MakeBank(3).WriteFile(m_userFolder + "/Mine.bin"));
   // User banks without a list: "1 Preset" counts as taken over already.
-  Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Mine", "Pads"}));
-  Detach(instance);
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Mine", "Pads"}));
+  Detach(m_instance);
 
   // A preset the user deleted stays deleted while other user banks exist.
-  GT::RemoveFile(userFolder + "/Pads.bin");
-  Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Mine"}));
-  Detach(instance);
+  GT::RemoveFile(m_userFolder + "/Pads.bin");
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Mine"}));
+  Detach(m_instance);
 
   // With no user bank at all, every preset comes back and the list holds only what was found.
-  GT::RemoveFile(userFolder + "/Mine.bin");
-  Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"1 Preset", "Pads"}));
+  GT::RemoveFile(m_userFolder + "/Mine.bin");
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"1 Preset", "Pads"}));
   std::vector<std::string> list;
-  ASSERT_TRUE(ReadInstalledBankList(userFolder + "/InstalledBankNames.dat", list));
+  ASSERT_TRUE(ReadInstalledBankList(m_userFolder + "/InstalledBankNames.dat", list));
   std::sort(list.begin(), list.end());
   EXPECT_EQ(list, (std::vector<std::string>{"P/1 Preset", "P/Pads"}));
 }
 
 TEST_F(ManagerTest, UnreadableBanksAreSkipped) {
-  WriteAll(userFolder + "/Broken.bin", "QelBankFile00003PG-VT6 too short");
-  WriteAll(userFolder + "/Other.bin",
+  WriteAll(m_userFolder + "/Broken.bin", "QelBankFile00003PG-VT6 too short");
+  WriteAll(m_userFolder + "/Other.bin",
            "QelBankFile00003XX-000" + std::string(64 * (16 + kRecordSize), '\0'));
-  Attach(instance);
+  Attach(m_instance);
   // Nothing readable: one default bank.
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Initial"}));
-  EXPECT_EQ(Records(*manager.GetBank(0)), std::vector<CPatchRecord>(64, initial));
-  EXPECT_EQ(ReadAll(userFolder + "/InstalledBankNames.dat"), "P/1 Preset\r\n");
+  EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Initial"}));
+  EXPECT_EQ(Records(*m_manager.GetBank(0)), std::vector<CPatchRecord>(64, m_initial));
+  EXPECT_EQ(ReadAll(m_userFolder + "/InstalledBankNames.dat"), "P/1 Preset\r\n");
   const std::string notes = TakeMonitor();
-  EXPECT_NE(notes.find("Unable to read bank file " + userFolder + "/Broken.bin.\n"),
+  EXPECT_NE(notes.find("Unable to read bank file " + m_userFolder + "/Broken.bin.\n"),
             std::string::npos)
       << notes;
   EXPECT_NE(notes.find("/Other.bin."), std::string::npos) << notes;
   // Nothing was removed or overwritten.
-  EXPECT_EQ(ReadAll(userFolder + "/Broken.bin"), "QelBankFile00003PG-VT6 too short");
+  EXPECT_EQ(ReadAll(m_userFolder + "/Broken.bin"), "QelBankFile00003PG-VT6 too short");
 }
 
 TEST_F(ManagerTest, InstalledListFile) {
@@ -89,9 +90,9 @@ TEST_F(ManagerTest, InstalledListFile) {
   EXPECT_EQ(ReadAll(Path("out.dat")), "P/a\r\n\r\nO/b\r\n");
 
   std::vector<std::string> files;
-  EXPECT_FALSE(ListFilesByExtension(folder + "/missing", ".bin", true, files));
+  EXPECT_FALSE(ListFilesByExtension(m_folder + "/missing", ".bin", true, files));
   EXPECT_TRUE(files.empty());
-  EXPECT_FALSE(ListFilesByExtension(folder, ".bin", true, files));  // listed, nothing matched
+  EXPECT_FALSE(ListFilesByExtension(m_folder, ".bin", true, files));  // listed, nothing matched
 }
 
 TEST(UniqueName, Rule) {
@@ -117,58 +118,59 @@ TEST(UniqueName, Rule) {
 }
 
 TEST_F(ManagerTest, SaveTurnsOldFilesIntoBackups) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(userFolder + "/X.bin"));
-  ASSERT_TRUE(MakeBank(2).WriteFile(userFolder + "/A.bin"));
-  ASSERT_TRUE(MakeBank(3).WriteFile(userFolder + "/A 1.bin"));
-  WriteAll(userFolder + "/X.bak", "older backup");
-  WriteAll(userFolder + "/A.bak", "older backup");
-  Attach(instance);
-  ASSERT_EQ(manager.GetBankNames(), (std::vector<std::string>{"A 1", "A", "X"}));
-  manager.GetBank(0)->GetCurrentState().name = "B";
-  manager.GetBank(1)->GetCurrentState().name = "C";
-  manager.GetBank(2)->GetCurrentState().name = "Y";
-  ASSERT_TRUE(manager.SaveAllBanks());
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_userFolder + "/X.bin"));
+  ASSERT_TRUE(MakeBank(2).WriteFile(m_userFolder + "/A.bin"));
+  ASSERT_TRUE(MakeBank(3).WriteFile(m_userFolder + "/A 1.bin"));
+  WriteAll(m_userFolder + "/X.bak", "older backup");
+  WriteAll(m_userFolder + "/A.bak", "older backup");
+  Attach(m_instance);
+  ASSERT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"A 1", "A", "X"}));
+  m_manager.GetBank(0)->GetCurrentState().name = "B";
+  m_manager.GetBank(1)->GetCurrentState().name = "C";
+  m_manager.GetBank(2)->GetCurrentState().name = "Y";
+  ASSERT_TRUE(m_manager.SaveAllBanks());
 
   // The backup names are listed once: the first of "A" and "A 1" in the folder's listing order
   // takes "A 1.bak", so the rename of the other fails and its file stays.
-  const bool aStays = GT::IsFile(userFolder + "/A.bin");
-  EXPECT_EQ(Names(userFolder, ".bin"),
+  const bool aStays = GT::IsFile(m_userFolder + "/A.bin");
+  EXPECT_EQ(Names(m_userFolder, ".bin"),
             (std::vector<std::string>{aStays ? "A" : "A 1", "B", "C", "Y"}));
-  EXPECT_EQ(Names(userFolder, ".bak"), (std::vector<std::string>{"A", "A 1", "X", "X 1"}));
-  EXPECT_EQ(Load(userFolder + "/A 1.bak"), Records(MakeBank(aStays ? 3 : 2)));
-  EXPECT_EQ(Load(userFolder + (aStays ? "/A.bin" : "/A 1.bin")), Records(MakeBank(aStays ? 2 : 3)));
-  EXPECT_EQ(Load(userFolder + "/X 1.bak"), Records(MakeBank(1)));
-  EXPECT_EQ(Load(userFolder + "/Y.bin"), Records(MakeBank(1)));
+  EXPECT_EQ(Names(m_userFolder, ".bak"), (std::vector<std::string>{"A", "A 1", "X", "X 1"}));
+  EXPECT_EQ(Load(m_userFolder + "/A 1.bak"), Records(MakeBank(aStays ? 3 : 2)));
+  EXPECT_EQ(Load(m_userFolder + (aStays ? "/A.bin" : "/A 1.bin")),
+            Records(MakeBank(aStays ? 2 : 3)));
+  EXPECT_EQ(Load(m_userFolder + "/X 1.bak"), Records(MakeBank(1)));
+  EXPECT_EQ(Load(m_userFolder + "/Y.bin"), Records(MakeBank(1)));
 }
 
 TEST_F(ManagerTest, NamesDifferingInCaseNeverShareAFile) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(userFolder + "/Bass.bin"));
-  ASSERT_TRUE(MakeBank(2).WriteFile(userFolder + "/Keys.bin"));
-  Attach(instance);
-  manager.GetBank(1)->GetCurrentState().name = "BASS";
-  ASSERT_TRUE(manager.SaveAllBanks());
-  EXPECT_EQ(Load(userFolder + "/Bass.bin"), Records(MakeBank(1)));
-  EXPECT_EQ(Load(userFolder + "/BASS 1.bin"), Records(MakeBank(2)));
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_userFolder + "/Bass.bin"));
+  ASSERT_TRUE(MakeBank(2).WriteFile(m_userFolder + "/Keys.bin"));
+  Attach(m_instance);
+  m_manager.GetBank(1)->GetCurrentState().name = "BASS";
+  ASSERT_TRUE(m_manager.SaveAllBanks());
+  EXPECT_EQ(Load(m_userFolder + "/Bass.bin"), Records(MakeBank(1)));
+  EXPECT_EQ(Load(m_userFolder + "/BASS 1.bin"), Records(MakeBank(2)));
 }
 
 // A bank whose write fails keeps its old file as a bank file: it is not turned into a backup.
 TEST_F(ManagerTest, FailedWriteKeepsTheOldFileLoadable) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(userFolder + "/Keys.bin"));
-  Attach(instance);
-  manager.GetBank(0)->GetCurrentState().name = "Piano";
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_userFolder + "/Keys.bin"));
+  Attach(m_instance);
+  m_manager.GetBank(0)->GetCurrentState().name = "Piano";
   CPatchFileOps::FailOperation(1);  // the space query passes (after the listing), the open fails
-  ASSERT_TRUE(manager.SaveAllBanks());
+  ASSERT_TRUE(m_manager.SaveAllBanks());
   CPatchFileOps::FailOperation(-1);
-  EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{"Keys"}));
-  EXPECT_TRUE(Names(userFolder, ".bak").empty());
+  EXPECT_EQ(Names(m_userFolder, ".bin"), (std::vector<std::string>{"Keys"}));
+  EXPECT_TRUE(Names(m_userFolder, ".bak").empty());
 }
 
 // Every file operation of a save fails in turn. Whatever fails, each bank still loads from disk
 // with its old or its new content, under its old or its new name.
 TEST_F(ManagerTest, SaveFailingAtEveryStepLosesNoBank) {
-  ASSERT_TRUE(MakeBank(1).WriteFile(userFolder + "/Keys.bin"));
-  ASSERT_TRUE(MakeBank(2).WriteFile(userFolder + "/Pads.bin"));
-  Attach(instance);
+  ASSERT_TRUE(MakeBank(1).WriteFile(m_userFolder + "/Keys.bin"));
+  ASSERT_TRUE(MakeBank(2).WriteFile(m_userFolder + "/Pads.bin"));
+  Attach(m_instance);
   const std::vector<CPatchRecord> oldKeys = Records(MakeBank(1)), oldPads = Records(MakeBank(2));
   const std::vector<CPatchRecord> newKeys = Records(MakeBank(11)), newPads = Records(MakeBank(12));
 
@@ -176,30 +178,30 @@ TEST_F(ManagerTest, SaveFailingAtEveryStepLosesNoBank) {
   for (int step = 0;; ++step) {
     // The disk as it was at the last good save.
     CPatchFileOps::FailOperation(-1);
-    GT::DeleteTree(userFolder);
-    ASSERT_TRUE(GT::MakeDirectory(userFolder, false));
-    ASSERT_TRUE(MakeBank(1).WriteFile(userFolder + "/Keys.bin"));
-    ASSERT_TRUE(MakeBank(2).WriteFile(userFolder + "/Pads.bin"));
+    GT::DeleteTree(m_userFolder);
+    ASSERT_TRUE(GT::MakeDirectory(m_userFolder, false));
+    ASSERT_TRUE(MakeBank(1).WriteFile(m_userFolder + "/Keys.bin"));
+    ASSERT_TRUE(MakeBank(2).WriteFile(m_userFolder + "/Pads.bin"));
     // Keys is renamed to Piano and edited, Pads is edited.
-    manager.GetBank(0)->GetCurrentState() = MakeBank(11).GetCurrentState();
-    manager.GetBank(0)->GetCurrentState().name = "Piano";
-    manager.GetBank(1)->GetCurrentState() = MakeBank(12).GetCurrentState();
-    manager.GetBank(1)->GetCurrentState().name = "Pads";
+    m_manager.GetBank(0)->GetCurrentState() = MakeBank(11).GetCurrentState();
+    m_manager.GetBank(0)->GetCurrentState().name = "Piano";
+    m_manager.GetBank(1)->GetCurrentState() = MakeBank(12).GetCurrentState();
+    m_manager.GetBank(1)->GetCurrentState().name = "Pads";
 
     CPatchFileOps::FailOperation(step);
-    manager.SaveAllBanks();
+    m_manager.SaveAllBanks();
     const bool injected = CPatchFileOps::GetOperationCount() > step;
     CPatchFileOps::FailOperation(-1);
 
-    const std::vector<CPatchRecord> piano = Load(userFolder + "/Piano.bin");
-    const std::vector<CPatchRecord> keys = Load(userFolder + "/Keys.bin");
-    const std::vector<CPatchRecord> pads = Load(userFolder + "/Pads.bin");
+    const std::vector<CPatchRecord> piano = Load(m_userFolder + "/Piano.bin");
+    const std::vector<CPatchRecord> keys = Load(m_userFolder + "/Keys.bin");
+    const std::vector<CPatchRecord> pads = Load(m_userFolder + "/Pads.bin");
     EXPECT_TRUE(piano == newKeys || (piano.empty() && keys == oldKeys)) << "step " << step;
     EXPECT_TRUE(pads == newPads || pads == oldPads) << "step " << step;
-    EXPECT_TRUE(TemporaryFiles(userFolder).empty()) << step;
+    EXPECT_TRUE(TemporaryFiles(m_userFolder).empty()) << step;
     if (!injected) {
-      EXPECT_EQ(Names(userFolder, ".bin"), (std::vector<std::string>{"Pads", "Piano"}));
-      EXPECT_EQ(Names(userFolder, ".bak"), (std::vector<std::string>{"Keys"}));
+      EXPECT_EQ(Names(m_userFolder, ".bin"), (std::vector<std::string>{"Pads", "Piano"}));
+      EXPECT_EQ(Names(m_userFolder, ".bak"), (std::vector<std::string>{"Keys"}));
       break;
     }
     ++failures;

@@ -13,20 +13,20 @@ namespace {
 class O5pFile {
  public:
   O5pFile& Word(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<char>(v >> (8 * i)));
     return *this;
   }
   O5pFile& Zeros(size_t n) {
-    bytes.append(n, '\0');
+    m_bytes.append(n, '\0');
     return *this;
   }
   O5pFile& Header(uint32_t chunks, const char* magic = "O5P ", uint32_t reserved = 0) {
-    bytes.append(magic, 4);
+    m_bytes.append(magic, 4);
     return Word(reserved).Word(chunks).Zeros(36);
   }
   O5pFile& Chunk(const char* tag, uint32_t dataSize, uint32_t count, uint32_t entrySize,
                  uint32_t reserved = 0) {
-    bytes.append(tag, 4);
+    m_bytes.append(tag, 4);
     return Word(reserved).Word(dataSize).Word(0).Word(count).Word(entrySize).Zeros(8);
   }
   // An "XLK " chunk with one entry per model name.
@@ -37,15 +37,15 @@ class O5pFile {
       Zeros(16);
       std::string field = model.substr(0, 16);
       field.resize(16, '\0');
-      bytes += field;
+      m_bytes += field;
     }
     return *this;
   }
   void Save(const std::string& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
   }
-  std::string bytes;
+  std::string m_bytes;
 };
 
 // What the test puts into the values of a "PATs" entry: numbers outside most ranges on both
@@ -58,15 +58,15 @@ class HardwareImportTest : public ProductTest {
  protected:
   void SetUp() override {
     ProductTest::SetUp();
-    values = UnitValues();
-    ASSERT_GT(values.size(), 616u);
+    m_values = UnitValues();
+    ASSERT_GT(m_values.size(), 616u);
   }
 
   // One "PATs" entry: 4 bytes a value, none for positions 64-71, the name block at 72 (each
   // group of four characters a little-endian word, first character in the highest byte).
   std::string Entry(const std::string& name) const {
     O5pFile e;
-    for (int p = 0; p < static_cast<int>(values.size()); ++p) {
+    for (int p = 0; p < static_cast<int>(m_values.size()); ++p) {
       if (p >= 64 && p <= 71) continue;
       if (p == 72) {
         std::string padded = name;
@@ -82,7 +82,7 @@ class HardwareImportTest : public ProductTest {
         e.Word(static_cast<uint32_t>(FileNumber(p)));
       }
     }
-    return e.bytes;
+    return e.m_bytes;
   }
   uint32_t EntrySize() const { return static_cast<uint32_t>(Entry("").size()); }
 
@@ -92,23 +92,23 @@ class HardwareImportTest : public ProductTest {
     f.Header(2).Models(models);
     f.Chunk("PATs", EntrySize() * static_cast<uint32_t>(models.size()),
             static_cast<uint32_t>(models.size()), EntrySize());
-    for (size_t k = 0; k < models.size(); ++k) f.bytes += Entry("Entry " + std::to_string(k));
+    for (size_t k = 0; k < models.size(); ++k) f.m_bytes += Entry("Entry " + std::to_string(k));
     return f;
   }
 
   CPatchRecord Exchange() {
     CPatchRecord record;
-    StoreBufferToRecord(instance, record, 0, kBlockSetExchange);
+    StoreBufferToRecord(m_instance, record, 0, kBlockSetExchange);
     return record;
   }
 
   // Imports `file` into a new bank; on failure also checks that the bank and the instance's
   // exchange blocks are unchanged.
   bool Import(const O5pFile& file, CPatchBank& bank) {
-    const std::string path = folder + "/Unit.o5p";
+    const std::string path = m_folder + "/Unit.o5p";
     file.Save(path);
     const CPatchRecord before = Exchange();
-    const bool ok = ImportHardwarePatchFile(instance, path, bank);
+    const bool ok = ImportHardwarePatchFile(m_instance, path, bank);
     if (!ok) {
       EXPECT_TRUE(bank.GetCurrentState().lists == CPatchBank().GetCurrentState().lists);
       EXPECT_TRUE(Exchange() == before);
@@ -116,7 +116,7 @@ class HardwareImportTest : public ProductTest {
     return ok;
   }
 
-  std::vector<CQelValue*> values;
+  std::vector<CQelValue*> m_values;
 };
 
 TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
@@ -125,21 +125,21 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
   f.Header(3).Models({"OTHER SYNTH", "VELTRA-6", "VELTRA-6 PLUS"});
   f.Chunk("MEMO", 10, 0, 0).Zeros(10);
   f.Chunk("PATs", 0, 3, EntrySize());
-  f.bytes += Entry("Wrong one") + Entry("Imported Sound 2") + Entry("Wrong two");
+  f.m_bytes += Entry("Wrong one") + Entry("Imported Sound 2") + Entry("Wrong two");
   CPatchBank bank;
   ASSERT_TRUE(Import(f, bank));
 
   const std::vector<CPatchRecord>& list = bank.GetCurrentState().lists[0];
   EXPECT_EQ(GetPatchName(list[0], 0), "Imported Sound 2");
-  for (size_t k = 1; k < list.size(); ++k) EXPECT_TRUE(list[k] == initial) << "patch " << k + 1;
+  for (size_t k = 1; k < list.size(); ++k) EXPECT_TRUE(list[k] == m_initial) << "patch " << k + 1;
 
   // Every value from the file, clamped to its range: position 19 counts from the value's
   // default and 600-615 from 0 where the values count from 1. Positions 64-71 are not in the
   // file: they view the name's bytes.
-  LoadRecordToBuffer(list[0], instance, 0, kBlockSetExchange);
+  LoadRecordToBuffer(list[0], m_instance, 0, kBlockSetExchange);
   int clamped = 0;
-  for (int p = 0; p < static_cast<int>(values.size()); ++p) {
-    const CQelValueDefinition* d = values[static_cast<size_t>(p)]->GetDefinition();
+  for (int p = 0; p < static_cast<int>(m_values.size()); ++p) {
+    const CQelValueDefinition* d = m_values[static_cast<size_t>(p)]->GetDefinition();
     if (!d->IsInteger() || (p >= 64 && p <= 71)) continue;
     int32_t n = FileNumber(p);
     if (p == 19) n += d->defaultNumber;
@@ -147,8 +147,8 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
     const int32_t expected =
         std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
     clamped += expected != n;
-    EXPECT_EQ(values[static_cast<size_t>(p)]->GetNumber(), expected)
-        << p << " " << values[static_cast<size_t>(p)]->GetAbsoluteName();
+    EXPECT_EQ(m_values[static_cast<size_t>(p)]->GetNumber(), expected)
+        << p << " " << m_values[static_cast<size_t>(p)]->GetAbsoluteName();
   }
   EXPECT_GT(clamped, 10);
   // The exchange blocks hold the last patch taken.
@@ -160,7 +160,7 @@ TEST_F(HardwareImportTest, FillsPatchesInOrderAndAcceptsEmptyLeadingPatches) {
   O5pFile f;
   f.Header(3).Chunk("PATs", 0, 0, EntrySize());
   const std::vector<std::string> models(64, "VELTRA-6");
-  f.bytes += Standard(models).bytes.substr(48);
+  f.m_bytes += Standard(models).m_bytes.substr(48);
   CPatchBank bank;
   ASSERT_TRUE(Import(f, bank));
   const std::vector<CPatchRecord>& list = bank.GetCurrentState().lists[0];
@@ -186,45 +186,45 @@ TEST_F(HardwareImportTest, RefusesBadFilesAndChangesNothing) {
   {
     O5pFile f;
     f.Header(2).Models({"VELTRA-6", "OTHER", "VELTRA-6"}).Chunk("PATs", 2 * size, 2, size);
-    f.bytes += entry + entry;
+    f.m_bytes += entry + entry;
     add("fewer patches than models", f);
   }
   {
     O5pFile f;
     f.Header(3).Chunk("PATs", size, 1, size);
-    f.bytes += entry;
-    f.bytes += Standard({"VELTRA-6"}).bytes.substr(48);
+    f.m_bytes += entry;
+    f.m_bytes += Standard({"VELTRA-6"}).m_bytes.substr(48);
     add("patches before the models", f);
   }
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes[2] = 'X';
+    f.m_bytes[2] = 'X';
     add("wrong magic", f);
   }
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes[4] = 1;
+    f.m_bytes[4] = 1;
     add("nonzero header word", f);
   }
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes[48 + 4] = 1;
+    f.m_bytes[48 + 4] = 1;
     add("nonzero chunk word", f);
   }
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes.resize(40);
+    f.m_bytes.resize(40);
     add("short header", f);
   }
   add("no chunk after the header", O5pFile().Header(1));
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes.resize(f.bytes.size() - 5);
+    f.m_bytes.resize(f.m_bytes.size() - 5);
     add("truncated patch", f);
   }
   {
     O5pFile f = Standard({"VELTRA-6"});
-    f.bytes.replace(8, 4, std::string("\x05\x00\x00\x00", 4));
+    f.m_bytes.replace(8, 4, std::string("\x05\x00\x00\x00", 4));
     add("more chunks than the file holds", f);
   }
   // Counts and sizes far beyond the file: refused before anything is sized by them.
@@ -235,7 +235,7 @@ TEST_F(HardwareImportTest, RefusesBadFilesAndChangesNothing) {
   {
     O5pFile f;
     f.Header(2).Models({"OTHER", "VELTRA-6"}).Chunk("PATs", 0, 2, 0xFFFFFFF0u);
-    f.bytes += entry + entry;
+    f.m_bytes += entry + entry;
     add("huge entry size", f);
   }
   for (Case& c : cases) {
@@ -243,7 +243,7 @@ TEST_F(HardwareImportTest, RefusesBadFilesAndChangesNothing) {
     EXPECT_FALSE(Import(c.file, bank)) << c.what;
   }
   CPatchBank bank;
-  EXPECT_FALSE(ImportHardwarePatchFile(instance, folder + "/missing.o5p", bank));
+  EXPECT_FALSE(ImportHardwarePatchFile(m_instance, m_folder + "/missing.o5p", bank));
 }
 
 TEST(ImportClassifyTest, ExtensionsPickTheReader) {
@@ -294,18 +294,19 @@ TEST_F(HardwareImportTest, ParameterFileGroupMakesADefaultBankAndSaysSo) {
   AttachWithBank(CPatchBank(), "Import");
   bool added = false;
   EXPECT_TRUE(ImportHardwarePatchGroup(
-      instance, {"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.PRM", "/a/EXOLINK_PATCH3.PRM"},
+      m_instance, {"/a/EXOLINK_PATCH1.PRM", "/a/EXOLINK_PATCH2.PRM", "/a/EXOLINK_PATCH3.PRM"},
       added));
   EXPECT_TRUE(added);
-  ASSERT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Import", "Import 1"}));
-  EXPECT_TRUE(manager.GetBank(1)->GetCurrentState().lists == CPatchBank().GetCurrentState().lists);
-  ASSERT_EQ(dialog.texts.size(), 1u);
-  EXPECT_NE(dialog.texts[0].find("not read"), std::string::npos) << dialog.texts[0];
-  EXPECT_NE(dialog.texts[0].find("\"Import 1\""), std::string::npos) << dialog.texts[0];
+  ASSERT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Import", "Import 1"}));
+  EXPECT_TRUE(m_manager.GetBank(1)->GetCurrentState().lists ==
+              CPatchBank().GetCurrentState().lists);
+  ASSERT_EQ(m_dialog.m_texts.size(), 1u);
+  EXPECT_NE(m_dialog.m_texts[0].find("not read"), std::string::npos) << m_dialog.m_texts[0];
+  EXPECT_NE(m_dialog.m_texts[0].find("\"Import 1\""), std::string::npos) << m_dialog.m_texts[0];
 
   // Without files and without an earlier bank nothing is added.
   added = false;
-  EXPECT_TRUE(manager.ImportPatchFiles(instance, {}, added));
+  EXPECT_TRUE(m_manager.ImportPatchFiles(m_instance, {}, added));
   EXPECT_FALSE(added);
-  EXPECT_EQ(manager.GetBankCount(), 2);
+  EXPECT_EQ(m_manager.GetBankCount(), 2);
 }

@@ -14,33 +14,33 @@ class ManagerTest : public PatchTest {
   void SetUp() override {
     PatchTest::SetUp();
     CQelEnvironment& env = CQelEnvironment::GetInstance();
-    userFolder = folder + "/Orvane Depot/VELTRA-6";
-    secondFolder = folder + "/Orvane/VELTRA-6";
-    env.commonDataFolder = userFolder;
-    env.patchFolder = folder + "/Patch";
-    env.scriptFolder = folder + "/Script";
-    for (const std::string& f : {userFolder, secondFolder, env.patchFolder, env.scriptFolder})
+    m_userFolder = m_folder + "/Orvane Depot/VELTRA-6";
+    m_secondFolder = m_folder + "/Orvane/VELTRA-6";
+    env.commonDataFolder = m_userFolder;
+    env.patchFolder = m_folder + "/Patch";
+    env.scriptFolder = m_folder + "/Script";
+    for (const std::string& f : {m_userFolder, m_secondFolder, env.patchFolder, env.scriptFolder})
       ASSERT_TRUE(GT::MakeDirectory(f, false));
-    CPatchManager::SetProfile(&profile);
+    CPatchManager::SetProfile(&m_profile);
   }
   void TearDown() override {
     for (int list = 0; list < 2; ++list) {
-      manager.SetPatchControl(nullptr, 0, list);
-      manager.SetBankNameControl(nullptr, list);
+      m_manager.SetPatchControl(nullptr, 0, list);
+      m_manager.SetBankNameControl(nullptr, list);
     }
-    while (!attached.empty()) Detach(attached.back());
+    while (!m_attached.empty()) Detach(m_attached.back());
     CPatchManager::SetProfile(nullptr);
-    manager.SetNumberStyle(2);
+    m_manager.SetNumberStyle(2);
     PatchTest::TearDown();
   }
 
   void Attach(CQelSystemObject* o) {
-    manager.Initialize(o);
-    attached.push_back(o);
+    m_manager.Initialize(o);
+    m_attached.push_back(o);
   }
   void Detach(CQelSystemObject* o) {
-    attached.erase(std::find(attached.begin(), attached.end(), o));
-    manager.Terminate(o);
+    m_attached.erase(std::find(m_attached.begin(), m_attached.end(), o));
+    m_manager.Terminate(o);
   }
   // Files of a folder with an extension, names only, sorted.
   static std::vector<std::string> Names(const std::string& f, const std::string& extension) {
@@ -52,14 +52,14 @@ class ManagerTest : public PatchTest {
   // The 64 records of a bank file, empty when it does not read.
   std::vector<CPatchRecord> Load(const std::string& path) {
     CPatchBank bank;
-    if (!bank.ReadFile(path, instance)) return {};
+    if (!bank.ReadFile(path, m_instance)) return {};
     return bank.GetCurrentState().lists[0];
   }
   static std::vector<CPatchRecord> Records(const CPatchBank& bank) {
     return bank.GetCurrentState().lists[0];
   }
 
-  CPatchManager& manager = CPatchManager::GetInstance();
-  std::vector<CQelSystemObject*> attached;
-  std::string userFolder, secondFolder;
+  CPatchManager& m_manager = CPatchManager::GetInstance();
+  std::vector<CQelSystemObject*> m_attached;
+  std::string m_userFolder, m_secondFolder;
 };

@@ -16,14 +16,14 @@ namespace {
 class FakePrompt : public IAmpLevelPrompt {
  public:
   bool AskDecibels(CQelSystemObject*, std::string& text) override {
-    ++asked;
-    if (answers.empty()) return false;
-    text = answers.front();
-    answers.erase(answers.begin());
+    ++m_asked;
+    if (m_answers.empty()) return false;
+    text = m_answers.front();
+    m_answers.erase(m_answers.begin());
     return true;
   }
-  std::vector<std::string> answers;
-  int asked = 0;
+  std::vector<std::string> m_answers;
+  int m_asked = 0;
 };
 
 }  // namespace
@@ -32,7 +32,7 @@ class ConverterTest : public ProductTest {
  protected:
   void SetUp() override {
     ProductTest::SetUp();
-    SetAmpLevelPrompt(&prompt);
+    SetAmpLevelPrompt(&m_prompt);
     GetAmpLevelConversionState() = AmpLevelConversionState();
   }
   void TearDown() override {
@@ -40,7 +40,7 @@ class ConverterTest : public ProductTest {
     GetAmpLevelConversionState() = AmpLevelConversionState();
     ProductTest::TearDown();
   }
-  FakePrompt prompt;
+  FakePrompt m_prompt;
 };
 
 TEST(ConverterTableTest, ReverbAndLevelTables) {
@@ -148,7 +148,7 @@ TEST_F(ConverterTest, ModSensHalvesBothValues) {
     CPatchRecord record = ExchangeRecord(
         {{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
     const CPatchRecord before = record;
-    ConvertPatchModSens(record, instance);
+    ConvertPatchModSens(record, m_instance);
     EXPECT_EQ(NumberIn(record, "fm.usrX.NAME2.MOD SENS VCO"), c.vco / 2);
     EXPECT_EQ(NumberIn(record, "fm.usrX.NAME2.MOD SENS VCF"), c.vcf / 2);
     // Nothing else moves.
@@ -156,54 +156,54 @@ TEST_F(ConverterTest, ModSensHalvesBothValues) {
         {{"fm.usrX.NAME2.MOD SENS VCO", c.vco}, {"fm.usrX.NAME2.MOD SENS VCF", c.vcf}});
     EXPECT_EQ(back, before);
   }
-  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_TRUE(m_dialog.m_texts.empty());
 }
 
 TEST_F(ConverterTest, AmpLevelAsksOncePerBankAndMovesTheLevel) {
   // 0 dB: every level moves up to the next entry; 254 and 255 both end at 255.
-  prompt.answers = {"0"};
+  m_prompt.m_answers = {"0"};
   const struct {
     int32_t level, expected;
   } zeroDb[] = {{0, 1}, {1, 2}, {128, 129}, {254, 255}, {255, 255}};
   for (const auto& c : zeroDb) {
     CPatchRecord record = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", c.level}});
-    ConvertPatchAmpLevel(record, instance);
+    ConvertPatchAmpLevel(record, m_instance);
     EXPECT_EQ(NumberIn(record, "fm.usrX.EXTEND.VCA LEVEL"), c.expected) << c.level;
   }
-  EXPECT_EQ(prompt.asked, 1);
+  EXPECT_EQ(m_prompt.m_asked, 1);
   EXPECT_EQ(GetAmpLevelConversionState().recordCounter, 5);
 
   // A bank at 6 dB: one question for its 64 patches, and the counter is back at 0.
   GetAmpLevelConversionState().recordCounter = 0;
-  prompt.answers = {"6"};
+  m_prompt.m_answers = {"6"};
   CPatchBank bank;
   const CPatchRecord unity = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 128}});
   for (CPatchRecord& record : bank.GetCurrentState().lists[0]) record = unity;
   bank.GetCurrentState().lists[0][7] = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 0}});
   AttachWithBank(bank, "Levels");
-  manager.ConvertAmpLevel(instance);
-  EXPECT_EQ(prompt.asked, 2);
+  m_manager.ConvertAmpLevel(m_instance);
+  EXPECT_EQ(m_prompt.m_asked, 2);
   EXPECT_EQ(GetAmpLevelConversionState().recordCounter, 0);
-  const CPatchBankState* converted = manager.GetBankPatches(-1, 0);
+  const CPatchBankState* converted = m_manager.GetBankPatches(-1, 0);
   ASSERT_NE(converted, nullptr);
   EXPECT_EQ(converted->name, "LevelsConverted");
   EXPECT_EQ(NumberIn(converted->lists[0][0], "fm.usrX.EXTEND.VCA LEVEL"), 186);
   EXPECT_EQ(NumberIn(converted->lists[0][63], "fm.usrX.EXTEND.VCA LEVEL"), 186);
   EXPECT_EQ(NumberIn(converted->lists[0][7], "fm.usrX.EXTEND.VCA LEVEL"),
             1);  // silence moves one step
-  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_TRUE(m_dialog.m_texts.empty());
 
   // A cancelled question shows the error and converts with a gain of 1; so does no number.
   for (const std::vector<std::string>& answers :
        {std::vector<std::string>{}, std::vector<std::string>{"loud"}}) {
-    prompt.answers = answers;
-    dialog.texts.clear();
+    m_prompt.m_answers = answers;
+    m_dialog.m_texts.clear();
     CPatchRecord record = ExchangeRecord({{"fm.usrX.EXTEND.VCA LEVEL", 128}});
     GetAmpLevelConversionState().recordCounter = 0;
-    ConvertPatchAmpLevel(record, instance);
+    ConvertPatchAmpLevel(record, m_instance);
     EXPECT_EQ(NumberIn(record, "fm.usrX.EXTEND.VCA LEVEL"), 129);
-    EXPECT_EQ(dialog.texts, answers.empty() ? std::vector<std::string>{"Convert20160712B error"}
-                                            : std::vector<std::string>{});
+    EXPECT_EQ(m_dialog.m_texts, answers.empty() ? std::vector<std::string>{"Convert20160712B error"}
+                                                : std::vector<std::string>{});
   }
 }
 
@@ -218,7 +218,7 @@ TEST_F(ConverterTest, HighResolutionValuesTakeTheCoarseOnes) {
   for (const auto& c : cases) {
     CPatchRecord record =
         ExchangeRecord({{"fm.usrX.LFO.LFO RATE", c.rate}, {"fm.usrX.FLT.VCF CUTOFF", c.cutoff}});
-    ConvertPatchHighResolution(record, instance);
+    ConvertPatchHighResolution(record, m_instance);
     EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.LFO.LFO RATE H")), c.rateBits)
         << c.rate;
     EXPECT_EQ(static_cast<uint32_t>(NumberIn(record, "fm.usr2X.FLT.VCF CUTOFF H")), c.cutoffBits)
@@ -232,7 +232,7 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
                                         {"fm.usr2X.CHORD.CHORD MEMORY Form", 3},
                                         {"fm.usr2X.CHORD.CHORD MEMORY Note (voice 1)", 40},
                                         {"fm.usr2X.CHORD.CHORD MEMORY Note (voice 9)", 50}});
-  ConvertPatchChordMemory(record, instance);
+  ConvertPatchChordMemory(record, m_instance);
   EXPECT_EQ(NumberIn(record, "fm.usr2X.CHORD.CHORD MEMORY SW"), 0);
   EXPECT_EQ(NumberIn(record, "fm.usr2X.CHORD.CHORD MEMORY Form"), 10);
   const int32_t notes[16] = {61, 68, 73};
@@ -243,17 +243,17 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
         << voice;
 
   // Every value of the sequencer's structs goes back to its default; the rest stays.
-  LoadRecordToBuffer(initial, instance, 0, kBlockSetExchange);
-  CQelStruct* sequencer = Struct(instance->bufferObject, "fm.usr3X");
+  LoadRecordToBuffer(m_initial, m_instance, 0, kBlockSetExchange);
+  CQelStruct* sequencer = Struct(m_instance->bufferObject, "fm.usr3X");
   ASSERT_NE(sequencer, nullptr);
   std::vector<CQelValue*> all;
   Collect(sequencer, all);
   for (CQelValue* v : all)
     if (v->GetDefinition()->IsInteger()) v->SetNumber(v->GetDefinition()->defaultNumber ^ 1);
   Find("fm.usrX.LFO.LFO RATE")->SetNumber(33);
-  StoreBufferToRecord(instance, record, 0, kBlockSetExchange);
-  ConvertPatchStepSequencer(record, instance);
-  LoadRecordToBuffer(record, instance, 0, kBlockSetExchange);
+  StoreBufferToRecord(m_instance, record, 0, kBlockSetExchange);
+  ConvertPatchStepSequencer(record, m_instance);
+  LoadRecordToBuffer(record, m_instance, 0, kBlockSetExchange);
   int reset = 0, kept = 0;
   for (CQelValue* v : all) {
     if (!v->GetDefinition()->IsInteger()) continue;
@@ -268,7 +268,7 @@ TEST_F(ConverterTest, ChordMemoryAndStepSequencerAreReset) {
   EXPECT_GT(reset, 64);
   EXPECT_GT(kept, 0);  // the reserved values after the steps
   EXPECT_EQ(Find("fm.usrX.LFO.LFO RATE")->GetNumber(), 33);
-  EXPECT_TRUE(dialog.texts.empty());
+  EXPECT_TRUE(m_dialog.m_texts.empty());
 }
 
 TEST_F(ConverterTest, ConvertedCopiesAreAppendedUnderNewNames) {
@@ -279,16 +279,16 @@ TEST_F(ConverterTest, ConvertedCopiesAreAppendedUnderNewNames) {
     SetPatchName(bank.GetCurrentState().lists[0][k], "Sound " + std::to_string(k), 0);
   }
   AttachWithBank(bank, "Factory");
-  manager.ConvertKeyFollowBendSwitch(instance);
-  EXPECT_EQ(manager.GetCurrentBank(0), 1);
-  manager.SelectBank(0, 0);
-  manager.ConvertKeyFollowBendSwitch(instance);
-  EXPECT_EQ(manager.GetBankNames(),
+  m_manager.ConvertKeyFollowBendSwitch(m_instance);
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
+  m_manager.SelectBank(0, 0);
+  m_manager.ConvertKeyFollowBendSwitch(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(),
             (std::vector<std::string>{"Factory", "FactoryConverted", "FactoryConverted 1"}));
-  EXPECT_EQ(manager.GetCurrentBank(0), 2);
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 2);
   // The original is untouched; the copy holds the converted records and the initial sound.
-  EXPECT_TRUE(manager.GetBank(0)->GetCurrentState().lists == bank.GetCurrentState().lists);
-  const CPatchBankState& copy = manager.GetBank(2)->GetCurrentState();
+  EXPECT_TRUE(m_manager.GetBank(0)->GetCurrentState().lists == bank.GetCurrentState().lists);
+  const CPatchBankState& copy = m_manager.GetBank(2)->GetCurrentState();
   EXPECT_EQ(copy.owner, nullptr);
   EXPECT_EQ(copy.sound, GetInitialPatch(0));
   for (size_t k = 0; k < 64; ++k) {
@@ -296,7 +296,7 @@ TEST_F(ConverterTest, ConvertedCopiesAreAppendedUnderNewNames) {
     ConvertPatchKeyFollowBendSwitch(expected, nullptr);
     EXPECT_EQ(copy.lists[0][k], expected) << k;
   }
-  EXPECT_EQ(manager.GetBank(2)->GetStateCount(), 1);
+  EXPECT_EQ(m_manager.GetBank(2)->GetStateCount(), 1);
 }
 
 // A script without the named values: each converter reports its error for every record and
@@ -320,11 +320,11 @@ TEST_F(ConverterErrorTest, MissingValuesLeaveTheRecordAndReportOnce) {
   };
   for (const auto& c : cases) {
     GetAmpLevelConversionState() = AmpLevelConversionState();
-    dialog.texts.clear();
+    dialog.m_texts.clear();
     CPatchRecord record = MakeRecord(3, "Keep me");
-    c.operation(record, instance);
+    c.operation(record, m_instance);
     EXPECT_EQ(record, MakeRecord(3, "Keep me"));
-    EXPECT_EQ(dialog.texts, c.texts);
+    EXPECT_EQ(dialog.m_texts, c.texts);
   }
   GetAmpLevelConversionState() = AmpLevelConversionState();
   CQelErrorOut::SetMessageDialog(nullptr);
@@ -383,7 +383,7 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
   std::vector<CQelValue*> unit = UnitValues();
   ASSERT_GT(unit.size(), 4194u) << "the export needs 4195 fields a row";
 
-  manager.DumpFactoryPresets(bank.GetCurrentState(), instance);
+  m_manager.DumpFactoryPresets(bank.GetCurrentState(), m_instance);
   const std::string& out = CQelEnvironment::GetInstance().commonDataFolder;
   std::string actual;
   for (int n = 1; n <= 3; ++n)

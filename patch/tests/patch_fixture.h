@@ -35,16 +35,16 @@ class PatchTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     ASSERT_TRUE(ReadScript("patch.xml")) << TakeMonitor();
-    instance = OpenInstance();
-    ASSERT_NE(instance, nullptr) << TakeMonitor();
-    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
-    ASSERT_EQ(initial.size(), kRecordSize);
-    InitialPatchTable().assign(1, initial);
+    m_instance = OpenInstance();
+    ASSERT_NE(m_instance, nullptr) << TakeMonitor();
+    StoreBufferToRecord(m_instance, m_initial, 0, kBlockSetEdit);
+    ASSERT_EQ(m_initial.size(), kRecordSize);
+    InitialPatchTable().assign(1, m_initial);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder =
+    m_folder =
         std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, false));
     CPatchFileOps::FailOperation(-1);
   }
   void TearDown() override {
@@ -60,7 +60,7 @@ class PatchTest : public EditTest {
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
     accessor->Bind(b);
     b->SetBufferAccessor(accessor);
-    return objects.back();
+    return m_objects.back();
   }
   static CQelValue* Value(CQelSystemObject* o, const std::string& name) {
     return EditTest::Value(o->bufferObject, name);
@@ -83,7 +83,7 @@ class PatchTest : public EditTest {
     }
     return bank;
   }
-  std::string Path(const std::string& name) const { return folder + "/" + name; }
+  std::string Path(const std::string& name) const { return m_folder + "/" + name; }
 
   static std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,7 +102,7 @@ class PatchTest : public EditTest {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  CQelSystemObject* instance = nullptr;
-  CPatchRecord initial;
-  std::string folder;
+  CQelSystemObject* m_instance = nullptr;
+  CPatchRecord m_initial;
+  std::string m_folder;
 };

@@ -9,16 +9,16 @@ namespace {
 class FakePatchControl : public IPatchControl {
  public:
   bool EditPatchName(std::string& text) override {
-    text = answer;
-    return confirm;
+    text = m_answer;
+    return m_confirm;
   }
-  bool IsPartRole() const override { return partRole; }
-  void ResetActiveValue() override { ++resets; }
+  bool IsPartRole() const override { return m_partRole; }
+  void ResetActiveValue() override { ++m_resets; }
 
-  std::string answer;
-  bool confirm = true;
-  bool partRole = false;
-  int resets = 0;
+  std::string m_answer;
+  bool m_confirm = true;
+  bool m_partRole = false;
+  int m_resets = 0;
 };
 
 }  // namespace
@@ -28,7 +28,7 @@ class LibraryTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     for (int b = 0; b < 3; ++b)
-      ASSERT_TRUE(MakeBank(100 * b).WriteFile(userFolder + "/Bank" + std::to_string(b) + ".bin"));
+      ASSERT_TRUE(MakeBank(100 * b).WriteFile(m_userFolder + "/Bank" + std::to_string(b) + ".bin"));
   }
   CPatchRecord Sound(CQelSystemObject* o) {
     CPatchRecord r;
@@ -39,244 +39,245 @@ class LibraryTest : public ManagerTest {
     LoadRecordToBuffer(r, o, 0, kBlockSetEdit);
     o->bufferObject->FlushChanges();
   }
-  std::string Name(int patch) { return GetPatchName(*manager.GetPatch(0, patch, 0), 0); }
+  std::string Name(int patch) { return GetPatchName(*m_manager.GetPatch(0, patch, 0), 0); }
 };
 
 TEST_F(LibraryTest, AttachLoadsBanksAndTheOpeningInstanceGetsTheCurrentPatch) {
-  profile.values["PatchManager/BankName"] = "Bank1";
-  Attach(instance);
-  EXPECT_EQ(manager.GetBankNames(), (std::vector<std::string>{"Bank0", "Bank1", "Bank2"}));
-  EXPECT_EQ(manager.GetCurrentBank(0), 1);
-  EXPECT_EQ(manager.GetCurrentBank(1), 1);
-  EXPECT_EQ(manager.GetCurrentPatch(0, 0), 0);
-  EXPECT_EQ(manager.GetClipboard(0), initial);
-  EXPECT_EQ(GetInitialPatch(0), initial);  // no "Initial.bin": the first instance's sound
+  m_profile.values["PatchManager/BankName"] = "Bank1";
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Bank0", "Bank1", "Bank2"}));
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
+  EXPECT_EQ(m_manager.GetCurrentBank(1), 1);
+  EXPECT_EQ(m_manager.GetCurrentPatch(0, 0), 0);
+  EXPECT_EQ(m_manager.GetClipboard(0), m_initial);
+  EXPECT_EQ(GetInitialPatch(0), m_initial);  // no "Initial.bin": the first instance's sound
   EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), 1u);
 
   // What the host bridge does when an instance opens.
   CQelSystemObject* second = OpenInstance();
   Attach(second);
-  manager.LoadPatch(second, 0, false, -1, kBlockSetEdit);
+  m_manager.LoadPatch(second, 0, false, -1, kBlockSetEdit);
   second->bufferObject->FlushChanges();
   EXPECT_EQ(Sound(second), Records(MakeBank(100))[0]);
   EXPECT_EQ(Value(second, "vm.vs.bankId")->GetNumber(), 1);
   EXPECT_EQ(Value(second, "vm.vs.patchId")->GetNumber(), 0);
 
-  manager.SelectPatch(0, 5, 0);
-  manager.LoadPatch(second, 0, false, 9, kBlockSetEdit);
+  m_manager.SelectPatch(0, 5, 0);
+  m_manager.LoadPatch(second, 0, false, 9, kBlockSetEdit);
   EXPECT_EQ(Sound(second), Records(MakeBank(100))[9]);
   EXPECT_EQ(Value(second, "vm.vs.patchId")->GetNumber(), 5);  // the selection, not the index loaded
 
   Detach(second);
-  Detach(instance);
+  Detach(m_instance);
   EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), 0u);
-  EXPECT_EQ(profile.values["PatchManager/BankName"], "Bank1");
+  EXPECT_EQ(m_profile.values["PatchManager/BankName"], "Bank1");
 }
 
 TEST_F(LibraryTest, StoredBankNameThatNamesNoBankSelectsTheFirst) {
-  profile.values["PatchManager/BankName"] = "bank1";  // names compare exactly here
-  Attach(instance);
-  EXPECT_EQ(manager.GetCurrentBank(0), 0);
-  EXPECT_EQ(manager.GetCurrentBank(1), 0);
+  m_profile.values["PatchManager/BankName"] = "bank1";  // names compare exactly here
+  Attach(m_instance);
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 0);
+  EXPECT_EQ(m_manager.GetCurrentBank(1), 0);
 }
 
 TEST_F(LibraryTest, InitialBankFileGivesTheInitialPatch) {
-  ASSERT_TRUE(MakeBank(7).WriteFile(folder + "/Script/Initial.bin"));
-  Attach(instance);
+  ASSERT_TRUE(MakeBank(7).WriteFile(m_folder + "/Script/Initial.bin"));
+  Attach(m_instance);
   EXPECT_EQ(GetInitialPatch(0), Records(MakeBank(7))[0]);
-  EXPECT_EQ(manager.GetClipboard(0), Records(MakeBank(7))[0]);
+  EXPECT_EQ(m_manager.GetClipboard(0), Records(MakeBank(7))[0]);
 }
 
 TEST_F(LibraryTest, OnlyTheFirstAttachLoadsAndOnlyTheLastDetachSaves) {
   CQelSystemObject* b = OpenInstance();
   CQelSystemObject* c = OpenInstance();
-  Attach(instance);
+  Attach(m_instance);
   Attach(b);
-  ASSERT_TRUE(MakeBank(9).WriteFile(userFolder + "/Late.bin"));
+  ASSERT_TRUE(MakeBank(9).WriteFile(m_userFolder + "/Late.bin"));
   Attach(c);
-  EXPECT_EQ(manager.GetBankCount(), 3);
-  manager.GetBank(0)->GetCurrentState().lists[0][0] = MakeRecord(1, "Edited");
-  Detach(instance);
+  EXPECT_EQ(m_manager.GetBankCount(), 3);
+  m_manager.GetBank(0)->GetCurrentState().lists[0][0] = MakeRecord(1, "Edited");
+  Detach(m_instance);
   Detach(b);
-  EXPECT_EQ(Load(userFolder + "/Bank0.bin"), Records(MakeBank(0)));
+  EXPECT_EQ(Load(m_userFolder + "/Bank0.bin"), Records(MakeBank(0)));
   Detach(c);
-  EXPECT_EQ(GetPatchName(Load(userFolder + "/Bank0.bin")[0], 0), "Edited          ");
+  EXPECT_EQ(GetPatchName(Load(m_userFolder + "/Bank0.bin")[0], 0), "Edited          ");
   // A further detach without an attach changes nothing.
-  manager.Terminate(nullptr);
-  EXPECT_EQ(manager.GetBankCount(), 0);
+  m_manager.Terminate(nullptr);
+  EXPECT_EQ(m_manager.GetBankCount(), 0);
 }
 
 TEST_F(LibraryTest, AutosaveEvery6002Ticks) {
-  Attach(instance);
+  Attach(m_instance);
   const GT::CTimerInfo info;
   // The count runs on across the tests of this process: tick to the next save first.
-  GT::RemoveFile(userFolder + "/Bank0.bin");
-  for (int i = 0; i < 6002 && !GT::IsFile(userFolder + "/Bank0.bin"); ++i) manager.OnTimer(info);
-  ASSERT_TRUE(GT::IsFile(userFolder + "/Bank0.bin"));
-  GT::RemoveFile(userFolder + "/Bank0.bin");
-  for (int i = 1; i <= 100; ++i) manager.OnTimer(info);
+  GT::RemoveFile(m_userFolder + "/Bank0.bin");
+  for (int i = 0; i < 6002 && !GT::IsFile(m_userFolder + "/Bank0.bin"); ++i)
+    m_manager.OnTimer(info);
+  ASSERT_TRUE(GT::IsFile(m_userFolder + "/Bank0.bin"));
+  GT::RemoveFile(m_userFolder + "/Bank0.bin");
+  for (int i = 1; i <= 100; ++i) m_manager.OnTimer(info);
   // The count is not reset when the library stops and starts again.
-  Detach(instance);
-  Attach(instance);
-  GT::RemoveFile(userFolder + "/Bank0.bin");
-  for (int i = 101; i <= 6001; ++i) manager.OnTimer(info);
-  EXPECT_FALSE(GT::IsFile(userFolder + "/Bank0.bin"));
-  manager.OnTimer(info);
-  EXPECT_TRUE(GT::IsFile(userFolder + "/Bank0.bin"));
+  Detach(m_instance);
+  Attach(m_instance);
+  GT::RemoveFile(m_userFolder + "/Bank0.bin");
+  for (int i = 101; i <= 6001; ++i) m_manager.OnTimer(info);
+  EXPECT_FALSE(GT::IsFile(m_userFolder + "/Bank0.bin"));
+  m_manager.OnTimer(info);
+  EXPECT_TRUE(GT::IsFile(m_userFolder + "/Bank0.bin"));
 }
 
 TEST_F(LibraryTest, SelectionIsClamped) {
-  Attach(instance);
-  Value(instance, "vm.vs.bankId")->SetNumber(250);
-  Value(instance, "vm.vs.patchId")->SetNumber(100);
-  manager.ReadSelectionFromBuffer(instance, 0);
-  EXPECT_EQ(manager.GetCurrentBank(0), 2);
-  EXPECT_EQ(manager.GetCurrentPatch(0, 0), 63);
-  EXPECT_EQ(manager.GetCurrentBank(1), 0);  // the sub list is not touched
+  Attach(m_instance);
+  Value(m_instance, "vm.vs.bankId")->SetNumber(250);
+  Value(m_instance, "vm.vs.patchId")->SetNumber(100);
+  m_manager.ReadSelectionFromBuffer(m_instance, 0);
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 2);
+  EXPECT_EQ(m_manager.GetCurrentPatch(0, 0), 63);
+  EXPECT_EQ(m_manager.GetCurrentBank(1), 0);  // the sub list is not touched
 
   struct Case {
     int bank, patch, wantBank, wantPatch;
   } cases[] = {{-5, 100, 0, 63}, {1, 7, 1, 7}, {3, -1, 2, 0}};
   for (const Case& c : cases) {
-    manager.SelectBank(c.bank, 1);
-    manager.SelectPatch(0, c.patch, 1);
-    EXPECT_EQ(manager.GetCurrentBank(1), c.wantBank);
-    EXPECT_EQ(manager.GetCurrentPatch(0, 1), c.wantPatch);
+    m_manager.SelectBank(c.bank, 1);
+    m_manager.SelectPatch(0, c.patch, 1);
+    EXPECT_EQ(m_manager.GetCurrentBank(1), c.wantBank);
+    EXPECT_EQ(m_manager.GetCurrentPatch(0, 1), c.wantPatch);
   }
-  manager.SetCurrentPatch(0, 70, 0);
-  EXPECT_EQ(manager.GetCurrentPatch(0, 0), 70);
-  EXPECT_EQ(manager.GetPatch(0, -1, 0), nullptr);  // out of range gives no record
-  EXPECT_EQ(manager.GetPatch(1, 0, 0), nullptr);
-  EXPECT_EQ(manager.GetBankPatches(5, 0), nullptr);
-  EXPECT_EQ(manager.GetBankPatches(-1, 1)->name, "Bank2");
+  m_manager.SetCurrentPatch(0, 70, 0);
+  EXPECT_EQ(m_manager.GetCurrentPatch(0, 0), 70);
+  EXPECT_EQ(m_manager.GetPatch(0, -1, 0), nullptr);  // out of range gives no record
+  EXPECT_EQ(m_manager.GetPatch(1, 0, 0), nullptr);
+  EXPECT_EQ(m_manager.GetBankPatches(5, 0), nullptr);
+  EXPECT_EQ(m_manager.GetBankPatches(-1, 1)->name, "Bank2");
 }
 
 TEST_F(LibraryTest, HistoryHoldsSixtyFourStates) {
-  Attach(instance);
-  CPatchBank& bank = *manager.GetBank(0);
+  Attach(m_instance);
+  CPatchBank& bank = *m_manager.GetBank(0);
   for (int edit = 1; edit <= 65; ++edit) {
-    manager.PushUndoStateOfList(0);
-    manager.GetPatch(0, 0, 0)->assign(kRecordSize, static_cast<uint8_t>(edit));
+    m_manager.PushUndoStateOfList(0);
+    m_manager.GetPatch(0, 0, 0)->assign(kRecordSize, static_cast<uint8_t>(edit));
   }
   EXPECT_EQ(bank.GetStateCount(), 64);
-  for (int i = 0; i < 63; ++i) manager.Undo(0);
-  EXPECT_EQ((*manager.GetPatch(0, 0, 0))[0], 2);  // as it was after the second edit
-  manager.Undo(0);
-  EXPECT_EQ((*manager.GetPatch(0, 0, 0))[0], 2);
+  for (int i = 0; i < 63; ++i) m_manager.Undo(0);
+  EXPECT_EQ((*m_manager.GetPatch(0, 0, 0))[0], 2);  // as it was after the second edit
+  m_manager.Undo(0);
+  EXPECT_EQ((*m_manager.GetPatch(0, 0, 0))[0], 2);
 
   // A push after two undos drops the two redo states.
-  for (int i = 0; i < 5; ++i) manager.Redo(0);
-  manager.Undo(0);
-  manager.Undo(0);
-  manager.PushUndoStateOfList(0);
+  for (int i = 0; i < 5; ++i) m_manager.Redo(0);
+  m_manager.Undo(0);
+  m_manager.Undo(0);
+  m_manager.PushUndoStateOfList(0);
   const int32_t count = bank.GetStateCount();
-  manager.Redo(0);
+  m_manager.Redo(0);
   EXPECT_EQ(bank.GetCurrentIndex(), count - 1);
   EXPECT_EQ(count, 5);
 
   // Opening a patch grid collapses every history.
   FakePatchControl grid;
-  manager.SetPatchControl(&grid, 0, 0);
+  m_manager.SetPatchControl(&grid, 0, 0);
   EXPECT_EQ(bank.GetStateCount(), 1);
-  manager.Undo(0);
-  EXPECT_EQ((*manager.GetPatch(0, 0, 0))[0], 5);
-  manager.ResetPatchControl(0);
-  EXPECT_EQ(grid.resets, 1);
-  manager.SetPatchControl(nullptr, 0, 0);
-  manager.ResetPatchControl(0);
-  EXPECT_EQ(grid.resets, 1);
+  m_manager.Undo(0);
+  EXPECT_EQ((*m_manager.GetPatch(0, 0, 0))[0], 5);
+  m_manager.ResetPatchControl(0);
+  EXPECT_EQ(grid.m_resets, 1);
+  m_manager.SetPatchControl(nullptr, 0, 0);
+  m_manager.ResetPatchControl(0);
+  EXPECT_EQ(grid.m_resets, 1);
 }
 
 TEST_F(LibraryTest, UndoAcrossALoadGivesTheInstanceItsSoundBack) {
-  Attach(instance);
+  Attach(m_instance);
   const CPatchRecord before = MakeRecord(1, "Before");
-  Play(instance, before);
-  manager.SelectPatch(0, 3, 0);
-  manager.LoadPatch(instance, 0, true, -1, kBlockSetEdit);
-  EXPECT_EQ(Sound(instance), Records(MakeBank(0))[3]);
+  Play(m_instance, before);
+  m_manager.SelectPatch(0, 3, 0);
+  m_manager.LoadPatch(m_instance, 0, true, -1, kBlockSetEdit);
+  EXPECT_EQ(Sound(m_instance), Records(MakeBank(0))[3]);
   const CPatchRecord tweaked = MakeRecord(2, "Tweaked");  // edits after the load
-  Play(instance, tweaked);
+  Play(m_instance, tweaked);
 
-  manager.Undo(0);
-  EXPECT_EQ(Sound(instance), before);
-  manager.Redo(0);
-  EXPECT_EQ(Sound(instance), tweaked);
-  manager.Redo(0);  // at the last state: nothing
-  EXPECT_EQ(Sound(instance), tweaked);
+  m_manager.Undo(0);
+  EXPECT_EQ(Sound(m_instance), before);
+  m_manager.Redo(0);
+  EXPECT_EQ(Sound(m_instance), tweaked);
+  m_manager.Redo(0);  // at the last state: nothing
+  EXPECT_EQ(Sound(m_instance), tweaked);
 }
 
 TEST_F(LibraryTest, UndoAcrossStorePasteAndRenameLeavesTheSoundAlone) {
-  Attach(instance);
+  Attach(m_instance);
   FakePatchControl grid;
-  manager.SetPatchControl(&grid, 0, 0);
+  m_manager.SetPatchControl(&grid, 0, 0);
   const std::string original = Name(0);
 
-  Play(instance, MakeRecord(4, "Stored"));
-  manager.StorePatch(instance, 0, true, kBlockSetEdit, -1);
+  Play(m_instance, MakeRecord(4, "Stored"));
+  m_manager.StorePatch(m_instance, 0, true, kBlockSetEdit, -1);
   EXPECT_EQ(Name(0), "Stored          ");
-  manager.GetClipboard(0) = MakeRecord(5, "Pasted");
-  manager.PastePatch(-1, 0);
+  m_manager.GetClipboard(0) = MakeRecord(5, "Pasted");
+  m_manager.PastePatch(-1, 0);
   EXPECT_EQ(Name(0), "Pasted          ");
-  grid.answer = "Renamed";
-  manager.RenamePatch(0, 0);
+  grid.m_answer = "Renamed";
+  m_manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "Renamed         ");
-  grid.confirm = false;  // a cancelled edit pushes nothing
-  manager.RenamePatch(0, 0);
+  grid.m_confirm = false;  // a cancelled edit pushes nothing
+  m_manager.RenamePatch(0, 0);
 
   const CPatchRecord playing = MakeRecord(6, "Playing");
-  Play(instance, playing);
+  Play(m_instance, playing);
   const std::string expected[] = {"Pasted          ", "Stored          ", original};
   for (const std::string& name : expected) {
-    manager.Undo(0);
+    m_manager.Undo(0);
     EXPECT_EQ(Name(0), name);
-    EXPECT_EQ(Sound(instance), playing);
+    EXPECT_EQ(Sound(m_instance), playing);
   }
-  for (int i = 0; i < 3; ++i) manager.Redo(0);
+  for (int i = 0; i < 3; ++i) m_manager.Redo(0);
   EXPECT_EQ(Name(0), "Renamed         ");
-  EXPECT_EQ(Sound(instance), playing);
+  EXPECT_EQ(Sound(m_instance), playing);
 }
 
 TEST_F(LibraryTest, PasteAndRenameRules) {
-  Attach(instance);
-  manager.GetClipboard(0) = MakeRecord(8, "Clip");
-  const int32_t states = manager.GetBank(0)->GetStateCount();
-  manager.PastePatch(1, 0);  // another part: only the push
-  EXPECT_EQ(manager.GetBank(0)->GetStateCount(), states + 1);
-  EXPECT_EQ(*manager.GetPatch(0, 0, 0), Records(MakeBank(0))[0]);
-  manager.PastePatch(0, 0);
-  EXPECT_EQ(*manager.GetPatch(0, 0, 0), manager.GetClipboard(0));
+  Attach(m_instance);
+  m_manager.GetClipboard(0) = MakeRecord(8, "Clip");
+  const int32_t states = m_manager.GetBank(0)->GetStateCount();
+  m_manager.PastePatch(1, 0);  // another part: only the push
+  EXPECT_EQ(m_manager.GetBank(0)->GetStateCount(), states + 1);
+  EXPECT_EQ(*m_manager.GetPatch(0, 0, 0), Records(MakeBank(0))[0]);
+  m_manager.PastePatch(0, 0);
+  EXPECT_EQ(*m_manager.GetPatch(0, 0, 0), m_manager.GetClipboard(0));
 
   // Without a registered grid nothing happens; on a part grid the name is the text before the first
   // "|".
-  manager.RenamePatch(0, 0);
+  m_manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "Clip            ");
   FakePatchControl grid;
-  grid.partRole = true;
-  grid.answer = "   Lead Synth   | one || two | three";
-  manager.SetPatchControl(&grid, 0, 0);
-  manager.RenamePatch(0, 0);
+  grid.m_partRole = true;
+  grid.m_answer = "   Lead Synth   | one || two | three";
+  m_manager.SetPatchControl(&grid, 0, 0);
+  m_manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "Lead Synth      ");
-  grid.partRole = false;
-  grid.answer = "A name much longer than sixteen";
-  manager.RenamePatch(0, 0);
+  grid.m_partRole = false;
+  grid.m_answer = "A name much longer than sixteen";
+  m_manager.RenamePatch(0, 0);
   EXPECT_EQ(Name(0), "A name much long");
-  manager.SetPatchControl(nullptr, 0, 0);
+  m_manager.SetPatchControl(nullptr, 0, 0);
 }
 
 // Undo and redo states keep no reference to an instance that has closed.
 TEST_F(LibraryTest, ClosedInstanceIsForgotten) {
-  Attach(instance);
+  Attach(m_instance);
   CQelSystemObject* other = OpenInstance();
   Attach(other);
-  manager.LoadPatch(other, 0, true, 2, kBlockSetEdit);
+  m_manager.LoadPatch(other, 0, true, 2, kBlockSetEdit);
   Detach(other);
   Close(other->bufferObject);
   // The state still exists but has no owner: undo and redo change only the index.
-  const CPatchRecord playing = Sound(instance);
-  manager.Undo(0);
-  manager.Redo(0);
-  EXPECT_EQ(manager.GetBank(0)->GetCurrentIndex(), 1);
-  EXPECT_EQ(Sound(instance), playing);
+  const CPatchRecord playing = Sound(m_instance);
+  m_manager.Undo(0);
+  m_manager.Redo(0);
+  EXPECT_EQ(m_manager.GetBank(0)->GetCurrentIndex(), 1);
+  EXPECT_EQ(Sound(m_instance), playing);
 }
 
 TEST_F(LibraryTest, PatchNumberStyles) {
@@ -291,19 +292,19 @@ TEST_F(LibraryTest, PatchNumberStyles) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    manager.SetNumberStyle(c.style);
+    m_manager.SetNumberStyle(c.style);
     EXPECT_EQ(FormatPatchNumber(c.index, c.suffix), c.text) << c.style << " " << c.index;
   }
-  manager.SetNumberStyle(2);
-  profile.values["Patch/Format"] = "7";
-  manager.LoadNumberStyle();
-  EXPECT_EQ(manager.GetNumberStyle(), 7);
-  manager.SetNumberStyle(1);
-  manager.SaveNumberStyle();
-  EXPECT_EQ(profile.values["Patch/Format"], "1");
-  profile.values.erase("Patch/Format");
-  manager.LoadNumberStyle();  // the current style is the default
-  EXPECT_EQ(manager.GetNumberStyle(), 1);
+  m_manager.SetNumberStyle(2);
+  m_profile.values["Patch/Format"] = "7";
+  m_manager.LoadNumberStyle();
+  EXPECT_EQ(m_manager.GetNumberStyle(), 7);
+  m_manager.SetNumberStyle(1);
+  m_manager.SaveNumberStyle();
+  EXPECT_EQ(m_profile.values["Patch/Format"], "1");
+  m_profile.values.erase("Patch/Format");
+  m_manager.LoadNumberStyle();  // the current style is the default
+  EXPECT_EQ(m_manager.GetNumberStyle(), 1);
 
   CPatchRecord r = MakeRecord(1, "x");
   EXPECT_FALSE(HasPatchExtraText(r, 0));
@@ -313,20 +314,20 @@ TEST_F(LibraryTest, PatchNumberStyles) {
 }
 
 TEST_F(LibraryTest, Menus) {
-  ASSERT_TRUE(MakeBank(300).WriteFile(userFolder + "/Bank3.bin"));
-  Attach(instance);
-  manager.SelectBank(1, 1);
-  const std::vector<CPatchMenuItem> banks = manager.BuildBankMenu(1);
+  ASSERT_TRUE(MakeBank(300).WriteFile(m_userFolder + "/Bank3.bin"));
+  Attach(m_instance);
+  m_manager.SelectBank(1, 1);
+  const std::vector<CPatchMenuItem> banks = m_manager.BuildBankMenu(1);
   ASSERT_EQ(banks.size(), 4u);
   EXPECT_EQ(banks[1], (CPatchMenuItem{"Bank1", true, {}}));
   EXPECT_FALSE(banks[0].checked);
 
   // Current patch 40 of bank 3: the fourth bank's second sub-menu, item 8.
-  manager.SelectBank(3, 0);
-  manager.SelectPatch(0, 40, 0);
-  manager.SetNumberStyle(0);
+  m_manager.SelectBank(3, 0);
+  m_manager.SelectPatch(0, 40, 0);
+  m_manager.SetNumberStyle(0);
   std::vector<int> marked;
-  const std::vector<CPatchMenuItem> patches = manager.BuildPatchMenu(0, marked);
+  const std::vector<CPatchMenuItem> patches = m_manager.BuildPatchMenu(0, marked);
   EXPECT_EQ(marked, (std::vector<int>{7, 8}));
   ASSERT_EQ(patches.size(), 8u);
   EXPECT_EQ(patches[6].text, "Bank3");
@@ -334,10 +335,10 @@ TEST_F(LibraryTest, Menus) {
   ASSERT_EQ(patches[7].items.size(), 32u);
   EXPECT_EQ(patches[7].items[8].text, "41: P340            ");
 
-  EXPECT_TRUE(manager.ChoosePatchMenuPath(0, {3, 31}));
-  EXPECT_EQ(manager.GetCurrentBank(0), 1);
-  EXPECT_EQ(manager.GetCurrentPatch(0, 0), 63);
-  EXPECT_FALSE(manager.ChoosePatchMenuPath(0, {8, 0}));
-  EXPECT_FALSE(manager.ChoosePatchMenuPath(0, {0, 32}));
-  EXPECT_EQ(manager.GetCurrentBank(0), 1);
+  EXPECT_TRUE(m_manager.ChoosePatchMenuPath(0, {3, 31}));
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
+  EXPECT_EQ(m_manager.GetCurrentPatch(0, 0), 63);
+  EXPECT_FALSE(m_manager.ChoosePatchMenuPath(0, {8, 0}));
+  EXPECT_FALSE(m_manager.ChoosePatchMenuPath(0, {0, 32}));
+  EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
 }

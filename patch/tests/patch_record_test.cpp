@@ -16,13 +16,14 @@ std::vector<std::string> Names(const std::vector<CQelStruct*>& structs) {
 }  // namespace
 
 TEST_F(PatchTest, BlockSetsInRecordOrder) {
-  EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetEdit, false)),
+  EXPECT_EQ(Names(GetPatchStructs(m_instance, 0, kBlockSetEdit, false)),
             (std::vector<std::string>{"fm.SYSTEM.COM", "fm.SETUP.ARP", "fm.SETUP.DRFX",
                                       "fm.SYNTH.COM", "fm.PATCH", "fm.PATCH2", "fm.PATCH3"}));
-  EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetExchange, true)),
+  EXPECT_EQ(Names(GetPatchStructs(m_instance, 0, kBlockSetExchange, true)),
             (std::vector<std::string>{"fm.usrX", "fm.usr2X", "fm.usr3X"}));
-  EXPECT_EQ(Names(GetPatchStructs(instance, 0, kBlockSetExchange, false)).front(), "dm.SYSTEM.COM");
-  EXPECT_TRUE(GetPatchStructs(instance, 0, 2, false).empty());
+  EXPECT_EQ(Names(GetPatchStructs(m_instance, 0, kBlockSetExchange, false)).front(),
+            "dm.SYSTEM.COM");
+  EXPECT_TRUE(GetPatchStructs(m_instance, 0, 2, false).empty());
   EXPECT_TRUE(GetPatchStructs(nullptr, 0, kBlockSetEdit, false).empty());
 }
 
@@ -104,38 +105,38 @@ TEST(PatchAddress, Tables) {
 
 TEST_F(PatchTest, RecordLayoutFollowsTheBlocks) {
   // The initial record holds the defaults: LOCAL SW 1 and TUNE 64 first, the name at 140.
-  EXPECT_EQ(initial[0], 1);
-  EXPECT_EQ(initial[1], 64);
-  EXPECT_EQ(GetPatchName(initial, 0), "INIT PATCH      ");
+  EXPECT_EQ(m_initial[0], 1);
+  EXPECT_EQ(m_initial[1], 64);
+  EXPECT_EQ(GetPatchName(m_initial, 0), "INIT PATCH      ");
 
   CPatchRecord record = MakeRecord(3, "Strings");
-  LoadRecordToBuffer(record, instance, 0, kBlockSetEdit);
-  instance->bufferObject->FlushChanges();
-  EXPECT_EQ(Value(instance, "fm.PATCH.NAME0.name")->GetText(), "Strings         ");
+  LoadRecordToBuffer(record, m_instance, 0, kBlockSetEdit);
+  m_instance->bufferObject->FlushChanges();
+  EXPECT_EQ(Value(m_instance, "fm.PATCH.NAME0.name")->GetText(), "Strings         ");
   CPatchRecord back;
-  StoreBufferToRecord(instance, back, 0, kBlockSetEdit);
+  StoreBufferToRecord(m_instance, back, 0, kBlockSetEdit);
   EXPECT_EQ(back, record);
 
   // The exchange blocks are a separate copy.
   CPatchRecord exchange;
-  StoreBufferToRecord(instance, exchange, 0, kBlockSetExchange);
-  EXPECT_EQ(exchange, initial);
+  StoreBufferToRecord(m_instance, exchange, 0, kBlockSetExchange);
+  EXPECT_EQ(exchange, m_initial);
 }
 
 TEST_F(PatchTest, ShortRecordLoadsAsFarAsItGoes) {
   // 12 common bytes and the 128-byte LFO leaf fit; the name leaf does not.
   CPatchRecord record = MakeRecord(5, "Cut");
   record.resize(150);
-  LoadRecordToBuffer(record, instance, 0, kBlockSetEdit);
+  LoadRecordToBuffer(record, m_instance, 0, kBlockSetEdit);
   CPatchRecord back;
-  StoreBufferToRecord(instance, back, 0, kBlockSetEdit);
+  StoreBufferToRecord(m_instance, back, 0, kBlockSetEdit);
   EXPECT_TRUE(std::equal(back.begin(), back.begin() + 140, record.begin()));
-  EXPECT_TRUE(std::equal(back.begin() + 140, back.end(), initial.begin() + 140));
+  EXPECT_TRUE(std::equal(back.begin() + 140, back.end(), m_initial.begin() + 140));
 
   // Extra bytes after the last block are ignored.
   CPatchRecord longer = MakeRecord(6, "Long");
   longer.resize(kRecordSize + 10, 0x55);
-  LoadRecordToBuffer(longer, instance, 0, kBlockSetEdit);
-  StoreBufferToRecord(instance, back, 0, kBlockSetEdit);
+  LoadRecordToBuffer(longer, m_instance, 0, kBlockSetEdit);
+  StoreBufferToRecord(m_instance, back, 0, kBlockSetEdit);
   EXPECT_EQ(back, CPatchRecord(longer.begin(), longer.begin() + kRecordSize));
 }

@@ -17,15 +17,15 @@ class PatchTextTest : public PatchTest {
  protected:
   // A record of the exchange blocks with a few values set through the instance.
   CPatchRecord Patch(int k) {
-    LoadRecordToBuffer(initial, instance, 0, kBlockSetExchange);
-    Value(instance, "dm.SYSTEM.COM.TUNE")->SetNumber(k);
-    Value(instance, "dm.SYSTEM.COM.MASTER TUNE")->SetNumber(k - 32);
-    Value(instance, "fm.usrX.LFO.LFO RATE")->SetNumber(k * 3);
-    Value(instance, "fm.usrX.LFO.memo")->SetText("m" + std::to_string(k));
-    Value(instance, "fm.usrX.NAME0.name")->SetText("Patch " + std::to_string(k));
-    Value(instance, "fm.usr3X.LEVEL")->SetNumber(100 * k);
+    LoadRecordToBuffer(m_initial, m_instance, 0, kBlockSetExchange);
+    Value(m_instance, "dm.SYSTEM.COM.TUNE")->SetNumber(k);
+    Value(m_instance, "dm.SYSTEM.COM.MASTER TUNE")->SetNumber(k - 32);
+    Value(m_instance, "fm.usrX.LFO.LFO RATE")->SetNumber(k * 3);
+    Value(m_instance, "fm.usrX.LFO.memo")->SetText("m" + std::to_string(k));
+    Value(m_instance, "fm.usrX.NAME0.name")->SetText("Patch " + std::to_string(k));
+    Value(m_instance, "fm.usr3X.LEVEL")->SetNumber(100 * k);
     CPatchRecord r;
-    StoreBufferToRecord(instance, r, 0, kBlockSetExchange);
+    StoreBufferToRecord(m_instance, r, 0, kBlockSetExchange);
     return r;
   }
   CPatchBank PatchBank() {
@@ -45,7 +45,7 @@ class PatchTextTest : public PatchTest {
 
 TEST_F(PatchTextTest, ExportImportRoundTrip) {
   const CPatchBank bank = PatchBank();
-  ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
+  ASSERT_TRUE(bank.WriteText(Path("List.txt"), m_instance));
   const std::string text = ReadAll(Path("List.txt"));
   EXPECT_EQ(text.substr(0, std::string(kHeader).size()), kHeader);
   const std::vector<std::string> lines = Lines(text);
@@ -59,7 +59,7 @@ TEST_F(PatchTextTest, ExportImportRoundTrip) {
   }());
 
   CPatchBank read;
-  ASSERT_TRUE(read.ReadText(Path("List.txt"), instance));
+  ASSERT_TRUE(read.ReadText(Path("List.txt"), m_instance));
   EXPECT_EQ(read.GetCurrentState().name, "List");
   EXPECT_EQ(read.GetCurrentState().lists, bank.GetCurrentState().lists);
 
@@ -68,13 +68,13 @@ TEST_F(PatchTextTest, ExportImportRoundTrip) {
   for (size_t at; (at = bare.find("\r\n")) != std::string::npos;) bare.erase(at, 1);
   WriteAll(Path("Bare.txt"), bare);
   CPatchBank again;
-  ASSERT_TRUE(again.ReadText(Path("Bare.txt"), instance));
+  ASSERT_TRUE(again.ReadText(Path("Bare.txt"), m_instance));
   EXPECT_EQ(again.GetCurrentState().lists, bank.GetCurrentState().lists);
 }
 
 TEST_F(PatchTextTest, FieldRules) {
   const CPatchBank bank = PatchBank();
-  ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
+  ASSERT_TRUE(bank.WriteText(Path("List.txt"), m_instance));
   std::vector<std::string> lines = Lines(ReadAll(Path("List.txt")));
   lines[0] = "any\tnames\tat\tall\tare\taccepted\tx\ty\tz\tw\tv";
   lines[1] =
@@ -84,22 +84,22 @@ TEST_F(PatchTextTest, FieldRules) {
   WriteAll(Path("Edited.txt"), text);
 
   CPatchBank read;
-  ASSERT_TRUE(read.ReadText(Path("Edited.txt"), instance));
-  LoadRecordToBuffer(read.GetCurrentState().lists[0][0], instance, 0, kBlockSetExchange);
-  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 0);  // letters only
-  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.MASTER TUNE")->GetNumber(), -77);  // not clamped
-  EXPECT_EQ(Value(instance, "dm.SYNTH.COM.TEMPO")->GetNumber(), 16);  // hexadecimal
+  ASSERT_TRUE(read.ReadText(Path("Edited.txt"), m_instance));
+  LoadRecordToBuffer(read.GetCurrentState().lists[0][0], m_instance, 0, kBlockSetExchange);
+  EXPECT_EQ(Value(m_instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 0);  // letters only
+  EXPECT_EQ(Value(m_instance, "dm.SYSTEM.COM.MASTER TUNE")->GetNumber(), -77);  // not clamped
+  EXPECT_EQ(Value(m_instance, "dm.SYNTH.COM.TEMPO")->GetNumber(), 16);  // hexadecimal
   EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][0], 0), "First           ");
   // The surplus field became patch 2's first value, and everything after it moved on by one.
-  LoadRecordToBuffer(read.GetCurrentState().lists[0][1], instance, 0, kBlockSetExchange);
-  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.LOCAL SW")->GetNumber(), 0);  // "extra" reads 0
-  EXPECT_EQ(Value(instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 1);
+  LoadRecordToBuffer(read.GetCurrentState().lists[0][1], m_instance, 0, kBlockSetExchange);
+  EXPECT_EQ(Value(m_instance, "dm.SYSTEM.COM.LOCAL SW")->GetNumber(), 0);  // "extra" reads 0
+  EXPECT_EQ(Value(m_instance, "dm.SYSTEM.COM.TUNE")->GetNumber(), 1);
 }
 
 TEST_F(PatchTextTest, ShortTextsArePaddedAsTheExportWritesThem) {
   // Patch 2's texts shortened, read over patch 1's longer ones: none of the old tail stays.
   const CPatchBank bank = PatchBank();
-  ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
+  ASSERT_TRUE(bank.WriteText(Path("List.txt"), m_instance));
   std::vector<std::string> lines = Lines(ReadAll(Path("List.txt")));
   const std::string full = "m2      \tPatch 2         ";
   ASSERT_NE(lines[3].find(full), std::string::npos);
@@ -109,19 +109,19 @@ TEST_F(PatchTextTest, ShortTextsArePaddedAsTheExportWritesThem) {
   WriteAll(Path("Short.txt"), text);
 
   CPatchBank read;
-  ASSERT_TRUE(read.ReadText(Path("Short.txt"), instance));
+  ASSERT_TRUE(read.ReadText(Path("Short.txt"), m_instance));
   EXPECT_EQ(GetPatchName(read.GetCurrentState().lists[0][2], 0), "Bass            ");
-  LoadRecordToBuffer(read.GetCurrentState().lists[0][2], instance, 0, kBlockSetExchange);
-  EXPECT_EQ(Value(instance, "fm.usrX.LFO.memo")->GetText(), "m       ");
+  LoadRecordToBuffer(read.GetCurrentState().lists[0][2], m_instance, 0, kBlockSetExchange);
+  EXPECT_EQ(Value(m_instance, "fm.usrX.LFO.memo")->GetText(), "m       ");
   // Written out again, the line is the export's own form of the short texts.
-  ASSERT_TRUE(read.WriteText(Path("Again.txt"), instance));
+  ASSERT_TRUE(read.WriteText(Path("Again.txt"), m_instance));
   EXPECT_EQ(Lines(ReadAll(Path("Again.txt")))[3],
             "1\t2\t-30\t128\t1280\t6\t0\tm       \tBass            \t8192\t200");
 }
 
 TEST_F(PatchTextTest, ShortImportFailsAndChangesNothing) {
   const CPatchBank bank = PatchBank();
-  ASSERT_TRUE(bank.WriteText(Path("List.txt"), instance));
+  ASSERT_TRUE(bank.WriteText(Path("List.txt"), m_instance));
   const std::string text = ReadAll(Path("List.txt"));
   const std::vector<std::string> lines = Lines(text);
   // The last line without its line end still fills every field; one field less does not.
@@ -131,29 +131,29 @@ TEST_F(PatchTextTest, ShortImportFailsAndChangesNothing) {
 
   WriteAll(Path("NoLineEnd.txt"), noLineEnd);
   CPatchBank whole;
-  EXPECT_TRUE(whole.ReadText(Path("NoLineEnd.txt"), instance));
+  EXPECT_TRUE(whole.ReadText(Path("NoLineEnd.txt"), m_instance));
   EXPECT_EQ(whole.GetCurrentState().lists, bank.GetCurrentState().lists);
 
   for (const std::string& cut :
        {oneFieldShort, text.substr(0, text.size() / 2), std::string(kHeader), std::string()}) {
     WriteAll(Path("Cut.txt"), cut);
-    Value(instance, "fm.usr3X.LEVEL")->SetNumber(4321);
+    Value(m_instance, "fm.usr3X.LEVEL")->SetNumber(4321);
     CPatchBank target = MakeBank(1);
     const CPatchBankState before = target.GetCurrentState();
-    EXPECT_FALSE(target.ReadText(Path("Cut.txt"), instance)) << cut.size();
+    EXPECT_FALSE(target.ReadText(Path("Cut.txt"), m_instance)) << cut.size();
     EXPECT_EQ(target.GetCurrentState().lists, before.lists);
     EXPECT_EQ(target.GetCurrentState().name, before.name);
-    EXPECT_EQ(Value(instance, "fm.usr3X.LEVEL")->GetNumber(), 4321);
+    EXPECT_EQ(Value(m_instance, "fm.usr3X.LEVEL")->GetNumber(), 4321);
   }
   CPatchBank missing;
-  EXPECT_FALSE(missing.ReadText(Path("Missing.txt"), instance));
+  EXPECT_FALSE(missing.ReadText(Path("Missing.txt"), m_instance));
 }
 
 TEST_F(PatchTextTest, FailedExportKeepsTheOldFile) {
   WriteAll(Path("List.txt"), "old list");
   CPatchFileOps::FailOperation(0);
-  EXPECT_FALSE(PatchBank().WriteText(Path("List.txt"), instance));
+  EXPECT_FALSE(PatchBank().WriteText(Path("List.txt"), m_instance));
   CPatchFileOps::FailOperation(-1);
   EXPECT_EQ(ReadAll(Path("List.txt")), "old list");
-  EXPECT_FALSE(PatchBank().WriteText(folder + "/no such folder/List.txt", instance));
+  EXPECT_FALSE(PatchBank().WriteText(m_folder + "/no such folder/List.txt", m_instance));
 }

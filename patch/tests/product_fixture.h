@@ -16,8 +16,8 @@
 // Keeps every text the framework would show in its message dialog.
 class RecordingDialog : public IQelMessageDialog {
  public:
-  void Show(const std::string& text, int, int) override { texts.push_back(text); }
-  std::vector<std::string> texts;
+  void Show(const std::string& text, int, int) override { m_texts.push_back(text); }
+  std::vector<std::string> m_texts;
 };
 
 class ProductTest : public EditTest {
@@ -31,25 +31,25 @@ class ProductTest : public EditTest {
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
     accessor->Bind(b);
     b->SetBufferAccessor(accessor);
-    instance = objects.back();
-    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
-    InitialPatchTable().assign(1, initial);
+    m_instance = m_objects.back();
+    StoreBufferToRecord(m_instance, m_initial, 0, kBlockSetEdit);
+    InitialPatchTable().assign(1, m_initial);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder =
+    m_folder =
         std::string(VELTRA_TEST_TMP_DIR) + "/patch/" + info->test_suite_name() + "." + info->name();
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, false));
     CQelEnvironment& env = CQelEnvironment::GetInstance();
-    env.commonDataFolder = folder + "/User";
-    env.patchFolder = folder + "/Patch";
-    env.scriptFolder = folder + "/Script";
+    env.commonDataFolder = m_folder + "/User";
+    env.patchFolder = m_folder + "/Patch";
+    env.scriptFolder = m_folder + "/Script";
     for (const std::string& f : {env.commonDataFolder, env.patchFolder, env.scriptFolder})
       ASSERT_TRUE(GT::MakeDirectory(f, false));
-    CPatchManager::SetProfile(&profile);
-    CQelErrorOut::SetMessageDialog(&dialog);
+    CPatchManager::SetProfile(&m_profile);
+    CQelErrorOut::SetMessageDialog(&m_dialog);
   }
   void TearDown() override {
-    if (attached) manager.Terminate(instance);
+    if (m_attached) m_manager.Terminate(m_instance);
     CQelErrorOut::SetMessageDialog(nullptr);
     CPatchManager::SetProfile(nullptr);
     InitialPatchTable().assign(1, CPatchRecord());
@@ -60,17 +60,17 @@ class ProductTest : public EditTest {
   void AttachWithBank(const CPatchBank& bank, const std::string& name) {
     ASSERT_TRUE(
         bank.WriteFile(CQelEnvironment::GetInstance().commonDataFolder + "/" + name + ".bin"));
-    manager.Initialize(instance);
-    attached = true;
-    ASSERT_EQ(manager.GetBankNames(), std::vector<std::string>{name});
+    m_manager.Initialize(m_instance);
+    m_attached = true;
+    ASSERT_EQ(m_manager.GetBankNames(), std::vector<std::string>{name});
   }
 
-  CQelValue* Find(const std::string& name) { return Value(instance->bufferObject, name); }
+  CQelValue* Find(const std::string& name) { return Value(m_instance->bufferObject, name); }
 
   // The values of the unit's patch blocks, child structs before a struct's own values.
   std::vector<CQelValue*> UnitValues() {
     std::vector<CQelValue*> values;
-    for (CQelStruct* block : GetPatchStructs(instance, 0, kBlockSetExchange, true))
+    for (CQelStruct* block : GetPatchStructs(m_instance, 0, kBlockSetExchange, true))
       Collect(block, values);
     return values;
   }
@@ -84,7 +84,7 @@ class ProductTest : public EditTest {
   // A record of the exchange form whose named values are set to the numbers given.
   CPatchRecord ExchangeRecord(const std::vector<std::pair<std::string, int32_t>>& numbers,
                               const std::string& name = "") {
-    LoadRecordToBuffer(initial, instance, 0, kBlockSetExchange);
+    LoadRecordToBuffer(m_initial, m_instance, 0, kBlockSetExchange);
     for (const auto& [value, number] : numbers) {
       CQelValue* v = Find(value);
       EXPECT_NE(v, nullptr) << value;
@@ -92,20 +92,20 @@ class ProductTest : public EditTest {
     }
     if (!name.empty()) Find("fm.usrX.NAME0.name")->SetText(name);
     CPatchRecord record;
-    StoreBufferToRecord(instance, record, 0, kBlockSetExchange);
+    StoreBufferToRecord(m_instance, record, 0, kBlockSetExchange);
     return record;
   }
   // The number of a value after loading `record` into the exchange blocks.
   int32_t NumberIn(const CPatchRecord& record, const std::string& name) {
-    LoadRecordToBuffer(record, instance, 0, kBlockSetExchange);
+    LoadRecordToBuffer(record, m_instance, 0, kBlockSetExchange);
     CQelValue* v = Find(name);
     return v ? v->GetNumber() : -99999;
   }
 
-  CPatchManager& manager = CPatchManager::GetInstance();
-  RecordingDialog dialog;
-  CQelSystemObject* instance = nullptr;
-  CPatchRecord initial;
-  std::string folder;
-  bool attached = false;
+  CPatchManager& m_manager = CPatchManager::GetInstance();
+  RecordingDialog m_dialog;
+  CQelSystemObject* m_instance = nullptr;
+  CPatchRecord m_initial;
+  std::string m_folder;
+  bool m_attached = false;
 };

@@ -111,28 +111,28 @@ inline Vst2::MidiEvent MakeMidiEvent(uint8_t status, uint8_t data1, uint8_t data
 class HostEventList {
  public:
   void Add(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
-    events_.push_back(MakeMidiEvent(status, data1, data2, offset));
+    m_events.push_back(MakeMidiEvent(status, data1, data2, offset));
   }
   Vst2::Events* Build() {
-    words_.assign(2 + events_.size(), 0);
-    words_[0] = static_cast<intptr_t>(events_.size());  // numEvents, then padding
-    for (size_t i = 0; i < events_.size(); ++i)
-      words_[2 + i] = reinterpret_cast<intptr_t>(&events_[i]);
-    return reinterpret_cast<Vst2::Events*>(words_.data());
+    m_words.assign(2 + m_events.size(), 0);
+    m_words[0] = static_cast<intptr_t>(m_events.size());  // numEvents, then padding
+    for (size_t i = 0; i < m_events.size(); ++i)
+      m_words[2 + i] = reinterpret_cast<intptr_t>(&m_events[i]);
+    return reinterpret_cast<Vst2::Events*>(m_words.data());
   }
 
  private:
-  std::vector<Vst2::MidiEvent> events_;
-  std::vector<intptr_t> words_;
+  std::vector<Vst2::MidiEvent> m_events;
+  std::vector<intptr_t> m_words;
 };
 
 class Plugin {
  public:
   explicit Plugin(EngineLog* log = nullptr, bool open = true) {
-    processor = CVst2Processor::CreateEffectInstance(
+    m_processor = CVst2Processor::CreateEffectInstance(
         &HostCallback, log ? RecordingFactory(*log) : AConductor::EngineFactory());
-    effect = processor->GetEffect();
-    GetHostLog().Take(effect);  // a record of an earlier object at the same address
+    m_effect = m_processor->GetEffect();
+    GetHostLog().Take(m_effect);  // a record of an earlier object at the same address
     if (open) Open();
   }
   ~Plugin() { Close(); }
@@ -147,15 +147,15 @@ class Plugin {
   }
   // The host's close also destroys the object.
   void Close() {
-    if (!effect) return;
+    if (!m_effect) return;
     Dispatch(Vst2::EffectOp::kClose);
-    effect = nullptr;
-    processor = nullptr;
+    m_effect = nullptr;
+    m_processor = nullptr;
   }
 
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f) {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
   }
   std::string Text(int32_t opcode, int32_t index) {
     char text[64];
@@ -165,8 +165,8 @@ class Plugin {
   }
   std::string Name(int32_t index) { return Text(Vst2::EffectOp::kGetParamName, index); }
   std::string Display(int32_t index) { return Text(Vst2::EffectOp::kGetParamDisplay, index); }
-  void SetParameter(int32_t index, float value) { effect->setParameter(effect, index, value); }
-  float GetParameter(int32_t index) { return effect->getParameter(effect, index); }
+  void SetParameter(int32_t index, float value) { m_effect->setParameter(m_effect, index, value); }
+  float GetParameter(int32_t index) { return m_effect->getParameter(m_effect, index); }
   std::vector<uint8_t> GetChunk() {
     void* data = nullptr;
     const intptr_t size = Dispatch(Vst2::EffectOp::kGetChunk, 0, 0, &data);
@@ -188,16 +188,16 @@ class Plugin {
   std::vector<float> Process(int32_t frames) {
     std::vector<float> left(frames, 7.0f), right(frames, 7.0f);
     float* outputs[2] = {left.data(), right.data()};
-    effect->processReplacing(effect, nullptr, outputs, frames);
+    m_effect->processReplacing(m_effect, nullptr, outputs, frames);
     left.insert(left.end(), right.begin(), right.end());
     return left;
   }
-  std::vector<Automation> TakeAutomation() { return GetHostLog().Take(effect); }
+  std::vector<Automation> TakeAutomation() { return GetHostLog().Take(m_effect); }
 
-  CVst2Conductor& Conductor() { return processor->GetConductor(); }
+  CVst2Conductor& Conductor() { return m_processor->GetConductor(); }
   CCcAssignTable& Table() { return Conductor().GetTable(); }
   CQelBufferObject* Model() {
-    return processor->Instance() ? processor->Instance()->bufferObject : nullptr;
+    return m_processor->Instance() ? m_processor->Instance()->bufferObject : nullptr;
   }
   CQelValue* Value(const std::string& name) {
     CQelValue* value = nullptr;
@@ -211,8 +211,8 @@ class Plugin {
     Model()->FlushChanges();
   }
 
-  CVst2Processor* processor = nullptr;
-  Vst2::Effect* effect = nullptr;
+  CVst2Processor* m_processor = nullptr;
+  Vst2::Effect* m_effect = nullptr;
 };
 
 inline void Tick() { CUiThreadTimer::GetInstance().OnTimer(GT::CTimerInfo()); }
@@ -234,22 +234,22 @@ class ModuleTest : public ::testing::Test {
   }
 
  protected:
-  void SetUp() override { UseModule(&counting, &messages); }
+  void SetUp() override { UseModule(&m_counting, &m_messages); }
   void TearDown() override {
-    plugins.clear();
+    m_plugins.clear();
     EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
     LeaveModule();
   }
   // With a recording engine: the product's engine is not what these tests look at.
   Plugin& Make() {
-    plugins.push_back(std::make_unique<Plugin>(&log));
-    return *plugins.back();
+    m_plugins.push_back(std::make_unique<Plugin>(&m_log));
+    return *m_plugins.back();
   }
 
-  CountingModule counting;
-  EngineLog log;  // outlives the plug-ins that record into it
-  std::vector<std::string> messages;
-  std::vector<std::unique_ptr<Plugin>> plugins;
+  CountingModule m_counting;
+  EngineLog m_log;  // outlives the plug-ins that record into it
+  std::vector<std::string> m_messages;
+  std::vector<std::unique_ptr<Plugin>> m_plugins;
 };
 
 // One plug-in object that is never opened keeps the module running for the whole suite, so
@@ -266,17 +266,17 @@ class BridgeTest : public ::testing::Test {
     ModuleTest::LeaveModule();
   }
   void SetUp() override { ASSERT_TRUE(suiteMessages.empty()) << suiteMessages.front(); }
-  void TearDown() override { plugins.clear(); }
+  void TearDown() override { m_plugins.clear(); }
   Plugin& Make() {
-    plugins.push_back(std::make_unique<Plugin>(&log));
-    return *plugins.back();
+    m_plugins.push_back(std::make_unique<Plugin>(&m_log));
+    return *m_plugins.back();
   }
 
   static inline CountingModule suiteModule;
   static inline std::vector<std::string> suiteMessages;
   static inline Plugin* keeper = nullptr;
-  EngineLog log;
-  std::vector<std::unique_ptr<Plugin>> plugins;
+  EngineLog m_log;
+  std::vector<std::unique_ptr<Plugin>> m_plugins;
 };
 
 }  // namespace bridge_test

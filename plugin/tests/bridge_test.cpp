@@ -68,7 +68,7 @@ void PutBigEndian(std::vector<uint8_t>& out, int64_t number, int width) {
 
 TEST_F(BridgeTest, TheHostSeesNinetyFourNamedParameters) {
   Plugin& p = Make();
-  ASSERT_EQ(p.effect->numParams, 94);
+  ASSERT_EQ(p.m_effect->numParams, 94);
   const std::vector<std::string>& names = CCcAssignTable::GetHostParameterNames();
   ASSERT_EQ(names.size(), 94u);
   for (int32_t i = 0; i < 94; ++i)
@@ -99,14 +99,14 @@ TEST_F(BridgeTest, HostChangesReachEngineAtOnceAndModelOnTheNextTickWithoutEcho)
   p.Edit(kCutoffName, 0);
   p.Process(64);
   p.TakeAutomation();
-  Reset(log);
+  Reset(m_log);
 
   p.SetParameter(kCutoff, 100.0f / 255.0f);
   // The host reads back what it set, and sees it in the display, before the model has it.
   EXPECT_EQ(p.GetParameter(kCutoff), 100.0f / 255.0f);
   EXPECT_EQ(p.Display(kCutoff), "100");
   p.Process(64);
-  EXPECT_EQ(Parameters(log, code), (std::vector<EngineCall>{{"SetParameter", 0, code, 100}}));
+  EXPECT_EQ(Parameters(m_log, code), (std::vector<EngineCall>{{"SetParameter", 0, code, 100}}));
   EXPECT_EQ(p.Number(kCutoffName), 0);  // not before the tick
   Tick();
   EXPECT_EQ(p.Number(kCutoffName), 100);
@@ -137,7 +137,7 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   Plugin& p = Make();
   p.Process(16);
   p.TakeAutomation();
-  Reset(log);
+  Reset(m_log);
   const int32_t code = p.Table().GetCode(kCutoff);
   p.Edit(kCutoffName, 10, false);
   p.Edit(kCutoffName, 20, false);
@@ -146,7 +146,7 @@ TEST_F(BridgeTest, APanelGestureIsOneBeginAndOneEnd) {
   p.Process(16);
   // Between two blocks the engine takes only a parameter's last value.
   std::vector<int32_t> values;
-  for (const EngineCall& c : Parameters(log, code)) values.push_back(c.b);
+  for (const EngineCall& c : Parameters(m_log, code)) values.push_back(c.b);
   EXPECT_EQ(values, (std::vector<int32_t>{30}));
 }
 
@@ -176,13 +176,13 @@ TEST_F(BridgeTest, AnEditOfAValueTheHostCannotAutomateGoesToTheEngineOnly) {
   Plugin& p = Make();
   p.Process(16);
   p.TakeAutomation();
-  Reset(log);
+  Reset(m_log);
   const int entry = p.Table().FindByValue(p.Value("vm.vs.mode"));
   ASSERT_GE(entry, 94);
   p.Edit("vm.vs.mode", 1);
   p.Process(16);
   EXPECT_TRUE(p.TakeAutomation().empty());
-  EXPECT_EQ(Parameters(log, p.Table().GetCode(entry)).size(), 1u);
+  EXPECT_EQ(Parameters(m_log, p.Table().GetCode(entry)).size(), 1u);
 }
 
 TEST_F(BridgeTest, TheProgramNameIsEmptyAndTheHostsTextIsLeftAlone) {
@@ -207,18 +207,18 @@ TEST_F(BridgeTest, TheEngineRateFollowsTheModelAndStaysInTheTable) {
     // Written without the script's clamping, as a damaged source could.
     p.Model()->SetValueNumber(p.Value("vm.vs.sampleRate"), c.index, true);
     p.Process(16);
-    EXPECT_EQ(log.lastRate, c.rate) << c.index;
+    EXPECT_EQ(m_log.lastRate, c.rate) << c.index;
   }
 }
 
 TEST_F(BridgeTest, HostMidiShowsInChannelZeroAndDataBytesStaySevenBits) {
   Plugin& p = Make();
   p.Process(16);
-  Reset(log);
+  Reset(m_log);
   p.Midi(0x95, 60, 90);
   p.Midi(0x90, 0xC5, 0x90);
   p.Process(16);
-  EXPECT_EQ(log.Only({"NoteOn"}),
+  EXPECT_EQ(m_log.Only({"NoteOn"}),
             (std::vector<EngineCall>{{"NoteOn", 0, 60, 90}, {"NoteOn", 0, 127, 127}}));
   Tick();
   auto* notes = dynamic_cast<CQelMidiNoteValue*>(p.Value("ms.ch[0].note"));
@@ -236,33 +236,33 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   const int32_t rateCode = table.GetCode(kLfoRate);
   const int32_t cutoffCode = table.GetCode(kCutoff);
   p.Process(16);
-  Reset(log);
+  Reset(m_log);
 
   // The default map drives the cutoff from controller 3: the parameter first, then the message.
   p.Midi(0xB0, 3, 127);
   p.Process(16);
-  EXPECT_EQ(log.Only({"SetParameter", "ControlChange"}),
+  EXPECT_EQ(m_log.Only({"SetParameter", "ControlChange"}),
             (std::vector<EngineCall>{{"SetParameter", 0, cutoffCode, 255},
                                      {"ControlChange", 0, 3, 127}}));
 
   // While learning, controllers drive nothing; the first one below 120 is learned.
   Tick();  // controller 3 is taken before learning starts
   table.StartLearning(kLfoRate);
-  Reset(log);
+  Reset(m_log);
   p.Midi(0xB7, 121, 5);
   p.Midi(0xB3, 74, 10);
   p.Process(16);
-  EXPECT_TRUE(log.Only({"SetParameter"}).empty());
+  EXPECT_TRUE(m_log.Only({"SetParameter"}).empty());
   Tick();
   EXPECT_EQ(table.GetCc(kLfoRate), 74);
   EXPECT_EQ(table.FindByCc(74), kLfoRate);
   EXPECT_FALSE(table.IsDefaultMapping(0));
 
-  Reset(log);
+  Reset(m_log);
   p.Midi(0xB0, 74, 127);
   p.Process(16);
-  EXPECT_EQ(Parameters(log, rateCode).size(), 1u);
-  EXPECT_EQ(Parameters(log, rateCode)[0].b, 255);
+  EXPECT_EQ(Parameters(m_log, rateCode).size(), 1u);
+  EXPECT_EQ(Parameters(m_log, rateCode)[0].b, 255);
   Tick();
   EXPECT_EQ(p.Number("fm.PATCH.LFO.LFO RATE"), 255);
 
@@ -425,9 +425,9 @@ TEST_F(BridgeTest, TheHighResolutionMirrorsFollowTheirSources) {
   EXPECT_EQ(p.Number("fm.PATCH2.LFO.LFO RATE H"), 0);
   // Forwarding off: the mirror still follows, the host hears nothing.
   p.TakeAutomation();
-  p.Conductor().GetHandler().enabled = false;
+  p.Conductor().GetHandler().SetEnabled(false);
   p.Edit(kCutoffName, 255);
-  p.Conductor().GetHandler().enabled = true;
+  p.Conductor().GetHandler().SetEnabled(true);
   EXPECT_EQ(p.Number("fm.PATCH2.FLT.VCF CUTOFF H"), 1065353216);
   EXPECT_TRUE(p.TakeAutomation().empty());
 }
@@ -441,16 +441,16 @@ TEST_F(BridgeTest, KeyHoldOffReleasesTheHeldKeys) {
   p.Model()->SetValueCustomData(notes, &press);
   p.Model()->FlushChanges();
   p.Process(16);
-  EXPECT_EQ(log.Only({"NoteOn"}), (std::vector<EngineCall>{{"NoteOn", 0, 60, 100}}));
-  Reset(log);
+  EXPECT_EQ(m_log.Only({"NoteOn"}), (std::vector<EngineCall>{{"NoteOn", 0, 60, 100}}));
+  Reset(m_log);
   p.Edit("fm.PATCH.NAME1.KEY HOLD", 1);  // on again: nothing released
   p.Process(16);
-  EXPECT_TRUE(log.Only({"NoteOff"}).empty());
-  p.Conductor().GetHandler().enabled = false;  // released also without forwarding
+  EXPECT_TRUE(m_log.Only({"NoteOff"}).empty());
+  p.Conductor().GetHandler().SetEnabled(false);  // released also without forwarding
   p.Edit("fm.PATCH.NAME1.KEY HOLD", 0);
-  p.Conductor().GetHandler().enabled = true;
+  p.Conductor().GetHandler().SetEnabled(true);
   p.Process(16);
-  EXPECT_EQ(log.Only({"NoteOff"}), (std::vector<EngineCall>{{"NoteOff", 16, 60, 0}}));
+  EXPECT_EQ(m_log.Only({"NoteOff"}), (std::vector<EngineCall>{{"NoteOff", 16, 60, 0}}));
 }
 
 TEST_F(BridgeTest, KeyHoldSetFromTheHostHoldsTheKeys) {
@@ -469,11 +469,11 @@ TEST_F(BridgeTest, KeyHoldSetFromTheHostHoldsTheKeys) {
   p.Model()->SetValueCustomData(notes, &press);
   p.Model()->FlushChanges();
   p.Process(16);
-  Reset(log);
+  Reset(m_log);
   p.SetParameter(hostIndex, 0.0f);
   Tick();
   p.Process(16);
-  EXPECT_EQ(log.Only({"NoteOff"}).size(), 1u);
+  EXPECT_EQ(m_log.Only({"NoteOff"}).size(), 1u);
 }
 
 TEST_F(BridgeTest, SetupIsExclusiveAndPatchLibraryChangesReachTheOtherInstances) {
@@ -506,38 +506,38 @@ TEST_F(ModuleTest, InstancesOpenAndCloseInAnyOrderWithOneModuleStartAndStop) {
   const size_t handlers = CUiThreadTimer::GetInstance().GetHandlerCount();
   for (const std::vector<int>& order : {std::vector<int>{1, 0, 2}, std::vector<int>{2, 1, 0}}) {
     std::vector<std::unique_ptr<Plugin>> open;
-    for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<Plugin>(&log));
+    for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<Plugin>(&m_log));
     // Three conductors and the patch library tick.
     EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers + 4);
     for (auto& p : open) {
-      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->processor->Instance()),
+      EXPECT_EQ(CConductorMap::GetInstance().FindConductor(p->m_processor->Instance()),
                 &p->Conductor());
-      EXPECT_EQ(p->effect->numParams, 94);
+      EXPECT_EQ(p->m_effect->numParams, 94);
     }
     for (size_t k = 0; k < order.size(); ++k) {
       Plugin& p = *open[order[k]];
-      CQelSystemObject* instance = p.processor->Instance();
+      CQelSystemObject* instance = p.m_processor->Instance();
       p.Close();
       EXPECT_EQ(CConductorMap::GetInstance().FindConductor(instance), nullptr);
       // Only the last one stops the module.
-      EXPECT_EQ(counting.stopped, k + 1 == order.size() ? 1 : 0);
+      EXPECT_EQ(m_counting.stopped, k + 1 == order.size() ? 1 : 0);
     }
     EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
     EXPECT_EQ(CUiThreadTimer::GetInstance().GetHandlerCount(), handlers);
-    counting.stopped = 0;
+    m_counting.stopped = 0;
   }
-  EXPECT_EQ(counting.initialized, 2);
-  EXPECT_EQ(counting.started, 2);
-  EXPECT_EQ(counting.shutdowns, 2);
-  EXPECT_EQ(counting.created, 6);
-  EXPECT_EQ(counting.released, 6);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(m_counting.initialized, 2);
+  EXPECT_EQ(m_counting.started, 2);
+  EXPECT_EQ(m_counting.shutdowns, 2);
+  EXPECT_EQ(m_counting.created, 6);
+  EXPECT_EQ(m_counting.released, 6);
+  EXPECT_TRUE(m_messages.empty());
 }
 
 // An instance whose module did not start: no instance, no engine, no parameters, harmless.
 void ExpectHarmless(Plugin& p) {
-  EXPECT_EQ(p.processor->Instance(), nullptr);
-  EXPECT_EQ(p.effect->numParams, 0);
+  EXPECT_EQ(p.m_processor->Instance(), nullptr);
+  EXPECT_EQ(p.m_effect->numParams, 0);
   EXPECT_EQ(p.Name(0), "");
   EXPECT_EQ(p.GetParameter(0), 0.0f);
   p.SetParameter(0, 0.5f);
@@ -556,14 +556,14 @@ TEST_F(ModuleTest, WithoutTheScriptTheModuleReportsItAndInstancesStayHarmless) {
                                      VELTRA_TEST_TMP_DIR "/bridge-data",
                                      VELTRA_TEST_TMP_DIR "/bridge-data");
   Plugin& first = Make();
-  EXPECT_EQ(messages, (std::vector<std::string>{"Unable to read script."}));
+  EXPECT_EQ(m_messages, (std::vector<std::string>{"Unable to read script."}));
   EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
   ExpectHarmless(first);
   Plugin& second = Make();  // tries the whole start again
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(m_messages.size(), 2u);
   ExpectHarmless(second);
-  EXPECT_EQ(counting.initialized, 2);
-  EXPECT_EQ(counting.created, 0);
+  EXPECT_EQ(m_counting.initialized, 2);
+  EXPECT_EQ(m_counting.created, 0);
 }
 
 TEST_F(ModuleTest, ACommonDataFolderThatCannotBeMadeEndsTheStartBeforeTheLocalOne) {
@@ -573,7 +573,7 @@ TEST_F(ModuleTest, ACommonDataFolderThatCannotBeMadeEndsTheStartBeforeTheLocalOn
   CModuleB::GetInstance().SetFolders(VELTRA_DATA_DIR, VELTRA_TEST_TMP_DIR "/bridge-local", blocker);
   CQelEnvironment::GetInstance().localDataFolder = "untouched";
   Plugin& p = Make();
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(m_messages.empty());
   EXPECT_EQ(CQelEnvironment::GetInstance().localDataFolder, "untouched");
   EXPECT_EQ(CQelEnvironment::GetInstance().commonDataFolder, blocker + "/Orvane Depot/VELTRA-6");
   ExpectHarmless(p);
@@ -591,9 +591,9 @@ TEST_F(ModuleTest, AStartThatFailsAfterTheScriptOpensNoInstance) {
   CModuleB::GetInstance().SetFolders(library, VELTRA_TEST_TMP_DIR "/bridge-data",
                                      VELTRA_TEST_TMP_DIR "/bridge-data");
   Plugin& p = Make();
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(m_messages.empty());
   ExpectHarmless(p);
-  EXPECT_EQ(counting.created, 0);
+  EXPECT_EQ(m_counting.created, 0);
 }
 
 // Threads: the host sets parameters from its own thread and plays on the audio thread while
@@ -636,7 +636,7 @@ namespace {
 TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue) {
   Plugin& p = Make();
   p.Process(16);
-  Reset(log);
+  Reset(m_log);
   std::map<int32_t, int32_t> expected;  // parameter code -> number
   for (int32_t i = 0; i < 100000; ++i) {
     const int32_t index = i % 94;
@@ -648,7 +648,7 @@ TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue)
   }
   p.Process(16);
   std::map<int32_t, int32_t> written;
-  for (const EngineCall& c : log.Only({"SetParameter"})) {
+  for (const EngineCall& c : m_log.Only({"SetParameter"})) {
     EXPECT_EQ(written.count(c.a), 0u) << "parameter " << c.a << " written twice";
     written[c.a] = c.b;
   }
@@ -675,7 +675,7 @@ TEST_F(BridgeTest, TheEventQueueTakesABurstUpToItsCapacityAndCountsWhatItDrops) 
   } cases[] = {
       {5000, 0}, {static_cast<int32_t>(AConductor::kQueueCapacity), 0}, {20000, 20000 - 8192}};
   for (const auto& c : cases) {
-    Reset(log);
+    Reset(m_log);
     const int64_t before = p.Conductor().DroppedEvents();
     HostEventList list;
     for (int32_t i = 0; i < c.events; ++i)
@@ -685,7 +685,7 @@ TEST_F(BridgeTest, TheEventQueueTakesABurstUpToItsCapacityAndCountsWhatItDrops) 
     // over several blocks.
     for (int block = 0; block < 24; ++block) p.Process(512);
     EXPECT_EQ(p.Conductor().DroppedEvents() - before, c.dropped) << c.events;
-    EXPECT_EQ(log.Count("NoteOn") + log.Count("NoteOff"), c.events - c.dropped) << c.events;
+    EXPECT_EQ(m_log.Count("NoteOn") + m_log.Count("NoteOff"), c.events - c.dropped) << c.events;
   }
 }
 
@@ -763,8 +763,8 @@ TEST_F(BridgeTest, AChunkSetBeforeOpenIsAppliedAtOpen) {
   a.Edit(kCutoffName, 12);
   a.Edit("fm.SYNTH.COM.TEMPO", a.Number("fm.SYNTH.COM.TEMPO") + 1);
   const std::vector<uint8_t> chunk = a.GetChunk();
-  plugins.push_back(std::make_unique<Plugin>(&log, false));
-  Plugin& b = *plugins.back();
+  m_plugins.push_back(std::make_unique<Plugin>(&m_log, false));
+  Plugin& b = *m_plugins.back();
   b.SetChunk(chunk);
   b.Open();
   EXPECT_EQ(b.Number(kCutoffName), 12);

@@ -43,59 +43,59 @@ class CcTablePartialTest : public EditTest {
   void SetUp() override {
     EditTest::SetUp();
     ASSERT_TRUE(ReadScript("cc_partial.xml")) << TakeMonitor();
-    object = Open();
-    ASSERT_NE(object, nullptr) << TakeMonitor();
+    m_object = Open();
+    ASSERT_NE(m_object, nullptr) << TakeMonitor();
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
-    accessor->Bind(object);
-    object->SetBufferAccessor(accessor);
-    table.Rebuild(object);
+    accessor->Bind(m_object);
+    m_object->SetBufferAccessor(accessor);
+    m_table.Rebuild(m_object);
   }
-  void SetNumber(int row, int32_t n) { table.GetValue(row)->SetNumber(n); }
+  void SetNumber(int row, int32_t n) { m_table.GetValue(row)->SetNumber(n); }
 
-  CQelBufferObject* object = nullptr;
-  CCcAssignTable table;
+  CQelBufferObject* m_object = nullptr;
+  CCcAssignTable m_table;
 };
 
 TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
-  EXPECT_EQ(table.GetCount(), 103);  // 101 listed rows and the two name characters present
-  EXPECT_EQ(table.hostCount, 94);
+  EXPECT_EQ(m_table.GetCount(), 103);  // 101 listed rows and the two name characters present
+  EXPECT_EQ(m_table.GetHostCount(), 94);
   // The missing row keeps its host index, so the host's view of the plug-in does not depend
   // on the script.
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(kCutoff), kCutoff);
-  EXPECT_EQ(table.GetValue(kCutoff), nullptr);
-  EXPECT_EQ(table.GetCode(kCutoff), -1);
-  EXPECT_EQ(table.GetName(kCutoff), "");
-  EXPECT_EQ(table.GetNormalized(kCutoff), 0.0f);
-  EXPECT_EQ(table.NormalizedToInteger(kCutoff, 0.7f), 0);
-  EXPECT_EQ(table.CcValueToNormalized(kCutoff, 100), 0.0f);
+  EXPECT_EQ(m_table.GetValue(kCutoff), nullptr);
+  EXPECT_EQ(m_table.GetCode(kCutoff), -1);
+  EXPECT_EQ(m_table.GetName(kCutoff), "");
+  EXPECT_EQ(m_table.GetNormalized(kCutoff), 0.0f);
+  EXPECT_EQ(m_table.NormalizedToInteger(kCutoff, 0.7f), 0);
+  EXPECT_EQ(m_table.CcValueToNormalized(kCutoff, 100), 0.0f);
   EXPECT_EQ(CCcAssignTable::FindByCode(-1), -1);
-  EXPECT_EQ(table.FindByValue(nullptr), -1);
+  EXPECT_EQ(m_table.FindByValue(nullptr), -1);
 
   // Its default controller is not taken, and it cannot learn one.
-  EXPECT_EQ(table.GetCc(kCutoff), -1);
-  EXPECT_EQ(table.FindByCc(3), -1);
-  EXPECT_EQ(table.GetCcRecord(3).second, -1);
-  table.StartLearning(kCutoff);
-  EXPECT_EQ(table.GetLearning(), -1);
-  EXPECT_TRUE(table.IsDefaultMapping(0));
+  EXPECT_EQ(m_table.GetCc(kCutoff), -1);
+  EXPECT_EQ(m_table.FindByCc(3), -1);
+  EXPECT_EQ(m_table.GetCcRecord(3).second, -1);
+  m_table.StartLearning(kCutoff);
+  EXPECT_EQ(m_table.GetLearning(), -1);
+  EXPECT_TRUE(m_table.IsDefaultMapping(0));
 
   // The present rows take theirs.
   const std::pair<int, int32_t> present[] = {{kWave, 35},    {kDelay, 27},  {kRate, 29},
                                              {kVcoMod, 26},  {kVcfMod, 28}, {kVcaMod, 30},
                                              {kKeyTrig, 117}};
   for (const auto& [row, cc] : present) {
-    EXPECT_EQ(table.GetCc(row), cc) << row;
-    EXPECT_EQ(table.FindByCc(cc), row) << row;
-    EXPECT_EQ(CCcAssignTable::FindByCode(table.GetCode(row)), row) << row;
-    EXPECT_EQ(table.FindByValue(table.GetValue(row)), row) << row;
+    EXPECT_EQ(m_table.GetCc(row), cc) << row;
+    EXPECT_EQ(m_table.FindByCc(cc), row) << row;
+    EXPECT_EQ(CCcAssignTable::FindByCode(m_table.GetCode(row)), row) << row;
+    EXPECT_EQ(m_table.FindByValue(m_table.GetValue(row)), row) << row;
   }
-  EXPECT_EQ(table.GetName(kName1), "name[1]");
-  EXPECT_EQ(table.GetHostIndex(kName1), -1);
-  EXPECT_TRUE(table.IsStored(kName1));
+  EXPECT_EQ(m_table.GetName(kName1), "name[1]");
+  EXPECT_EQ(m_table.GetHostIndex(kName1), -1);
+  EXPECT_TRUE(m_table.IsStored(kName1));
   // Out-of-table entry indices read as empty rows.
-  EXPECT_EQ(table.GetValue(103), nullptr);
-  EXPECT_EQ(table.GetValue(-1), nullptr);
-  EXPECT_FALSE(table.IsStored(500));
+  EXPECT_EQ(m_table.GetValue(103), nullptr);
+  EXPECT_EQ(m_table.GetValue(-1), nullptr);
+  EXPECT_FALSE(m_table.IsStored(500));
 
   // The name characters come through the application accessor; without one, and without an
   // instance at all, the table has the listed rows only.
@@ -109,7 +109,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   CCcAssignTable none;
   none.Rebuild(nullptr);
   EXPECT_EQ(none.GetCount(), 101);
-  EXPECT_EQ(none.hostCount, 94);
+  EXPECT_EQ(none.GetHostCount(), 94);
   EXPECT_EQ(none.GetValue(kWave), nullptr);
   EXPECT_EQ(none.FindByCc(35), -1);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(kWave), kWave);
@@ -143,7 +143,8 @@ TEST_F(CcTablePartialTest, NormalizedToIntegerHoldsInputToRange) {
   };
   // clang-format on
   for (const Case& c : cases)
-    EXPECT_EQ(table.NormalizedToInteger(c.row, c.x), c.expected) << "row " << c.row << " x " << c.x;
+    EXPECT_EQ(m_table.NormalizedToInteger(c.row, c.x), c.expected)
+        << "row " << c.row << " x " << c.x;
 }
 
 TEST_F(CcTablePartialTest, GetNormalized) {
@@ -168,17 +169,18 @@ TEST_F(CcTablePartialTest, GetNormalized) {
   // clang-format on
   for (const Case& c : cases) {
     SetNumber(c.row, c.number);
-    EXPECT_EQ(table.GetNormalized(c.row), c.expected) << "row " << c.row << " number " << c.number;
+    EXPECT_EQ(m_table.GetNormalized(c.row), c.expected)
+        << "row " << c.row << " number " << c.number;
   }
 }
 
 TEST_F(CcTablePartialTest, ClampNumber) {
-  EXPECT_EQ(table.ClampNumber(kRate, 300), 255);
-  EXPECT_EQ(table.ClampNumber(kRate, -1), 0);
-  EXPECT_EQ(table.ClampNumber(kDelay, -100), -64);
-  EXPECT_EQ(table.ClampNumber(kDelay, 10), 10);
-  EXPECT_EQ(table.ClampNumber(kName0, -2147483647 - 1), -2147483647 - 1);
-  EXPECT_EQ(table.ClampNumber(kCutoff, 12345), 12345);  // nothing to hold it to
+  EXPECT_EQ(m_table.ClampNumber(kRate, 300), 255);
+  EXPECT_EQ(m_table.ClampNumber(kRate, -1), 0);
+  EXPECT_EQ(m_table.ClampNumber(kDelay, -100), -64);
+  EXPECT_EQ(m_table.ClampNumber(kDelay, 10), 10);
+  EXPECT_EQ(m_table.ClampNumber(kName0, -2147483647 - 1), -2147483647 - 1);
+  EXPECT_EQ(m_table.ClampNumber(kCutoff, 12345), 12345);  // nothing to hold it to
 }
 
 TEST_F(CcTablePartialTest, ControllerValuesScaleByKind) {
@@ -206,7 +208,7 @@ TEST_F(CcTablePartialTest, ControllerValuesScaleByKind) {
   };
   // clang-format on
   for (const Case& c : cases)
-    EXPECT_EQ(table.CcValueToNormalized(c.row, c.cc), c.expected)
+    EXPECT_EQ(m_table.CcValueToNormalized(c.row, c.cc), c.expected)
         << "row " << c.row << " cc " << c.cc;
 }
 
@@ -214,12 +216,12 @@ TEST_F(CcTablePartialTest, ControllerValuesScaleByKind) {
 // range * v / 127 truncated or rounded half up by the row's kind.
 TEST_F(CcTablePartialTest, ControllerValuesLandOnTheirSteps) {
   for (int row : {kWave, kDelay, kRate, kVcoMod, kVcfMod, kKeyTrig}) {
-    const CQelValueDefinition* d = table.GetValue(row)->GetDefinition();
+    const CQelValueDefinition* d = m_table.GetValue(row)->GetDefinition();
     const int64_t range = int64_t{d->maximum} - d->minimum;
     const bool truncates = row == kVcoMod || row == kVcfMod;
     for (int32_t v = 0; v <= 127; ++v) {
       const int64_t steps = truncates ? range * v / 127 : (range * v * 2 + 127) / 254;
-      EXPECT_EQ(table.NormalizedToInteger(row, table.CcValueToNormalized(row, v)),
+      EXPECT_EQ(m_table.NormalizedToInteger(row, m_table.CcValueToNormalized(row, v)),
                 d->minimum + steps)
           << "row " << row << " value " << v;
     }
@@ -228,7 +230,7 @@ TEST_F(CcTablePartialTest, ControllerValuesLandOnTheirSteps) {
   // scale must still rise steadily from the minimum to the maximum.
   int32_t previous = -1;
   for (int32_t v = 0; v <= 127; ++v) {
-    const int32_t n = table.NormalizedToInteger(kRateH, table.CcValueToNormalized(kRateH, v));
+    const int32_t n = m_table.NormalizedToInteger(kRateH, m_table.CcValueToNormalized(kRateH, v));
     EXPECT_GT(n, previous) << v;
     EXPECT_NEAR(static_cast<double>(n), 1065353216.0 * v / 127.0, 64.0) << v;
     previous = n;
@@ -245,39 +247,39 @@ TEST_F(CcTablePartialTest, AssignmentsChangeWhileTheAudioThreadReads) {
   std::thread audio([&] {
     while (!stop.load()) {
       for (int32_t c = 0; c < 128; ++c) {
-        const int row = table.FindByCc(c);
-        if (row < -1 || row >= table.GetCount()) ++bad;
-        if (row >= 0 && (table.CcValueToNormalized(row, 100) < 0.0f || table.GetCode(row) < -1))
+        const int row = m_table.FindByCc(c);
+        if (row < -1 || row >= m_table.GetCount()) ++bad;
+        if (row >= 0 && (m_table.CcValueToNormalized(row, 100) < 0.0f || m_table.GetCode(row) < -1))
           ++bad;
-        const auto record = table.GetCcRecord(c);
+        const auto record = m_table.GetCcRecord(c);
         if (record.first != CCcAssignTable::kCcRecordBase + c) ++bad;
       }
-      for (int row = 0; row < table.GetCount(); ++row)
-        if (table.GetCc(row) < -1 || table.GetCc(row) > 127) ++bad;
+      for (int row = 0; row < m_table.GetCount(); ++row)
+        if (m_table.GetCc(row) < -1 || m_table.GetCc(row) > 127) ++bad;
     }
   });
   std::thread restore([&] {
     for (int i = 0; i < 300; ++i) {
-      table.ApplyDefaultMapping(-1);
-      table.AssignByCode(CCcAssignTable::kCcRecordBase + 40 + i % 8, table.GetCode(kRate));
-      table.AssignByCode(CCcAssignTable::kCcRecordBase + 50, table.GetCode(kWave));
+      m_table.ApplyDefaultMapping(-1);
+      m_table.AssignByCode(CCcAssignTable::kCcRecordBase + 40 + i % 8, m_table.GetCode(kRate));
+      m_table.AssignByCode(CCcAssignTable::kCcRecordBase + 50, m_table.GetCode(kWave));
     }
   });
   for (int i = 0; i < 300; ++i) {
-    table.StartLearning(i % 2 ? kVcoMod : kKeyTrig);
-    table.Learn(40 + i % 16);
-    table.Forget(kWave);
-    if (i % 50 == 0) table.ApplyDefaultMapping(0);
+    m_table.StartLearning(i % 2 ? kVcoMod : kKeyTrig);
+    m_table.Learn(40 + i % 16);
+    m_table.Forget(kWave);
+    if (i % 50 == 0) m_table.ApplyDefaultMapping(0);
   }
   restore.join();
   stop = true;
   audio.join();
   EXPECT_EQ(bad.load(), 0);
 
-  for (int row = 0; row < table.GetCount(); ++row) {
-    const int32_t cc = table.GetCc(row);
+  for (int row = 0; row < m_table.GetCount(); ++row) {
+    const int32_t cc = m_table.GetCc(row);
     if (cc >= 0) {
-      EXPECT_EQ(table.FindByCc(cc), row) << row;
+      EXPECT_EQ(m_table.FindByCc(cc), row) << row;
     }
   }
 }

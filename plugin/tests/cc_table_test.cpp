@@ -72,7 +72,7 @@ class CcTableTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(failure, "");
     for (CQelRootStruct* root : Buffer(0)->GetRootStructs()) root->ResetToDefaults();
-    table.Rebuild(Buffer(0));
+    m_table.Rebuild(Buffer(0));
   }
   static CQelBufferObject* Buffer(int i) { return objects[i]->bufferObject; }
   static CQelValue* Value(int instance, const std::string& name) {
@@ -84,7 +84,7 @@ class CcTableTest : public ::testing::Test {
   std::map<int32_t, int> Assignments() const {
     std::map<int32_t, int> map;
     for (int32_t c = 0; c < CCcAssignTable::kControllerCount; ++c)
-      if (table.FindByCc(c) >= 0) map[c] = table.FindByCc(c);
+      if (m_table.FindByCc(c) >= 0) map[c] = m_table.FindByCc(c);
     return map;
   }
 
@@ -93,35 +93,35 @@ class CcTableTest : public ::testing::Test {
   static inline CMemoryProfile profile;
   static inline CQelSystemObject* objects[2] = {nullptr, nullptr};
   static inline std::string failure;
-  CCcAssignTable table;
+  CCcAssignTable m_table;
 };
 
 TEST_F(CcTableTest, RowsAfterRebuild) {
-  ASSERT_EQ(table.GetCount(), 109);
-  EXPECT_EQ(table.hostCount, 94);
+  ASSERT_EQ(m_table.GetCount(), 109);
+  EXPECT_EQ(m_table.GetHostCount(), 94);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(0), kLfoWave);
-  EXPECT_EQ(table.GetName(kLfoWave), "LFO WAVE");
+  EXPECT_EQ(m_table.GetName(kLfoWave), "LFO WAVE");
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(93), kMasterTune);
-  EXPECT_EQ(table.GetName(kMasterTune), "MASTER TUNE");
+  EXPECT_EQ(m_table.GetName(kMasterTune), "MASTER TUNE");
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(94), -1);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(-1), -1);
 
   const auto& names = CCcAssignTable::GetParameterNames();
   std::set<int32_t> codes;
-  for (int i = 0; i < table.GetCount(); ++i) {
+  for (int i = 0; i < m_table.GetCount(); ++i) {
     const std::string name =
         i < 101 ? names[i] : "fm.PATCH.NAME0.name[" + std::to_string(i - 101) + "]";
-    ASSERT_NE(table.GetValue(i), nullptr) << name;
-    EXPECT_EQ(table.GetValue(i), Value(0, name)) << name;
-    EXPECT_EQ(table.GetValue(i)->GetAbsoluteName(), name);
-    EXPECT_TRUE(table.IsStored(i)) << name;
-    EXPECT_EQ(table.GetHostIndex(i), i < 94 ? i : -1) << name;
-    EXPECT_EQ(table.IsHostParameter(i), i < 94) << name;
-    EXPECT_EQ(table.GetCode(i),
-              static_cast<int32_t>(table.GetValue(i)->GetAbsoluteRange().begin.Get()));
-    EXPECT_TRUE(codes.insert(table.GetCode(i)).second) << name << " shares its code";
-    EXPECT_EQ(CCcAssignTable::FindByCode(table.GetCode(i)), i) << name;
-    EXPECT_EQ(table.FindByValue(table.GetValue(i)), i) << name;
+    ASSERT_NE(m_table.GetValue(i), nullptr) << name;
+    EXPECT_EQ(m_table.GetValue(i), Value(0, name)) << name;
+    EXPECT_EQ(m_table.GetValue(i)->GetAbsoluteName(), name);
+    EXPECT_TRUE(m_table.IsStored(i)) << name;
+    EXPECT_EQ(m_table.GetHostIndex(i), i < 94 ? i : -1) << name;
+    EXPECT_EQ(m_table.IsHostParameter(i), i < 94) << name;
+    EXPECT_EQ(m_table.GetCode(i),
+              static_cast<int32_t>(m_table.GetValue(i)->GetAbsoluteRange().begin.Get()));
+    EXPECT_TRUE(codes.insert(m_table.GetCode(i)).second) << name << " shares its code";
+    EXPECT_EQ(CCcAssignTable::FindByCode(m_table.GetCode(i)), i) << name;
+    EXPECT_EQ(m_table.FindByValue(m_table.GetValue(i)), i) << name;
   }
   EXPECT_EQ(CCcAssignTable::FindByCode(0x7FFFFFFF), -1);
   EXPECT_EQ(CCcAssignTable::GetPatchNameValues(Buffer(0)),
@@ -131,140 +131,140 @@ TEST_F(CcTableTest, RowsAfterRebuild) {
 TEST_F(CcTableTest, SecondInstanceSharesKeysNotValues) {
   CCcAssignTable other;
   other.Rebuild(Buffer(1));
-  ASSERT_EQ(other.GetCount(), table.GetCount());
-  for (int i = 0; i < table.GetCount(); ++i) {
-    EXPECT_EQ(other.GetCode(i), table.GetCode(i)) << i;
-    EXPECT_NE(other.GetValue(i), table.GetValue(i)) << i;
-    EXPECT_EQ(other.FindByValue(table.GetValue(i)), -1) << i;
+  ASSERT_EQ(other.GetCount(), m_table.GetCount());
+  for (int i = 0; i < m_table.GetCount(); ++i) {
+    EXPECT_EQ(other.GetCode(i), m_table.GetCode(i)) << i;
+    EXPECT_NE(other.GetValue(i), m_table.GetValue(i)) << i;
+    EXPECT_EQ(other.FindByValue(m_table.GetValue(i)), -1) << i;
   }
   for (int32_t h = 0; h < 94; ++h) EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
   // A rebuild of either table keeps its own assignments apart from the other's.
   other.ApplyDefaultMapping(-1);
-  EXPECT_TRUE(table.IsDefaultMapping(0));
+  EXPECT_TRUE(m_table.IsDefaultMapping(0));
 }
 
 // Every controller value lands inside its row's range, 0 on the minimum and 127 on the maximum;
 // and a host round trip (number -> normalized -> number) keeps every number of a range that
 // single precision resolves.
 TEST_F(CcTableTest, ConversionsOnEveryRow) {
-  for (int i = 0; i < table.GetCount(); ++i) {
-    const CQelValueDefinition* d = table.GetValue(i)->GetDefinition();
+  for (int i = 0; i < m_table.GetCount(); ++i) {
+    const CQelValueDefinition* d = m_table.GetValue(i)->GetDefinition();
     for (int32_t v = 0; v <= 127; ++v) {
-      const int32_t n = table.NormalizedToInteger(i, table.CcValueToNormalized(i, v));
-      ASSERT_GE(n, d->minimum) << table.GetName(i) << " value " << v;
-      ASSERT_LE(n, d->maximum) << table.GetName(i) << " value " << v;
+      const int32_t n = m_table.NormalizedToInteger(i, m_table.CcValueToNormalized(i, v));
+      ASSERT_GE(n, d->minimum) << m_table.GetName(i) << " value " << v;
+      ASSERT_LE(n, d->maximum) << m_table.GetName(i) << " value " << v;
       // (The name words span the whole 32-bit range, whose ends the conversion keeps clear of.)
       if (i < 101 && v == 0) {
-        EXPECT_EQ(n, d->minimum) << table.GetName(i);
+        EXPECT_EQ(n, d->minimum) << m_table.GetName(i);
       }
       if (i < 101 && v == 127) {
-        EXPECT_EQ(n, d->maximum) << table.GetName(i);
+        EXPECT_EQ(n, d->maximum) << m_table.GetName(i);
       }
     }
     const int64_t range = int64_t{d->maximum} - d->minimum;
     if (range > (1 << 24)) continue;
-    CQelValue* value = table.GetValue(i);
+    CQelValue* value = m_table.GetValue(i);
     const int32_t step = range > 4096 ? static_cast<int32_t>(range / 4096) : 1;
     for (int64_t n = d->minimum; n <= d->maximum; n += step) {
       value->SetNumber(static_cast<int32_t>(n));
-      ASSERT_EQ(table.NormalizedToInteger(i, table.GetNormalized(i)), n) << table.GetName(i);
+      ASSERT_EQ(m_table.NormalizedToInteger(i, m_table.GetNormalized(i)), n) << m_table.GetName(i);
     }
   }
   // The two float-pattern rows scale the whole way up; in 32 bits their products overflow.
   for (int row : {kRateHigh, kCutoffHigh}) {
-    EXPECT_EQ(table.GetValue(row)->GetDefinition()->maximum, 1065353216) << row;
-    EXPECT_EQ(table.CcValueToNormalized(row, 127), 1.0f) << row;
-    EXPECT_NEAR(table.CcValueToNormalized(row, 64), 64.0 / 127.0, 1e-6) << row;
+    EXPECT_EQ(m_table.GetValue(row)->GetDefinition()->maximum, 1065353216) << row;
+    EXPECT_EQ(m_table.CcValueToNormalized(row, 127), 1.0f) << row;
+    EXPECT_NEAR(m_table.CcValueToNormalized(row, 64), 64.0 / 127.0, 1e-6) << row;
   }
 }
 
 TEST_F(CcTableTest, DefaultMapping) {
-  EXPECT_TRUE(table.IsDefaultMapping(0));
-  EXPECT_FALSE(table.IsDefaultMapping(-1));
+  EXPECT_TRUE(m_table.IsDefaultMapping(0));
+  EXPECT_FALSE(m_table.IsDefaultMapping(-1));
   const auto defaults = Assignments();
   EXPECT_EQ(defaults.size(), 64u);
-  EXPECT_EQ(table.GetCc(kVcaLevel), 110);
-  EXPECT_EQ(table.FindByCc(7), -1);
-  EXPECT_EQ(table.GetCc(kCondition), -1);
-  EXPECT_EQ(table.FindByCc(3), kCutoff);
-  for (int i = 101; i < 109; ++i) EXPECT_EQ(table.GetCc(i), -1);
+  EXPECT_EQ(m_table.GetCc(kVcaLevel), 110);
+  EXPECT_EQ(m_table.FindByCc(7), -1);
+  EXPECT_EQ(m_table.GetCc(kCondition), -1);
+  EXPECT_EQ(m_table.FindByCc(3), kCutoff);
+  for (int i = 101; i < 109; ++i) EXPECT_EQ(m_table.GetCc(i), -1);
 
-  table.ApplyDefaultMapping(-1);
+  m_table.ApplyDefaultMapping(-1);
   EXPECT_TRUE(Assignments().empty());
-  EXPECT_FALSE(table.IsDefaultMapping(0));
-  EXPECT_TRUE(table.IsDefaultMapping(-1));
+  EXPECT_FALSE(m_table.IsDefaultMapping(0));
+  EXPECT_TRUE(m_table.IsDefaultMapping(-1));
 
-  table.ApplyDefaultMapping(3);
+  m_table.ApplyDefaultMapping(3);
   EXPECT_EQ(Assignments(), defaults);
-  EXPECT_TRUE(table.IsDefaultMapping(0));
+  EXPECT_TRUE(m_table.IsDefaultMapping(0));
 
   // One controller moved is no longer the default mapping; nor is a name row's controller
   // ignored when the map is cleared.
-  table.Forget(kCutoff);
-  EXPECT_FALSE(table.IsDefaultMapping(0));
-  table.ApplyDefaultMapping(-1);
-  table.StartLearning(101);
-  table.Learn(2);
-  EXPECT_FALSE(table.IsDefaultMapping(-1));
+  m_table.Forget(kCutoff);
+  EXPECT_FALSE(m_table.IsDefaultMapping(0));
+  m_table.ApplyDefaultMapping(-1);
+  m_table.StartLearning(101);
+  m_table.Learn(2);
+  EXPECT_FALSE(m_table.IsDefaultMapping(-1));
 }
 
 TEST_F(CcTableTest, LearnAndForget) {
-  EXPECT_FALSE(table.Learn(2));  // nobody is learning
+  EXPECT_FALSE(m_table.Learn(2));  // nobody is learning
 
   // While a row learns, controllers drive nothing and no row shows one.
-  table.StartLearning(kLfoWave);
-  EXPECT_EQ(table.GetLearning(), kLfoWave);
-  for (int32_t c = 0; c < 128; ++c) EXPECT_EQ(table.FindByCc(c), -1) << c;
-  for (int i = 0; i < table.GetCount(); ++i) EXPECT_EQ(table.GetCc(i), -1) << i;
+  m_table.StartLearning(kLfoWave);
+  EXPECT_EQ(m_table.GetLearning(), kLfoWave);
+  for (int32_t c = 0; c < 128; ++c) EXPECT_EQ(m_table.FindByCc(c), -1) << c;
+  for (int i = 0; i < m_table.GetCount(); ++i) EXPECT_EQ(m_table.GetCc(i), -1) << i;
   // Channel mode controllers are never learned; learning goes on.
-  for (int32_t c : {120, 121, 127, 128, -1}) EXPECT_FALSE(table.Learn(c)) << c;
-  EXPECT_EQ(table.GetLearning(), kLfoWave);
-  EXPECT_TRUE(table.Learn(7));
-  EXPECT_EQ(table.GetLearning(), -1);
-  EXPECT_EQ(table.GetCc(kLfoWave), 7);
-  EXPECT_EQ(table.FindByCc(7), kLfoWave);
-  EXPECT_EQ(table.FindByCc(35), -1);  // its default controller is free again
+  for (int32_t c : {120, 121, 127, 128, -1}) EXPECT_FALSE(m_table.Learn(c)) << c;
+  EXPECT_EQ(m_table.GetLearning(), kLfoWave);
+  EXPECT_TRUE(m_table.Learn(7));
+  EXPECT_EQ(m_table.GetLearning(), -1);
+  EXPECT_EQ(m_table.GetCc(kLfoWave), 7);
+  EXPECT_EQ(m_table.FindByCc(7), kLfoWave);
+  EXPECT_EQ(m_table.FindByCc(35), -1);  // its default controller is free again
 
   // Taking another row's controller: the other row loses it.
-  table.StartLearning(kLfoWave);
-  EXPECT_TRUE(table.Learn(3));
-  EXPECT_EQ(table.FindByCc(3), kLfoWave);
-  EXPECT_EQ(table.GetCc(kCutoff), -1);
-  EXPECT_EQ(table.FindByCc(7), -1);
+  m_table.StartLearning(kLfoWave);
+  EXPECT_TRUE(m_table.Learn(3));
+  EXPECT_EQ(m_table.FindByCc(3), kLfoWave);
+  EXPECT_EQ(m_table.GetCc(kCutoff), -1);
+  EXPECT_EQ(m_table.FindByCc(7), -1);
 
   // Its own controller: nothing changes but the end of learning.
   const auto before = Assignments();
-  table.StartLearning(kLfoWave);
-  EXPECT_TRUE(table.Learn(3));
+  m_table.StartLearning(kLfoWave);
+  EXPECT_TRUE(m_table.Learn(3));
   EXPECT_EQ(Assignments(), before);
 
   // A later StartLearning replaces the row waiting.
-  table.StartLearning(kLfoWave);
-  table.StartLearning(kLfoRate);
-  EXPECT_TRUE(table.Learn(100));
-  EXPECT_EQ(table.GetCc(kLfoRate), 100);
-  EXPECT_EQ(table.GetCc(kLfoWave), 3);
+  m_table.StartLearning(kLfoWave);
+  m_table.StartLearning(kLfoRate);
+  EXPECT_TRUE(m_table.Learn(100));
+  EXPECT_EQ(m_table.GetCc(kLfoRate), 100);
+  EXPECT_EQ(m_table.GetCc(kLfoWave), 3);
 
   const auto learned = Assignments();
-  table.Forget(kCutoff);  // has none
+  m_table.Forget(kCutoff);  // has none
   EXPECT_EQ(Assignments(), learned);
-  table.Forget(kLfoWave);
-  EXPECT_EQ(table.GetCc(kLfoWave), -1);
-  EXPECT_EQ(table.FindByCc(3), -1);
+  m_table.Forget(kLfoWave);
+  EXPECT_EQ(m_table.GetCc(kLfoWave), -1);
+  EXPECT_EQ(m_table.FindByCc(3), -1);
 }
 
 TEST_F(CcTableTest, ControllerRecords) {
-  EXPECT_EQ(table.GetCcRecord(0), std::make_pair(0x10000000, -1));
-  EXPECT_EQ(table.GetCcRecord(3), std::make_pair(0x10000003, table.GetCode(kCutoff)));
-  EXPECT_EQ(table.GetCcRecord(127), std::make_pair(0x1000007F, -1));
+  EXPECT_EQ(m_table.GetCcRecord(0), std::make_pair(0x10000000, -1));
+  EXPECT_EQ(m_table.GetCcRecord(3), std::make_pair(0x10000003, m_table.GetCode(kCutoff)));
+  EXPECT_EQ(m_table.GetCcRecord(127), std::make_pair(0x1000007F, -1));
 
   // What the chunk writer saves, the reader puts back: after a learn and a forget, unassigned
   // controllers stay unassigned even where the default map would assign them.
-  table.StartLearning(kMasterTune);
-  table.Learn(31);
-  table.Forget(kCutoff);
+  m_table.StartLearning(kMasterTune);
+  m_table.Learn(31);
+  m_table.Forget(kCutoff);
   std::vector<std::pair<int32_t, int32_t>> records;
-  for (int32_t c = 0; c < 128; ++c) records.push_back(table.GetCcRecord(c));
+  for (int32_t c = 0; c < 128; ++c) records.push_back(m_table.GetCcRecord(c));
   const auto saved = Assignments();
   CCcAssignTable restored;
   restored.Rebuild(Buffer(1));
@@ -279,7 +279,7 @@ TEST_F(CcTableTest, ControllerRecords) {
 
 TEST_F(CcTableTest, AssignByCode) {
   const int32_t base = CCcAssignTable::kCcRecordBase;
-  table.ApplyDefaultMapping(-1);
+  m_table.ApplyDefaultMapping(-1);
   struct Case {
     int32_t key, code;
     bool consumed;
@@ -288,39 +288,39 @@ TEST_F(CcTableTest, AssignByCode) {
   const Case cases[] = {
       {base + 5, -1, true},                    // a controller record that assigns nothing
       {base + 6, 0x7FFFFFF0, true},            // a code the table does not hold
-      {base + 128, table.GetCode(kLfoRate), false},  // a parameter record
-      {base - 1, table.GetCode(kLfoRate), false},
-      {5, table.GetCode(kLfoRate), false},
-      {-1, table.GetCode(kLfoRate), false},
+      {base + 128, m_table.GetCode(kLfoRate), false},  // a parameter record
+      {base - 1, m_table.GetCode(kLfoRate), false},
+      {5, m_table.GetCode(kLfoRate), false},
+      {-1, m_table.GetCode(kLfoRate), false},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(table.AssignByCode(c.key, c.code), c.consumed) << c.key;
-  EXPECT_TRUE(table.IsDefaultMapping(-1));
+  for (const Case& c : cases) EXPECT_EQ(m_table.AssignByCode(c.key, c.code), c.consumed) << c.key;
+  EXPECT_TRUE(m_table.IsDefaultMapping(-1));
 
   // One parameter named for two controllers: both drive it, the row shows the later, and a
   // forget removes only that one.
-  EXPECT_TRUE(table.AssignByCode(base + 20, table.GetCode(kLfoRate)));
-  EXPECT_TRUE(table.AssignByCode(base + 30, table.GetCode(kLfoRate)));
-  EXPECT_EQ(table.GetCc(kLfoRate), 30);
-  EXPECT_EQ(table.FindByCc(20), kLfoRate);
-  EXPECT_EQ(table.FindByCc(30), kLfoRate);
-  table.Forget(kLfoRate);
-  EXPECT_EQ(table.FindByCc(20), kLfoRate);
-  EXPECT_EQ(table.FindByCc(30), -1);
+  EXPECT_TRUE(m_table.AssignByCode(base + 20, m_table.GetCode(kLfoRate)));
+  EXPECT_TRUE(m_table.AssignByCode(base + 30, m_table.GetCode(kLfoRate)));
+  EXPECT_EQ(m_table.GetCc(kLfoRate), 30);
+  EXPECT_EQ(m_table.FindByCc(20), kLfoRate);
+  EXPECT_EQ(m_table.FindByCc(30), kLfoRate);
+  m_table.Forget(kLfoRate);
+  EXPECT_EQ(m_table.FindByCc(20), kLfoRate);
+  EXPECT_EQ(m_table.FindByCc(30), -1);
 
   // Learning the doubled row's other controller for another row leaves the first row the
   // controller it shows.
-  EXPECT_TRUE(table.AssignByCode(base + 30, table.GetCode(kLfoRate)));
-  table.StartLearning(kLfoWave);
-  EXPECT_TRUE(table.Learn(20));
-  EXPECT_EQ(table.GetCc(kLfoRate), 30);
-  EXPECT_EQ(table.FindByCc(30), kLfoRate);
-  EXPECT_EQ(table.FindByCc(20), kLfoWave);
+  EXPECT_TRUE(m_table.AssignByCode(base + 30, m_table.GetCode(kLfoRate)));
+  m_table.StartLearning(kLfoWave);
+  EXPECT_TRUE(m_table.Learn(20));
+  EXPECT_EQ(m_table.GetCc(kLfoRate), 30);
+  EXPECT_EQ(m_table.FindByCc(30), kLfoRate);
+  EXPECT_EQ(m_table.FindByCc(20), kLfoWave);
 
   // A record for a controller another row shows takes it from that row.
-  EXPECT_TRUE(table.AssignByCode(base + 20, table.GetCode(kCutoff)));
-  EXPECT_EQ(table.GetCc(kLfoWave), -1);
-  EXPECT_EQ(table.GetCc(kCutoff), 20);
+  EXPECT_TRUE(m_table.AssignByCode(base + 20, m_table.GetCode(kCutoff)));
+  EXPECT_EQ(m_table.GetCc(kLfoWave), -1);
+  EXPECT_EQ(m_table.GetCc(kCutoff), 20);
 }
 
 TEST_F(CcTableTest, DumpAssignments) {
@@ -329,7 +329,7 @@ TEST_F(CcTableTest, DumpAssignments) {
   folder = VELTRA_TEST_TMP_DIR;
   const std::string path = folder + "/CcAssign.txt";
   std::remove(path.c_str());
-  table.DumpAssignments();
+  m_table.DumpAssignments();
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -339,6 +339,6 @@ TEST_F(CcTableTest, DumpAssignments) {
 
   // A folder that does not exist: nothing is written and nothing breaks.
   folder = std::string(VELTRA_TEST_TMP_DIR) + "/no such folder";
-  table.DumpAssignments();
+  m_table.DumpAssignments();
   folder = saved;
 }

@@ -65,34 +65,34 @@ TransportInfo Tempo(double bpm, bool valid = true) {
 class ConductorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(conductor.Attach(nullptr));
-    ASSERT_TRUE(conductor.SetHostSampleRate(48000));
-    log.calls.clear();
+    ASSERT_TRUE(m_conductor.Attach(nullptr));
+    ASSERT_TRUE(m_conductor.SetHostSampleRate(48000));
+    m_log.calls.clear();
   }
 
   // Runs one block of n frames with these events queued before it.
   void Block(int32_t n, const std::vector<Midi>& events = {},
              const TransportInfo& transport = Tempo(120.0)) {
-    for (const Midi& m : events) conductor.QueueMidi(m.status, m.data1, m.data2, m.offset);
-    left.assign(n, 9.0f);
-    right.assign(n, 9.0f);
-    float* outputs[2] = {left.data(), right.data()};
-    const int64_t before = log.rendered;
-    conductor.ProcessBlock(outputs, 2, n, transport);
+    for (const Midi& m : events) m_conductor.QueueMidi(m.status, m.data1, m.data2, m.offset);
+    m_left.assign(n, 9.0f);
+    m_right.assign(n, 9.0f);
+    float* outputs[2] = {m_left.data(), m_right.data()};
+    const int64_t before = m_log.rendered;
+    m_conductor.ProcessBlock(outputs, 2, n, transport);
     // Every block renders each of its frames exactly once.
-    EXPECT_EQ(log.rendered - before, n);
+    EXPECT_EQ(m_log.rendered - before, n);
   }
 
-  std::vector<EngineCall> Notes() const { return log.Only({"NoteOn", "NoteOff"}); }
+  std::vector<EngineCall> Notes() const { return m_log.Only({"NoteOn", "NoteOff"}); }
   std::vector<int64_t> TickFrames() const {
     std::vector<int64_t> out;
-    for (const EngineCall& c : log.Only({"ClockTick"})) out.push_back(c.frame);
+    for (const EngineCall& c : m_log.Only({"ClockTick"})) out.push_back(c.frame);
     return out;
   }
 
-  EngineLog log;
-  AConductor conductor{RecordingFactory(log)};
-  std::vector<float> left, right;
+  EngineLog m_log;
+  AConductor m_conductor{RecordingFactory(m_log)};
+  std::vector<float> m_left, m_right;
 };
 
 // Event placement: each case runs blocks of n frames, each with its own events, and lists
@@ -168,35 +168,36 @@ TEST_F(ConductorTest, DispatchesEachMessageKind) {
       {{0xD0, 55, 0, 0}, {"ChannelPressure", 0, 55}},
   };
   for (const Case& c : cases) {
-    log.calls.clear();
-    log.rendered = 0;
+    m_log.calls.clear();
+    m_log.rendered = 0;
     Block(32, {c.midi});
-    EXPECT_EQ(log.Only({c.call.what}), std::vector<EngineCall>{c.call});
+    EXPECT_EQ(m_log.Only({c.call.what}), std::vector<EngineCall>{c.call});
   }
   // System messages and stray data bytes reach nothing.
-  log.calls.clear();
-  log.rendered = 0;
+  m_log.calls.clear();
+  m_log.rendered = 0;
   Block(32, {{0xF8, 0, 0, 0}, {0xF0, 1, 2, 3}, {0x45, 1, 2, 4}});
-  EXPECT_TRUE(log.Only({"NoteOn", "NoteOff", "ControlChange", "ProgramChange", "PitchBend",
-                        "PolyPressure", "ChannelPressure", "SetParameter"})
+  EXPECT_TRUE(m_log
+                  .Only({"NoteOn", "NoteOff", "ControlChange", "ProgramChange", "PitchBend",
+                         "PolyPressure", "ChannelPressure", "SetParameter"})
                   .empty());
 }
 
 TEST_F(ConductorTest, AppliesParameterEvents) {
   // Integer parameters go straight to the engine; normalized ones need a known parameter,
   // and none is known without the parameter table.
-  conductor.QueueIntegerParameter(0x1234, -7, 5);
-  conductor.QueueNormalizedParameter(0x1234, 0.5f, 6);
-  conductor.QueueIntegerParameter(0x99, 3, -2);
+  m_conductor.QueueIntegerParameter(0x1234, -7, 5);
+  m_conductor.QueueNormalizedParameter(0x1234, 0.5f, 6);
+  m_conductor.QueueIntegerParameter(0x99, 3, -2);
   Block(32);
-  EXPECT_EQ(log.Only({"SetParameter"}), (std::vector<EngineCall>{{"SetParameter", 5, 0x1234, -7},
-                                                                 {"SetParameter", 6, 0x99, 3}}));
+  EXPECT_EQ(m_log.Only({"SetParameter"}), (std::vector<EngineCall>{{"SetParameter", 5, 0x1234, -7},
+                                                                   {"SetParameter", 6, 0x99, 3}}));
 }
 
 TEST_F(ConductorTest, SuspendAndResumeQueueControllerOneTwenty) {
-  conductor.QueueAllSoundOff();
+  m_conductor.QueueAllSoundOff();
   Block(16);
-  EXPECT_EQ(log.Only({"ControlChange"}), (std::vector<EngineCall>{{"ControlChange", 0, 120, 0}}));
+  EXPECT_EQ(m_log.Only({"ControlChange"}), (std::vector<EngineCall>{{"ControlChange", 0, 120, 0}}));
 }
 
 TEST(ConductorClock, TickIntervalAndTempo) {
@@ -238,14 +239,14 @@ TEST_F(ConductorTest, FirstNoteRestartsTheTickGrid) {
   Block(480, {{0x90, 60, 100, 100}});
   Block(480);
   Block(480);
-  const auto calls = log.Only({"ClockTick", "NoteOn"});
+  const auto calls = m_log.Only({"ClockTick", "NoteOn"});
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls[0], (EngineCall{"ClockTick", 0}));
   EXPECT_EQ(calls[1], (EngineCall{"NoteOn", 580, 60, 100}));
   EXPECT_EQ(calls[2], (EngineCall{"ClockTick", 580}));
   EXPECT_EQ(calls[3], (EngineCall{"ClockTick", 1580}));
   // A second note while one sounds leaves the grid alone.
-  log.calls.clear();
+  m_log.calls.clear();
   Block(480, {{0x90, 64, 100, 10}});
   EXPECT_EQ(TickFrames(), std::vector<int64_t>{});
 }
@@ -253,7 +254,7 @@ TEST_F(ConductorTest, FirstNoteRestartsTheTickGrid) {
 TEST_F(ConductorTest, TickDueAtAnEventComesFirst) {
   Block(100);  // tick at 0; next at 1000
   Block(1000, {{0xB0, 1, 5, 900}});
-  const auto calls = log.Only({"ClockTick", "ControlChange"});
+  const auto calls = m_log.Only({"ClockTick", "ControlChange"});
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1], (EngineCall{"ClockTick", 1000}));
   EXPECT_EQ(calls[2], (EngineCall{"ControlChange", 1000, 1, 5}));
@@ -311,42 +312,43 @@ TEST_F(ConductorTest, SendsTransportAndOnlyValidChangedTempos) {
   Block(16, {}, t);
   Block(16, {}, t);
   Block(16, {}, Tempo(90.0));
-  EXPECT_EQ(log.Only({"SetTempo"}),
+  EXPECT_EQ(m_log.Only({"SetTempo"}),
             (std::vector<EngineCall>{{"SetTempo", 16, 1333}, {"SetTempo", 48, 900}}));
-  EXPECT_EQ(log.Only({"SetTransportFlags"})[1], (EngineCall{"SetTransportFlags", 16, 1}));
-  EXPECT_EQ(log.Only({"SetSongPosition"})[1], (EngineCall{"SetSongPosition", 16, 2500}));
-  EXPECT_EQ(log.Only({"SetCycle"})[1], (EngineCall{"SetCycle", 16, 1, 8}));
+  EXPECT_EQ(m_log.Only({"SetTransportFlags"})[1], (EngineCall{"SetTransportFlags", 16, 1}));
+  EXPECT_EQ(m_log.Only({"SetSongPosition"})[1], (EngineCall{"SetSongPosition", 16, 2500}));
+  EXPECT_EQ(m_log.Only({"SetCycle"})[1], (EngineCall{"SetCycle", 16, 1, 8}));
 }
 
 TEST_F(ConductorTest, RateChangesRestartTheClock) {
   Block(300);  // tick at 0, next due at 1000
-  ASSERT_TRUE(conductor.SetHostSampleRate(44100));
-  log.calls.clear();
+  ASSERT_TRUE(m_conductor.SetHostSampleRate(44100));
+  m_log.calls.clear();
   Block(300);
   EXPECT_EQ(TickFrames(), std::vector<int64_t>{300});
 
-  conductor.SetEngineRate(48000);
-  log.calls.clear();
+  m_conductor.SetEngineRate(48000);
+  m_log.calls.clear();
   Block(300);
-  EXPECT_EQ(log.Only({"SetSampleRate"}), (std::vector<EngineCall>{{"SetSampleRate", 600, 48000}}));
+  EXPECT_EQ(m_log.Only({"SetSampleRate"}),
+            (std::vector<EngineCall>{{"SetSampleRate", 600, 48000}}));
   EXPECT_EQ(TickFrames(), std::vector<int64_t>{600});
   // A rate the converter has no row for is not retried every block.
-  conductor.SetEngineRate(88200);
+  m_conductor.SetEngineRate(88200);
   Block(300);
   Block(300);
-  EXPECT_EQ(log.Count("SetSampleRate"), 2);
+  EXPECT_EQ(m_log.Count("SetSampleRate"), 2);
 }
 
 TEST_F(ConductorTest, DetachEmptiesTheQueuesAndStopsTheEngine) {
-  conductor.QueueMidi(0x90, 60, 100, 100);
+  m_conductor.QueueMidi(0x90, 60, 100, 100);
   Block(64);  // the note waits past this block
-  conductor.QueueMidi(0x90, 61, 100, 0);
-  conductor.Detach(nullptr);
-  EXPECT_EQ(log.stops, 1);
-  EXPECT_EQ(conductor.Engine(), nullptr);
-  conductor.Attach(nullptr);
-  conductor.SetHostSampleRate(48000);
-  log.calls.clear();
+  m_conductor.QueueMidi(0x90, 61, 100, 0);
+  m_conductor.Detach(nullptr);
+  EXPECT_EQ(m_log.stops, 1);
+  EXPECT_EQ(m_conductor.Engine(), nullptr);
+  m_conductor.Attach(nullptr);
+  m_conductor.SetHostSampleRate(48000);
+  m_log.calls.clear();
   Block(64);
   EXPECT_TRUE(Notes().empty());
 }

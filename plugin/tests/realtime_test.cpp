@@ -152,19 +152,20 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
   void SetUp() override {
     ASSERT_TRUE(suiteMessages.empty()) << suiteMessages.front();
     std::string error;
-    ASSERT_TRUE(host.LoadEntry(GetParam() == Engine::kQuiet ? &QuietEntry : &ProductEntry, error))
+    ASSERT_TRUE(m_host.LoadEntry(GetParam() == Engine::kQuiet ? &QuietEntry : &ProductEntry, error))
         << error;
-    ASSERT_TRUE(host.Start({44100.0, kMaxBlock}, error)) << error;
-    left.assign(kMaxBlock, 0.0f);
-    right.assign(kMaxBlock, 0.0f);
+    ASSERT_TRUE(m_host.Start({44100.0, kMaxBlock}, error)) << error;
+    m_left.assign(kMaxBlock, 0.0f);
+    m_right.assign(kMaxBlock, 0.0f);
     // The first block takes the whole state; from then on the stream is steady.
     Block(512);
   }
 
   Counts Block(int32_t frames, const Vst2::Events* events = nullptr, double tempo = 40.0) {
-    float* outputs[2] = {left.data(), right.data()};
-    const Counts counts = Count([&] { host.ProcessBlock(outputs, frames, events, tempo, ppq); });
-    ppq += tempo / 60.0 * frames / 44100.0;
+    float* outputs[2] = {m_left.data(), m_right.data()};
+    const Counts counts =
+        Count([&] { m_host.ProcessBlock(outputs, frames, events, tempo, m_ppq); });
+    m_ppq += tempo / 60.0 * frames / 44100.0;
     return counts;
   }
 
@@ -174,15 +175,15 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
     EXPECT_EQ(counts.waits, 0);
   }
 
-  Vst2::Effect* Effect() { return host.Effect(); }
+  Vst2::Effect* Effect() { return m_host.Effect(); }
   CVst2Processor* Processor() { return static_cast<CVst2Processor*>(Effect()->object); }
 
   static inline CountingModule suiteModule;
   static inline std::vector<std::string> suiteMessages;
   static inline Plugin* keeper = nullptr;
-  VstHost::PluginHost host;
-  std::vector<float> left, right;
-  double ppq = 0.0;
+  VstHost::PluginHost m_host;
+  std::vector<float> m_left, m_right;
+  double m_ppq = 0.0;
 };
 
 TEST_P(RealTimeTest, LongAndSingleFrameBlocksAtFortyBeatsAMinute) {
@@ -245,7 +246,7 @@ TEST_P(RealTimeTest, TenSecondsWithoutAUiStep) {
 TEST_P(RealTimeTest, ChunkSavesAndRestoresOnTwoThreadsAndParameterReadsOnAThird) {
   std::vector<uint8_t> state;
   std::string error;
-  ASSERT_TRUE(host.SaveChunk(state, error)) << error;
+  ASSERT_TRUE(m_host.SaveChunk(state, error)) << error;
   std::atomic<bool> stop{false};
   auto chunks = [&] {
     while (!stop) {

@@ -47,13 +47,13 @@ struct EngineLog {
 
 class RecordingEngine : public AWaveGen {
  public:
-  explicit RecordingEngine(EngineLog& log) : AWaveGen(96000.0f), log_(log) { ++log_.engines; }
+  explicit RecordingEngine(EngineLog& log) : AWaveGen(96000.0f), m_log(log) { ++m_log.engines; }
 
-  bool Start() override { return ++log_.starts, true; }
-  bool Stop() override { return ++log_.stops, true; }
+  bool Start() override { return ++m_log.starts, true; }
+  bool Stop() override { return ++m_log.stops, true; }
   void SetSampleRate(float rate) override {
     AWaveGen::SetSampleRate(rate);
-    log_.lastRate = rate;
+    m_log.lastRate = rate;
     Add("SetSampleRate", static_cast<int32_t>(rate));
   }
   // Marks each rendered frame with 0.25 so that tests see which frames were written.
@@ -62,8 +62,8 @@ class RecordingEngine : public AWaveGen {
     if (channels < 1 || frames < 1) return;
     for (int32_t c = 0; c < channels; ++c)
       for (int32_t i = 0; i < frames; ++i) outputs[c][i] = 0.25f;
-    log_.rendered += frames;
-    if (frames > log_.largestStretch) log_.largestStretch = frames;
+    m_log.rendered += frames;
+    if (frames > m_log.largestStretch) m_log.largestStretch = frames;
   }
   void SetParameter(uint32_t code, int32_t value) override {
     Add("SetParameter", static_cast<int32_t>(code), value);
@@ -89,9 +89,9 @@ class RecordingEngine : public AWaveGen {
 
  private:
   void Add(const char* what, int32_t a = 0, int32_t b = 0) {
-    log_.calls.push_back({what, log_.rendered, a, b});
+    m_log.calls.push_back({what, m_log.rendered, a, b});
   }
-  EngineLog& log_;
+  EngineLog& m_log;
 };
 
 // A factory that makes recording engines for `log`.

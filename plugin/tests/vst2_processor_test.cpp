@@ -38,26 +38,26 @@ intptr_t HostCallback(Vst2::Effect*, int32_t opcode, int32_t, intptr_t value, vo
 class ProcessorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_host = &host;
-    host.time.tempo = 120.0;
-    host.time.flags = Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kTransportPlaying;
+    g_host = &m_host;
+    m_host.time.tempo = 120.0;
+    m_host.time.flags = Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kTransportPlaying;
     CVst2Processor* processor =
-        CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log));
+        CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(m_log));
     ASSERT_NE(processor, nullptr);
-    effect = processor->GetEffect();
+    m_effect = processor->GetEffect();
     Dispatch(Vst2::EffectOp::kOpen);
     Dispatch(Vst2::EffectOp::kSetSampleRate, 0, 0, nullptr, 48000.0f);
     Dispatch(Vst2::EffectOp::kSetBlockSize, 0, 512);
     Dispatch(Vst2::EffectOp::kMainsChanged, 0, 1);
   }
   void TearDown() override {
-    if (effect) Dispatch(Vst2::EffectOp::kClose);
+    if (m_effect) Dispatch(Vst2::EffectOp::kClose);
     g_host = nullptr;
   }
 
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f) {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    return m_effect->dispatcher(m_effect, opcode, index, value, ptr, opt);
   }
   std::string Text(int32_t opcode, int32_t index = 0) {
     char text[256];
@@ -67,29 +67,29 @@ class ProcessorTest : public ::testing::Test {
     return text;
   }
   void Process(int32_t frames) {
-    left.assign(std::max(frames, 1), 5.0f);
-    right.assign(std::max(frames, 1), 5.0f);
-    float* outputs[2] = {left.data(), right.data()};
-    effect->processReplacing(effect, nullptr, outputs, frames);
+    m_left.assign(std::max(frames, 1), 5.0f);
+    m_right.assign(std::max(frames, 1), 5.0f);
+    float* outputs[2] = {m_left.data(), m_right.data()};
+    m_effect->processReplacing(m_effect, nullptr, outputs, frames);
   }
 
-  FakeHost host;
-  EngineLog log;
-  Vst2::Effect* effect = nullptr;
-  std::vector<float> left, right;
+  FakeHost m_host;
+  EngineLog m_log;
+  Vst2::Effect* m_effect = nullptr;
+  std::vector<float> m_left, m_right;
 };
 
 TEST_F(ProcessorTest, PresentsItsIdentity) {
-  EXPECT_EQ(effect->magic, Vst2::kEffectMagic);
-  EXPECT_EQ(effect->uniqueId, Vst2::FourCharCode("Tq4e"));
-  EXPECT_EQ(effect->uniqueId, 0x54713465);
-  EXPECT_EQ(effect->numInputs, 0);
-  EXPECT_EQ(effect->numOutputs, 2);
-  EXPECT_EQ(effect->numPrograms, 1);
-  EXPECT_EQ(effect->numParams, 0);  // no parameter table yet
-  EXPECT_EQ(effect->flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
-                               Vst2::EffectFlag::kCanReplacing);
-  EXPECT_NE(effect->processReplacing, nullptr);
+  EXPECT_EQ(m_effect->magic, Vst2::kEffectMagic);
+  EXPECT_EQ(m_effect->uniqueId, Vst2::FourCharCode("Tq4e"));
+  EXPECT_EQ(m_effect->uniqueId, 0x54713465);
+  EXPECT_EQ(m_effect->numInputs, 0);
+  EXPECT_EQ(m_effect->numOutputs, 2);
+  EXPECT_EQ(m_effect->numPrograms, 1);
+  EXPECT_EQ(m_effect->numParams, 0);  // no parameter table yet
+  EXPECT_EQ(m_effect->flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
+                                 Vst2::EffectFlag::kCanReplacing);
+  EXPECT_NE(m_effect->processReplacing, nullptr);
   EXPECT_EQ(Text(Vst2::EffectOp::kGetEffectName), "VELTRA-6");
   EXPECT_EQ(Text(Vst2::EffectOp::kGetProductString), "VELTRA-6");
   EXPECT_EQ(Text(Vst2::EffectOp::kGetVendorString), "Orvane Depot");
@@ -136,11 +136,11 @@ TEST_F(ProcessorTest, AnswersParameterProgramAndChunkCallsWithoutState) {
   for (int32_t opcode : {Vst2::EffectOp::kGetParamName, Vst2::EffectOp::kGetParamDisplay,
                          Vst2::EffectOp::kGetParamLabel, Vst2::EffectOp::kGetProgramName})
     EXPECT_EQ(Text(opcode, 3), "") << opcode;
-  effect->setParameter(effect, 0, 0.7f);
-  EXPECT_EQ(effect->getParameter(effect, 0), 0.0f);
-  void* data = &host;
+  m_effect->setParameter(m_effect, 0, 0.7f);
+  EXPECT_EQ(m_effect->getParameter(m_effect, 0), 0.0f);
+  void* data = &m_host;
   EXPECT_EQ(Dispatch(Vst2::EffectOp::kGetChunk, 0, 0, &data), 0);
-  EXPECT_EQ(data, &host);  // untouched
+  EXPECT_EQ(data, &m_host);  // untouched
   uint8_t bytes[4] = {1, 2, 3, 4};
   EXPECT_EQ(Dispatch(Vst2::EffectOp::kSetChunk, 0, 4, bytes), 0);
   EXPECT_EQ(Dispatch(Vst2::EffectOp::kSetChunk, 0, 0, bytes), 0);
@@ -161,12 +161,12 @@ TEST_F(ProcessorTest, ProcessesNothingForAnEmptyBlock) {
   Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.AsEvents());
   for (int32_t frames : {0, -4}) {
     Process(frames);
-    EXPECT_EQ(left[0], 5.0f);
-    EXPECT_EQ(host.timeRequests, 0);
+    EXPECT_EQ(m_left[0], 5.0f);
+    EXPECT_EQ(m_host.timeRequests, 0);
   }
   // The queued note is still there for the next real block.
   Process(8);
-  EXPECT_EQ(log.Only({"NoteOn"}), (std::vector<EngineCall>{{"NoteOn", 0, 60, 100}}));
+  EXPECT_EQ(m_log.Only({"NoteOn"}), (std::vector<EngineCall>{{"NoteOn", 0, 60, 100}}));
 }
 
 TEST_F(ProcessorTest, QueuesOnlyMidiEventsAtTheirOffsets) {
@@ -188,31 +188,31 @@ TEST_F(ProcessorTest, QueuesOnlyMidiEventsAtTheirOffsets) {
   EXPECT_EQ(Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.AsEvents()), 0);
   EXPECT_EQ(Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, nullptr), 0);
   Process(64);
-  EXPECT_EQ(log.Only({"NoteOn", "PitchBend", "ControlChange"}),
+  EXPECT_EQ(m_log.Only({"NoteOn", "PitchBend", "ControlChange"}),
             (std::vector<EngineCall>{{"ControlChange", 0, 120, 0},  // resume
                                      {"NoteOn", 12, 64, 100},
                                      {"PitchBend", 20, 8191}}));
-  EXPECT_EQ(left[63], 0.25f);  // the engine wrote the block
+  EXPECT_EQ(m_left[63], 0.25f);  // the engine wrote the block
 }
 
 TEST_F(ProcessorTest, ReadsTheHostTransport) {
-  host.time.tempo = 150.0;
-  host.time.ppqPos = 3.0;
-  host.time.cycleStartPos = 1.0;
-  host.time.cycleEndPos = 5.0;
-  host.time.flags =
+  m_host.time.tempo = 150.0;
+  m_host.time.ppqPos = 3.0;
+  m_host.time.cycleStartPos = 1.0;
+  m_host.time.cycleEndPos = 5.0;
+  m_host.time.flags =
       Vst2::TimeFlag::kTempoValid | Vst2::TimeFlag::kPpqPosValid | Vst2::TimeFlag::kCyclePosValid;
   Process(32);
-  EXPECT_EQ(host.lastTimeMask, 0x60E);
-  EXPECT_EQ(log.Only({"SetTempo"}), (std::vector<EngineCall>{{"SetTempo", 0, 1500}}));
-  EXPECT_EQ(log.Only({"SetTransportFlags"}).back().a, 0);
-  EXPECT_EQ(log.Only({"SetSongPosition"}).back().a, 3000);
-  EXPECT_EQ(log.Only({"SetCycle"}).back(), (EngineCall{"SetCycle", 0, 1, 4}));
+  EXPECT_EQ(m_host.lastTimeMask, 0x60E);
+  EXPECT_EQ(m_log.Only({"SetTempo"}), (std::vector<EngineCall>{{"SetTempo", 0, 1500}}));
+  EXPECT_EQ(m_log.Only({"SetTransportFlags"}).back().a, 0);
+  EXPECT_EQ(m_log.Only({"SetSongPosition"}).back().a, 3000);
+  EXPECT_EQ(m_log.Only({"SetCycle"}).back(), (EngineCall{"SetCycle", 0, 1, 4}));
   // Without an answer the defaults stand: not playing, tempo 120 not sent.
-  host.answerTime = false;
+  m_host.answerTime = false;
   Process(32);
-  EXPECT_EQ(log.Count("SetTempo"), 1);
-  EXPECT_EQ(log.Only({"SetCycle"}).back(), (EngineCall{"SetCycle", 32, 0, 0}));
+  EXPECT_EQ(m_log.Count("SetTempo"), 1);
+  EXPECT_EQ(m_log.Only({"SetCycle"}).back(), (EngineCall{"SetCycle", 32, 0, 0}));
 }
 
 // The demo file through the plug-in in host blocks: every note reaches the engine in file
@@ -248,7 +248,7 @@ TEST_F(ProcessorTest, PlaysAMidiFileAtItsFrames) {
     Dispatch(Vst2::EffectOp::kProcessEvents, 0, 0, list.AsEvents());
     Process(kBlock);
   }
-  const std::vector<EngineCall> notes = log.Only({"NoteOn", "NoteOff"});
+  const std::vector<EngineCall> notes = m_log.Only({"NoteOn", "NoteOff"});
   ASSERT_EQ(notes.size(), expected.size());
   int64_t lastOff = -1;
   for (size_t i = 0; i < notes.size(); ++i) {
@@ -291,68 +291,68 @@ struct FakeModule : IApplicationModule {
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_host = &host;
-    CVst2Processor::SetModule(&module);
+    g_host = &m_host;
+    CVst2Processor::SetModule(&m_module);
   }
   void TearDown() override {
     CVst2Processor::SetModule(nullptr);
     g_host = nullptr;
   }
   CVst2Processor* Make() {
-    return CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(log));
+    return CVst2Processor::CreateEffectInstance(&HostCallback, RecordingFactory(m_log));
   }
 
-  FakeHost host;
-  EngineLog log;
-  FakeModule module;
+  FakeHost m_host;
+  EngineLog m_log;
+  FakeModule m_module;
 };
 
 TEST_F(ModuleTest, FirstInstanceStartsTheModuleAndTheLastStopsIt) {
   CVst2Processor* first = Make();
   CVst2Processor* second = Make();
-  EXPECT_EQ(module.calls, "IS0S1");
+  EXPECT_EQ(m_module.calls, "IS0S1");
   EXPECT_EQ(CVst2Processor::InstanceCount(), 2);
   delete first;
-  EXPECT_EQ(module.calls, "IS0S1");
+  EXPECT_EQ(m_module.calls, "IS0S1");
   delete second;
-  EXPECT_EQ(module.calls, "IS0S1T1T0D");
+  EXPECT_EQ(m_module.calls, "IS0S1T1T0D");
   EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
 }
 
 TEST_F(ModuleTest, AFailedStartIsRetriedByTheNextInstance) {
-  module.startSucceeds = false;
+  m_module.startSucceeds = false;
   CVst2Processor* failed = Make();
   EXPECT_EQ(CVst2Processor::InstanceCount(), 0);
   delete failed;
-  EXPECT_EQ(module.calls, "IS0");  // not counted: nothing stopped
-  module.startSucceeds = true;
+  EXPECT_EQ(m_module.calls, "IS0");  // not counted: nothing stopped
+  m_module.startSucceeds = true;
   CVst2Processor* next = Make();
-  EXPECT_EQ(module.calls, "IS0IS0S1");
+  EXPECT_EQ(m_module.calls, "IS0IS0S1");
   EXPECT_EQ(CVst2Processor::InstanceCount(), 1);
   delete next;
 }
 
 TEST_F(ModuleTest, OpenWithoutAnInstanceLeavesTheEngineOutAndClearsTheOutputs) {
-  module.makesInstances = false;
+  m_module.makesInstances = false;
   Vst2::Effect* effect = Make()->GetEffect();
   effect->dispatcher(effect, Vst2::EffectOp::kOpen, 0, 0, nullptr, 0.0f);
-  EXPECT_EQ(log.engines, 0);
+  EXPECT_EQ(m_log.engines, 0);
   std::vector<float> l(16, 2.0f), r(16, 2.0f);
   float* outputs[2] = {l.data(), r.data()};
   effect->processReplacing(effect, nullptr, outputs, 16);
   EXPECT_EQ(l, std::vector<float>(16, 0.0f));
   EXPECT_EQ(r, std::vector<float>(16, 0.0f));
   EXPECT_EQ(effect->dispatcher(effect, Vst2::EffectOp::kClose, 0, 0, nullptr, 0.0f), 1);
-  EXPECT_EQ(module.calls, "IS0S1CT1T0D");
+  EXPECT_EQ(m_module.calls, "IS0S1CT1T0D");
 }
 
 TEST_F(ModuleTest, OpenAttachesTheInstanceAndCloseReleasesIt) {
   Vst2::Effect* effect = Make()->GetEffect();
   effect->dispatcher(effect, Vst2::EffectOp::kOpen, 0, 0, nullptr, 0.0f);
-  EXPECT_EQ(log.starts, 1);
+  EXPECT_EQ(m_log.starts, 1);
   effect->dispatcher(effect, Vst2::EffectOp::kClose, 0, 0, nullptr, 0.0f);
-  EXPECT_EQ(log.stops, 1);
-  EXPECT_EQ(module.calls, "IS0S1CRT1T0D");
+  EXPECT_EQ(m_log.stops, 1);
+  EXPECT_EQ(m_module.calls, "IS0S1CRT1T0D");
 }
 
 TEST(PluginEntry, RefusesAHostWithoutAVersion) {

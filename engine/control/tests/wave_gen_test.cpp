@@ -144,7 +144,7 @@ class RecFactory : public IPartChainFactory {
     m_logs.push_back(std::make_unique<Log>());
     Log& log = *m_logs.back();
     PartChain chain;
-    chain.layer = std::make_unique<RecLayer>(log, rateHook);
+    chain.layer = std::make_unique<RecLayer>(log, m_rateHook);
     chain.assigner = std::make_unique<RecAssigner>(log);
     chain.arpeggiator = std::make_unique<RecArpeggiator>(log);
     chain.keyboard = std::make_unique<RecKeyboard>(log);
@@ -157,7 +157,7 @@ class RecFactory : public IPartChainFactory {
     for (int p = 0; p < CWaveGen::kPartCount; ++p) PartLog(p).clear();
   }
   size_t Created() const { return m_logs.size(); }
-  RateHook rateHook;
+  RateHook m_rateHook;
 
  private:
   mutable std::vector<std::unique_ptr<Log>> m_logs;
@@ -182,18 +182,18 @@ struct Block {
 class WaveGenTest : public testing::Test {
  protected:
   void SetUp() override {
-    engine = CWaveGen::Create(factory);
-    ASSERT_TRUE(engine->Start());
-    factory.ClearLogs();
+    m_engine = CWaveGen::Create(m_factory);
+    ASSERT_TRUE(m_engine->Start());
+    m_factory.ClearLogs();
   }
   // Every part logged exactly `calls` (in order) since the last clear.
   void ExpectEveryPart(const Log& calls) {
     for (int p = 0; p < CWaveGen::kPartCount; ++p)
-      EXPECT_EQ(factory.PartLog(p), calls) << "part " << p;
-    factory.ClearLogs();
+      EXPECT_EQ(m_factory.PartLog(p), calls) << "part " << p;
+    m_factory.ClearLogs();
   }
-  RecFactory factory;
-  std::unique_ptr<CWaveGen> engine;
+  RecFactory m_factory;
+  std::unique_ptr<CWaveGen> m_engine;
 };
 
 // ------------------------------------------------------------ lifecycle
@@ -284,15 +284,15 @@ TEST(WaveGenLifecycle, StartStopAndRestartManyTimes) {
 class FailingThreadEngine : public CWaveGen {
  public:
   explicit FailingThreadEngine(const IPartChainFactory& factory) : CWaveGen(factory) {}
-  int failAt = -1;
-  int started = 0;
+  int m_failAt = -1;
+  int m_started = 0;
 
  protected:
   void StartWorkerThread(int index) override {
-    if (index == failAt)
+    if (index == m_failAt)
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     CWaveGen::StartWorkerThread(index);
-    ++started;
+    ++m_started;
   }
 };
 
@@ -301,14 +301,14 @@ TEST(WaveGenLifecycle, AThreadThatCannotStartMakesStartFailCleanly) {
   for (int failAt : {0, 7}) {
     SCOPED_TRACE(failAt);
     FailingThreadEngine engine(factory);
-    engine.failAt = failAt;
+    engine.m_failAt = failAt;
     EXPECT_FALSE(engine.Start());
-    EXPECT_EQ(engine.started, failAt);
+    EXPECT_EQ(engine.m_started, failAt);
     EXPECT_FALSE(engine.IsStarted());
     Block block(8);
     engine.Render(block.Channels(), 2, 8);  // must not wait for workers that are not there
     EXPECT_TRUE(block.AllEqual(0.0f));
-    engine.failAt = -1;
+    engine.m_failAt = -1;
     EXPECT_TRUE(engine.Start());  // the next attempt starts all eight
     engine.Render(block.Channels(), 2, 8);
   }
@@ -347,7 +347,7 @@ TEST_F(WaveGenTest, RenderWritesOnlyTheChannelsItIsGiven) {
     Block block(40, 7.0f);
     std::vector<float> third(40, 7.0f);
     float* ptrs[3] = {block.left.data(), block.right.data(), third.data()};
-    engine->Render(ptrs, c.channels, 40);
+    m_engine->Render(ptrs, c.channels, 40);
     EXPECT_EQ(block.left[0], c.leftWritten ? 0.0f : 7.0f);  // still inside the start-up silence
     EXPECT_EQ(block.right[39], c.rightWritten ? 0.0f : 7.0f);
     EXPECT_EQ(third[0], 7.0f);
@@ -356,11 +356,11 @@ TEST_F(WaveGenTest, RenderWritesOnlyTheChannelsItIsGiven) {
 
 TEST_F(WaveGenTest, StartUpSilenceLastsNineHundredSixtySamples) {
   Block block(1000);
-  engine->Render(block.Channels(), 2, 1000);
+  m_engine->Render(block.Channels(), 2, 1000);
   EXPECT_TRUE(
       std::all_of(block.left.begin(), block.left.begin() + 960, [](float s) { return s == 0.0f; }));
   for (int p = 0; p < CWaveGen::kPartCount; ++p)
-    EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
+    EXPECT_EQ(m_engine->PartSim(p)->startupCountdown, 0) << p;
 }
 
 TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
@@ -369,31 +369,31 @@ TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
   } const cases[] = {{3, 3}, {0, 1}, {-5, 1}, {9, 8}, {100, 8}, {8, 8}, {1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const int32_t before = engine->ActiveVoiceCount();
-    engine->SetParameter(kVoiceCountCode, c.value);
-    EXPECT_EQ(engine->ActiveVoiceCount(), c.stored);
+    const int32_t before = m_engine->ActiveVoiceCount();
+    m_engine->SetParameter(kVoiceCountCode, c.value);
+    EXPECT_EQ(m_engine->ActiveVoiceCount(), c.stored);
     // A note right after the change meets the new count, not a later reset.
-    engine->NoteOn(60, 100);
+    m_engine->NoteOn(60, 100);
     Log voiceParts = {{"NoteOn", 60, 100}};
     if (c.stored != before) voiceParts.insert(voiceParts.begin(), {"ResetVoiceCount", c.stored});
-    for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voiceParts) << p;
-    EXPECT_EQ(factory.PartLog(8), (Log{{"NoteOn", 60, 100}}));
-    factory.ClearLogs();
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), voiceParts) << p;
+    EXPECT_EQ(m_factory.PartLog(8), (Log{{"NoteOn", 60, 100}}));
+    m_factory.ClearLogs();
     Block block(10);
-    engine->Render(block.Channels(), 2, 10);
-    for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 10}})) << p;
-    factory.ClearLogs();
+    m_engine->Render(block.Channels(), 2, 10);
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), (Log{{"AdvanceClock", 10}})) << p;
+    m_factory.ClearLogs();
   }
 }
 
 TEST_F(WaveGenTest, LongBlocksAreRenderedInPassesAndEmptyOnesMoveNoClock) {
   Block block(5000);
-  engine->Render(block.Channels(), 2, 5000);
+  m_engine->Render(block.Channels(), 2, 5000);
   for (int p = 0; p < 8; ++p)
-    EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 4096}, {"AdvanceClock", 904}}));
-  factory.ClearLogs();
-  engine->Render(block.Channels(), 2, 0);
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
+    EXPECT_EQ(m_factory.PartLog(p), (Log{{"AdvanceClock", 4096}, {"AdvanceClock", 904}}));
+  m_factory.ClearLogs();
+  m_engine->Render(block.Channels(), 2, 0);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
 }
 
 void WaitUntilRateApplied(const CWaveGen& engine) {
@@ -410,37 +410,37 @@ struct Gate {
 };
 
 TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTheEventOrder) {
-  engine->SetSampleRate(96000.0f);
-  EXPECT_TRUE(engine->IsRateApplied());
+  m_engine->SetSampleRate(96000.0f);
+  EXPECT_TRUE(m_engine->IsRateApplied());
   ExpectEveryPart({});
   // Before the first render no stream runs: the change is made at once.
-  engine->SetSampleRate(88200.0f);
-  EXPECT_TRUE(engine->IsRateApplied());
+  m_engine->SetSampleRate(88200.0f);
+  EXPECT_TRUE(m_engine->IsRateApplied());
   ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 88200}, {"FinishRateChange"}});
   Block first(8);
-  engine->Render(first.Channels(), 2, 8);
-  factory.ClearLogs();
+  m_engine->Render(first.Channels(), 2, 8);
+  m_factory.ClearLogs();
   // The rate thread stops inside the change until the gate opens.
   Gate entered, release;
-  factory.rateHook = [&] {
+  m_factory.m_rateHook = [&] {
     if (!entered.open.load()) {
       entered.Open();
       release.Wait();
     }
   };
-  engine->SetSampleRate(44100.4f);
+  m_engine->SetSampleRate(44100.4f);
   entered.Wait();
   Block block(8);
-  engine->Render(block.Channels(), 2, 8);  // returns at once, silent
+  m_engine->Render(block.Channels(), 2, 8);  // returns at once, silent
   EXPECT_TRUE(block.AllEqual(0.0f));
   // Events meanwhile wait and then follow the change, in their order.
-  engine->NoteOn(60, 100);
-  engine->SetParameter(PrmCode::kVcfCutoff, 200);
-  EXPECT_EQ(engine->ActiveVoiceCount(), 8);
+  m_engine->NoteOn(60, 100);
+  m_engine->SetParameter(PrmCode::kVcfCutoff, 200);
+  EXPECT_EQ(m_engine->ActiveVoiceCount(), 8);
   release.Open();
-  WaitUntilRateApplied(*engine);
-  factory.rateHook = nullptr;
-  engine->Render(block.Channels(), 2, 8);
+  WaitUntilRateApplied(*m_engine);
+  m_factory.m_rateHook = nullptr;
+  m_engine->Render(block.Channels(), 2, 8);
   const Log voicePart = {{"PrepareRateChange"},
                          {"LayerRate", 44100},
                          {"FinishRateChange"},
@@ -448,42 +448,42 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
                          {"Apply", PrmId::kVcfCutoff, 200},
                          {"Refresh", 4},
                          {"AdvanceClock", 8}};
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), voicePart) << p;
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), voicePart) << p;
   Log common = voicePart;
   common.pop_back();
-  EXPECT_EQ(factory.PartLog(8), common);
-  factory.ClearLogs();
+  EXPECT_EQ(m_factory.PartLog(8), common);
+  m_factory.ClearLogs();
   for (int p = 0; p < CWaveGen::kPartCount; ++p)
-    EXPECT_EQ(engine->PartSim(p)->SampleRate(), 44100.4f);
-  for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) engine->SetSampleRate(bad);
-  EXPECT_TRUE(engine->IsRateApplied());
-  engine->Render(block.Channels(), 2, 8);
-  for (int p = 0; p < 8; ++p) EXPECT_EQ(factory.PartLog(p), (Log{{"AdvanceClock", 8}})) << p;
-  EXPECT_EQ(engine->SampleRate(), 44100.4f);
+    EXPECT_EQ(m_engine->PartSim(p)->SampleRate(), 44100.4f);
+  for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) m_engine->SetSampleRate(bad);
+  EXPECT_TRUE(m_engine->IsRateApplied());
+  m_engine->Render(block.Channels(), 2, 8);
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), (Log{{"AdvanceClock", 8}})) << p;
+  EXPECT_EQ(m_engine->SampleRate(), 44100.4f);
 }
 
 // More events than the engine keeps while busy: the oldest are applied, the rest
 // dropped and counted, and nothing grows.
 TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted) {
   Block first(8);
-  engine->Render(first.Channels(), 2, 8);  // a stream runs: the change goes to the rate thread
+  m_engine->Render(first.Channels(), 2, 8);  // a stream runs: the change goes to the rate thread
   Gate entered, release;
-  factory.rateHook = [&] {
+  m_factory.m_rateHook = [&] {
     if (!entered.open.load()) {
       entered.Open();
       release.Wait();
     }
   };
-  engine->SetSampleRate(48000.0f);
+  m_engine->SetSampleRate(48000.0f);
   entered.Wait();
-  for (int32_t k = 0; k < CWaveGen::kDeferredEvents + 5; ++k) engine->NoteOn(k & 0x7F, 1);
-  EXPECT_EQ(engine->DroppedEventCount(), 5u);
+  for (int32_t k = 0; k < CWaveGen::kDeferredEvents + 5; ++k) m_engine->NoteOn(k & 0x7F, 1);
+  EXPECT_EQ(m_engine->DroppedEventCount(), 5u);
   release.Open();
-  WaitUntilRateApplied(*engine);
-  factory.rateHook = nullptr;
+  WaitUntilRateApplied(*m_engine);
+  m_factory.m_rateHook = nullptr;
   Block block(4);
-  engine->Render(block.Channels(), 2, 4);
-  const Log& log = factory.PartLog(3);
+  m_engine->Render(block.Channels(), 2, 4);
+  const Log& log = m_factory.PartLog(3);
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const Call& c) { return c.op == "NoteOn"; }),
             CWaveGen::kDeferredEvents);
 }
@@ -491,13 +491,14 @@ TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted)
 // Changes in quick succession: the parts end at the last rate asked for.
 TEST_F(WaveGenTest, RapidRateChangesEndAtTheLastRate) {
   Block first(8);
-  engine->Render(first.Channels(), 2, 8);
-  for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f}) engine->SetSampleRate(rate);
-  WaitUntilRateApplied(*engine);
+  m_engine->Render(first.Channels(), 2, 8);
+  for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f})
+    m_engine->SetSampleRate(rate);
+  WaitUntilRateApplied(*m_engine);
   for (int p = 0; p < CWaveGen::kPartCount; ++p)
-    EXPECT_EQ(engine->PartSim(p)->SampleRate(), 48000.0f) << p;
+    EXPECT_EQ(m_engine->PartSim(p)->SampleRate(), 48000.0f) << p;
   for (int p = 0; p < CWaveGen::kPartCount; ++p) {
-    const Log& log = factory.PartLog(p);
+    const Log& log = m_factory.PartLog(p);
     ASSERT_FALSE(log.empty());
     // The last rate a part saw is the last asked for.
     auto last =
@@ -597,7 +598,7 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine->SetParameter(c.code, c.value);
+    m_engine->SetParameter(c.code, c.value);
     ExpectEveryPart(c.perPart);
   }
 }
@@ -638,7 +639,7 @@ TEST_F(WaveGenTest, EventsFanOutToEveryPart) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.event(*engine);
+    c.event(*m_engine);
     ExpectEveryPart(c.perPart);
   }
 }
@@ -649,19 +650,19 @@ class RampEngine : public AWaveGen {
  public:
   RampEngine() : AWaveGen(96000.0f) {}
   void RenderFrame(float* left, float* right) override {
-    *left = 0.01f * static_cast<float>(++n);
+    *left = 0.01f * static_cast<float>(++m_n);
     *right = -2.0f * *left;
   }
-  void SampleLfoLed() override { ++ledSamples; }
-  int n = 0;
-  int ledSamples = 0;
+  void SampleLfoLed() override { ++m_ledSamples; }
+  int m_n = 0;
+  int m_ledSamples = 0;
 };
 
 TEST(WaveGenMeters, DefaultRenderKeepsPeaksUntilTaken) {
   RampEngine engine;
   Block block(50);
   engine.Render(block.Channels(), 2, 50);
-  EXPECT_EQ(engine.ledSamples, 50);
+  EXPECT_EQ(engine.m_ledSamples, 50);
   EXPECT_FLOAT_EQ(engine.TakePeakLevel(0), 0.5f);
   EXPECT_FLOAT_EQ(engine.TakePeakLevel(1), 1.0f);
   EXPECT_EQ(engine.TakePeakLevel(0), 0.0f);  // a new measurement
@@ -706,7 +707,7 @@ TEST(WaveGenMeters, ProcessResampledNeedsAChannelAndAFrame) {
     RampEngine engine;
     Block block(16);
     engine.ProcessResampled(block.Channels(), c.channels, c.frames, converter);
-    EXPECT_EQ(engine.n, c.rendered);
+    EXPECT_EQ(engine.m_n, c.rendered);
     if (c.rendered > 0) {
       EXPECT_FLOAT_EQ(block.left[0], 0.01f);
     }

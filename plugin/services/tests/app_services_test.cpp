@@ -30,60 +30,60 @@ using TestSupport::ReadFileBytes;
 class TextCodeTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/app_services_text";
-    std::filesystem::create_directories(folder);
-    saved = CQelEnvironment::GetInstance().scriptFolder;
-    CQelEnvironment::GetInstance().scriptFolder = folder;
+    m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/app_services_text";
+    std::filesystem::create_directories(m_folder);
+    m_saved = CQelEnvironment::GetInstance().scriptFolder;
+    CQelEnvironment::GetInstance().scriptFolder = m_folder;
   }
-  void TearDown() override { CQelEnvironment::GetInstance().scriptFolder = saved; }
+  void TearDown() override { CQelEnvironment::GetInstance().scriptFolder = m_saved; }
   void WriteTable(const std::string& text) {
-    std::ofstream(folder + "/TextCodeTable.dat", std::ios::binary) << text;
+    std::ofstream(m_folder + "/TextCodeTable.dat", std::ios::binary) << text;
   }
 
-  std::string folder, saved;
-  CTextCodeTableA table;
+  std::string m_folder, m_saved;
+  CTextCodeTableA m_table;
 };
 
 TEST_F(TextCodeTableTest, OnlyTheEntriesTheFileDefinesHaveTexts) {
   WriteTable("// one entry\nCodeReadFileError\n\tCannot read.\n\tNicht lesbar.\n");
-  ASSERT_TRUE(table.Load());
-  EXPECT_EQ(table.GetText(0, TextCode::CodeReadFileError), "Cannot read.");
-  EXPECT_EQ(table.GetText(1, TextCode::CodeReadFileError), "Nicht lesbar.");
+  ASSERT_TRUE(m_table.Load());
+  EXPECT_EQ(m_table.GetText(0, TextCode::CodeReadFileError), "Cannot read.");
+  EXPECT_EQ(m_table.GetText(1, TextCode::CodeReadFileError), "Nicht lesbar.");
   for (const auto& [name, code] : CTextCodeTableA::GetKeyNames()) {
     if (code == TextCode::CodeReadFileError) continue;
-    EXPECT_EQ(table.GetText(0, code), "") << name;
-    EXPECT_EQ(table.GetText(1, code), "") << name;
+    EXPECT_EQ(m_table.GetText(0, code), "") << name;
+    EXPECT_EQ(m_table.GetText(1, code), "") << name;
   }
 }
 
 TEST_F(TextCodeTableTest, TheColumnChosenBeforeOrAfterLoadingSelectsTheTexts) {
   WriteTable("CodeAskSaveMessage\nSave?\nSpeichern?\n");
-  table.SetColumn(1);
-  ASSERT_TRUE(table.Load());
-  EXPECT_EQ(table.GetText(TextCode::CodeAskSaveMessage), "Speichern?");
-  table.SetColumn(0);
-  EXPECT_EQ(table.GetText(TextCode::CodeAskSaveMessage), "Save?");
+  m_table.SetColumn(1);
+  ASSERT_TRUE(m_table.Load());
+  EXPECT_EQ(m_table.GetText(TextCode::CodeAskSaveMessage), "Speichern?");
+  m_table.SetColumn(0);
+  EXPECT_EQ(m_table.GetText(TextCode::CodeAskSaveMessage), "Save?");
   // Look-up by key name and by code agree.
-  EXPECT_EQ(table.GetTextByName("CodeAskSaveMessage"), table.GetText(0));
+  EXPECT_EQ(m_table.GetTextByName("CodeAskSaveMessage"), m_table.GetText(0));
 }
 
 TEST_F(TextCodeTableTest, AMissingFileFailsAndLeavesNoTexts) {
-  std::filesystem::remove(folder + "/TextCodeTable.dat");
-  EXPECT_FALSE(table.Load());
-  EXPECT_EQ(table.GetText(TextCode::CodeReadFileError), "");
+  std::filesystem::remove(m_folder + "/TextCodeTable.dat");
+  EXPECT_FALSE(m_table.Load());
+  EXPECT_EQ(m_table.GetText(TextCode::CodeReadFileError), "");
 }
 
 TEST_F(TextCodeTableTest, TheInstalledFileGivesEveryKeyBothTexts) {
   CQelEnvironment::GetInstance().scriptFolder = VELTRA_DATA_DIR "/Script";
-  ASSERT_TRUE(table.Load());
+  ASSERT_TRUE(m_table.Load());
   EXPECT_EQ(CTextCodeTableA::GetKeyNames().size(), 38u);
   for (const auto& [name, code] : CTextCodeTableA::GetKeyNames()) {
-    EXPECT_NE(table.GetText(0, code), "") << name;
-    EXPECT_NE(table.GetText(1, code), "") << name;
+    EXPECT_NE(m_table.GetText(0, code), "") << name;
+    EXPECT_NE(m_table.GetText(1, code), "") << name;
   }
   // The slot number is formatted into this one.
   for (int column : {0, 1}) {
-    const std::string& text = table.GetText(column, TextCode::CodeExolinkOtherSlotError);
+    const std::string& text = m_table.GetText(column, TextCode::CodeExolinkOtherSlotError);
     const size_t first = text.find("%d");
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(text.find('%', first + 1), std::string::npos);
@@ -95,11 +95,11 @@ TEST_F(TextCodeTableTest, TheInstalledFileGivesEveryKeyBothTexts) {
 class AccessorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMonitorTextOut(&monitor);
+    SetMonitorTextOut(&m_monitor);
     CQelSystem::GetInstance().ClearDefinitions();
   }
   void TearDown() override {
-    if (object) CQelSystem::GetInstance().DestroyObject(object);
+    if (m_object) CQelSystem::GetInstance().DestroyObject(m_object);
     CQelSystem::GetInstance().ClearDefinitions();
     SetMonitorTextOut(nullptr);
   }
@@ -115,8 +115,8 @@ class AccessorTest : public ::testing::Test {
     }
     std::istringstream in(text);
     if (!CQelSystem::GetInstance().ReadScript(in)) return nullptr;
-    object = CQelSystem::GetInstance().CreateObject();
-    return object ? object->bufferObject : nullptr;
+    m_object = CQelSystem::GetInstance().CreateObject();
+    return m_object ? m_object->bufferObject : nullptr;
   }
   CQelBufferObject* Bound(const std::string& drop = "") {
     CQelBufferObject* b = Open(drop);
@@ -124,13 +124,13 @@ class AccessorTest : public ::testing::Test {
     CBufferAccessorA* a = CBufferAccessorA::Create();
     a->Bind(b);
     b->SetBufferAccessor(a);
-    accessor = a;
+    m_accessor = a;
     return b;
   }
 
-  GT::CTextOutString monitor;
-  CQelSystemObject* object = nullptr;
-  CBufferAccessorA* accessor = nullptr;
+  GT::CTextOutString m_monitor;
+  CQelSystemObject* m_object = nullptr;
+  CBufferAccessorA* m_accessor = nullptr;
 };
 
 struct Binding {
@@ -190,42 +190,42 @@ void* Lookup(CQelBufferObject* b, const Binding& binding) {
 
 TEST_F(AccessorTest, EveryGetterAnswersTheReferenceOfItsName) {
   CQelBufferObject* b = Bound();
-  ASSERT_NE(b, nullptr) << monitor;
+  ASSERT_NE(b, nullptr) << m_monitor;
   for (const Binding& binding : Bindings()) {
     void* expected = Lookup(b, binding);
     ASSERT_NE(expected, nullptr) << "the fixture lacks " << binding.name;
-    EXPECT_EQ(binding.get(*accessor), expected) << binding.name;
+    EXPECT_EQ(binding.get(*m_accessor), expected) << binding.name;
   }
   // The buffer object hands its accessor out.
-  EXPECT_EQ(GetApplicationAccessor(b), accessor);
+  EXPECT_EQ(GetApplicationAccessor(b), m_accessor);
 }
 
 TEST_F(AccessorTest, ANameTheScriptLacksStaysNullAndTheRestBind) {
   CQelBufferObject* b = Bound("<name>setup</name>");
-  ASSERT_NE(b, nullptr) << monitor;
-  EXPECT_EQ(accessor->GetSetup(), nullptr);
+  ASSERT_NE(b, nullptr) << m_monitor;
+  EXPECT_EQ(m_accessor->GetSetup(), nullptr);
   for (const Binding& binding : Bindings()) {
     if (std::string(binding.name) == "vm.vs.setup") continue;
-    EXPECT_NE(binding.get(*accessor), nullptr) << binding.name;
+    EXPECT_NE(binding.get(*m_accessor), nullptr) << binding.name;
   }
 }
 
 TEST_F(AccessorTest, PatchNameCharactersComeFromTheIndexedNames) {
   CQelBufferObject* b = Bound();
-  ASSERT_NE(b, nullptr) << monitor;
+  ASSERT_NE(b, nullptr) << m_monitor;
   for (int i = 0; i < 8; ++i) {
     CQelValue* v = nullptr;
     ASSERT_TRUE(b->FindValue("fm.PATCH.NAME0.name[" + std::to_string(i) + "]", v));
-    EXPECT_EQ(accessor->GetPatchNameCharacter(i), v) << i;
+    EXPECT_EQ(m_accessor->GetPatchNameCharacter(i), v) << i;
   }
-  EXPECT_NE(accessor->GetPatchNameCharacter(3), accessor->GetPatchName());
-  EXPECT_EQ(accessor->GetPatchNameCharacter(-1), nullptr);
-  EXPECT_EQ(accessor->GetPatchNameCharacter(8), nullptr);
+  EXPECT_NE(m_accessor->GetPatchNameCharacter(3), m_accessor->GetPatchName());
+  EXPECT_EQ(m_accessor->GetPatchNameCharacter(-1), nullptr);
+  EXPECT_EQ(m_accessor->GetPatchNameCharacter(8), nullptr);
 }
 
 TEST_F(AccessorTest, PatternsFillTheTableWithTheInnerIndexFastest) {
   CQelBufferObject* b = Bound();
-  ASSERT_NE(b, nullptr) << monitor;
+  ASSERT_NE(b, nullptr) << m_monitor;
   CQelValue* ch0 = nullptr;
   CQelValue* ch1 = nullptr;
   ASSERT_TRUE(b->FindValue("ms.ch[0].note", ch0));
@@ -233,17 +233,17 @@ TEST_F(AccessorTest, PatternsFillTheTableWithTheInnerIndexFastest) {
 
   // One count: the index is the only argument; a name that does not exist gives null.
   CQelValue* inner[3] = {ch1, ch1, ch1};
-  accessor->FindValues("ms.ch[%d].note", inner, 1, 1, 3);
+  m_accessor->FindValues("ms.ch[%d].note", inner, 1, 1, 3);
   EXPECT_EQ(inner[0], ch0);
   EXPECT_EQ(inner[1], ch1);
   EXPECT_EQ(inner[2], nullptr);
 
   // Middle and inner: (k, i) fill slot i + inner x k.
   CQelValue* grid[4] = {};
-  accessor->FindValues("ms.ch[%d].note%d", grid, 1, 2, 2);
+  m_accessor->FindValues("ms.ch[%d].note%d", grid, 1, 2, 2);
   for (CQelValue* v : grid) EXPECT_EQ(v, nullptr);  // "note0" is no name
   CQelStruct* structs[4] = {};
-  accessor->FindStructs("ms.ch[%d]", structs, 2, 2, 1);  // (j, k, i): only j is used
+  m_accessor->FindStructs("ms.ch[%d]", structs, 2, 2, 1);  // (j, k, i): only j is used
   CQelStruct* s0 = nullptr;
   CQelStruct* s1 = nullptr;
   ASSERT_TRUE(b->FindStruct("ms.ch[0]", s0));
@@ -271,7 +271,7 @@ TEST_F(AccessorTest, ThePlainAccessorAndAnUnboundBufferObjectAnswerNull) {
   EXPECT_EQ(plain.GetVstCc(), nullptr);
 
   CQelBufferObject* b = Open();
-  ASSERT_NE(b, nullptr) << monitor;
+  ASSERT_NE(b, nullptr) << m_monitor;
   EXPECT_EQ(GetApplicationAccessor(b), nullptr);
   EXPECT_EQ(GetLfoRate(b), nullptr);
   EXPECT_EQ(GetVcfCutoffHigh(nullptr), nullptr);
@@ -279,11 +279,11 @@ TEST_F(AccessorTest, ThePlainAccessorAndAnUnboundBufferObjectAnswerNull) {
 
 TEST_F(AccessorTest, TheHandlerShortcutsReachTheMirrorPairs) {
   CQelBufferObject* b = Bound();
-  ASSERT_NE(b, nullptr) << monitor;
-  EXPECT_EQ(GetLfoRate(b), accessor->GetLfoRate());
-  EXPECT_EQ(GetLfoRateHigh(b), accessor->GetLfoRateHigh());
-  EXPECT_EQ(GetVcfCutoff(b), accessor->GetVcfCutoff());
-  EXPECT_EQ(GetVcfCutoffHigh(b), accessor->GetVcfCutoffHigh());
+  ASSERT_NE(b, nullptr) << m_monitor;
+  EXPECT_EQ(GetLfoRate(b), m_accessor->GetLfoRate());
+  EXPECT_EQ(GetLfoRateHigh(b), m_accessor->GetLfoRateHigh());
+  EXPECT_EQ(GetVcfCutoff(b), m_accessor->GetVcfCutoff());
+  EXPECT_EQ(GetVcfCutoffHigh(b), m_accessor->GetVcfCutoffHigh());
   EXPECT_NE(GetLfoRate(b), nullptr);
 }
 
@@ -305,47 +305,47 @@ class UiThreadTimerTest : public ::testing::Test {
   // Each test registers a handler at most twice.
   void TearDown() override {
     for (int pass = 0; pass < 2; ++pass)
-      for (Recorder* r : {&a, &b, &c}) timer.RemoveHandler(r);
+      for (Recorder* r : {&m_a, &m_b, &m_c}) m_timer.RemoveHandler(r);
   }
   std::vector<int> Tick() {
-    log.clear();
-    timer.OnTimer(GT::CTimerInfo());
-    return log;
+    m_log.clear();
+    m_timer.OnTimer(GT::CTimerInfo());
+    return m_log;
   }
 
-  CUiThreadTimer& timer = CUiThreadTimer::GetInstance();
-  std::vector<int> log;
-  Recorder a{log, 1}, b{log, 2}, c{log, 3};
+  CUiThreadTimer& m_timer = CUiThreadTimer::GetInstance();
+  std::vector<int> m_log;
+  Recorder m_a{m_log, 1}, m_b{m_log, 2}, m_c{m_log, 3};
 };
 
 TEST_F(UiThreadTimerTest, HandlersAreCalledInRegistrationOrderOnEveryTick) {
-  timer.AddHandler(&a);
-  timer.AddHandler(&b);
-  timer.AddHandler(&c);
+  m_timer.AddHandler(&m_a);
+  m_timer.AddHandler(&m_b);
+  m_timer.AddHandler(&m_c);
   EXPECT_EQ(Tick(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Tick(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(UiThreadTimerTest, RemovalTakesTheFirstRegistrationAndKeepsTheOrder) {
-  timer.AddHandler(&a);
-  timer.AddHandler(&b);
-  timer.AddHandler(&a);
-  timer.AddHandler(&c);
+  m_timer.AddHandler(&m_a);
+  m_timer.AddHandler(&m_b);
+  m_timer.AddHandler(&m_a);
+  m_timer.AddHandler(&m_c);
   EXPECT_EQ(Tick(), (std::vector<int>{1, 2, 1, 3}));
-  timer.RemoveHandler(&a);
+  m_timer.RemoveHandler(&m_a);
   EXPECT_EQ(Tick(), (std::vector<int>{2, 1, 3}));
-  Recorder stranger{log, 9};
-  timer.RemoveHandler(&stranger);
+  Recorder stranger{m_log, 9};
+  m_timer.RemoveHandler(&stranger);
   EXPECT_EQ(Tick(), (std::vector<int>{2, 1, 3}));
 }
 
 TEST_F(UiThreadTimerTest, AHandlerThatRemovesHandlersInItsTickCannotRunOffTheList) {
-  timer.AddHandler(&a);
-  timer.AddHandler(&b);
-  timer.AddHandler(&c);
-  a.onTick = [&] {
-    timer.RemoveHandler(&a);
-    timer.RemoveHandler(&b);
+  m_timer.AddHandler(&m_a);
+  m_timer.AddHandler(&m_b);
+  m_timer.AddHandler(&m_c);
+  m_a.onTick = [&] {
+    m_timer.RemoveHandler(&m_a);
+    m_timer.RemoveHandler(&m_b);
   };
   const std::vector<int> calls = Tick();
   EXPECT_EQ(calls.front(), 1);
@@ -354,10 +354,10 @@ TEST_F(UiThreadTimerTest, AHandlerThatRemovesHandlersInItsTickCannotRunOffTheLis
 }
 
 TEST_F(UiThreadTimerTest, StartsAndStopsOnce) {
-  ASSERT_TRUE(timer.Start());
-  EXPECT_FALSE(timer.Start());
-  EXPECT_TRUE(timer.Stop());
-  EXPECT_FALSE(timer.Stop());
+  ASSERT_TRUE(m_timer.Start());
+  EXPECT_FALSE(m_timer.Start());
+  EXPECT_TRUE(m_timer.Stop());
+  EXPECT_FALSE(m_timer.Stop());
 }
 
 }  // namespace

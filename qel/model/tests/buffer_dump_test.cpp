@@ -35,7 +35,7 @@ TEST_F(BufferDumpTest, DumpsEveryInstanceIndented) {
   ASSERT_FALSE(first->GetMidiStructs().empty());
 
   GT::CTextOutString dump;
-  buffers.Dump(dump);
+  m_buffers.Dump(dump);
   const std::vector<std::string> lines = Lines(dump);
   size_t perObject = 1;
   for (const CQelRootStruct* root : first->GetRootStructs()) perObject += CountTree(root);
@@ -58,7 +58,7 @@ TEST_F(BufferDumpTest, DumpsEveryInstanceIndented) {
 
   // Names: the root struct trees of both instances, MIDI structs left out.
   GT::CTextOutString names;
-  buffers.DumpNames(names);
+  m_buffers.DumpNames(names);
   GT::CTextOutString expected;
   for (CQelBufferObject* b : {first, second})
     for (const CQelRootStruct* root : b->GetRootStructs()) root->DumpName(expected);

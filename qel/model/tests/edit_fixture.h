@@ -13,11 +13,11 @@ class EditTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    CQelBufferObject::SetProfile(&profile);
+    CQelBufferObject::SetProfile(&m_profile);
   }
   void TearDown() override {
-    for (CQelSystemObject* o : objects) CQelSystem::GetInstance().DestroyObject(o);
-    objects.clear();
+    for (CQelSystemObject* o : m_objects) CQelSystem::GetInstance().DestroyObject(o);
+    m_objects.clear();
     CQelBufferObject::SetProfile(nullptr);
     ModelTest::TearDown();
   }
@@ -32,14 +32,14 @@ class EditTest : public ModelTest {
   CQelBufferObject* Open() {
     CQelSystemObject* o = CQelSystem::GetInstance().CreateObject();
     if (!o) return nullptr;
-    objects.push_back(o);
+    m_objects.push_back(o);
     return o->bufferObject;
   }
   void Close(CQelBufferObject* b) {
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
+    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
       if ((*it)->bufferObject == b) {
         CQelSystem::GetInstance().DestroyObject(*it);
-        objects.erase(it);
+        m_objects.erase(it);
         return;
       }
     }
@@ -55,6 +55,6 @@ class EditTest : public ModelTest {
     return s;
   }
 
-  CMemoryProfile profile;
-  std::vector<CQelSystemObject*> objects;
+  CMemoryProfile m_profile;
+  std::vector<CQelSystemObject*> m_objects;
 };

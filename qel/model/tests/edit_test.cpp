@@ -211,7 +211,7 @@ TEST_F(BufferObjectTest, CompletionSendsShowsAndFlushesTheChangedList) {
   CMidiLog midi(&m_log);
   CViewLog views(&m_log);
   m_b->GetRootStructs()[0]->midiOutput = &midi;
-  objects[0]->viewObject = &views;
+  m_objects[0]->viewObject = &views;
   m_b->SetValueNumber(m_sel, 4, false);
   m_b->SetValueNumber(m_sel, 5, true);
   m_b->SetValueNumber(m_level, 1, true);
@@ -229,7 +229,7 @@ TEST_F(BufferObjectTest, CompletionSendsShowsAndFlushesTheChangedList) {
   m_b->SetValueNumber(m_sel, 1, true);
   m_b->TransmitChanges();  // the exclusion ended with the flush
   EXPECT_EQ(Take(), "send0 ");
-  objects[0]->viewObject = nullptr;
+  m_objects[0]->viewObject = nullptr;
   EXPECT_FALSE(m_b->UpdateViews());
 }
 
@@ -332,11 +332,11 @@ TEST_F(BufferObjectTest, ProfileListTextForm) {
   const char* key = "BufferObject/Value";
   std::vector<QelProfileEntry> entries;
   m_b->SaveProfileValues({});
-  EXPECT_EQ(profile.values[key], "0,");
+  EXPECT_EQ(m_profile.values[key], "0,");
   EXPECT_TRUE(m_b->LoadProfileValues(entries));
   EXPECT_TRUE(entries.empty());
   m_b->SaveProfileValues({{"a.b", 0, 2, ""}, {"c", 1, 0, "Lead"}});
-  EXPECT_EQ(profile.values[key], "2,a.b,0,2,c,1,Lead");
+  EXPECT_EQ(m_profile.values[key], "2,a.b,0,2,c,1,Lead");
   ASSERT_TRUE(m_b->LoadProfileValues(entries));
   EXPECT_EQ(entries, (std::vector<QelProfileEntry>{{"a.b", 0, 2, ""}, {"c", 1, 0, "Lead"}}));
 
@@ -355,12 +355,12 @@ TEST_F(BufferObjectTest, ProfileListTextForm) {
   };
   // clang-format on
   for (const auto& c : kCases) {
-    profile.values[key] = c.text;
+    m_profile.values[key] = c.text;
     std::vector<QelProfileEntry> read = {{"kept", 0, 0, ""}};
     EXPECT_EQ(m_b->LoadProfileValues(read), c.readable) << c.text;
     EXPECT_EQ(read.size(), c.readable ? c.count : 1u) << c.text;
   }
-  profile.values.erase(key);
+  m_profile.values.erase(key);
   EXPECT_TRUE(m_b->LoadProfileValues(entries));  // missing: the default "0"
   EXPECT_TRUE(entries.empty());
 }
@@ -372,7 +372,7 @@ TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
   ASSERT_TRUE(m_b->StoreValueInProfile(m_title));
   m_b->SetValueNumber(m_sel, 7, true);
   ASSERT_TRUE(m_b->StoreValueInProfile(m_sel));  // replaces its entry
-  EXPECT_EQ(profile.values["BufferObject/Value"], "2,sys.common.sel,0,7,sys.common.title,1,Solo");
+  EXPECT_EQ(m_profile.values["BufferObject/Value"], "2,sys.common.sel,0,7,sys.common.title,1,Solo");
 
   // Values that the list cannot hold are refused and leave the list readable.
   for (const char* text : {"a,b", "    "}) {
@@ -394,14 +394,14 @@ TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
 }
 
 TEST_F(BufferObjectTest, RestoreClampsAndDropsEntriesOfGoneValues) {
-  profile.values["BufferObject/Value"] =
+  m_profile.values["BufferObject/Value"] =
       "3,sys.gone,0,1,sys.common.sel,0,99,sys.tone[1].level,0,-5";
   EXPECT_TRUE(m_b->RestoreProfileValues());
   EXPECT_EQ(m_sel->GetNumber(), 7);
   EXPECT_EQ(Value(m_b, "sys.tone[1].level")->GetNumber(), 0);
-  EXPECT_EQ(profile.values["BufferObject/Value"], "2,sys.common.sel,0,99,sys.tone[1].level,0,-5");
-  profile.values["BufferObject/Value"] = "2,x";
+  EXPECT_EQ(m_profile.values["BufferObject/Value"], "2,sys.common.sel,0,99,sys.tone[1].level,0,-5");
+  m_profile.values["BufferObject/Value"] = "2,x";
   EXPECT_FALSE(m_b->RestoreProfileValues());
   EXPECT_FALSE(m_b->StoreValueInProfile(m_sel));
-  EXPECT_EQ(profile.values["BufferObject/Value"], "2,x");
+  EXPECT_EQ(m_profile.values["BufferObject/Value"], "2,x");
 }

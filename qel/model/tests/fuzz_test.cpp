@@ -119,7 +119,7 @@ TEST_F(ModelTest, FuzzedScriptsNeverCrash) {
     if (!read) {
       EXPECT_FALSE(TakeMonitor().empty()) << script;
     }
-    Exercise(buffers);
+    Exercise(m_buffers);
     TakeMonitor();
   }
 }

@@ -71,25 +71,25 @@ TEST_F(EditTest, TreeFromScriptHasNamesAddressesAndDefaults) {
 TEST_F(EditTest, InstancesShareDefinitionsButNotBytes) {
   ASSERT_TRUE(ReadScript());
   CQelBufferObject* a = Open();
-  const size_t structDefinitions = buffers.GetStructDefinitionCount();
-  const size_t valueDefinitions = buffers.GetValueDefinitionCount();
+  const size_t structDefinitions = m_buffers.GetStructDefinitionCount();
+  const size_t valueDefinitions = m_buffers.GetValueDefinitionCount();
   CQelBufferObject* b = Open();
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(buffers.GetStructDefinitionCount(), structDefinitions);
-  EXPECT_EQ(buffers.GetValueDefinitionCount(), valueDefinitions);
+  EXPECT_EQ(m_buffers.GetStructDefinitionCount(), structDefinitions);
+  EXPECT_EQ(m_buffers.GetValueDefinitionCount(), valueDefinitions);
   EXPECT_EQ(Value(a, "sys.tone[2].level")->GetDefinition(),
             Value(b, "sys.tone[2].level")->GetDefinition());
   a->SetValueNumber(Value(a, "sys.tone[2].level"), 7, true);
   EXPECT_EQ(Value(b, "sys.tone[2].level")->GetNumber(), 100);
-  EXPECT_EQ(Value(a, "sys.tone[2].level")->GetOwner(), objects[0]);
-  EXPECT_EQ(buffers.GetBufferObjectCount(), 2u);
+  EXPECT_EQ(Value(a, "sys.tone[2].level")->GetOwner(), m_objects[0]);
+  EXPECT_EQ(m_buffers.GetBufferObjectCount(), 2u);
 
   // Destroying one instance and creating another builds a fresh tree from the same definitions.
   Close(a);
   CQelBufferObject* c = Open();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Value(c, "sys.tone[2].level")->GetNumber(), 100);
-  EXPECT_EQ(buffers.GetStructDefinitionCount(), structDefinitions);
+  EXPECT_EQ(m_buffers.GetStructDefinitionCount(), structDefinitions);
 }
 
 TEST_F(EditTest, BadStructDefinitionsFailWithTheirMessage) {
@@ -137,8 +137,8 @@ TEST_F(EditTest, BadStructDefinitionsFailWithTheirMessage) {
     EXPECT_NE(monitorText.find(c.message), std::string::npos) << c.script << "\n" << monitorText;
     EXPECT_NE(monitorText.find("Unable to create buffer manager.\n"), std::string::npos);
     // The first instance's failure forgets the definitions, as no tree uses them.
-    EXPECT_TRUE(buffers.structTypes.empty()) << c.script;
-    EXPECT_EQ(buffers.GetBufferObjectCount(), 0u);
+    EXPECT_TRUE(m_buffers.structTypes.empty()) << c.script;
+    EXPECT_EQ(m_buffers.GetBufferObjectCount(), 0u);
   }
 }
 
@@ -147,10 +147,10 @@ TEST_F(EditTest, FailedBuildKeepsOtherInstancesAlive) {
   CQelBufferObject* live = Open();
   ASSERT_NE(live, nullptr);
   // A definition that can no longer be built: the failure must not touch the live tree.
-  buffers.rootStructs.push_back(CQelElementDefinition{"nothing", {}});
+  m_buffers.rootStructs.push_back(CQelElementDefinition{"nothing", {}});
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(buffers.GetBufferObjectCount(), 1u);
-  EXPECT_FALSE(buffers.structTypes.empty());
+  EXPECT_EQ(m_buffers.GetBufferObjectCount(), 1u);
+  EXPECT_FALSE(m_buffers.structTypes.empty());
   live->SetValueNumber(Value(live, "sys.common.sel"), 6, true);
   EXPECT_EQ(Value(live, "sys.common.sel")->GetNumber(), 6);
 }
@@ -224,7 +224,7 @@ TEST_F(EditTest, SystemObjectBuildsAndUndoesInOrder) {
       EXPECT_EQ(builders.calls, "panels-ports-");
     }
     EXPECT_EQ(o == nullptr, c.failPorts || c.failPanels);
-    EXPECT_EQ(buffers.GetBufferObjectCount(), 0u);
+    EXPECT_EQ(m_buffers.GetBufferObjectCount(), 0u);
   }
   system.SetMidiObjectBuilder(nullptr);
   system.SetViewObjectBuilder(nullptr);
@@ -248,7 +248,7 @@ TEST_F(EditTest, FailedResourceBuildForgetsEveryDefinition) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->GetRootStructs().empty());
   EXPECT_TRUE(b->GetMidiStructs().empty());
-  CQelSystem::GetInstance().SetResourceManager(&resources);
+  CQelSystem::GetInstance().SetResourceManager(&m_resources);
 }
 
 namespace {

@@ -19,24 +19,24 @@ class CTestResources : public CQelDefinitionKeeper {
     CQelDefinitionKeeper::AddNumberTableDefinition(d);
     auto table = std::make_unique<CQelIntegerTable>();
     QelTagTextList pairs = d.children;
-    if (table->ReadAttributes(pairs)) tables[table->GetName()] = std::move(table);
+    if (table->ReadAttributes(pairs)) m_tables[table->GetName()] = std::move(table);
   }
   const CQelIntegerTable* FindNumberTable(const std::string& name) const override {
-    const auto it = tables.find(name);
-    return it == tables.end() ? nullptr : it->second.get();
+    const auto it = m_tables.find(name);
+    return it == m_tables.end() ? nullptr : it->second.get();
   }
   void ClearDefinitions() override {
     CQelDefinitionKeeper::ClearDefinitions();
-    tables.clear();
+    m_tables.clear();
   }
-  std::map<std::string, std::unique_ptr<CQelIntegerTable>> tables;
+  std::map<std::string, std::unique_ptr<CQelIntegerTable>> m_tables;
 };
 
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMonitorTextOut(&monitor);
-    CQelSystem::GetInstance().SetResourceManager(&resources);
+    SetMonitorTextOut(&m_monitor);
+    CQelSystem::GetInstance().SetResourceManager(&m_resources);
     CQelSystem::GetInstance().ClearDefinitions();
   }
   void TearDown() override {
@@ -45,13 +45,13 @@ class ModelTest : public ::testing::Test {
     SetMonitorTextOut(nullptr);
   }
   std::string TakeMonitor() {
-    std::string text = monitor;
-    monitor.clear();
+    std::string text = m_monitor;
+    m_monitor.clear();
     return text;
   }
 
-  GT::CTextOutString monitor;
-  CTestResources resources;
-  CQelBufferManager& buffers = CQelBufferManager::GetInstance();
-  CQelDefinitionKeeper& keeper = CQelSystem::GetInstance().GetDefinitionKeeper();
+  GT::CTextOutString m_monitor;
+  CTestResources m_resources;
+  CQelBufferManager& m_buffers = CQelBufferManager::GetInstance();
+  CQelDefinitionKeeper& m_keeper = CQelSystem::GetInstance().GetDefinitionKeeper();
 };

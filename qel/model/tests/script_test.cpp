@@ -133,39 +133,39 @@ TEST_F(ModelTest, ReadScriptOutcomes) {
 
 TEST_F(ModelTest, DefinitionsBeforeAFailureRemain) {
   EXPECT_FALSE(Read("<struct><type>a</type></struct><midiOut><name>o</name></midiOut><foo>"));
-  ASSERT_EQ(buffers.rootStructs.size(), 1u);
-  EXPECT_EQ(keeper.midiOuts.size(), 1u);
+  ASSERT_EQ(m_buffers.rootStructs.size(), 1u);
+  EXPECT_EQ(m_keeper.midiOuts.size(), 1u);
   // Reading again without clearing appends a second time.
   EXPECT_TRUE(Read("<struct><type>b</type></struct>"));
-  EXPECT_EQ(buffers.rootStructs.size(), 2u);
-  EXPECT_EQ(buffers.rootStructs[1].type, "b");
+  EXPECT_EQ(m_buffers.rootStructs.size(), 2u);
+  EXPECT_EQ(m_buffers.rootStructs[1].type, "b");
 }
 
 TEST_F(ModelTest, FixtureReadsIntoEveryList) {
   ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/every_kind.xml"))
       << TakeMonitor();
   EXPECT_EQ(TakeMonitor(), "");
-  ASSERT_EQ(buffers.structTypes.size(), 2u);
-  EXPECT_EQ(buffers.structTypes[0].GetName(), "tone");
-  EXPECT_EQ(buffers.structTypes[0].valuesOrControls.size(), 17u);
-  EXPECT_EQ(buffers.structTypes[1].structsOrPanels.size(), 2u);
-  EXPECT_EQ(buffers.rootStructs.size(), 1u);
-  EXPECT_EQ(buffers.midiStructs.size(), 1u);
-  EXPECT_EQ(keeper.midiIns.size(), 1u);
-  EXPECT_EQ(keeper.midiOuts.size(), 1u);
-  ASSERT_EQ(keeper.panelTypes.size(), 1u);
-  EXPECT_EQ(keeper.panelTypes[0].valuesOrControls.size(), 1u);
-  EXPECT_EQ(keeper.panels.size(), 1u);
-  EXPECT_EQ(resources.bitmaps.size(), 1u);
-  EXPECT_EQ(resources.textWriters.size(), 1u);
-  EXPECT_EQ(resources.stringTables.size(), 1u);
-  EXPECT_EQ(resources.numberTables.size(), 2u);
-  EXPECT_EQ(resources.tables.size(), 2u);
+  ASSERT_EQ(m_buffers.structTypes.size(), 2u);
+  EXPECT_EQ(m_buffers.structTypes[0].GetName(), "tone");
+  EXPECT_EQ(m_buffers.structTypes[0].valuesOrControls.size(), 17u);
+  EXPECT_EQ(m_buffers.structTypes[1].structsOrPanels.size(), 2u);
+  EXPECT_EQ(m_buffers.rootStructs.size(), 1u);
+  EXPECT_EQ(m_buffers.midiStructs.size(), 1u);
+  EXPECT_EQ(m_keeper.midiIns.size(), 1u);
+  EXPECT_EQ(m_keeper.midiOuts.size(), 1u);
+  ASSERT_EQ(m_keeper.panelTypes.size(), 1u);
+  EXPECT_EQ(m_keeper.panelTypes[0].valuesOrControls.size(), 1u);
+  EXPECT_EQ(m_keeper.panels.size(), 1u);
+  EXPECT_EQ(m_resources.bitmaps.size(), 1u);
+  EXPECT_EQ(m_resources.textWriters.size(), 1u);
+  EXPECT_EQ(m_resources.stringTables.size(), 1u);
+  EXPECT_EQ(m_resources.numberTables.size(), 2u);
+  EXPECT_EQ(m_resources.m_tables.size(), 2u);
 
   EXPECT_FALSE(
       CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/no_such_script.xml"));
   CQelSystem::GetInstance().ClearDefinitions();
-  EXPECT_TRUE(buffers.structTypes.empty());
-  EXPECT_TRUE(keeper.panels.empty());
-  EXPECT_TRUE(resources.tables.empty());
+  EXPECT_TRUE(m_buffers.structTypes.empty());
+  EXPECT_TRUE(m_keeper.panels.empty());
+  EXPECT_TRUE(m_resources.m_tables.empty());
 }

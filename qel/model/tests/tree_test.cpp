@@ -16,10 +16,10 @@ namespace {
 class CRecordingOutput : public IQelMidiOutput {
  public:
   bool SendDataSet(CQelAddress address, const std::vector<uint8_t>& data) override {
-    sent.emplace_back(address.Get(), data);
+    m_sent.emplace_back(address.Get(), data);
     return true;
   }
-  std::vector<std::pair<int32_t, Bytes>> sent;
+  std::vector<std::pair<int32_t, Bytes>> m_sent;
 };
 
 }  // namespace
@@ -31,18 +31,18 @@ class TreeTest : public ModelTest {
                 const char* leafAddress = "", const char* leafSize = "10") {
     m_root.reset(new CQelRootStruct);
     QelTagTextList rootTags = {{"name", "sys"}, {"size", rootSize}};
-    ASSERT_TRUE(buffers.ReadStruct(*m_root, rootTags, rootAddress, 0));
+    ASSERT_TRUE(m_buffers.ReadStruct(*m_root, rootTags, rootAddress, 0));
     m_leaf = new CQelLeafStruct;
     m_root->GetChildStructs()->push_back(m_leaf);
     QelTagTextList leafTags = {{"name", "common"}, {"address", leafAddress}, {"size", leafSize}};
-    ASSERT_TRUE(buffers.ReadStruct(*m_leaf, leafTags, 0, 0));
+    ASSERT_TRUE(m_buffers.ReadStruct(*m_leaf, leafTags, 0, 0));
   }
   // Appends a value read from `pairs` at the end of the previous one.
   bool AddValue(const std::string& type, QelTagTextList pairs) {
     std::vector<CQelValue>& values = *m_leaf->GetValues();
     const int32_t address = values.empty() ? 0 : values.back().GetRange().end.Get();
     values.emplace_back();
-    if (buffers.ReadValue(values.back(), type, pairs, address) && pairs.empty()) return true;
+    if (m_buffers.ReadValue(values.back(), type, pairs, address) && pairs.empty()) return true;
     values.pop_back();
     return false;
   }
@@ -57,12 +57,12 @@ class TreeTest : public ModelTest {
 // macro arguments, the way struct types are instantiated.
 TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/every_kind.xml"));
-  const CQelTypeDefinition* tone = CQelTypeDefinition::Find(buffers.structTypes, "tone");
+  const CQelTypeDefinition* tone = CQelTypeDefinition::Find(m_buffers.structTypes, "tone");
   ASSERT_NE(tone, nullptr);
-  const CQelElementDefinition& sys = buffers.rootStructs.at(0);
+  const CQelElementDefinition& sys = m_buffers.rootStructs.at(0);
   m_root.reset(new CQelRootStruct);
   QelTagTextList rootTags = {{"name", "dev"}, {"size", "01 00"}};
-  ASSERT_TRUE(buffers.ReadStruct(*m_root, rootTags, 0, 0));
+  ASSERT_TRUE(m_buffers.ReadStruct(*m_root, rootTags, 0, 0));
   m_leaf = new CQelLeafStruct;
   m_root->GetChildStructs()->push_back(m_leaf);
   CQelTypeDefinition type = *tone;
@@ -71,11 +71,11 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   for (CQelElementDefinition& d : type.valuesOrControls) {
     ASSERT_TRUE(CQelElementDefinition::ExpandMacros(sys.children, d.children));
     m_leaf->GetValues()->emplace_back();
-    ASSERT_TRUE(buffers.ApplyValueTags(d, m_leaf->GetValues()->back(), address)) << TakeMonitor();
+    ASSERT_TRUE(m_buffers.ApplyValueTags(d, m_leaf->GetValues()->back(), address)) << TakeMonitor();
     address = m_leaf->GetValues()->back().GetRange().end.Get();
     size = std::max(size, address);
   }
-  ASSERT_TRUE(buffers.ApplyStructTags(type, *m_leaf, 0, size)) << TakeMonitor();
+  ASSERT_TRUE(m_buffers.ApplyStructTags(type, *m_leaf, 0, size)) << TakeMonitor();
   EXPECT_EQ(m_leaf->GetName(), "sys");
   EXPECT_EQ(m_leaf->GetRange(), CQelAddressRange(0, 0x52));
   ASSERT_TRUE(m_root->Associate(nullptr)) << TakeMonitor();
@@ -129,12 +129,12 @@ TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   EXPECT_EQ(Bytes(d.begin() + 60, d.begin() + 64), (Bytes{4, 1, 4, 2}));
   EXPECT_EQ(Bytes(d.begin() + 43, d.begin() + 51), (Bytes{15, 15, 15, 15, 15, 15, 15, 14}));
   // Equal definitions are shared by every value that has them.
-  const size_t count = buffers.GetValueDefinitionCount();
+  const size_t count = m_buffers.GetValueDefinitionCount();
   CQelValue again;
   QelTagTextList pairs = type.valuesOrControls[0].children;
-  ASSERT_TRUE(buffers.ReadValue(again, "int1x7", pairs, 0));
+  ASSERT_TRUE(m_buffers.ReadValue(again, "int1x7", pairs, 0));
   EXPECT_EQ(again.GetDefinition(), Value(0).GetDefinition());
-  EXPECT_EQ(buffers.GetValueDefinitionCount(), count);
+  EXPECT_EQ(m_buffers.GetValueDefinitionCount(), count);
 }
 
 TEST_F(TreeTest, ValueElementsRefusedWithTheirMessage) {
@@ -170,7 +170,7 @@ TEST_F(TreeTest, ValueElementsRefusedWithTheirMessage) {
     CQelValue v;
     QelTagTextList pairs = c.pairs;
     const bool expectOk = std::string(c.monitor).empty();
-    EXPECT_EQ(buffers.ReadValue(v, c.type, pairs, 0), expectOk) << c.monitor;
+    EXPECT_EQ(m_buffers.ReadValue(v, c.type, pairs, 0), expectOk) << c.monitor;
     EXPECT_EQ(TakeMonitor(), c.monitor);
     if (!expectOk) {
       EXPECT_EQ(v.GetDefinition(), nullptr);
@@ -182,7 +182,7 @@ TEST_F(TreeTest, ValueElementDefaultsAndLeftovers) {
   MakeTree();
   QelTagTextList pairs = {{"name", "a &amp; b"}, {"type", "x"}, {"address", ""}, {"name", "c"}};
   CQelValue v;
-  ASSERT_TRUE(buffers.ReadValue(v, "", pairs, 5));
+  ASSERT_TRUE(m_buffers.ReadValue(v, "", pairs, 5));
   EXPECT_EQ(pairs, (QelTagTextList{{"type", "x"}}));  // left for the caller to reject
   EXPECT_EQ(v.GetName(), "c");
   EXPECT_EQ(v.GetRange(), CQelAddressRange(5, 6));
@@ -203,7 +203,7 @@ TEST_F(TreeTest, ValueElementDefaultsAndLeftovers) {
     QelTagTextList p = {{"name", "n"}, {"range", c.range}};
     if (c.def) p.emplace_back("default", c.def);
     CQelValue value;
-    ASSERT_TRUE(buffers.ReadValue(value, c.type, p, 0)) << TakeMonitor();
+    ASSERT_TRUE(m_buffers.ReadValue(value, c.type, p, 0)) << TakeMonitor();
     EXPECT_EQ(value.GetDefinition()->minimum, c.lo);
     EXPECT_EQ(value.GetDefinition()->maximum, c.hi);
     EXPECT_EQ(value.GetDefinition()->defaultNumber, c.number);
@@ -216,10 +216,10 @@ TEST_F(TreeTest, LeftoverTagsAreRefused) {
   value.type = "int1x7";
   value.children = {{"name", "v"}, {"colour", "red"}, {"size", "01"}, {"shape", ""}};
   CQelValue v;
-  EXPECT_FALSE(buffers.ApplyValueTags(value, v, 0));
+  EXPECT_FALSE(m_buffers.ApplyValueTags(value, v, 0));
   EXPECT_EQ(TakeMonitor(), "Value contains unknown tags. : int1x7 : colour, shape, \n");
   value.type = "zz";
-  EXPECT_FALSE(buffers.ApplyValueTags(value, v, 0));
+  EXPECT_FALSE(m_buffers.ApplyValueTags(value, v, 0));
   EXPECT_EQ(TakeMonitor(),
             "Value type is unknown. : v : zz\n"
             "Unable convert child values from element definitions. : zz\n");
@@ -227,15 +227,15 @@ TEST_F(TreeTest, LeftoverTagsAreRefused) {
   type.element.type = "tone";
   type.element.children = {{"name", "t"}, {"bogus", "1"}};
   CQelLeafStruct s;
-  EXPECT_FALSE(buffers.ApplyStructTags(type, s, 0, 4));
+  EXPECT_FALSE(m_buffers.ApplyStructTags(type, s, 0, 4));
   EXPECT_EQ(TakeMonitor(), "Struct type contains unknown tags. : tone : bogus, \n");
   type.element.children = {{"name", "t"}, {"size", "G"}};
-  EXPECT_FALSE(buffers.ApplyStructTags(type, s, 0, 4));
+  EXPECT_FALSE(m_buffers.ApplyStructTags(type, s, 0, 4));
   EXPECT_EQ(TakeMonitor(),
             "Struct size is invalid. : t : G\n"
             "Unable convert struct from element definitions. : tone\n");
   type.element.children = {{"name", "t"}};
-  EXPECT_TRUE(buffers.ApplyStructTags(type, s, 2, 4));
+  EXPECT_TRUE(m_buffers.ApplyStructTags(type, s, 2, 4));
   EXPECT_EQ(s.GetRange(), CQelAddressRange(2, 6));
 }
 
@@ -261,7 +261,7 @@ TEST_F(TreeTest, StructElements) {
     CQelLeafStruct s;
     QelTagTextList tags = c.tags;
     tags.emplace_back("other", "kept");
-    EXPECT_EQ(buffers.ReadStruct(s, tags, 7, 3), c.ok) << c.monitor;
+    EXPECT_EQ(m_buffers.ReadStruct(s, tags, 7, 3), c.ok) << c.monitor;
     EXPECT_EQ(TakeMonitor(), c.monitor);
     if (c.ok) {
       EXPECT_EQ(s.GetRange(), CQelAddressRange(c.begin, c.end));
@@ -273,8 +273,8 @@ TEST_F(TreeTest, StructElements) {
   // Equal structs share one definition.
   CQelLeafStruct a, b;
   QelTagTextList ta = {{"name", "x"}}, tb = {{"name", "x"}};
-  buffers.ReadStruct(a, ta, 0, 4);
-  buffers.ReadStruct(b, tb, 0, 4);
+  m_buffers.ReadStruct(a, ta, 0, 4);
+  m_buffers.ReadStruct(b, tb, 0, 4);
   EXPECT_EQ(a.GetDefinition(), b.GetDefinition());
   EXPECT_EQ(CQelStruct::Create(3), nullptr);
   std::unique_ptr<CQelStruct> node(CQelStruct::Create(1));
@@ -413,14 +413,14 @@ TEST_F(TreeTest, DumpsAndRelocation) {
   // Array elements after the first show only their names.
   std::unique_ptr<CQelRootStruct> bank(new CQelRootStruct);
   QelTagTextList tags = {{"name", "b"}, {"size", "10"}};
-  buffers.ReadStruct(*bank, tags, 0, 0);
+  m_buffers.ReadStruct(*bank, tags, 0, 0);
   for (const char* name : {"x[0]", "x[1]"}) {
     auto* node = new CQelNodeStruct;
     QelTagTextList t = {{"name", name}};
-    buffers.ReadStruct(*node, t, 0, 0);
+    m_buffers.ReadStruct(*node, t, 0, 0);
     auto* inner = new CQelLeafStruct;
     QelTagTextList ti = {{"name", "in"}};
-    buffers.ReadStruct(*inner, ti, 0, 0);
+    m_buffers.ReadStruct(*inner, ti, 0, 0);
     node->GetChildStructs()->push_back(inner);
     bank->GetChildStructs()->push_back(node);
   }
@@ -524,9 +524,9 @@ TEST_F(TreeTest, SendToMidi) {
   m_root->midiOutput = &output;
   EXPECT_TRUE(m_root->SendToMidi());
   EXPECT_TRUE(Value(1).SendToMidi());
-  ASSERT_EQ(output.sent.size(), 2u);
-  EXPECT_EQ(output.sent[0], (std::pair<int32_t, Bytes>{0x110, {1, 2}}));
-  EXPECT_EQ(output.sent[1], (std::pair<int32_t, Bytes>{0x111, {2}}));
+  ASSERT_EQ(output.m_sent.size(), 2u);
+  EXPECT_EQ(output.m_sent[0], (std::pair<int32_t, Bytes>{0x110, {1, 2}}));
+  EXPECT_EQ(output.m_sent[1], (std::pair<int32_t, Bytes>{0x111, {2}}));
   std::ostringstream data;
   EXPECT_TRUE(m_root->WriteData(data));
   EXPECT_EQ(data.str(), std::string("\x01\x02", 2));
