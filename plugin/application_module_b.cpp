@@ -52,6 +52,7 @@ std::string CModuleB::LibraryFolder() const {
 
 bool CModuleB::Initialize() {
   if (!ModulePlatform::InitializeControls()) return false;
+  ModulePlatform::StartGraphics();
   const CProductInfo& product = CProductInfo::GetInstance();
   GT::CIniProfile::GetInstance().SetRoot(
       GT::CurrentUserRootKey(),
@@ -64,7 +65,10 @@ bool CModuleB::Initialize() {
   return true;
 }
 
-void CModuleB::Shutdown() { CPatchManager::GetInstance().SaveNumberStyle(); }
+void CModuleB::Shutdown() {
+  CPatchManager::GetInstance().SaveNumberStyle();
+  ModulePlatform::StopGraphics();
+}
 
 bool CModuleB::Start(int kind) {
   if (kind != 0) return true;  // the user-interface services come with the editor

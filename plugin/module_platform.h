@@ -13,5 +13,9 @@ void ShowMessageBox(const std::string& text);
 // The roots below which the product keeps its data of the current user and of all users.
 std::string GetLocalDataRoot();
 std::string GetCommonDataRoot();
+// GDI+ for every paint of the editor, from module start to module stop (never from the
+// loader's notifications).
+void StartGraphics();
+void StopGraphics();
 
 }  // namespace ModulePlatform

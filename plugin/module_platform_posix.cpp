@@ -1,4 +1,4 @@
-// The native stand-in: no controls to prepare, the English texts, messages on the error
+// The native stand-in: no controls to prepare and no graphics to start, the English texts, messages on the error
 // stream, and both data folders under the user's data folder (the system-wide one is not
 // writable for a user).
 #include <cstdio>
@@ -17,5 +17,9 @@ void ShowMessageBox(const std::string& text) { std::fprintf(stderr, "%s\n", text
 std::string GetLocalDataRoot() { return GT::GetShellFolder(GT::kFolderLocalAppData); }
 
 std::string GetCommonDataRoot() { return GT::GetShellFolder(GT::kFolderLocalAppData); }
+
+void StartGraphics() {}
+
+void StopGraphics() {}
 
 }  // namespace ModulePlatform

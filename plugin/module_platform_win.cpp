@@ -1,9 +1,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
 #include "plugin/module_platform.h"
 #include "toolkit/paths.h"
 #include "toolkit/version_info.h"
+#include "ul/gdiplus_win.h"
 
 namespace ModulePlatform {
 
@@ -28,5 +31,18 @@ void ShowMessageBox(const std::string& text) {
 std::string GetLocalDataRoot() { return GT::GetShellFolder(GT::kFolderLocalAppData); }
 
 std::string GetCommonDataRoot() { return GT::GetShellFolder(GT::kFolderCommonAppData); }
+
+namespace {
+std::unique_ptr<UL::CGdiplusScope>& GraphicsScope() {
+  static std::unique_ptr<UL::CGdiplusScope> scope;
+  return scope;
+}
+}  // namespace
+
+void StartGraphics() {
+  if (!GraphicsScope()) GraphicsScope() = std::make_unique<UL::CGdiplusScope>();
+}
+
+void StopGraphics() { GraphicsScope().reset(); }
 
 }  // namespace ModulePlatform

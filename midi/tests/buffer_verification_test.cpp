@@ -157,16 +157,10 @@ class ProductVerificationTest : public MemoryDeviceTest {
     MidiLinkTest::SetUp();
     m_messages.SetText(0, kQelCodeConnectTargetError, "No reply.");
     SetQelMessageTable(&m_messages);
-    // The product's ports name no model id, so that the model id of the messages they send (42h)
-    // is not the one the input takes (none): here both get one.
     std::ifstream file(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    std::string script = text.str();
-    const std::string modelId = "<modelID>00 6A</modelID>";
-    for (size_t at = script.find("<addressSize>4</addressSize>"); at != std::string::npos;
-         at = script.find("<addressSize>4</addressSize>", at + modelId.size() + 1))
-      script.insert(at, modelId);
+    const std::string script = text.str();
     ASSERT_TRUE(ReadScriptText(script)) << m_monitor;
     m_instance = Open();
     ASSERT_NE(m_instance, nullptr) << m_monitor;

@@ -67,11 +67,11 @@ TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
     ML::COrvaneMessage message;
     ASSERT_TRUE(message.Parse(bytes, 4));
     EXPECT_EQ(message.GetChecksum(), message.ComputeChecksum());
-    EXPECT_EQ(message.GetModelId(), ML::Bytes{0x42});
+    EXPECT_EQ(message.GetModelId(), (ML::Bytes{0x00, 0x6A}));
     EXPECT_TRUE(QelReceiveData(*fm, message));
   }
-  // The script gives the ports no model id: the input port refuses every data set.
-  EXPECT_FALSE(in.HandleBytes(sink.m_received[0]));
+  // The input port takes the data sets of the port's own ids.
+  EXPECT_TRUE(in.HandleBytes(sink.m_received[0]));
 
   // Notes arrive in the incoming state.
   EXPECT_TRUE(in.HandleBytes({0x91, 64, 99}));

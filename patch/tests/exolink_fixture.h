@@ -180,15 +180,9 @@ class ExolinkTest : public ::testing::Test {
     SetMonitorTextOut(nullptr);
   }
 
-  // The product script with a model id on its two ports, which the unit's replies carry.
   static bool ReadProductScript() {
     std::ifstream file(VELTRA_DATA_DIR "/Script/Script.xml", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (const std::string name : {"<name>midiIn</name>", "<name>midiOut</name>"}) {
-      const size_t at = text.find(name);
-      if (at == std::string::npos) return false;
-      text.insert(at + name.size(), "<modelID>00 6A</modelID>");
-    }
     std::istringstream in(text);
     return CQelSystem::GetInstance().ReadScript(in);
   }
