@@ -1,5 +1,6 @@
 #include "plugin/application_module_b.h"
 
+#include "app/exolink_dialogs.h"
 #include "midi/functors.h"
 #include "midi/midi_manager.h"
 #include "midi/midi_setup.h"
@@ -71,7 +72,12 @@ void CModuleB::Shutdown() {
 }
 
 bool CModuleB::Start(int kind) {
-  if (kind != 0) return true;  // the user-interface services come with the editor
+  if (kind == 1) {
+    // The hardware transfer asks and reports in the application's dialogs.
+    CExolinkManager::GetInstance().SetUi(&CExolinkUiA::GetInstance());
+    return true;
+  }
+  if (kind != 0) return true;
 
   const CProductInfo& product = CProductInfo::GetInstance();
   const std::string productPath = "/" + product.GetVendorName() + "/" + product.GetProductName();
@@ -121,6 +127,7 @@ void CModuleB::Stop(int kind) {
   if (kind == 1) {
     // The editor's windows are gone with the last instance; nothing may own a box by them.
     GT::CApplication::GetInstance().mainWindow = nullptr;
+    CExolinkManager::GetInstance().SetUi(nullptr);
   } else if (kind == 0) {
     CUiThreadTimer::GetInstance().Stop();
     CQelSystem::GetInstance().ClearDefinitions();

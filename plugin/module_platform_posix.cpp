@@ -1,6 +1,6 @@
-// The native stand-in: no controls to prepare and no graphics to start, the English texts, messages on the error
-// stream, and both data folders under the user's data folder (the system-wide one is not
-// writable for a user).
+// The native stand-in: no controls to prepare and no graphics to start, the English texts, messages
+// on the error stream, and both data folders under the user's data folder (the system-wide one is
+// not writable for a user).
 #include <cstdio>
 
 #include "plugin/module_platform.h"

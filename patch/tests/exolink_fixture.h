@@ -138,8 +138,8 @@ class ExolinkTest : public ::testing::Test {
     ASSERT_TRUE(bank.WriteFile(env.commonDataFolder + "/Bank.bin"));
     patches.Initialize(instance);
 
-    factory.inputs = factory.outputs = {"Unit"};
-    factory.onSend = [this](const std::string& device, const ML::Bytes& bytes) {
+    factory.m_inputs = factory.m_outputs = {"Unit"};
+    factory.m_onSend = [this](const std::string& device, const ML::Bytes& bytes) {
       if (device == "Unit") sent.push_back(bytes);
       unit.Receive(device, bytes);
     };

@@ -91,7 +91,7 @@ TEST_F(ExolinkRequesterTest, PeekSeesOnlyARefusalThatHasAlreadyArrived) {
   EXPECT_EQ(reply, ML::Bytes{0x01});
   // The unit answers only after the single poll: the reply is then ignored.
   unit.refuseBody = 1;
-  factory.onSend = [this](const std::string&, const ML::Bytes&) {};
+  factory.m_onSend = [this](const std::string&, const ML::Bytes&) {};
   EXPECT_FALSE(requester.SendAndPeek(body, 0x0E2C0000u, 1, reply));
   unit.Receive("Unit", body);
   requester.GetInputPort()->Poll();

@@ -21,7 +21,7 @@ std::vector<uint32_t> QueryAddresses(int slots) {
 // Connection and query
 
 TEST_F(ExolinkTest, OpeningWithoutAConnectedUnitShowsMessage4) {
-  factory.inputs.clear();  // the input device has gone
+  factory.m_inputs.clear();  // the input device has gone
   EXPECT_FALSE(manager.OpenMidi(Ports()));
   EXPECT_EQ(ui.shown, std::vector<std::string>{"#4"});
   EXPECT_EQ(manager.GetOutputPort(), nullptr);

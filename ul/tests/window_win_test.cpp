@@ -91,12 +91,12 @@ class WindowLayerTest : public ::testing::Test {
                                                      reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)));
     ASSERT_TRUE(UL::CWindowImpl::RegisterSuperclass("EDIT", kEditClass));
   }
-  RECT rect_ = {50, 50, 350, 250};
+  RECT m_rect = {50, 50, 350, 250};
 };
 
 TEST_F(WindowLayerTest, ChainedMapsHandledFlagAndDefault) {
   DerivedWindow window;
-  ASSERT_TRUE(window.Create(kPlainClass, nullptr, rect_, "maps", WS_OVERLAPPEDWINDOW));
+  ASSERT_TRUE(window.Create(kPlainClass, nullptr, m_rect, "maps", WS_OVERLAPPEDWINDOW));
   EXPECT_EQ(UL::CWindowBase::FromHandle(window.GetHwnd()), &window);
   EXPECT_EQ(SendMessageA(window.GetHwnd(), kPing, 0, 0), 1);
   EXPECT_EQ(SendMessageA(window.GetHwnd(), kPong, 0, 0), 2);
@@ -112,7 +112,7 @@ TEST_F(WindowLayerTest, ChainedMapsHandledFlagAndDefault) {
 TEST_F(WindowLayerTest, SuperclassKeepsTheBaseProcedureAndNotificationsAreReflected) {
   DerivedWindow parent;
   ASSERT_TRUE(
-      parent.Create(kPlainClass, nullptr, rect_, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+      parent.Create(kPlainClass, nullptr, m_rect, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   CountingEdit edit;
   const RECT r = {5, 5, 200, 30};
   ASSERT_TRUE(edit.Create(kEditClass, parent.GetHwnd(), r, "", WS_CHILD | WS_VISIBLE, 0,
@@ -133,7 +133,7 @@ TEST_F(WindowLayerTest, SuperclassKeepsTheBaseProcedureAndNotificationsAreReflec
 TEST_F(WindowLayerTest, DestroyedInsideItsHandlerIsDeletedAfterTheOutermostReturns) {
   g_log.clear();
   auto* window = new SelfDeletingWindow;
-  ASSERT_TRUE(window->Create(kPlainClass, nullptr, rect_, "self", WS_OVERLAPPEDWINDOW));
+  ASSERT_TRUE(window->Create(kPlainClass, nullptr, m_rect, "self", WS_OVERLAPPEDWINDOW));
   HWND hwnd = window->GetHwnd();
   SendMessageA(hwnd, kPing, 0, 0);
   EXPECT_EQ(g_log, (std::vector<std::string>{"handler start", "handler end", "final", "deleted"}));
@@ -339,12 +339,12 @@ class DrawInfoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+    Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
   }
-  static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(token_); }
-  static ULONG_PTR token_;
+  static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(m_token); }
+  static ULONG_PTR m_token;
 };
-ULONG_PTR DrawInfoTest::token_ = 0;
+ULONG_PTR DrawInfoTest::m_token = 0;
 
 TEST_F(DrawInfoTest, ClipsIntersectAndPixelsShowIt) {
   ULTest::CDibSurface surface(40, 30);

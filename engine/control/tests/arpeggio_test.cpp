@@ -50,7 +50,7 @@ struct Arp {
   }
   std::string Run(int ticks) {
     for (int i = 0; i < ticks; ++i) {
-      out.tick = ++now;
+      out.m_tick = ++now;
       arp.Tick();
     }
     return out.Take();
@@ -282,7 +282,7 @@ struct Part {
   }
   void Tick(int n) {
     for (int i = 0; i < n; ++i) {
-      out.tick = ++now;
+      out.m_tick = ++now;
       kbd.CountTick();
       kbd.ClockTick();
       arp.Tick();

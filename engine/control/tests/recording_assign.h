@@ -30,18 +30,18 @@ class RecordingAssign final : public CAssign {
   void PitchBend(int32_t) override {}
 
   std::string Take() {
-    std::string s = log;
-    log.clear();
+    std::string s = m_log;
+    m_log.clear();
     return s;
   }
 
-  int tick = -1;  // -1: events are logged without a tick
-  std::string log;
+  int m_tick = -1;  // -1: events are logged without a tick
+  std::string m_log;
 
  private:
   void Log(const std::string& event) {
-    if (!log.empty()) log += ' ';
-    if (tick >= 0) log += std::to_string(tick) + ':';
-    log += event;
+    if (!m_log.empty()) m_log += ' ';
+    if (m_tick >= 0) m_log += std::to_string(m_tick) + ':';
+    m_log += event;
   }
 };

@@ -112,8 +112,10 @@ TEST_F(PanelDrawTest, BitmapBackgroundAndTextWriterReachTheBitmap) {
   for (int y = 10; y < 30; ++y) {
     for (int x = 40; x < 76; ++x) {
       const uint32_t c = surface.At(x, y);
-      if (c == kWhite) ++paper;
-      else if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c >> 16) < 0x60) ++ink;
+      if (c == kWhite)
+        ++paper;
+      else if ((c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c >> 16) < 0x60)
+        ++ink;
     }
   }
   EXPECT_GT(ink, 20);
