@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/version_info.h"
+
 namespace ULTest {
 namespace {
 
@@ -179,5 +181,14 @@ uint32_t CDibSurface::At(int x, int y) const {
   GdiFlush();
   return m_bits ? m_bits[static_cast<size_t>(y) * m_width + x] & 0x00FFFFFF : 0;
 }
+
+void MainWindowTest::SetUp() {
+  GT::CApplication::GetInstance().mainWindow = m_main.Get();
+  SetForegroundWindow(m_main);
+  SetActiveWindow(m_main);
+  PumpUntil([&] { return GetActiveWindow() == m_main.Get(); });
+}
+
+void MainWindowTest::TearDown() { GT::CApplication::GetInstance().mainWindow = nullptr; }
 
 }  // namespace ULTest

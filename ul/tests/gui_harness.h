@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace ULTest {
 
 // Dispatches what is queued for the thread now. A quit message is posted again and ends the
@@ -90,6 +92,15 @@ class CDibSurface {
   HGDIOBJ m_old = nullptr;
   uint32_t* m_bits = nullptr;
   int m_width, m_height;
+};
+
+// A test whose window is the application's main window and the active one (menus and the tip
+// bar are owned by it).
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  CTestWindow m_main{"main", {50, 50, 450, 350}};
 };
 
 }  // namespace ULTest

@@ -85,16 +85,8 @@ std::unique_ptr<CMenuItemList> Leaves(int count, const char* prefix) {
   return list;
 }
 
-class PopupMenuWindowTest : public ::testing::Test {
+class PopupMenuWindowTest : public ULTest::MainWindowTest {
  protected:
-  void SetUp() override {
-    GT::CApplication::GetInstance().mainWindow = main.Get();
-    SetForegroundWindow(main);
-    SetActiveWindow(main);
-    ULTest::PumpUntil([&] { return GetActiveWindow() == main.Get(); });
-  }
-  void TearDown() override { GT::CApplication::GetInstance().mainWindow = nullptr; }
-  ULTest::CTestWindow main{"main", {50, 50, 450, 350}};
   UL::CPopupMenu menu;
 };
 
@@ -118,7 +110,7 @@ TEST_F(PopupMenuWindowTest, KeysChooseALeafAndEscapeChoosesNothing) {
       {{VK_ESCAPE}, 2, -1, {7, 7}},  // nothing chosen: the path stays
   };
   for (const Case& c : cases) {
-    CMenuDriver driver(main, c.keys);
+    CMenuDriver driver(m_main, c.keys);
     std::vector<bool> marks;
     driver.inspect = [&](HWND, HMENU shown) {
       for (UINT i = 0; i < 4; ++i) marks.push_back(HasRadioMark(GetItem(shown, i)));
@@ -136,7 +128,7 @@ TEST_F(PopupMenuWindowTest, KeysChooseALeafAndEscapeChoosesNothing) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(marks[i], i == markedPosition) << c.marked << " " << i;
   }
   // Track marks by leaf number.
-  CMenuDriver driver(main, {VK_ESCAPE});
+  CMenuDriver driver(m_main, {VK_ESCAPE});
   bool markOnC = false;
   driver.inspect = [&](HWND, HMENU shown) { markOnC = HasRadioMark(GetItem(shown, 3)); };
   EXPECT_EQ(menu.Track(list, 2, GT::CPoint(100, 100)), -1);
@@ -148,7 +140,7 @@ TEST_F(PopupMenuWindowTest, SubMenusByKeysGiveLeafNumberAndPath) {
   list.AddSubMenu("first", Leaves(32, "x"));
   list.AddSubMenu("second", Leaves(32, "y"));
   // Down to "second", Right opens it on its first leaf, four more down: its 5th leaf.
-  CMenuDriver driver(main,
+  CMenuDriver driver(m_main,
                      {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
   bool secondMarked = false;
   driver.inspect = [&](HWND, HMENU shown) {
@@ -161,7 +153,7 @@ TEST_F(PopupMenuWindowTest, SubMenusByKeysGiveLeafNumberAndPath) {
   EXPECT_EQ(path, (CMenuPath{1, 4}));
   EXPECT_TRUE(secondMarked);
 
-  CMenuDriver again(main, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});
+  CMenuDriver again(m_main, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});
   EXPECT_EQ(menu.Track(list, -1, GT::CPoint(100, 100)), 1);
 }
 
@@ -170,7 +162,7 @@ TEST_F(PopupMenuWindowTest, TextsAndFlagsReachTheMenu) {
   list.AddLeaf("A & B");
   list.AddLeaf("off", false, true);
   list.AddSubMenu("grey", Leaves(2, "g")).enabled = false;
-  CMenuDriver driver(main, {VK_DOWN, VK_RETURN});
+  CMenuDriver driver(m_main, {VK_DOWN, VK_RETURN});
   std::vector<ItemState> items;
   driver.inspect = [&](HWND, HMENU shown) {
     for (UINT i = 0; i < 3; ++i) items.push_back(GetItem(shown, i));
@@ -187,7 +179,7 @@ TEST_F(PopupMenuWindowTest, TextsAndFlagsReachTheMenu) {
 
   // Raw texts keep their ampersands for mnemonics.
   UL::CPopupMenu raw(true);
-  CMenuDriver rawDriver(main, {VK_ESCAPE});
+  CMenuDriver rawDriver(m_main, {VK_ESCAPE});
   std::string rawText;
   rawDriver.inspect = [&](HWND, HMENU shown) { rawText = GetItem(shown, 0).text; };
   CMenuPath path;
@@ -214,7 +206,7 @@ TEST_F(PopupMenuWindowTest, PositionsAtThePointerOrClampedToTheMonitor) {
   };
   for (const Case& c : cases) {
     SetCursorPos(c.cursor.x, c.cursor.y);
-    CMenuDriver driver(main, {VK_ESCAPE});
+    CMenuDriver driver(m_main, {VK_ESCAPE});
     RECT shown = {};
     driver.inspect = [&](HWND window, HMENU) { GetWindowRect(window, &shown); };
     CMenuPath path;

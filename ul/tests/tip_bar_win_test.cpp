@@ -63,16 +63,8 @@ RECT WindowRect(HWND window) {
   return r;
 }
 
-class TipBarWindowTest : public ::testing::Test {
+class TipBarWindowTest : public ULTest::MainWindowTest {
  protected:
-  void SetUp() override {
-    GT::CApplication::GetInstance().mainWindow = main.Get();
-    SetForegroundWindow(main);
-    SetActiveWindow(main);
-    ULTest::PumpUntil([&] { return GetActiveWindow() == main.Get(); });
-  }
-  void TearDown() override { GT::CApplication::GetInstance().mainWindow = nullptr; }
-
   // Shows the tip bar and answers the number of ticks it took.
   int ShowAndCount(CCountingTipBar& tip) {
     tip.ticks = 0;
@@ -80,8 +72,6 @@ class TipBarWindowTest : public ::testing::Test {
     EXPECT_TRUE(ULTest::PumpUntil([&] { return IsWindowVisible(tip.GetHwnd()) != FALSE; }));
     return tip.ticks;
   }
-
-  ULTest::CTestWindow main{"main", {50, 50, 450, 350}};
 };
 
 TEST_F(TipBarWindowTest, AppearsWithinTwoTicksWithoutTakingTheActivation) {
@@ -92,7 +82,7 @@ TEST_F(TipBarWindowTest, AppearsWithinTwoTicksWithoutTakingTheActivation) {
   EXPECT_TRUE(tip.Open());  // once only
   EXPECT_EQ(tip.GetHwnd(), window);
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_EQ(GetWindow(window, GW_OWNER), main.Get());
+  EXPECT_EQ(GetWindow(window, GW_OWNER), m_main.Get());
   EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_POPUP | WS_BORDER | WS_CAPTION),
             static_cast<LONG>(WS_POPUP | WS_BORDER));
 
@@ -168,7 +158,7 @@ TEST_F(TipBarWindowTest, AClickNeitherActivatesNorReachesIt) {
   tip.SetTextAt("click me", GT::CPoint(500, 500));
   ShowAndCount(tip);
   HWND window = tip.GetHwnd();
-  EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main.Get()),
+  EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_main.Get()),
                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATEANDEAT);
   const RECT r = WindowRect(window);
