@@ -14,6 +14,15 @@
 #include "toolkit/value_types.h"
 #include "ul/draw_info.h"
 
+// The window system's headers name functions DrawText and DrawState; the members here keep
+// their names.
+#ifdef DrawText
+#undef DrawText
+#endif
+#ifdef DrawState
+#undef DrawState
+#endif
+
 // A picture file cut into equal states along a strip.
 class IQelPicture {
  public:

@@ -59,7 +59,7 @@ class PanelDrawTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    QelSetViewPlatform(nullptr);  // the window library's drawing
+    QelSetViewPlatform(&QelGetWindowLibraryPlatform());
     CQelControlFactory::SetInstance(&captions);
     const std::string folder = std::string(VELTRA_TEST_TMP_DIR) + "/view_draw";
     CreateDirectoryA(folder.c_str(), nullptr);
