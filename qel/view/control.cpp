@@ -1,6 +1,7 @@
 #include "qel/view/control.h"
 
 #include "qel/model/monitor_out.h"
+#include "qel/view/control_kinds.h"
 #include "qel/view/panel.h"
 #include "toolkit/string_ops.h"
 
@@ -96,9 +97,9 @@ std::unique_ptr<CQelControl> CQelControlFactory::CreateFromTable(const Kind* tab
 }
 
 std::unique_ptr<CQelControl> CQelControlFactory::CreateControl(const std::string& kind) {
-  // The framework's control kinds join this table as their classes are built; until then no
-  // kind name is made here.
-  return CreateFromTable(nullptr, 0, kind);
+  for (auto kinds : {QelValueControlKinds(), QelMoreControlKinds()})
+    if (auto control = CreateFromTable(kinds.data(), kinds.size(), kind)) return control;
+  return nullptr;
 }
 
 CQelControlFactory& CQelControlFactory::GetInstance() {

@@ -1,0 +1,1 @@
+# Bars, scroll controls, step and setup buttons, labels, icon lists, keyboard and lists.

@@ -1,0 +1,1 @@
+# Value controls: drag controls and their operators, sliders, knobs, buttons, text, menus.
