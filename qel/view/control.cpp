@@ -97,7 +97,7 @@ std::unique_ptr<CQelControl> CQelControlFactory::CreateFromTable(const Kind* tab
 }
 
 std::unique_ptr<CQelControl> CQelControlFactory::CreateControl(const std::string& kind) {
-  for (auto kinds : {QelValueControlKinds(), QelMoreControlKinds()})
+  for (auto kinds : {QelDragControlKinds(), QelValueControlKinds(), QelMoreControlKinds()})
     if (auto control = CreateFromTable(kinds.data(), kinds.size(), kind)) return control;
   return nullptr;
 }

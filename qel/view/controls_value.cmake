@@ -1,1 +1,1 @@
-# Value controls: drag controls and their operators, sliders, knobs, buttons, text, menus.
+# Value controls: buttons, the text operator, the value popup editor, pop, combo and display.

@@ -1,0 +1,1 @@
+# Drag controls, their key, wheel and tip bar operators, sliders and knobs.
