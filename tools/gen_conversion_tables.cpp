@@ -285,7 +285,7 @@ void DefineAll() {
   Define(39, 0, 255, [&](int i) { return barFractions[i / 17]; });
 
   // Tempo: nearly proportional to the tempo; the quadratic through the three
-  // stated rows keeps each of them exact.
+  // listed rows keeps each of them exact.
   {
     const double t0 = 100, t1 = 1280, t2 = 3000, v0 = 0.0568889, v1 = 0.7279464, v2 = 1.706098;
     Define(29, 100, 3000, [=](int i) {
@@ -355,7 +355,7 @@ void DefineAll() {
     Define(3, 0, 127, [&](int i) { return std::round(curve(i) * 8192) / 8192; });
   }
   // Crusher skip rate: odd indices on a cubic Hermite through the rows (rising
-  // between 61 and 63 as stated, monotone between any two other rows), rounded
+  // between 61 and 63 as the rows do, monotone between any two other rows), rounded
   // to multiples of 1/1024; each even index the mean of its odd neighbours.
   {
     const Pchip curve = Through({{1, 2},

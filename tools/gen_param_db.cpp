@@ -365,7 +365,7 @@ const Named kRunEndNames[] = {
     {1427, "_reserve_"},
 };
 
-// Ids of the patch that the engine does not act on, with their stated defaults.
+// Ids of the patch that the engine does not act on, with their listed defaults.
 // Where only a default is known the range is the smallest one that holds it,
 // except for switches that a user sets: KEY HOLD is on (1) or off (0).
 const Listed kPatchUnused[] = {

@@ -1,5 +1,5 @@
 // Constant words of the common stage. The 44100 Hz set (A) and the 96000 Hz
-// set (B) are written as stated. At 48000 and 88200 Hz every rate-dependent
+// set (B) are kept word for word. At 48000 and 88200 Hz every rate-dependent
 // word is recomputed for the actual rate from the set whose form that rate
 // takes (A at 48000 Hz, B at 88200 Hz): per-second rates scale with the rate,
 // filter sections keep their analogue response (bilinear transform back to
@@ -182,13 +182,13 @@ void MoveSection(int order, const float* ref, double fsRef, double fs, double* o
 }  // namespace
 
 void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
-  const bool stated = rate.IsStated();
+  const bool ownRate = rate.IsOwnRate();
   const double fs = rate.fs;
   const double fsRef = rate.setA ? 44100.0 : 96000.0;
   auto set = [this](int32_t k, double v) { CommonWord(k)->f = static_cast<float>(v); };
   auto pick = [&rate](float a, float b) { return rate.setA ? a : b; };
 
-  // Words with no stated value are 0 (common words 7 and 8 are the voice routine's).
+  // Words with no value of their own are 0 (common words 7 and 8 are the voice routine's).
   for (const WordRange& r : kCommonConstantWords) {
     for (int32_t k = r.first; k <= r.last; ++k) {
       if (k != 7 && k != 8) set(k, 0.0);
@@ -197,7 +197,7 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
 
   for (const Def& d : kDefs) {
     const float v = pick(d.a, d.b);
-    if (stated || d.rule == Rule::Fixed) {
+    if (ownRate || d.rule == Rule::Fixed) {
       set(d.word, v);
       continue;
     }
@@ -218,7 +218,7 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
   for (const Section& s : kSections) {
     const float* ref = rate.setA ? s.a : s.b;
     const int n = s.order == 1 ? 3 : 5;
-    if (stated) {
+    if (ownRate) {
       for (int i = 0; i < n; ++i) set(s.word + i, ref[i]);
       continue;
     }
@@ -245,7 +245,7 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
     set(d.shape + 1, -0.5);
     for (int i = 0; i < 4; ++i) set(d.decim + i, rate.setA ? kDecimA[i] : kDecimB[i]);
     for (int i = 0; i < 3; ++i) {
-      if (stated) {
+      if (ownRate) {
         set(d.tone + i, rate.setA ? kTrebleA[i] : kTrebleB[i]);
         set(d.tone + 3 + i, rate.setA ? kBassA[i] : kBassB[i]);
       } else {
@@ -271,28 +271,28 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
   // Delay units: k_dc, counter step, cap, gain steps, glide rate.
   for (int32_t w : kDelayUnits) {
     set(w,
-        stated ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+        ownRate ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(w + 1, 6.1035156e-05f);
     set(w + 2, 32.0);
     set(w + 3, 0.0078125);
     set(w + 4, -0.0078125);
-    set(w + 5, stated ? pick(0.00072562357f, 0.00033333333f) : 32.0 / fs);
+    set(w + 5, ownRate ? pick(0.00072562357f, 0.00033333333f) : 32.0 / fs);
   }
 
   // Chorus, flanger and the chorus stage.
   for (const ModUnit& u : kModUnits) {
     set(u.rateBlock, -4.75);
-    set(u.rateBlock + 15, stated ? pick(0.019954648f, 0.0091666663f) : 880.0 / fs);
+    set(u.rateBlock + 15, ownRate ? pick(0.019954648f, 0.0091666663f) : 880.0 / fs);
     set(u.rateBlock + 16, 2.3283064e-10f);
     set(u.rateBlock + 18, 0.5);
     set(u.rateBlock + 19, 0.5);
     const bool chorus = u.depthSeconds == 0.015;
     const float depthA = chorus ? 0.040374756f : 0.061907958f;
     const float depthB = chorus ? 0.087890625f : 0.134765625f;
-    set(u.depthBlock, stated ? pick(depthA, depthB) : u.depthSeconds * fs / 16384.0);
+    set(u.depthBlock, ownRate ? pick(depthA, depthB) : u.depthSeconds * fs / 16384.0);
     set(u.depthBlock + 1, 0.00012207031f);
     set(u.depthBlock + 2,
-        stated ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+        ownRate ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(u.depthBlock + 3, 6.1035156e-05f);
     set(u.depthBlock + 4, 0.5);
     set(u.depthBlock + 5, 0.0078125);

@@ -189,7 +189,7 @@ double ToneShelfCoefficient(bool high, int coefficient, double fs) {
 
 void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image) {
   std::memset(image, 0, sizeof(*image));
-  const bool anchor = rate.IsStated();
+  const bool anchor = rate.IsOwnRate();
   const double fs = rate.fs;
 
   for (const Def& d : kDefs) {

@@ -90,8 +90,8 @@ class CVt6Sim : public CDspSim {
   struct ConstantRate {
     double fs;
     bool setA;
-    // The two sets that are kept as stated rather than computed.
-    bool IsStated() const { return (setA && fs == 44100.0) || (!setA && fs == 96000.0); }
+    // Each set at the rate it was made for is kept word for word rather than computed.
+    bool IsOwnRate() const { return (setA && fs == 44100.0) || (!setA && fs == 96000.0); }
   };
   static ConstantRate ConstantRateFor(float sampleRate);
 

@@ -327,7 +327,7 @@ TEST(Stage, EffectSwitchAndMute) {
 
 // ---- Drives ----
 
-// Small-signal gain ratios follow the drive polynomial at its stated points.
+// Small-signal gain ratios follow the drive polynomial at its listed points.
 TEST(Drives, GainFollowsTheDriveCurve) {
   auto G = [](double d, double e) {
     return 0.80709964 * d + 4.64803696 * d * d + 10.2958403 * d * d * d + e;
@@ -1003,7 +1003,7 @@ TEST(Constants, StatedValuesAtTheStatedRates) {
   }
 }
 
-// Constant words without a stated value hold 0, and no program reads them:
+// Constant words without a value of their own hold 0, and no program reads them:
 // poisoning them changes no output bit.
 TEST(Constants, UnstatedWordsAreZeroAndUnread) {
   const WordRange unread[] = {{451, 451},       {497, 497},       {499, 509},

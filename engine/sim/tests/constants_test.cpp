@@ -128,19 +128,19 @@ TEST(VoiceConstants, OscillatorTwoMirrorsOscillatorOne) {
   }
 }
 
-// The design rules, computed with the rate, reproduce the stated sets: the code
+// The design rules, computed with the rate, reproduce the kept sets: the code
 // that serves 48000 and 88200 Hz is checked against them.
-TEST(VoiceConstants, DesignRulesReproduceTheStatedSets) {
+TEST(VoiceConstants, DesignRulesReproduceTheKeptSets) {
   for (const auto& anchor : {kSetA, kSetB}) {
     const CVt6Sim::ConstantRate near{std::nextafter(anchor.fs, 1e9), anchor.setA};
-    const VoiceConstantImage stated = Image(anchor);
+    const VoiceConstantImage kept = Image(anchor);
     const VoiceConstantImage computed = Image(near);
     for (int w = 0; w < CVt6Sim::kVoiceBlockWords; ++w) {
-      if (!stated.listed[w]) continue;
-      // The stated amplifier shelves carry a few ulps of their own rounding.
-      EXPECT_LE(UlpDistance(stated.value[w], computed.value[w]), 3) << anchor.fs << " word " << w;
+      if (!kept.listed[w]) continue;
+      // The kept amplifier shelves carry a few ulps of their own rounding.
+      EXPECT_LE(UlpDistance(kept.value[w], computed.value[w]), 3) << anchor.fs << " word " << w;
     }
-    EXPECT_NEAR(computed.noiseScale, stated.noiseScale, 1e-5);
+    EXPECT_NEAR(computed.noiseScale, kept.noiseScale, 1e-5);
   }
 }
 
