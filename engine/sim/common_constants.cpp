@@ -270,8 +270,8 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
 
   // Delay units: k_dc, counter step, cap, gain steps, glide rate.
   for (int32_t w : kDelayUnits) {
-    set(w,
-        ownRate ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+    set(w, ownRate ? pick(0.0078361519f, 0.0035997396f)
+                   : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(w + 1, 6.1035156e-05f);
     set(w + 2, 32.0);
     set(w + 3, 0.0078125);
@@ -291,8 +291,8 @@ void CVt6Sim::SetupCommonConstants(const ConstantRate& rate) {
     const float depthB = chorus ? 0.087890625f : 0.134765625f;
     set(u.depthBlock, ownRate ? pick(depthA, depthB) : u.depthSeconds * fs / 16384.0);
     set(u.depthBlock + 1, 0.00012207031f);
-    set(u.depthBlock + 2,
-        ownRate ? pick(0.0078361519f, 0.0035997396f) : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
+    set(u.depthBlock + 2, ownRate ? pick(0.0078361519f, 0.0035997396f)
+                                  : 2.0 * detmath::Sin(detmath::kPi * 55.0 / fs));
     set(u.depthBlock + 3, 6.1035156e-05f);
     set(u.depthBlock + 4, 0.5);
     set(u.depthBlock + 5, 0.0078125);
