@@ -169,3 +169,9 @@ void CQelSingleDragControl::SetValueIndex(int32_t index, bool final) {
   buffers->UpdateViews();
   buffers->FlushChanges();
 }
+
+void CQelSingleDragControl::ResetToDefault() {
+  CQelValue* value = GetSingleValue();
+  if (value && value->GetDefinition()) SetIndex(value->GetDefinition()->GetDefaultIndex(), true);
+  SetCapture(false);
+}

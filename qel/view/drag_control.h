@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "qel/view/control.h"
+#include "qel/view/key_operator.h"
 #include "qel/view/single_value_control.h"
-
-class CQelKeyOperator;
-class CQelTipBarOperator;
-class CQelWheelOperator;
+#include "qel/view/tip_bar_operator.h"
+#include "qel/view/wheel_operator.h"
 
 class CQelDragControl : public CQelControl {
  public:
@@ -79,6 +78,9 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
   // Writes at once: the index as a complete edit of the first value.
   virtual void SetValueIndex(int32_t index, bool final);
 
+  // The view's value of a reference and the interface's number, both by their own arguments.
+  using CQelView::GetValue;
+  using IQelSingleControl::GetValue;
   const CQelControl* GetControl() const override { return this; }
   CQelControl* GetControl() override { return this; }
   // A non-final index equal to the written one changes nothing; another waits for the tick;
@@ -88,5 +90,8 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
   int32_t GetPendingIndex() const { return m_pendingIndex; }
 
  protected:
+  // The press that resets: the value's default index, final, and the mouse let go.
+  void ResetToDefault();
+
   int32_t m_pendingIndex = -1;  // -1: none
 };
