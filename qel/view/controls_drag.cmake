@@ -7,3 +7,9 @@ target_sources(veltra_view PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/single_value_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tip_bar_operator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wheel_operator.cpp)
+
+veltra_add_test(controls_drag_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/drag_control_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/view_fixture.cpp
+  LIBS veltra_view veltra_platform)
