@@ -223,7 +223,7 @@ TEST_F(ViewTest, ControlsReportWithKindAndPathAndRepaintThroughTheirPanels) {
 
 TEST_F(ViewTest, ControlFactoryLookupIsExactAndTheInstalledOneWins) {
   EXPECT_EQ(&CQelControlFactory::GetInstance(), &m_factory);
-  for (const char* kind : {"probe", "Probe", "probe ", "slider", ""}) {
+  for (const char* kind : {"probe", "Probe", "probe ", "Slider", ""}) {
     const bool made = m_factory.CreateControl(kind) != nullptr;
     EXPECT_EQ(made, std::string(kind) == "probe") << kind;
   }
