@@ -40,6 +40,9 @@ class DragControlTest : public ViewTest {
   }
   void TearDown() override {
     if (m_object) m_object->bufferObject->handlers.RemoveHandler(&m_writes);
+    m_object = nullptr;
+    m_main = nullptr;
+    m_writes.log.clear();
     QelSetControlClock(nullptr);
     ViewTest::TearDown();
   }
@@ -51,6 +54,8 @@ class DragControlTest : public ViewTest {
   <structType><type>settings</type><name>vs</name>
     <value><type>int2x7</type><name>lvl</name><range>0,127</range><default>64</default></value>
     <value><type>int1x7</type><name>small</name><range>0,10</range><default>5</default></value>
+    <value><type>int1x7</type><name>one</name><range>3,3</range><default>3</default></value>
+    <value><type>stringNx7</type><name>name</name><size>8</size><default>none</default></value>
   </structType>
   <structType><type>machine</type><name>$name</name><address>$address</address>
     <struct><type>settings</type></struct>
@@ -58,6 +63,7 @@ class DragControlTest : public ViewTest {
   <struct><type>machine</type><name>vm</name><address>00</address></struct>
   <bitmap><name>pic</name></bitmap>
   <bitmap><name>dial</name><stateCount>64</stateCount></bitmap>
+  <bitmap><name>gone</name></bitmap>
   <stringTable><name>modes</name><table>Poly,Mono,Unison</table></stringTable>
   <panelType><type>mainType</type><name>main</name><size>400,300</size>)" +
            controls + R"(</panelType>
