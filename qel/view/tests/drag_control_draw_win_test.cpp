@@ -90,7 +90,9 @@ TEST_F(DragControlDrawTest, KnobShowsTheStateOfItsIndexAndSliderItsKnobAtTheInde
     EXPECT_EQ(surface.At(67, t.thumbTop + 7), kThumb) << t.index;
     EXPECT_EQ(surface.At(61, t.thumbTop + 3), kWhite) << t.index;
     EXPECT_EQ(surface.At(64, t.thumbTop + 8), kWhite) << t.index;
-    if (t.thumbTop > 0) EXPECT_EQ(surface.At(64, t.thumbTop - 1), kWhite) << t.index;
+    if (t.thumbTop > 0) {
+      EXPECT_EQ(surface.At(64, t.thumbTop - 1), kWhite) << t.index;
+    }
   }
 }
 
