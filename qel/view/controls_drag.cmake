@@ -11,6 +11,7 @@ target_sources(veltra_view PRIVATE
 veltra_add_test(controls_drag_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/drag_control_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/operator_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/slider_knob_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/view_fixture.cpp
   LIBS veltra_view veltra_platform)
