@@ -260,4 +260,30 @@ TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
   EXPECT_FALSE(m_platform.tipBarVisible);
 }
 
+// The panel routes the gestures: mouse by place or capture, keys to the focused control, wheel
+// steps negated while the wheel direction is inverted, ticks to every control.
+TEST_F(DragGestureTest, GesturesThroughTheRootPanel) {
+  auto& k = Get<CQelKnobControl>("k");
+  auto& s = Get<CQelSliderControl>("s");
+  const GT::CPoint centre(k.GetRect().left + 4, k.GetRect().top + 4);
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kDown, centre.x, centre.y)));
+  EXPECT_TRUE(k.HasFocus());
+  // Captured, the knob takes moves anywhere; this far beside its track a move goes finer.
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kMove, 390, centre.y - 20)));
+  TickUntil(*m_main, 50);
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kUp, 390, centre.y - 30)));
+  EXPECT_EQ(m_writes.Take(), (Writes{"67", "69F"}));
+  EXPECT_TRUE(m_main->OnKey(Key(UL::CKeyEvent::kDown, kKeyDownArrow)));
+  EXPECT_TRUE(m_main->OnKey(Key(UL::CKeyEvent::kUp, kKeyDownArrow)));
+  TickUntil(*m_main, 900);
+  EXPECT_EQ(m_writes.Take(), (Writes{"68", "68F"}));
+  CQelView::SetInvertWheel(true);
+  UL::CWheelInfo notch(0, 1.0, GT::CPoint(20, 50), 0);
+  EXPECT_TRUE(m_main->OnWheel(notch));
+  CQelView::SetInvertWheel(false);
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(*m_main, 1800);
+  EXPECT_EQ(m_writes.Take(), (Writes{"4", "4F"}));
+}
+
 }  // namespace
