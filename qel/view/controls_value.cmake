@@ -15,3 +15,17 @@ veltra_add_test(controls_value_tests
     tests/value_popup_test.cpp
     tests/view_fixture.cpp
   LIBS veltra_view veltra_platform)
+
+if(WIN32)
+  # A button and a display drawn through the window library and read back, and the popup
+  # editor's real edit box. Alone, as the popup edit cancels when another window comes up.
+  veltra_add_test(controls_value_gui_tests
+    SOURCES
+      tests/value_controls_win_test.cpp
+      tests/view_fixture.cpp
+      ${PROJECT_SOURCE_DIR}/ul/tests/image_files.cpp
+    LIBS veltra_view veltra_platform veltra_ul_gui_test)
+  target_include_directories(controls_value_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/ul/tests)
+  set_tests_properties(controls_value_gui_tests PROPERTIES
+    FIXTURES_REQUIRED ul_display RUN_SERIAL TRUE)
+endif()

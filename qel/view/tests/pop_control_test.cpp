@@ -401,3 +401,18 @@ TEST_F(PopControlTest, WheelAndArrowKeysStepWithFinalWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueControlKinds, TheFrameworkFactoryMakesEachKindUnderItsOwnName) {
+  CQelControlFactory& factory = CQelControlFactory::GetInstance();
+  for (const char* kind : {"combo", "unlatchButton", "latchButton", "display"}) {
+    const std::unique_ptr<CQelControl> control = factory.CreateControl(kind);
+    ASSERT_NE(control, nullptr) << kind;
+    EXPECT_EQ(control->GetKindName(), kind);
+  }
+  EXPECT_EQ(factory.CreateControl("Combo"), nullptr);
+  EXPECT_EQ(factory.CreateControl("button"), nullptr);
+}
+
+}  // namespace
