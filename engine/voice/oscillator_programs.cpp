@@ -257,7 +257,10 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
     // Shape of the phase.
     float u;
     if constexpr (S == Shape::Saw) {
-      const float t = TriangleWave((pk + 1.0f) * 0.5f);
+      // The phase lies in [-1, 1], so x does in [0, 1], where the
+      // triangle's wrap and its lower turn do nothing.
+      const float x = (pk + 1.0f) * 0.5f;
+      const float t = x > 0.5f ? 2.0f - 2.0f * x : 2.0f * x;
       const float e = ClampUnit(((t * 256.0f) * p[408]) * p[463]);
       // e is clipped to 1 or -1 at all but a few sub-steps around the
       // triangle's turns: those two sines are worked out once a call.
