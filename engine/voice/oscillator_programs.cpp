@@ -156,8 +156,12 @@ inline float StageOutput(Prog p, const ProgramWords& pw) {
 // An equality test that a NaN also passes.
 inline bool SyncMatches(float s, float mark) { return !(s < mark || s > mark); }
 
-template <Shape S>
-void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
+// Oscillator `Osc` (1 or 2) as a template argument: its shared words are
+// then fixed offsets, as the program's own are.
+template <Shape S, int Osc>
+void RunPeriodic(VoiceWords w) {
+  constexpr const OscillatorIo& io = Osc == 1 ? kOsc1Io : kOsc2Io;
+  const Prog p{w.first + (Osc == 1 ? 0 : 4 * kOsc2Offset)};
   constexpr const ProgramWords& pw = S == Shape::Saw        ? kSaw
                                      : S == Shape::Pulse    ? kPulse
                                      : S == Shape::Triangle ? kTriangle
@@ -404,13 +408,14 @@ void RunNoise2(VoiceWords w, VoiceWords common) {
 }
 
 // Variant 1 or 4: pulse; 2: triangle; 3: sine; 5: noise; anything else: saw.
-void Dispatch(VoiceWords w, Prog p, const OscillatorIo& io, int variant) {
+template <int Osc>
+void Dispatch(VoiceWords w, int variant) {
   switch (variant) {
     case 1:
-    case 4: RunPeriodic<Shape::Pulse>(w, p, io); break;
-    case 2: RunPeriodic<Shape::Triangle>(w, p, io); break;
-    case 3: RunPeriodic<Shape::Sine>(w, p, io); break;
-    default: RunPeriodic<Shape::Saw>(w, p, io); break;
+    case 4: RunPeriodic<Shape::Pulse, Osc>(w); break;
+    case 2: RunPeriodic<Shape::Triangle, Osc>(w); break;
+    case 3: RunPeriodic<Shape::Sine, Osc>(w); break;
+    default: RunPeriodic<Shape::Saw, Osc>(w); break;
   }
 }
 
@@ -421,7 +426,7 @@ void RunOscillator1(VoiceWords w, VoiceWords common, int variant) {
     RunNoise1(w, common);
     return;
   }
-  Dispatch(w, Prog{w.first}, kOsc1Io, variant);
+  Dispatch<1>(w, variant);
 }
 
 void RunOscillator2(VoiceWords w, VoiceWords common, int variant) {
@@ -429,5 +434,5 @@ void RunOscillator2(VoiceWords w, VoiceWords common, int variant) {
     RunNoise2(w, common);
     return;
   }
-  Dispatch(w, Prog{w.first + 4 * kOsc2Offset}, kOsc2Io, variant);
+  Dispatch<2>(w, variant);
 }
