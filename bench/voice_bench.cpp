@@ -15,16 +15,17 @@ namespace {
 
 constexpr float kRate = 96000.0f;
 
-// A busy voice: both oscillators (saw and pulse with sync and
-// cross-modulation), LFO, envelopes, drift, resonant filter and amplifier.
-std::unique_ptr<CVt6Sim> MakeVoice(int voice) {
+// A busy voice: both oscillators (saw and, unless `osc2` selects another
+// program, pulse; with sync and cross-modulation), LFO, envelopes, drift,
+// resonant filter and amplifier.
+std::unique_ptr<CVt6Sim> MakeVoice(int voice, int osc2 = 1) {
   auto sim = std::make_unique<CVt6Sim>(kRate, CVt6Sim::Role::Voice, voice);
   CDspSimHandle h(sim.get());
   h.Activate();
   sim->Setup();
   auto set = [&](int reg, float value) { h.WriteValue(voice, reg + 135 * voice, value); };
   h.SelectProgram(CVt6Sim::kProgOsc1, 0);
-  h.SelectProgram(CVt6Sim::kProgOsc2, 1);
+  h.SelectProgram(CVt6Sim::kProgOsc2, osc2);
   set(VoiceReg::Osc1Mute, 1.0f);
   set(VoiceReg::Osc2Mute, 1.0f);
   set(VoiceReg::Osc1Level, 0.5f);
@@ -75,6 +76,21 @@ void BM_OneVoiceSample(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OneVoiceSample);
+
+// The same voice with two saws, the oscillators of a held chord on the
+// default patch.
+void BM_OneSawSawVoiceSample(benchmark::State& state) {
+  SetEngineFloatModes();
+  auto sim = MakeVoice(0, 0);
+  float a = 0.0f, b = 0.0f;
+  for (auto _ : state) {
+    sim->RenderVoice(0, &a, &b);
+    benchmark::DoNotOptimize(a);
+  }
+  state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) / kRate,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OneSawSawVoiceSample);
 
 // One iteration is one sample of each of the eight voices, on this thread.
 void TimeEightVoices(benchmark::State& state, std::vector<std::unique_ptr<CVt6Sim>>& sims) {

@@ -156,8 +156,12 @@ inline float StageOutput(Prog p, const ProgramWords& pw) {
 // An equality test that a NaN also passes.
 inline bool SyncMatches(float s, float mark) { return !(s < mark || s > mark); }
 
-template <Shape S>
-void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
+// Oscillator `Osc` (1 or 2) as a template argument: its shared words are
+// then fixed offsets, as the program's own are.
+template <Shape S, int Osc>
+void RunPeriodic(VoiceWords w) {
+  constexpr const OscillatorIo& io = Osc == 1 ? kOsc1Io : kOsc2Io;
+  const Prog p{w.first + (Osc == 1 ? 0 : 4 * kOsc2Offset)};
   constexpr const ProgramWords& pw = S == Shape::Saw        ? kSaw
                                      : S == Shape::Pulse    ? kPulse
                                      : S == Shape::Triangle ? kTriangle
@@ -257,7 +261,10 @@ void RunPeriodic(VoiceWords w, Prog p, const OscillatorIo& io) {
     // Shape of the phase.
     float u;
     if constexpr (S == Shape::Saw) {
-      const float t = TriangleWave((pk + 1.0f) * 0.5f);
+      // The phase lies in [-1, 1], so x does in [0, 1], where the
+      // triangle's wrap and its lower turn do nothing.
+      const float x = (pk + 1.0f) * 0.5f;
+      const float t = x > 0.5f ? 2.0f - 2.0f * x : 2.0f * x;
       const float e = ClampUnit(((t * 256.0f) * p[408]) * p[463]);
       // e is clipped to 1 or -1 at all but a few sub-steps around the
       // triangle's turns: those two sines are worked out once a call.
@@ -401,13 +408,14 @@ void RunNoise2(VoiceWords w, VoiceWords common) {
 }
 
 // Variant 1 or 4: pulse; 2: triangle; 3: sine; 5: noise; anything else: saw.
-void Dispatch(VoiceWords w, Prog p, const OscillatorIo& io, int variant) {
+template <int Osc>
+void Dispatch(VoiceWords w, int variant) {
   switch (variant) {
     case 1:
-    case 4: RunPeriodic<Shape::Pulse>(w, p, io); break;
-    case 2: RunPeriodic<Shape::Triangle>(w, p, io); break;
-    case 3: RunPeriodic<Shape::Sine>(w, p, io); break;
-    default: RunPeriodic<Shape::Saw>(w, p, io); break;
+    case 4: RunPeriodic<Shape::Pulse, Osc>(w); break;
+    case 2: RunPeriodic<Shape::Triangle, Osc>(w); break;
+    case 3: RunPeriodic<Shape::Sine, Osc>(w); break;
+    default: RunPeriodic<Shape::Saw, Osc>(w); break;
   }
 }
 
@@ -418,7 +426,7 @@ void RunOscillator1(VoiceWords w, VoiceWords common, int variant) {
     RunNoise1(w, common);
     return;
   }
-  Dispatch(w, Prog{w.first}, kOsc1Io, variant);
+  Dispatch<1>(w, variant);
 }
 
 void RunOscillator2(VoiceWords w, VoiceWords common, int variant) {
@@ -426,5 +434,5 @@ void RunOscillator2(VoiceWords w, VoiceWords common, int variant) {
     RunNoise2(w, common);
     return;
   }
-  Dispatch(w, Prog{w.first + 4 * kOsc2Offset}, kOsc2Io, variant);
+  Dispatch<2>(w, variant);
 }

@@ -60,25 +60,25 @@ void RunEnvelope(VoiceWords w, int o) {
   const float sus = su * e(187);
   e(170) = sus;
 
-  // Decay step toward the sustain target.
-  {
+  // Decay step toward the sustain target; worked out only where it applies.
+  if (((1.0f - a) * on) != 0.0f) {
     const float dc = Larger(e(205), 1.0f - (((kf * e(202)) + 1.0f) * dy));
     const float mm = (dc + e(185)) > 1.0f ? (dc + e(185)) : 1.0f;
     const float tg = sus + ((mm * e(186)) - e(186));
     const float dv = (((dc * (level - tg)) * e(184)) + (e(183) * (level - tg))) + tg;
     const float z = ((level - e(188)) >= 0.0f) ? e(189) : e(190);
     const float v = Larger(sus * e(191), z + dv);
-    if (((1.0f - a) * on) != 0.0f) level = v + e(209);
+    level = v + e(209);
   }
 
-  // Release step toward (almost) 0.
-  {
+  // Release step toward (almost) 0, while the gate is off.
+  if (!(on > 0.0f)) {
     const float rc = Larger(e(206), 1.0f - (((kf * e(203)) + 1.0f) * rl));
     const float mm = (rc + e(185)) > 1.0f ? (rc + e(185)) : 1.0f;
     const float off = (mm * e(186)) - e(186);
     const float rv = (((rc * (level - off)) * e(184)) + (e(183) * (level - off))) + off;
     const float z = ((level - e(188)) >= 0.0f) ? e(189) : e(190);
-    if (!(on > 0.0f)) level = (z + rv) > 0.0f ? (z + rv) : 0.0f;
+    level = (z + rv) > 0.0f ? (z + rv) : 0.0f;
   }
 
   // Level.

@@ -91,7 +91,7 @@ void RunVoiceLfo(VoiceWords w, VoiceWords c) {
   const float saw = WrapPhase(p + w[123]) * w[147];
   w[94] = saw;
   w[95] = -saw;
-  w[97] = TriangleWave(WrapPhase(p + w[125])) * w[146];
+  w[97] = TriangleOfPhase(WrapPhase(p + w[125])) * w[146];
   w[99] = s * w[150];
   const float q = WrapPhase(p + w[124]) + w[155];
   const float sigma = q > 0.0f ? 1.0f : (q < 0.0f ? -1.0f : q);

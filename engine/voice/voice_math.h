@@ -28,12 +28,15 @@ inline float WrapPhase(float x) {
   return x;
 }
 
-inline float TriangleWave(float x) {
-  const float p = WrapPhase(x);
+// The triangle of a phase already in [-1, 1] (or NaN), which WrapPhase
+// leaves as it is.
+inline float TriangleOfPhase(float p) {
   if (p < -0.5f) return -2.0f - 2.0f * p;
   if (p > 0.5f) return 2.0f - 2.0f * p;
   return 2.0f * p;
 }
+
+inline float TriangleWave(float x) { return TriangleOfPhase(WrapPhase(x)); }
 
 // One step of the 24-bit noise shift register held as k * 2^-24; callers feed
 // back the negated previous value. CVt6Sim::NoiseStep is this function.
