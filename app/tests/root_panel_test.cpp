@@ -129,7 +129,7 @@ TEST_F(RootPanelTest, TheEditorLinkResizesTheHostOnEverySizeChangeAndLearnsThePa
   // The instance goes with the editor still linked.
   main->SetEditorLink(&link);
   CQelSystem::GetInstance().DestroyObject(o);
-  objects.clear();
+  m_objects.clear();
   EXPECT_EQ(link.log.back(), "gone main");
 }
 

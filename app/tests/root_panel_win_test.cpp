@@ -105,7 +105,7 @@ class RootPanelWindowTest : public ViewTest {
     ViewTest::SetUp();
     QelSetViewPlatform(&QelGetWindowLibraryPlatform());
     CQelControlFactory::SetInstance(&inputs);
-    CInputControl::log = &events;
+    CInputControl::log = &m_events;
     InstallRootPanelMaker(true);
     SetPanelServiceHook([this] {
       ++services;
@@ -341,7 +341,7 @@ TEST_F(RootPanelWindowTest, ClosingTheEditorOrReleasingTheInstanceInsideAModalLo
   HWND frame = reinterpret_cast<HWND>(popup->GetWindowHandle());
   ASSERT_TRUE(InsideModalLoop([&] {
     CQelSystem::GetInstance().DestroyObject(o);
-    objects.clear();
+    m_objects.clear();
   }));
   EXPECT_TRUE(ULTest::PumpUntil([&] { return !IsWindow(frame) && !IsWindow(mainWindow); }));
   EXPECT_TRUE(IsWindowEnabled(host.Get()));

@@ -16,18 +16,6 @@ namespace {
 
 bool g_invertWheel = false;
 
-// The view that last gained the focus: when it loses the focus the value tip it may show goes.
-const CQelView* g_focusHookView = nullptr;
-
-void NotifyFocusHook(const CQelView* view, bool focus) {
-  if (focus) {
-    g_focusHookView = view;
-  } else if (g_focusHookView == view) {
-    g_focusHookView = nullptr;
-    QelGetViewPlatform().HideTipBar();
-  }
-}
-
 bool Contains(const std::vector<CQelBuffer*>& list, const CQelBuffer* buffer) {
   return buffer && std::find(list.begin(), list.end(), buffer) != list.end();
 }
@@ -43,9 +31,7 @@ bool QelIsEmpty(const GT::CRect& rect) {
   return rect.left >= rect.right || rect.top >= rect.bottom;
 }
 
-CQelView::~CQelView() {
-  if (g_focusHookView == this) g_focusHookView = nullptr;
-}
+CQelView::~CQelView() = default;
 
 void CQelView::OnCursorPoint(const GT::CPoint& screenPoint) {
   if (m_capture) return;
@@ -145,7 +131,8 @@ void CQelView::SetFocus(bool focus) {
       views->focusedView = nullptr;
     }
   }
-  NotifyFocusHook(this, focus);
+  // The instance's inspector hides the value tip when its view gives the focus up.
+  if (views) views->inspector.OnFocusChanged(this, focus);
 }
 
 bool CQelView::HasFocus() const {

@@ -157,8 +157,8 @@ TEST_F(ViewObjectTest, WindowPositionsLoadOnlyFromWellShapedText) {
   for (const StoredPositions& c : cases) {
     SCOPED_TRACE(c.text);
     for (auto& panel : views.rootPanels) panel->SetWindowPosition(GT::CPoint(5, 6));
-    profile.values[CQelViewObject::kWindowPositionKey] = c.text;
-    views.LoadWindowPositions(profile);
+    m_profile.values[CQelViewObject::kWindowPositionKey] = c.text;
+    views.LoadWindowPositions(m_profile);
     EXPECT_EQ(views.rootPanels[0]->GetWindowPosition(), c.main);
     EXPECT_EQ(views.rootPanels[1]->GetWindowPosition(), c.setup);
     EXPECT_EQ(views.rootPanels[2]->GetWindowPosition(), c.second);
@@ -174,8 +174,8 @@ TEST_F(ViewObjectTest, SavingClosesOpenPanelsAndTheNextInstanceReadsThePositions
   views.rootPanels[0]->SetWindowPosition(GT::CPoint(0, 0));
   views.rootPanels[1]->SetWindowPosition(GT::CPoint(120, 80));
   views.rootPanels[2]->SetWindowPosition(GT::CPoint(-40, 300));
-  views.SaveWindowPositions(profile);
-  EXPECT_EQ(profile.values[CQelViewObject::kWindowPositionKey],
+  views.SaveWindowPositions(m_profile);
+  EXPECT_EQ(m_profile.values[CQelViewObject::kWindowPositionKey],
             "3,main,0,0,setup,120,80,setup,-40,300");
   for (auto& panel : views.rootPanels) EXPECT_FALSE(panel->IsOpen()) << panel->GetName();
   // Closing for the save leaves the condition alone.
@@ -183,7 +183,7 @@ TEST_F(ViewObjectTest, SavingClosesOpenPanelsAndTheNextInstanceReadsThePositions
 
   CQelSystemObject* next = Open();
   ASSERT_NE(next, nullptr);
-  Views(next).LoadWindowPositions(profile);
+  Views(next).LoadWindowPositions(m_profile);
   // Both triples name the first "setup": the later one wins.
   EXPECT_EQ(Views(next).rootPanels[1]->GetWindowPosition(), GT::CPoint(-40, 300));
   EXPECT_EQ(Views(next).rootPanels[2]->GetWindowPosition(), GT::CPoint(0, 0));
@@ -240,17 +240,17 @@ TEST_F(ViewObjectTest, TheInspectorHidesTheTipWhenItsSelectedViewLosesTheFocus) 
   inspector.OnFocusChanged(a, true);
   EXPECT_EQ(inspector.GetSelectedView(), a);
   // A view that is not the selected one gives up the focus: the tip stays.
-  const int hides = platform.tipBarHides;
+  const int hides = m_platform.tipBarHides;
   inspector.OnFocusChanged(b, false);
-  EXPECT_EQ(platform.tipBarHides, hides);
+  EXPECT_EQ(m_platform.tipBarHides, hides);
   EXPECT_EQ(inspector.GetSelectedView(), a);
   // The focus moves from a to b: a loses it while selected, the tip goes, b is selected.
   inspector.OnFocusChanged(a, false);
   inspector.OnFocusChanged(b, true);
-  EXPECT_EQ(platform.tipBarHides, hides + 1);
+  EXPECT_EQ(m_platform.tipBarHides, hides + 1);
   EXPECT_EQ(inspector.GetSelectedView(), b);
   inspector.OnFocusChanged(a, false);
-  EXPECT_EQ(platform.tipBarHides, hides + 1);
+  EXPECT_EQ(m_platform.tipBarHides, hides + 1);
 }
 
 // Takes what its flags say and records what it is offered.
