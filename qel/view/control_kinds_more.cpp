@@ -1,3 +1,25 @@
+#include "qel/view/bar_graph_control.h"
 #include "qel/view/control_kinds.h"
+#include "qel/view/icon_list_control.h"
+#include "qel/view/keyboard_control.h"
+#include "qel/view/label_control.h"
 
-std::span<const CQelControlFactory::Kind> QelMoreControlKinds() { return {}; }
+namespace {
+
+template <typename T>
+std::unique_ptr<CQelControl> Make() {
+  return std::make_unique<T>();
+}
+
+// clang-format off
+const CQelControlFactory::Kind kMoreKinds[] = {
+    {&CQelBarGraphControl::Kind, &Make<CQelBarGraphControl>},
+    {&CQelLabelControl::Kind, &Make<CQelLabelControl>},
+    {&CQelIconListControl::Kind, &Make<CQelIconListControl>},
+    {&CQelKeyboardControl::Kind, &Make<CQelKeyboardControl>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const CQelControlFactory::Kind> QelMoreControlKinds() { return kMoreKinds; }
