@@ -70,6 +70,10 @@ class IQelViewPlatform {
                              const GT::CColor& color) = 0;
   // Hides the value tip shown while a control is operated.
   virtual void HideTipBar() = 0;
+  // The value tip's top-left corner in screen coordinates, its text, and showing it.
+  virtual void SetTipBarPosition(const GT::CPoint& screenPoint) {}
+  virtual void SetTipBarText(const std::string& text) {}
+  virtual void ShowTipBar() {}
 };
 
 // The installed platform; without one, a platform whose pictures never load, whose font

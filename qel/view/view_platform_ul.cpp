@@ -62,6 +62,15 @@ class CUlPlatform : public IQelViewPlatform {
     UL::IGraphDrawer::GetInstance().FillRectangle(draw, rect, c);
   }
   void HideTipBar() override { UL::ITipBar::GetInstance().SetVisible(false); }
+  void SetTipBarPosition(const GT::CPoint& screenPoint) override {
+    UL::ITipBar::GetInstance().SetPosition(screenPoint);
+  }
+  void SetTipBarText(const std::string& text) override { UL::ITipBar::GetInstance().SetText(text); }
+  void ShowTipBar() override {
+    UL::ITipBar& tip = UL::ITipBar::GetInstance();
+    tip.Open();
+    tip.SetVisible(true);
+  }
 };
 
 }  // namespace

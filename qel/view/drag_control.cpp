@@ -1,0 +1,177 @@
+#include "qel/view/drag_control.h"
+
+#include "qel/model/buffer_object.h"
+#include "qel/model/system_object.h"
+#include "qel/view/key_operator.h"
+#include "qel/view/tip_bar_operator.h"
+#include "qel/view/wheel_operator.h"
+
+CQelDragControl::~CQelDragControl() {
+  m_keyOperator.reset();
+  m_tipBarOperator.reset();
+  m_wheelOperator.reset();
+}
+
+bool CQelDragControl::ReadAttributes(QelTagTextList& pairs) {
+  if (!CQelControl::ReadAttributes(pairs)) return false;
+  m_keyOperator = CreateKeyOperator();
+  if (m_keyOperator && !m_keyOperator->ReadAttributes(pairs)) {
+    ReportError("Unable to convert key operator.");
+    m_keyOperator.reset();
+    return false;
+  }
+  m_tipBarOperator = CreateTipBarOperator();
+  if (m_tipBarOperator) {
+    if (!m_tipBarOperator->ReadAttributes(pairs)) {
+      ReportError("Unable to convert tip bar operator.");
+      m_tipBarOperator.reset();
+      return false;
+    }
+    if (!m_tipBarOperator->IsUsed()) m_tipBarOperator.reset();
+  }
+  m_wheelOperator = CreateWheelOperator();
+  return true;
+}
+
+bool CQelDragControl::Create(CQelSystemObject* object, CQelView* parent) {
+  if (!CQelControl::Create(object, parent)) {
+    ReportError("Unable to create.");
+    return false;
+  }
+  if (m_keyOperator && !m_keyOperator->Create()) {
+    ReportError("Unable to create key operator.");
+    return false;
+  }
+  if (m_tipBarOperator && !m_tipBarOperator->Create()) {
+    ReportError("Unable to create tip bar operator.");
+    return false;
+  }
+  return true;
+}
+
+bool CQelDragControl::OnMouse(const UL::CMouseEvent& event) {
+  if (CQelView::OnMouse(event)) return true;
+  if (!m_capture && !QelIsInside(m_rect, event.point)) return false;
+  if (m_keyOperator) m_keyOperator->OnMouse(event);
+  switch (event.kind) {
+    case UL::CMouseEvent::kDown:
+    case UL::CMouseEvent::kDoubleClick:
+      if (!HasFocus() && !m_keyOperator) SetFocus(true);
+      SetCapture(true);
+      BeginDrag(event);
+      return true;
+    case UL::CMouseEvent::kUp:
+      if (!m_capture) return false;
+      SetCapture(false);
+      EndDrag(event);
+      if (HasFocus() && !m_keyOperator) SetFocus(false);
+      return true;
+    case UL::CMouseEvent::kMove:
+      if (!m_capture) return false;
+      Drag(event);
+      return true;
+    default: return false;
+  }
+}
+
+bool CQelDragControl::OnWheel(UL::CWheelInfo& wheel) {
+  if (!QelIsInside(m_rect, wheel.GetPoint()) || !m_wheelOperator) return false;
+  return m_wheelOperator->OnWheel(wheel);
+}
+
+bool CQelDragControl::OnKey(const UL::CKeyEvent& event) {
+  if (CQelView::OnKey(event)) return true;
+  return m_keyOperator && m_keyOperator->OnKey(event);
+}
+
+bool CQelDragControl::OnTick(const GT::CTimerInfo& info) {
+  if (CQelView::OnTick(info)) return true;
+  if (m_keyOperator && m_keyOperator->OnTick()) return true;
+  if (m_wheelOperator) m_wheelOperator->OnTick();
+  return false;
+}
+
+bool CQelDragControl::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) {
+  if (!CQelControl::OnBuffersChanged(changed)) return false;
+  if (m_tipBarOperator) m_tipBarOperator->UpdateText();
+  return true;
+}
+
+bool CQelDragControl::Close() {
+  if (HasFocus()) SetFocus(false);
+  return CQelView::Close();
+}
+
+void CQelDragControl::SetFocus(bool focus) {
+  CQelView::SetFocus(focus);
+  if (!focus && m_capture) {
+    SetCapture(false);
+    CancelDrag();
+  }
+  if (m_keyOperator) m_keyOperator->OnFocus(focus);
+  if (m_tipBarOperator) m_tipBarOperator->Show(focus);
+  if (m_wheelOperator) m_wheelOperator->OnFocus(focus);
+}
+
+void CQelDragControl::SetRect(const GT::CRect& rect) {
+  CQelView::SetRect(rect);
+  OnValueChanged();
+}
+
+std::unique_ptr<CQelKeyOperator> CQelDragControl::CreateKeyOperator() { return nullptr; }
+std::unique_ptr<CQelTipBarOperator> CQelDragControl::CreateTipBarOperator() { return nullptr; }
+std::unique_ptr<CQelWheelOperator> CQelDragControl::CreateWheelOperator() { return nullptr; }
+
+bool CQelSingleDragControl::OnTick(const GT::CTimerInfo& info) {
+  if (CQelDragControl::OnTick(info)) return true;
+  if (m_pendingIndex >= 0) {
+    const int32_t index = m_pendingIndex;
+    m_pendingIndex = -1;
+    SetValueIndex(index, false);
+  }
+  return false;
+}
+
+std::unique_ptr<CQelKeyOperator> CQelSingleDragControl::CreateKeyOperator() {
+  return std::make_unique<CQelSingleKeyOperator>(*this);
+}
+
+std::unique_ptr<CQelTipBarOperator> CQelSingleDragControl::CreateTipBarOperator() {
+  return std::make_unique<CQelSingleTipBarOperator>(*this);
+}
+
+std::unique_ptr<CQelWheelOperator> CQelSingleDragControl::CreateWheelOperator() {
+  return std::make_unique<CQelSingleWheelOperator>(*this);
+}
+
+void CQelSingleDragControl::CancelDrag() {
+  // The host saw the gesture begin; it gets its one end here since no button-up will come.
+  SetIndex(m_pendingIndex >= 0 ? m_pendingIndex : GetIndex(), true);
+}
+
+void CQelSingleDragControl::SetIndex(int32_t index, bool final) {
+  if (final) {
+    m_pendingIndex = -1;
+    SetValueIndex(index, true);
+    return;
+  }
+  if (index == GetIndex()) return;
+  m_pendingIndex = index;
+}
+
+void CQelSingleDragControl::SetValueIndex(int32_t index, bool final) {
+  CQelValue* value = GetSingleValue();
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!value || !buffers) return;
+  CQelBufferObject::CLock lock(*buffers);
+  buffers->SetValueIndex(value, index, final);
+  buffers->TransmitChanges();
+  buffers->UpdateViews();
+  buffers->FlushChanges();
+}
+
+void CQelSingleDragControl::ResetToDefault() {
+  CQelValue* value = GetSingleValue();
+  if (value && value->GetDefinition()) SetIndex(value->GetDefinition()->GetDefaultIndex(), true);
+  SetCapture(false);
+}

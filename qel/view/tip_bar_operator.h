@@ -1,0 +1,51 @@
+#pragma once
+// The value tip of a control being operated: the process-wide tip bar placed below the control
+// while it has the keyboard focus, showing its value as a number with an offset, or as an entry
+// of a string table, followed by a unit. "useTipBar" 0 asks for none.
+//
+// Threads: the user-interface thread only.
+#include <cstdint>
+#include <string>
+
+#include "qel/model/number_table.h"
+#include "qel/view/control.h"
+#include "qel/view/single_value_control.h"
+
+class CQelTipBarOperator : public CQelControlOperator {
+ public:
+  using CQelControlOperator::CQelControlOperator;
+  // "useTipBar", "tipBarPosition"; false after an error line.
+  bool ReadAttributes(QelTagTextList& pairs) override;
+  virtual bool Create() { return true; }
+  // Placing it when shown.
+  virtual void Show(bool visible) = 0;
+  virtual void UpdateText() = 0;
+
+  // False when the script says "useTipBar" 0: the control then keeps no tip bar.
+  bool IsUsed() const { return m_used; }
+  const GT::CPoint& GetTipPosition() const { return m_tipPosition; }
+
+ protected:
+  GT::CPoint m_tipPosition{0, 0};  // from the control's bottom-left corner, view pixels
+  bool m_used = true;
+};
+
+class CQelSingleTipBarOperator : public CQelTipBarOperator {
+ public:
+  explicit CQelSingleTipBarOperator(IQelSingleControl& control);
+  // The base's tags, then "offsetValue", "stringTableRef", "unit" (taken also when unused).
+  bool ReadAttributes(QelTagTextList& pairs) override;
+  // A string table needs an integer value.
+  bool Create() override;
+  void Show(bool visible) override;
+  // Only while the control has the focus.
+  void UpdateText() override;
+  // The text the tip shows for the value now.
+  std::string GetText();
+
+ private:
+  IQelSingleControl& m_single;  // not owned
+  int32_t m_offsetValue = 0;
+  const CQelStringTable* m_stringTable = nullptr;  // the resource manager's
+  std::string m_unit;
+};
