@@ -6,6 +6,7 @@
 #include "qel/model/value.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
+#include "qel/view/single_value_control.h"
 #include "toolkit/text_format.h"
 
 namespace {
@@ -218,16 +219,16 @@ bool CQelIconListControl::OnKey(const UL::CKeyEvent& event) {
   }
   m_currentIndex = ClampCell(column, row, false);
   m_repeatKey = event;
-  QelStartTimer(m_repeatTimer, kFirstRepeat);
+  QelStartControlTimer(m_repeatTimer, kFirstRepeat);
   ChooseIndex(GetValue(0), m_currentIndex);
   return true;
 }
 
 bool CQelIconListControl::OnTick(const GT::CTimerInfo& info) {
   if (CQelControl::OnTick(info)) return true;
-  if (QelTimerExpired(m_repeatTimer)) {
+  if (QelIsControlTimerExpired(m_repeatTimer)) {
     OnKey(m_repeatKey);
-    QelStartTimer(m_repeatTimer, kRepeat);
+    QelStartControlTimer(m_repeatTimer, kRepeat);
   }
   return false;
 }

@@ -7,6 +7,7 @@
 #include "qel/model/expression.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
+#include "qel/view/single_value_control.h"
 #include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 #include "toolkit/tokenizer.h"
@@ -125,7 +126,7 @@ bool CQelLabelControl::OnMouse(const UL::CMouseEvent& event) {
 
 bool CQelLabelControl::OnTick(const GT::CTimerInfo& info) {
   CQelControl::OnTick(info);
-  if (QelTimerExpired(m_hideTimer)) {
+  if (QelIsControlTimerExpired(m_hideTimer)) {
     m_visible = false;
     m_hideTimer.Stop();
     Invalidate(GT::CRect());
@@ -138,7 +139,7 @@ void CQelLabelControl::OnValueChanged() {
   CQelBufferObject* buffers = GetBufferObject();
   if (buffers) CQelExpression::Evaluate(m_visibleCondition, *buffers, result, m_references);
   m_visible = result != 0;
-  if (m_hideTimer.duration != 0) QelStartTimer(m_hideTimer, m_hideTimer.duration);
+  if (m_hideTimer.duration != 0) QelStartControlTimer(m_hideTimer, m_hideTimer.duration);
 }
 
 void CQelLabelControl::SetRect(const GT::CRect& rect) {

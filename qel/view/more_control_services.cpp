@@ -4,7 +4,6 @@
 
 namespace {
 
-uint32_t (*g_clock)() = nullptr;
 IQelShapeDrawer* g_drawer = nullptr;
 const GT::CTextCodeTable* g_messages = nullptr;
 
@@ -21,19 +20,6 @@ class CLibraryShapeDrawer : public IQelShapeDrawer {
 };
 
 }  // namespace
-
-uint32_t QelControlTickCount() { return g_clock ? g_clock() : GT::GetTickCount(); }
-
-void QelSetControlClock(uint32_t (*clock)()) { g_clock = clock; }
-
-void QelStartTimer(GT::CTickTimer& timer, int32_t duration) {
-  timer.duration = duration;
-  timer.start = static_cast<int32_t>(QelControlTickCount());
-}
-
-bool QelTimerExpired(const GT::CTickTimer& timer) {
-  return timer.IsRunning() && timer.GetRemainingAt(QelControlTickCount()) <= 0;
-}
 
 IQelShapeDrawer& QelGetShapeDrawer() {
   static CLibraryShapeDrawer library;

@@ -1,9 +1,9 @@
 #pragma once
-// What the bars, labels, icon lists, keyboard and lists reach besides the view platform: the
-// millisecond clock their repeat and time-out timers read, the shape drawer for outlines and
-// polygons, and the message table that "textKey" attributes look up. Each defaults to the
-// process's own (the tick count, the window library's drawer, an empty table); the application
-// installs the message table at start and tests install fakes.
+// What the bars, labels, icon lists, keyboard and lists reach besides the view platform and the
+// controls' clock (single_value_control.h): the shape drawer for outlines and polygons, and the
+// message table that "textKey" attributes look up. Each defaults to the process's own (the window
+// library's drawer, an empty table); the application installs the message table at start and
+// tests install fakes.
 //
 // Threads: the user-interface thread only; the installed pointers are written before any panel
 // is built.
@@ -11,18 +11,8 @@
 #include <vector>
 
 #include "toolkit/text_code_table.h"
-#include "toolkit/timer.h"
 #include "toolkit/value_types.h"
 #include "ul/draw_info.h"
-
-// The clock of the controls' timers, in milliseconds.
-uint32_t QelControlTickCount();
-// Null puts back GT::GetTickCount.
-void QelSetControlClock(uint32_t (*clock)());
-// Starts the timer now with the duration.
-void QelStartTimer(GT::CTickTimer& timer, int32_t duration);
-// Running and run out by the control clock.
-bool QelTimerExpired(const GT::CTickTimer& timer);
 
 class IQelShapeDrawer {
  public:

@@ -9,6 +9,7 @@
 #include "midi/midi_struct.h"
 #include "qel/model/buffer_manager.h"
 #include "qel/view/more_control_services.h"
+#include "qel/view/single_value_control.h"
 #include "view_fixture.h"
 
 class CRecordingShapeDrawer : public IQelShapeDrawer {
