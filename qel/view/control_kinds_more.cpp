@@ -3,6 +3,8 @@
 #include "qel/view/icon_list_control.h"
 #include "qel/view/keyboard_control.h"
 #include "qel/view/label_control.h"
+#include "qel/view/scroll_control.h"
+#include "qel/view/step_buttons.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ const CQelControlFactory::Kind kMoreKinds[] = {
     {&CQelLabelControl::Kind, &Make<CQelLabelControl>},
     {&CQelIconListControl::Kind, &Make<CQelIconListControl>},
     {&CQelKeyboardControl::Kind, &Make<CQelKeyboardControl>},
+    {&CQelScrollControl::Kind, &Make<CQelScrollControl>},
+    {&CQelIncrementButtonControl::Kind, &Make<CQelIncrementButtonControl>},
+    {&CQelScrollButtonControl::Kind, &Make<CQelScrollButtonControl>},
+    {&CQelSetupButtonControl::Kind, &Make<CQelSetupButtonControl>},
 };
 // clang-format on
 

@@ -4,12 +4,17 @@ target_sources(veltra_view PRIVATE
   icon_list_control.cpp
   keyboard_control.cpp
   label_control.cpp
-  more_control_services.cpp)
+  midi_setup_access.cpp
+  more_control_services.cpp
+  scroll_control.cpp
+  step_buttons.cpp)
 
 # Their logic over recording fakes; the keyboard plays into the MIDI state of an instance.
 veltra_add_test(controls_more_tests
   SOURCES
     tests/more_controls_test.cpp
     tests/keyboard_control_test.cpp
+    tests/scroll_control_test.cpp
+    tests/step_buttons_test.cpp
     tests/view_fixture.cpp
   LIBS veltra_view veltra_midi veltra_platform)

@@ -6,6 +6,15 @@ namespace {
 
 IQelShapeDrawer* g_drawer = nullptr;
 const GT::CTextCodeTable* g_messages = nullptr;
+IQelMenuTracker* g_menus = nullptr;
+
+class CLibraryMenuTracker : public IQelMenuTracker {
+ public:
+  int32_t Track(const UL::CMenuItemList& items, int32_t markedLeaf,
+                const GT::CPoint& screenPoint) override {
+    return UL::IPopupMenu::GetInstance().Track(items, markedLeaf, screenPoint);
+  }
+};
 
 class CLibraryShapeDrawer : public IQelShapeDrawer {
  public:
@@ -34,3 +43,10 @@ const GT::CTextCodeTable& QelGetMessageTable() {
 }
 
 void QelSetMessageTable(const GT::CTextCodeTable* table) { g_messages = table; }
+
+IQelMenuTracker& QelGetMenuTracker() {
+  static CLibraryMenuTracker library;
+  return g_menus ? *g_menus : library;
+}
+
+void QelSetMenuTracker(IQelMenuTracker* tracker) { g_menus = tracker; }

@@ -13,6 +13,7 @@
 #include "toolkit/text_code_table.h"
 #include "toolkit/value_types.h"
 #include "ul/draw_info.h"
+#include "ul/popup_menu.h"
 
 class IQelShapeDrawer {
  public:
@@ -32,3 +33,16 @@ void QelSetShapeDrawer(IQelShapeDrawer* drawer);
 const GT::CTextCodeTable& QelGetMessageTable();
 // Null puts back the empty table. Not owned.
 void QelSetMessageTable(const GT::CTextCodeTable* table);
+
+class IQelMenuTracker {
+ public:
+  virtual ~IQelMenuTracker() = default;
+  // The chosen leaf's number, -1 when nothing was chosen (UL::IPopupMenu::Track).
+  virtual int32_t Track(const UL::CMenuItemList& items, int32_t markedLeaf,
+                        const GT::CPoint& screenPoint) = 0;
+};
+
+// The installed tracker, else the window library's popup menu.
+IQelMenuTracker& QelGetMenuTracker();
+// Null puts back the default. Not owned.
+void QelSetMenuTracker(IQelMenuTracker* tracker);
