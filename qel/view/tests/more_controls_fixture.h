@@ -118,6 +118,7 @@ class MoreControlsTest : public ViewTest {
       <value><type>int1x7</type><name>four</name><range>0,3</range><default>0</default></value>
       <value><type>int1x7</type><name>shift</name><range>0,127</range><default>64</default></value>
       <value><type>int1x7</type><name>sshift</name><range>-4,4</range><default>0</default></value>
+      <value><type>int8x4</type><name>wide</name><range>-2147483648,2147483647</range><default>0</default></value>
     </structType>
     <structType><type>machine</type><name>vm</name><address>00</address>
       <struct><type>settings</type></struct>
