@@ -3,6 +3,7 @@
 #include "qel/view/icon_list_control.h"
 #include "qel/view/keyboard_control.h"
 #include "qel/view/label_control.h"
+#include "qel/view/list_control.h"
 #include "qel/view/scroll_control.h"
 #include "qel/view/step_buttons.h"
 
@@ -23,6 +24,7 @@ const CQelControlFactory::Kind kMoreKinds[] = {
     {&CQelIncrementButtonControl::Kind, &Make<CQelIncrementButtonControl>},
     {&CQelScrollButtonControl::Kind, &Make<CQelScrollButtonControl>},
     {&CQelSetupButtonControl::Kind, &Make<CQelSetupButtonControl>},
+    {&CQelListControl::Kind, &Make<CQelListControl>},
 };
 // clang-format on
 

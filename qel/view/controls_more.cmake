@@ -4,6 +4,7 @@ target_sources(veltra_view PRIVATE
   icon_list_control.cpp
   keyboard_control.cpp
   label_control.cpp
+  list_control.cpp
   midi_setup_access.cpp
   more_control_services.cpp
   scroll_control.cpp
@@ -14,6 +15,7 @@ veltra_add_test(controls_more_tests
   SOURCES
     tests/more_controls_test.cpp
     tests/keyboard_control_test.cpp
+    tests/list_control_test.cpp
     tests/scroll_control_test.cpp
     tests/step_buttons_test.cpp
     tests/view_fixture.cpp
