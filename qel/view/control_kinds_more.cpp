@@ -1,4 +1,5 @@
 #include "qel/view/bar_graph_control.h"
+#include "qel/view/bar_slider_control.h"
 #include "qel/view/control_kinds.h"
 #include "qel/view/icon_list_control.h"
 #include "qel/view/keyboard_control.h"
@@ -17,6 +18,7 @@ std::unique_ptr<CQelControl> Make() {
 // clang-format off
 const CQelControlFactory::Kind kMoreKinds[] = {
     {&CQelBarGraphControl::Kind, &Make<CQelBarGraphControl>},
+    {&CQelBarSliderControl::Kind, &Make<CQelBarSliderControl>},
     {&CQelLabelControl::Kind, &Make<CQelLabelControl>},
     {&CQelIconListControl::Kind, &Make<CQelIconListControl>},
     {&CQelKeyboardControl::Kind, &Make<CQelKeyboardControl>},

@@ -1,6 +1,7 @@
 # Bars, scroll controls, step and setup buttons, labels, icon lists, keyboard and lists.
 target_sources(veltra_view PRIVATE
   bar_graph_control.cpp
+  bar_slider_control.cpp
   icon_list_control.cpp
   keyboard_control.cpp
   label_control.cpp
@@ -14,6 +15,7 @@ target_sources(veltra_view PRIVATE
 veltra_add_test(controls_more_tests
   SOURCES
     tests/more_controls_test.cpp
+    tests/bar_slider_test.cpp
     tests/keyboard_control_test.cpp
     tests/list_control_test.cpp
     tests/scroll_control_test.cpp

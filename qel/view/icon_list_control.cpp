@@ -133,6 +133,7 @@ int32_t CQelIconListControl::ClampCell(int32_t column, int32_t row, bool keep) {
 void CQelIconListControl::ChooseIndex(CQelValue* value, int32_t index) {
   CQelBufferObject* buffers = GetBufferObject();
   if (!value || !buffers || value->GetIndex() == index) return;
+  CQelBufferObject::CLock lock(*buffers);
   buffers->SetValueIndex(value, index, true);
   buffers->TransmitChanges();
   buffers->UpdateViews();

@@ -262,6 +262,7 @@ void CQelKeyboardControl::SendNote(int32_t note, int32_t velocity) {
   CQelBufferObject* buffers = GetBufferObject();
   CQelValue* notes = GetValue(kNotes);
   if (!buffers || !notes) return;
+  CQelBufferObject::CLock lock(*buffers);
   buffers->SetValueCustomData(notes, &event);
   buffers->TransmitChanges();
   buffers->UpdateViews();
