@@ -5,7 +5,8 @@
 
 std::span<const CQelControlFactory::Kind> QelDragControlKinds() {
   static const CQelControlFactory::Kind kKinds[] = {
-      {&CQelSliderControl::Kind, [] { return std::unique_ptr<CQelControl>(new CQelSliderControl); }},
+      {&CQelSliderControl::Kind,
+       [] { return std::unique_ptr<CQelControl>(new CQelSliderControl); }},
       {&CQelKnobControl::Kind, [] { return std::unique_ptr<CQelControl>(new CQelKnobControl); }},
   };
   return kKinds;

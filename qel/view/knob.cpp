@@ -100,8 +100,8 @@ void CQelKnobControl::OnValueChanged() {
 }
 
 void CQelKnobControl::SetRect(const GT::CRect& rect) {
-  CQelSingleDragControl::SetRect(GT::CRect(rect.left, rect.top, rect.left + m_rect.Width(),
-                                           rect.top + m_rect.Height()));
+  CQelSingleDragControl::SetRect(
+      GT::CRect(rect.left, rect.top, rect.left + m_rect.Width(), rect.top + m_rect.Height()));
 }
 
 int32_t CQelKnobControl::StateFromIndex(int32_t index) {

@@ -138,14 +138,14 @@ int32_t CQelSliderControl::IndexFromPoint(const GT::CPoint& pt) {
   int64_t from = 0;
   int64_t to = 0;
   if (m_horizontal) {
-    spread = std::max<int64_t>(0, std::abs(int64_t{pt.y} - (r.top + r.bottom) / 2) -
-                                      (int64_t{r.bottom} - r.top));
+    spread = std::max<int64_t>(
+        0, std::abs(int64_t{pt.y} - (r.top + r.bottom) / 2) - (int64_t{r.bottom} - r.top));
     pos = int64_t{pt.x} - m_grabOffset.x;
     from = r.left - spread;
     to = int64_t{r.right} - knob.cx + spread;
   } else {
-    spread = std::max<int64_t>(0, std::abs(int64_t{pt.x} - (r.left + r.right) / 2) -
-                                      (int64_t{r.right} - r.left));
+    spread = std::max<int64_t>(
+        0, std::abs(int64_t{pt.x} - (r.left + r.right) / 2) - (int64_t{r.right} - r.left));
     pos = int64_t{pt.y} - m_grabOffset.y;
     from = int64_t{r.bottom} - knob.cy + spread;
     to = r.top - spread;

@@ -111,7 +111,7 @@ TEST_F(PanelTest, DrawingPaintsBackgroundThenChildPanelsThenControls) {
   main->RequestOpen();
   Set(o, "vm.vs.popup", 1);
   // The bitmap font was opened by its text writer; the background opens with its panel.
-  EXPECT_EQ(platform.loads, (std::vector<std::string>{"/scripts/font.bmp", "/scripts/back.bmp"}));
+  EXPECT_EQ(m_platform.loads, (std::vector<std::string>{"/scripts/font.bmp", "/scripts/back.bmp"}));
   main->Draw(draw);
   popup->Draw(draw);
   const std::vector<std::string> expected = {"state 0 at 0,0",
@@ -131,7 +131,7 @@ TEST_F(PanelTest, DrawingPaintsBackgroundThenChildPanelsThenControls) {
 
   // Closing releases the background picture.
   main->RequestClose();
-  EXPECT_EQ(platform.releases, 1);
+  EXPECT_EQ(m_platform.releases, 1);
 }
 
 TEST_F(PanelTest, MouseGoesToTheLastControlFirstAndStopsWhereTaken) {
@@ -231,10 +231,10 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   a.SetFocus(true);
   EXPECT_FALSE(b.HasFocus());
   EXPECT_TRUE(a.HasFocus());
-  EXPECT_EQ(platform.tipBarHides, 1);  // b lost the focus
+  EXPECT_EQ(m_platform.tipBarHides, 1);  // b lost the focus
   b.SetFocus(false);  // not focused: nothing changes
   EXPECT_EQ(Views(o).focusedView, &a);
-  EXPECT_EQ(platform.tipBarHides, 1);
+  EXPECT_EQ(m_platform.tipBarHides, 1);
 
   // Deactivating the window gives the focus up; activation marks the active root panel.
   main->OnActivate(true);
@@ -246,7 +246,7 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   main->OnActivate(false);
   EXPECT_FALSE(main->IsActive());
   EXPECT_EQ(Views(o).focusedView, nullptr);
-  EXPECT_EQ(platform.tipBarHides, 3);
+  EXPECT_EQ(m_platform.tipBarHides, 3);
 }
 
 TEST_F(PanelTest, ValueChangesReachOnlyTheViewsBoundToThem) {

@@ -60,7 +60,7 @@ TEST_F(ResourceTest, EveryKindBuildsAndIsFoundByExactName) {
   EXPECT_FALSE(title.truncate);
   // The bitmap font was opened once, by its text writer; the writer is made for it too.
   EXPECT_EQ(resources.bitmaps.Find("font")->GetOpenCount(), 1);
-  EXPECT_EQ(platform.fonts.size(), 3u);
+  EXPECT_EQ(m_platform.fonts.size(), 3u);
 }
 
 TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
@@ -134,7 +134,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
       {"<numberTable><name>n</name><table>1</table><y>1</y><z>2</z></numberTable>",
        "Integer Table n unknown tags. : y, z, \n"},
   };
-  platform.missing.insert("/scripts/gone.bmp");
+  m_platform.missing.insert("/scripts/gone.bmp");
   for (const Case& c : cases) {
     // Every kind before the failure is built first, and goes with the failure.
     const std::string elements =
@@ -152,7 +152,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
 TEST_F(ResourceTest, AnEmptyFaceIsReportedButBuilds) {
   EXPECT_TRUE(Resources("<textWriter><name>w</name><fontFaceName>  </fontFaceName></textWriter>"));
   EXPECT_EQ(TakeMonitor(), "Text writer fontFaceName is invalid. : w :   \n");
-  platform.fontsWork = false;
+  m_platform.fontsWork = false;
   EXPECT_FALSE(Resources("<textWriter><name>v</name></textWriter>"));
   EXPECT_EQ(TakeMonitor(),
             "Unable to create font. : v\nUnable to convert element definitions  to text writer.\n"
@@ -183,18 +183,18 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
   // Opening twice and closing once keeps the picture; a close at 0 does nothing.
   EXPECT_TRUE(knob.Open());
   EXPECT_TRUE(knob.Open());
-  EXPECT_EQ(platform.loads.size(), 1u);
+  EXPECT_EQ(m_platform.loads.size(), 1u);
   knob.Close();
-  EXPECT_EQ(platform.releases, 0);
+  EXPECT_EQ(m_platform.releases, 0);
   knob.Close();
   knob.Close();
-  EXPECT_EQ(platform.releases, 1);
+  EXPECT_EQ(m_platform.releases, 1);
   EXPECT_EQ(knob.GetOpenCount(), 0);
   // A failed load leaves the bitmap closed, and the next Open tries again.
-  platform.missing.insert("/scripts/knob.bmp");
+  m_platform.missing.insert("/scripts/knob.bmp");
   EXPECT_FALSE(knob.Open());
   EXPECT_EQ(knob.GetOpenCount(), 0);
-  platform.missing.clear();
+  m_platform.missing.clear();
   EXPECT_TRUE(knob.Open());
 
   CRecordingDraw draw;
@@ -209,7 +209,7 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
 TEST_F(ResourceTest, DrawingByCornersShowsEachCornerOfTheState) {
   ASSERT_TRUE(Resources(
       "<bitmap><name>bar</name><stateCount>3</stateCount><direction>1</direction></bitmap>"));
-  platform.stateSize = GT::CSize(40, 30);
+  m_platform.stateSize = GT::CSize(40, 30);
   CRecordingDraw draw;
   resources.bitmaps.Find("bar")->DrawStateCorners(draw, GT::CPoint(5, 6), GT::CSize(60, 30), 1);
   const std::vector<std::string> expected = {

@@ -112,7 +112,13 @@ class CFakePlatform : public IQelViewPlatform {
         "fill " + Describe(rect) + " with " + std::to_string(c.r) + "," + std::to_string(c.g) +
         "," + std::to_string(c.b) + "," + std::to_string(c.a));
   }
-  void HideTipBar() override { ++tipBarHides; }
+  void HideTipBar() override {
+    ++tipBarHides;
+    tipBarVisible = false;
+  }
+  void SetTipBarPosition(const GT::CPoint& p) override { tipBarPosition = p; }
+  void SetTipBarText(const std::string& text) override { tipBarText = text; }
+  void ShowTipBar() override { tipBarVisible = true; }
 
   GT::CSize stateSize{8, 10};
   std::set<std::string> missing;  // paths whose pictures do not load
@@ -121,6 +127,9 @@ class CFakePlatform : public IQelViewPlatform {
   bool fontsWork = true;
   std::vector<QelFontSettings> fonts;
   int tipBarHides = 0;
+  bool tipBarVisible = false;
+  GT::CPoint tipBarPosition;
+  std::string tipBarText;
 };
 
 // Logs every event offered to it as "<name> <event>" and takes the events its "take" attribute
@@ -194,11 +203,11 @@ class CTestRootPanel : public CQelPlainRootPanel {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMonitorTextOut(&monitor);
-    QelSetViewPlatform(&platform);
-    CProbeControl::log = &events;
-    CQelControlFactory::SetInstance(&factory);
-    CQelBufferObject::SetProfile(&profile);
+    SetMonitorTextOut(&m_monitor);
+    QelSetViewPlatform(&m_platform);
+    CProbeControl::log = &m_events;
+    CQelControlFactory::SetInstance(&m_factory);
+    CQelBufferObject::SetProfile(&m_profile);
     CQelSystem& system = CQelSystem::GetInstance();
     system.SetResourceManager(&CQelResourceManager::GetInstance());
     system.SetViewManager(&CQelViewManager::GetInstance());
@@ -211,8 +220,8 @@ class ViewTest : public ::testing::Test {
   }
   void TearDown() override {
     CQelSystem& system = CQelSystem::GetInstance();
-    for (CQelSystemObject* o : objects) system.DestroyObject(o);
-    objects.clear();
+    for (CQelSystemObject* o : m_objects) system.DestroyObject(o);
+    m_objects.clear();
     system.ClearDefinitions();
     system.SetViewObjectBuilder(nullptr);
     system.SetViewManager(nullptr);
@@ -239,12 +248,12 @@ class ViewTest : public ::testing::Test {
   // A new instance; null when it cannot be built.
   CQelSystemObject* Open() {
     CQelSystemObject* o = CQelSystem::GetInstance().CreateObject();
-    if (o) objects.push_back(o);
+    if (o) m_objects.push_back(o);
     return o;
   }
   std::string TakeMonitor() {
-    std::string text = monitor;
-    monitor.clear();
+    std::string text = m_monitor;
+    m_monitor.clear();
     return text;
   }
   static CQelViewObject& Views(CQelSystemObject* o) {
@@ -265,16 +274,16 @@ class ViewTest : public ::testing::Test {
   }
   std::vector<std::string> TakeEvents() {
     std::vector<std::string> taken;
-    taken.swap(events);
+    taken.swap(m_events);
     return taken;
   }
 
-  GT::CTextOutString monitor;
-  CFakePlatform platform;
-  CProbeFactory factory;
-  CMemoryProfile profile;
-  std::vector<std::string> events;
-  std::vector<CQelSystemObject*> objects;
+  GT::CTextOutString m_monitor;
+  CFakePlatform m_platform;
+  CProbeFactory m_factory;
+  CMemoryProfile m_profile;
+  std::vector<std::string> m_events;
+  std::vector<CQelSystemObject*> m_objects;
 
  private:
   std::string m_scriptFolder;

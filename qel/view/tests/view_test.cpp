@@ -222,16 +222,16 @@ TEST_F(ViewTest, ControlsReportWithKindAndPathAndRepaintThroughTheirPanels) {
 }
 
 TEST_F(ViewTest, ControlFactoryLookupIsExactAndTheInstalledOneWins) {
-  EXPECT_EQ(&CQelControlFactory::GetInstance(), &factory);
-  for (const char* kind : {"probe", "Probe", "probe ", "slider", ""}) {
-    const bool made = factory.CreateControl(kind) != nullptr;
+  EXPECT_EQ(&CQelControlFactory::GetInstance(), &m_factory);
+  for (const char* kind : {"probe", "Probe", "probe ", "Slider", ""}) {
+    const bool made = m_factory.CreateControl(kind) != nullptr;
     EXPECT_EQ(made, std::string(kind) == "probe") << kind;
   }
-  EXPECT_EQ(factory.CreateControl("probe")->GetKindName(), "probe");
+  EXPECT_EQ(m_factory.CreateControl("probe")->GetKindName(), "probe");
   CQelControlFactory::SetInstance(nullptr);
-  EXPECT_NE(&CQelControlFactory::GetInstance(), &factory);
+  EXPECT_NE(&CQelControlFactory::GetInstance(), &m_factory);
   EXPECT_EQ(CQelControlFactory::GetInstance().CreateControl("probe"), nullptr);
-  CQelControlFactory::SetInstance(&factory);
+  CQelControlFactory::SetInstance(&m_factory);
 }
 
 TEST_F(ViewTest, WheelDirectionIsKeptInTheProfile) {

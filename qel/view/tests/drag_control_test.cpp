@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "drag_control_fixture.h"
+
+namespace {
+
+using Writes = std::vector<std::string>;
+constexpr int32_t kDown = UL::CMouseEvent::kDown;
+constexpr int32_t kUp = UL::CMouseEvent::kUp;
+constexpr int32_t kMove = UL::CMouseEvent::kMove;
+constexpr int32_t kKeyUp = 256;
+constexpr int32_t kKeyDownArrow = 257;
+
+// A vertical slider over 11 indices (index 5 puts its 20-pixel knob at y 40) and a knob over 128.
+const char* const kControls = R"(
+  <control><type>slider</type><name>s</name><position>10,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef></control>
+  <control><type>knob</type><name>k</name><position>100,100</position>
+    <valueRef>vm.vs.lvl</valueRef><bitmapRef>dial</bitmapRef><bitmapStateRange>0,63</bitmapStateRange></control>)";
+
+class DragGestureTest : public DragControlTest {
+ protected:
+  void SetUp() override {
+    DragControlTest::SetUp();
+    ASSERT_TRUE(Build(kControls)) << TakeMonitor();
+    ASSERT_EQ(TakeMonitor(), "");
+  }
+};
+
+TEST_F(DragGestureTest, DragWritesOncePerTickAndTheReleaseOnceWithTheFinalFlag) {
+  auto& s = Get<CQelSliderControl>("s");
+  ASSERT_EQ(s.GetKnobPosition(), GT::CPoint(16, 40));
+  EXPECT_TRUE(s.OnMouse(Mouse(kDown, 20, 50)));  // on the knob: grabbed, nothing written
+  EXPECT_TRUE(s.HasCapture());
+  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 45)));
+  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 26)));
+  EXPECT_EQ(s.GetPendingIndex(), 8);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  TickUntil(s, 50);
+  EXPECT_EQ(m_writes.Take(), Writes{"8"});
+  TickUntil(s, 100);  // nothing new
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 16)));
+  EXPECT_TRUE(s.OnMouse(Mouse(kUp, 20, 2)));  // before the tick: the pending index is dropped
+  EXPECT_EQ(m_writes.Take(), Writes{"10F"});
+  EXPECT_EQ(s.GetPendingIndex(), -1);
+  EXPECT_FALSE(s.HasCapture());
+  EXPECT_EQ(s.GetKnobPosition(), GT::CPoint(16, 0));
+  // Moves and a release without the capture are not taken, inside the rectangle or not.
+  EXPECT_FALSE(s.OnMouse(Mouse(kMove, 20, 50)));
+  EXPECT_FALSE(s.OnMouse(Mouse(kUp, 20, 50)));
+  EXPECT_FALSE(s.OnMouse(Mouse(kDown, 200, 50)));
+  TickUntil(s, 150);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+}
+
+TEST_F(DragGestureTest, PressAndReleaseOnTheKnobWritesNothingAndOnePixelWritesTheReleaseIndex) {
+  auto& s = Get<CQelSliderControl>("s");
+  s.OnMouse(Mouse(kDown, 20, 50));
+  s.OnMouse(Mouse(kUp, 20, 50));
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  s.OnMouse(Mouse(kDown, 20, 50));
+  s.OnMouse(Mouse(kMove, 20, 51));
+  s.OnMouse(Mouse(kUp, 20, 51));
+  EXPECT_EQ(m_writes.Take(), Writes{"5F"});
+}
+
+TEST_F(DragGestureTest, ArrowKeyHoldStepsRepeatsCommitsAndGivesUpTheFocus) {
+  auto& s = Get<CQelSliderControl>("s");
+  s.SetFocus(true);
+  EXPECT_TRUE(m_platform.tipBarVisible);
+  EXPECT_EQ(m_platform.tipBarText, "5");
+  EXPECT_TRUE(s.OnKey(Key(UL::CKeyEvent::kDown, kKeyUp)));  // at 0 ms
+  TickUntil(s, 150);
+  EXPECT_EQ(m_writes.Take(), Writes{"6"});  // written by the first tick
+  TickUntil(s, 310);
+  EXPECT_EQ(m_writes.Take(), (Writes{"7", "8", "9"}));  // 200, 250, 300 ms
+  EXPECT_EQ(m_platform.tipBarText, "9");
+  EXPECT_TRUE(s.OnKey(Key(UL::CKeyEvent::kUp, kKeyUp)));
+  TickUntil(s, 1100);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  TickUntil(s, 1150);  // the first tick 800 ms after the key-up
+  EXPECT_EQ(m_writes.Take(), Writes{"9F"});
+  TickUntil(s, 4300);
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(s, 4350);  // 3200 ms after the commit
+  EXPECT_FALSE(s.HasFocus());
+  EXPECT_FALSE(m_platform.tipBarVisible);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  // Other keys are not the operator's.
+  for (int32_t code : {13, 27, 260, 261}) EXPECT_FALSE(s.OnKey(Key(UL::CKeyEvent::kDown, code)));
+}
+
+TEST_F(DragGestureTest, KeyReleaseCommitsAtOnceWhenTheFocusGoesElsewhere) {
+  auto& s = Get<CQelSliderControl>("s");
+  auto& k = Get<CQelKnobControl>("k");
+  s.SetFocus(true);
+  s.OnKey(Key(UL::CKeyEvent::kDown, kKeyDownArrow));
+  s.OnKey(Key(UL::CKeyEvent::kUp, kKeyDownArrow));
+  TickUntil(s, 50);
+  EXPECT_EQ(m_writes.Take(), Writes{"4"});
+  k.SetFocus(true);
+  EXPECT_EQ(m_writes.Take(), Writes{"4F"});
+  TickUntil(s, 2000);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+}
+
+TEST_F(DragGestureTest, WheelBurstStepsOncePerTickAndCommitsAfterTheLastEvent) {
+  auto& s = Get<CQelSliderControl>("s");
+  UL::CWheelInfo notch(0, 1.0, GT::CPoint(20, 50), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.OnWheel(notch));  // within one tick: one step
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(s, 50);
+  EXPECT_EQ(m_writes.Take(), Writes{"6"});
+  UL::CWheelInfo three(0, 3.0, GT::CPoint(20, 50), 0);
+  TickUntil(s, 200);
+  EXPECT_TRUE(s.OnWheel(three));  // one event of three notches: three steps
+  TickUntil(s, 950);
+  EXPECT_EQ(m_writes.Take(), Writes{"9"});
+  TickUntil(s, 1000);  // 800 ms after the last event
+  EXPECT_EQ(m_writes.Take(), Writes{"9F"});
+  TickUntil(s, 3350);
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(s, 3400);  // 3200 ms after the last event
+  EXPECT_FALSE(s.HasFocus());
+  EXPECT_EQ(m_writes.Take(), Writes{});
+  // Outside the rectangle the wheel is not taken, captured or not.
+  UL::CWheelInfo outside(0, 1.0, GT::CPoint(200, 50), 0);
+  EXPECT_FALSE(s.OnWheel(outside));
+  s.OnMouse(Mouse(kDown, 20, 50));
+  EXPECT_FALSE(s.OnWheel(outside));
+}
+
+TEST_F(DragGestureTest, WheelOfLessThanANotchCommitsAtOnce) {
+  auto& s = Get<CQelSliderControl>("s");
+  UL::CWheelInfo half(0, 0.5, GT::CPoint(20, 50), 0);
+  s.OnWheel(half);
+  EXPECT_EQ(m_writes.Take(), Writes{"5F"});
+}
+
+// Each gesture closes with one final write, also when its index lies outside the range.
+TEST_F(DragGestureTest, CommitOfAnIndexOutsideTheRangeWritesTheClampedIndexOnce) {
+  auto& k = Get<CQelKnobControl>("k");
+  SetNumber("lvl", 200);
+  ASSERT_EQ(k.GetIndex(), 200);
+  k.Step(0);
+  EXPECT_EQ(m_writes.Take(), Writes{"127F"});
+  SetNumber("lvl", 200);
+  k.SetFocus(true);
+  k.OnKey(Key(UL::CKeyEvent::kUp, kKeyUp));
+  TickUntil(k, 800);
+  EXPECT_EQ(m_writes.Take(), Writes{"127F"});
+}
+
+TEST_F(DragGestureTest, FocusLossMidDragWritesThePendingOrCurrentIndexFinal) {
+  auto& s = Get<CQelSliderControl>("s");
+  auto& k = Get<CQelKnobControl>("k");
+  s.OnMouse(Mouse(kDown, 20, 50));
+  s.OnMouse(Mouse(kMove, 20, 26));
+  ASSERT_EQ(s.GetPendingIndex(), 8);
+  k.SetFocus(true);
+  EXPECT_EQ(m_writes.Take(), Writes{"8F"});
+  EXPECT_EQ(s.GetPendingIndex(), -1);
+  EXPECT_FALSE(s.HasCapture());
+  EXPECT_FALSE(s.OnMouse(Mouse(kMove, 20, 10)));
+  EXPECT_FALSE(s.OnMouse(Mouse(kUp, 20, 10)));
+  TickUntil(s, 100);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+
+  // A pending index already written by a tick: the current index closes the gesture.
+  s.OnMouse(Mouse(kDown, 20, 16));  // the knob's top edge at index 8
+  s.OnMouse(Mouse(kMove, 20, 30));
+  TickUntil(s, 150);
+  EXPECT_EQ(m_writes.Take(), Writes{"6"});
+  s.SetFocus(false);
+  EXPECT_EQ(m_writes.Take(), Writes{"6F"});
+  // The cut-off gesture left nothing behind: a press and release on the knob write nothing.
+  s.OnMouse(Mouse(kDown, 20, 40));
+  s.OnMouse(Mouse(kUp, 20, 40));
+  EXPECT_EQ(m_writes.Take(), Writes{});
+}
+
+TEST_F(DragGestureTest, SetIndexAndStepAtTheEdges) {
+  auto& s = Get<CQelSliderControl>("s");
+  s.SetIndex(7, false);
+  s.SetIndex(5, false);  // equal to the written index: the pending one stays
+  EXPECT_EQ(s.GetPendingIndex(), 7);
+  TickUntil(s, 50);
+  EXPECT_EQ(m_writes.Take(), Writes{"7"});
+  s.SetIndex(7, true);  // a final write is never skipped
+  EXPECT_EQ(m_writes.Take(), Writes{"7F"});
+  SetNumber("small", 10);
+  s.Step(1);
+  SetNumber("small", 0);
+  s.Step(-1);
+  EXPECT_EQ(s.GetPendingIndex(), -1);
+  s.Step(0);
+  EXPECT_EQ(m_writes.Take(), Writes{"0F"});
+}
+
+TEST_F(DragGestureTest, CtrlPressWritesTheDefaultAndStartsNoDrag) {
+  for (const char* name : {"s", "k"}) {
+    auto& c = Get<CQelSingleDragControl>(name);
+    const GT::CRect r = c.GetRect();
+    const GT::CPoint p(r.left + 4, r.top + 4);
+    c.SetIndex(1, true);
+    m_writes.Take();
+    EXPECT_TRUE(c.OnMouse(Mouse(kDown, p.x, p.y, 2)));
+    EXPECT_FALSE(c.HasCapture());
+    EXPECT_FALSE(c.OnMouse(Mouse(kMove, p.x, p.y - 30)));
+    EXPECT_FALSE(c.OnMouse(Mouse(kUp, p.x, p.y - 30)));
+    EXPECT_EQ(m_writes.Take(), Writes{name[0] == 's' ? "5F" : "64F"}) << name;
+  }
+}
+
+TEST_F(DragGestureTest, PressKeepsTheFocusWhileHeldAndGivesItUpAfterTheRelease) {
+  auto& s = Get<CQelSliderControl>("s");
+  s.OnMouse(Mouse(kDown, 20, 50));
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(s, 5000);
+  EXPECT_TRUE(s.HasFocus());  // held
+  s.OnMouse(Mouse(kUp, 20, 50));
+  TickUntil(s, 8150);
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(s, 8200);
+  EXPECT_FALSE(s.HasFocus());
+}
+
+TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
+  ASSERT_TRUE(Build(R"(
+  <control><type>slider</type><name>a</name><position>10,0</position><size>20,100</size>
+    <valueRef>vm.vs.lvl</valueRef><bitmapRef>pic</bitmapRef>
+    <offsetValue>-64</offsetValue><unit> dB</unit><tipBarPosition>-5,3</tipBarPosition></control>
+  <control><type>slider</type><name>b</name><position>40,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef>
+    <stringTableRef>modes</stringTableRef><unit>!</unit></control>
+  <control><type>slider</type><name>c</name><position>70,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef>
+    <useTipBar>0</useTipBar><unit>x</unit><offsetValue>1</offsetValue><stringTableRef>modes</stringTableRef></control>)"))
+      << TakeMonitor();
+  auto& a = Get<CQelSliderControl>("a");
+  auto& b = Get<CQelSliderControl>("b");
+  auto& c = Get<CQelSliderControl>("c");
+  a.SetFocus(true);
+  EXPECT_EQ(m_platform.tipBarText, "0 dB");
+  EXPECT_EQ(m_platform.tipBarPosition, GT::CPoint(5, 103));
+  Set(m_object, "vm.vs.lvl", 70);  // changed elsewhere: the tip follows
+  EXPECT_EQ(m_platform.tipBarText, "6 dB");
+  b.SetFocus(true);
+  struct Case {
+    int32_t number;
+    const char* text;
+  };
+  for (const Case& t : {Case{0, "Poly!"}, Case{2, "Unison!"}, Case{5, "Unison!"}}) {
+    Set(m_object, "vm.vs.small", t.number);
+    EXPECT_EQ(m_platform.tipBarText, t.text) << t.number;
+  }
+  EXPECT_EQ(c.GetTipBarOperator(), nullptr);
+  c.SetFocus(true);
+  EXPECT_FALSE(m_platform.tipBarVisible);
+}
+
+// The panel routes the gestures: mouse by place or capture, keys to the focused control, wheel
+// steps negated while the wheel direction is inverted, ticks to every control.
+TEST_F(DragGestureTest, GesturesThroughTheRootPanel) {
+  auto& k = Get<CQelKnobControl>("k");
+  auto& s = Get<CQelSliderControl>("s");
+  const GT::CPoint centre(k.GetRect().left + 4, k.GetRect().top + 4);
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kDown, centre.x, centre.y)));
+  EXPECT_TRUE(k.HasFocus());
+  // Captured, the knob takes moves anywhere; this far beside its track a move goes finer.
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kMove, 390, centre.y - 20)));
+  TickUntil(*m_main, 50);
+  EXPECT_TRUE(m_main->OnMouse(Mouse(kUp, 390, centre.y - 30)));
+  EXPECT_EQ(m_writes.Take(), (Writes{"67", "69F"}));
+  EXPECT_TRUE(m_main->OnKey(Key(UL::CKeyEvent::kDown, kKeyDownArrow)));
+  EXPECT_TRUE(m_main->OnKey(Key(UL::CKeyEvent::kUp, kKeyDownArrow)));
+  TickUntil(*m_main, 900);
+  EXPECT_EQ(m_writes.Take(), (Writes{"68", "68F"}));
+  CQelView::SetInvertWheel(true);
+  UL::CWheelInfo notch(0, 1.0, GT::CPoint(20, 50), 0);
+  EXPECT_TRUE(m_main->OnWheel(notch));
+  CQelView::SetInvertWheel(false);
+  EXPECT_TRUE(s.HasFocus());
+  TickUntil(*m_main, 1800);
+  EXPECT_EQ(m_writes.Take(), (Writes{"4", "4F"}));
+}
+
+}  // namespace
