@@ -1,5 +1,6 @@
 #include "qel/view/button_control.h"
 #include "qel/view/control_kinds.h"
+#include "qel/view/pop_control.h"
 
 namespace {
 
@@ -10,8 +11,10 @@ std::unique_ptr<CQelControl> Make() {
 
 // clang-format off
 const CQelControlFactory::Kind kValueKinds[] = {
-    {&CQelUnlatchButton::Kind, &Make<CQelUnlatchButton>},
-    {&CQelLatchButton::Kind,   &Make<CQelLatchButton>},
+    {&CQelComboControl::Kind,   &Make<CQelComboControl>},
+    {&CQelUnlatchButton::Kind,  &Make<CQelUnlatchButton>},
+    {&CQelLatchButton::Kind,    &Make<CQelLatchButton>},
+    {&CQelDisplayControl::Kind, &Make<CQelDisplayControl>},
 };
 // clang-format on
 

@@ -185,7 +185,7 @@ TEST_F(TextOperatorTest, IndicesShowThroughTablesPicturesOrTheirNumbers) {
   }
 }
 
-TEST_F(TextOperatorTest, CharacterTextsAndSpecExampleRoundTrip) {
+TEST_F(TextOperatorTest, CharacterTextsGoBothWays) {
   CShownControl* s =
       Shown(Ref("a") + Ref("b"), "<textWriterRef>w0</textWriterRef><charCounts>2,2</charCounts>");
   ASSERT_NE(s, nullptr) << TakeMonitor();

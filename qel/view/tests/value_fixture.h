@@ -122,6 +122,10 @@ class ValueControlTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
+    // A test may tear down and set up again to build another panel: start afresh.
+    popups = CFakePopups();
+    functors.calls.clear();
+    edits.log.clear();
     QelSetViewPlatform(&fonts);
     QelSetFunctorInvoker(&functors);
     QelSetValuePopups(&popups);
