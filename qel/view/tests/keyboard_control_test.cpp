@@ -99,7 +99,7 @@ TEST_F(KeyboardTest, LaysOutWhiteKeysEvenlyAndBlackKeysOnTheirLeftNeighbour) {
     EXPECT_EQ(k.GetKeyRect(c.key), c.rect) << c.key;
   }
   // The picture is drawn by source rectangles from the bitmap's file.
-  EXPECT_EQ(std::count(platform.loads.begin(), platform.loads.end(), "/scripts/keys.bmp"), 2);
+  EXPECT_EQ(std::count(m_platform.loads.begin(), m_platform.loads.end(), "/scripts/keys.bmp"), 2);
   // Moving the control lays the keys out again.
   k.SetRect(GT::CRect(10, 0, 170, 100));
   EXPECT_EQ(k.GetKeyRect(61), GT::CRect(24, 0, 36, 60));

@@ -20,7 +20,7 @@ std::string Element(const std::string& kind, const std::string& name, const std:
 // ---- bar graph
 
 TEST_F(MoreControlsTest, BarGraphGrowsWithTheLevelAgainstTheMaximum) {
-  platform.stateSize = GT::CSize(200, 200);
+  m_platform.stateSize = GT::CSize(200, 200);
   ASSERT_NE(Build(kBitmaps,
                   Element("barGraph", "v",
                           "<position>0,0</position><size>20,100</size><bitmapRef>bar</bitmapRef>"
@@ -88,7 +88,7 @@ TEST_F(MoreControlsTest, BarGraphDefinitionsThatCannotDrawAreRefused) {
       {sized + "<bitmapRef>bar</bitmapRef><valueRef>vm.vs.a</valueRef>",
        "Maximum and level value references are necessary. : barGraph : main.g\n"},
   };
-  platform.stateSize = GT::CSize(200, 200);
+  m_platform.stateSize = GT::CSize(200, 200);
   for (const Case& c : cases)
     EXPECT_EQ(Refused(kBitmaps, Element("barGraph", "g", c.body)), c.line);
   // A state exactly as large as the control is enough.
@@ -215,8 +215,8 @@ TEST_F(MoreControlsTest, LabelTextKeysAndRefusedDefinitions) {
             nullptr)
       << TakeMonitor();
   EXPECT_EQ(Control<CQelLabelControl>("l").GetText(), "Hello");
-  CQelSystem::GetInstance().DestroyObject(objects.back());
-  objects.pop_back();
+  CQelSystem::GetInstance().DestroyObject(m_objects.back());
+  m_objects.pop_back();
   CQelSystem::GetInstance().ClearDefinitions();
 
   const std::string tw = "<textWriterRef>tw</textWriterRef>";

@@ -53,8 +53,8 @@ TEST_F(StepButtonsTest, IncrementStepsClampedOrWrappingAround) {
       Click(b, 50, 50);
       EXPECT_EQ(Index("vm.vs.four"), c.start);
     }
-    CQelSystem::GetInstance().DestroyObject(objects.back());
-    objects.pop_back();
+    CQelSystem::GetInstance().DestroyObject(m_objects.back());
+    m_objects.pop_back();
     CQelSystem::GetInstance().ClearDefinitions();
   }
 }
@@ -112,8 +112,8 @@ TEST_F(StepButtonsTest, ScrollButtonShiftsTheWindowInsideItsRange) {
     EXPECT_EQ(std::to_string(Index("vm.vs.a")) + "-" + std::to_string(Index("vm.vs.b")), c.window)
         << c.l << "-" << c.u;
     EXPECT_EQ(Index("vm.vs.e"), 1) << "every release, inside or not";
-    CQelSystem::GetInstance().DestroyObject(objects.back());
-    objects.pop_back();
+    CQelSystem::GetInstance().DestroyObject(m_objects.back());
+    m_objects.pop_back();
     CQelSystem::GetInstance().ClearDefinitions();
   }
 }
@@ -258,8 +258,8 @@ TEST_F(SetupButtonTest, LabelsShowThePortsDevicesAndLeaveTheSettingsAsFound) {
     if (std::string(c.function).rfind("midi", 0) == 0)
       EXPECT_EQ(midi.TakeLog().back(), "close") << "opened only for the label";
     EXPECT_FALSE(midi.open);
-    CQelSystem::GetInstance().DestroyObject(objects.back());
-    objects.pop_back();
+    CQelSystem::GetInstance().DestroyObject(m_objects.back());
+    m_objects.pop_back();
     CQelSystem::GetInstance().ClearDefinitions();
   }
   // Settings already open stay open.
@@ -309,8 +309,8 @@ TEST_F(SetupButtonTest, InvertWheelFlipsTheDirectionAndItsLabel) {
   EXPECT_FALSE(CQelView::GetInvertWheel());
   EXPECT_EQ(b.GetLabel(), "Flip Scroll Direction: OFF");
   // With action 0 the press runs the (absent) functor and ends the gesture: nothing flips.
-  CQelSystem::GetInstance().DestroyObject(objects.back());
-  objects.pop_back();
+  CQelSystem::GetInstance().DestroyObject(m_objects.back());
+  m_objects.pop_back();
   CQelSystem::GetInstance().ClearDefinitions();
   auto& pressOnly = BuildSetup("invertWheel", "", "0");
   Click(pressOnly, 3, 3);
