@@ -113,10 +113,12 @@ TEST_F(MoreControlsDrawTest, BarsKeysAndKnobReachTheBitmap) {
   EXPECT_EQ(surface.At(10, 69), kWhite);
   EXPECT_EQ(surface.At(10, 71), kRed);
   EXPECT_EQ(surface.At(10, 99), kRed);
-  // The keyboard: key 60 unlit, key 62 lit, black key 61 on top of both.
+  // The keyboard: key 60 unlit, key 62 lit; black key 61 over key 60, and key 62 drawn after
+  // it over its right half.
   EXPECT_EQ(surface.At(35, 80), kGrey);
   EXPECT_EQ(surface.At(60, 80), kYellow);
-  EXPECT_EQ(surface.At(50, 30), kDark);
+  EXPECT_EQ(surface.At(46, 30), kDark);
+  EXPECT_EQ(surface.At(52, 30), kYellow);
   EXPECT_EQ(surface.At(188, 80), kGrey) << "the last key";
   // The bar slider: base line at x 65 to 67, bar from 67 to 73.
   EXPECT_EQ(surface.At(66, 130), 0xFF00FFu);
