@@ -125,7 +125,12 @@ void CQelView::SetFocus(bool focus) {
   CQelViewObject* views = GetViewObject();
   if (views) {
     if (focus) {
-      if (views->focusedView && views->focusedView != this) views->focusedView->SetFocus(false);
+      CQelView* holder = views->focusedView;
+      if (holder && holder != this) {
+        holder->SetFocus(false);
+        // A view that keeps the focus while it is open (an always-active list) refused.
+        if (views->focusedView == holder) return;
+      }
       views->focusedView = this;
     } else if (views->focusedView == this) {
       views->focusedView = nullptr;

@@ -364,12 +364,28 @@ TEST_F(IconListTest, ArrowKeysStepAndRepeatWithoutWrapping) {
 }
 
 TEST_F(IconListTest, AlwaysActiveListKeepsTheFocusWhileOpen) {
-  auto& list = BuildList("<alwaysActive>1</alwaysActive>");
+  const std::string icons =
+      "<size>80,40</size><bitmapRef>icons</bitmapRef><tableSize>4,2</tableSize>"
+      "<valueRef>vm.vs.a</valueRef>";
+  ASSERT_NE(
+      Build(kBitmaps, Element("iconList", "i",
+                              "<position>0,0</position><alwaysActive>1</alwaysActive>" + icons) +
+                          Element("iconList", "j", "<position>0,50</position>" + icons)),
+      nullptr)
+      << TakeMonitor();
+  auto& list = Control<CQelIconListControl>("i");
+  auto& other = Control<CQelIconListControl>("j");
   EXPECT_TRUE(list.HasFocus());
   list.SetFocus(false);
   EXPECT_TRUE(list.HasFocus());
+  // Another control asking for the focus does not take it either.
+  other.SetFocus(true);
+  EXPECT_TRUE(list.HasFocus());
+  EXPECT_FALSE(other.HasFocus());
   list.Close();
   EXPECT_FALSE(list.HasFocus());
+  other.SetFocus(true);
+  EXPECT_TRUE(other.HasFocus());
 }
 
 TEST_F(IconListTest, DefinitionsWithoutATableAreRefused) {
