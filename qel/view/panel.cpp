@@ -10,6 +10,7 @@
 #include "qel/view/bitmap.h"
 #include "qel/view/control.h"
 #include "qel/view/resource_manager.h"
+#include "qel/view/view_inspector.h"
 #include "qel/view/view_object.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/text_format.h"
@@ -268,6 +269,7 @@ void CQelPanel::OnActivate(bool active) {
   CQelViewObject* views = GetViewObject();
   if (!views) return;
   auto* self = dynamic_cast<CQelRootPanel*>(this);
+  if (self) CQelPanelEventHandlerSet::GetInstance().NotifyActivate(active, m_object);
   if (active) {
     views->activePanel = self;
     return;
@@ -402,9 +404,13 @@ bool CQelRootPanel::OnWheel(UL::CWheelInfo& wheel) {
   return CQelPanel::OnWheel(wheel);
 }
 
-bool CQelRootPanel::OnTick(const GT::CTimerInfo& info) { return CQelPanel::OnTick(info); }
+bool CQelRootPanel::OnTick(const GT::CTimerInfo& info) {
+  if (CQelPanelEventHandlerSet::GetInstance().OfferTick(info, m_object)) return true;
+  return CQelPanel::OnTick(info);
+}
 
 bool CQelRootPanel::OnKey(const UL::CKeyEvent& event) {
+  if (CQelPanelEventHandlerSet::GetInstance().OfferKey(event, m_object)) return true;
   CQelViewObject* views = GetViewObject();
   if (views && views->focusedView && views->focusedView != this)
     return views->focusedView->OnKey(event);

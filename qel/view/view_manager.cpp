@@ -5,8 +5,14 @@
 #include "qel/model/monitor_out.h"
 #include "qel/view/control.h"
 
-CQelViewManager::CQelViewManager()
-    : m_makeRootPanel([] { return std::make_unique<CQelPlainRootPanel>(); }) {}
+CQelViewManager::CQelViewManager() { SetRootPanelMaker(nullptr); }
+
+void CQelViewManager::SetRootPanelMaker(RootPanelMaker maker) {
+  if (maker)
+    m_makeRootPanel = std::move(maker);
+  else
+    m_makeRootPanel = [] { return std::make_unique<CQelPlainRootPanel>(); };
+}
 
 CQelViewManager& CQelViewManager::GetInstance() {
   static CQelViewManager instance;
@@ -57,6 +63,18 @@ void CQelViewManager::Clear() {
   panels.clear();
   for (auto& views : viewObjects) views->Clear();
   viewObjects.clear();
+}
+
+void CQelViewManager::Dump(GT::ITextOut& out) const {
+  out.Printf("view manager\n");
+  out.Indent(4);
+  for (auto& views : viewObjects) views->Dump(out);
+  out.Indent(-4);
+}
+
+void CQelViewManager::DumpNames(GT::ITextOut& out) const {
+  for (auto& views : viewObjects)
+    for (auto& panel : views->rootPanels) panel->DumpName(out);
 }
 
 bool CQelViewManager::ConvertPanel(const CQelElementDefinition& definition, CQelPanel& panel) {

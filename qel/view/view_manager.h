@@ -30,10 +30,14 @@ class CQelViewManager : public IQelViewDefinitionReceiver, public IQelViewObject
   bool ConvertPanel(const CQelElementDefinition& definition, CQelPanel& panel);
   // Forgets the definitions and deletes every view object.
   void Clear();
+  // "view manager" and every view object, indented; for debugging.
+  void Dump(GT::ITextOut& out) const;
+  void DumpNames(GT::ITextOut& out) const;
 
-  // Makes the root panels; the application installs its windowed root panel here.
+  // Makes the root panels; the application installs its windowed root panel here. An empty
+  // maker puts back the window-less CQelPlainRootPanel.
   using RootPanelMaker = std::function<std::unique_ptr<CQelRootPanel>()>;
-  void SetRootPanelMaker(RootPanelMaker maker) { m_makeRootPanel = std::move(maker); }
+  void SetRootPanelMaker(RootPanelMaker maker);
 
   std::vector<CQelTypeDefinition> panelTypes;
   std::vector<CQelElementDefinition> panels;

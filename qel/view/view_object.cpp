@@ -1,6 +1,9 @@
 #include "qel/view/view_object.h"
 
+#include "qel/view/control.h"
 #include "qel/view/panel.h"
+#include "toolkit/text_format.h"
+#include "toolkit/tokenizer.h"
 
 CQelViewObject::CQelViewObject() = default;
 
@@ -19,9 +22,63 @@ CQelRootPanel* CQelViewObject::FindRootPanel(const std::string& name) const {
   return nullptr;
 }
 
+CQelControl* CQelViewObject::FindControl(const std::string& path) const {
+  for (auto& panel : rootPanels)
+    if (CQelControl* control = panel->FindControl(path)) return control;
+  return nullptr;
+}
+
+CQelPanel* CQelViewObject::FindPanel(const std::string& path) const {
+  for (auto& panel : rootPanels)
+    if (CQelPanel* found = panel->FindPanel(path)) return found;
+  return nullptr;
+}
+
 void CQelViewObject::Clear() {
+  // The panels reach this object while they go (focus, capture, activation), so the list is
+  // emptied before they are deleted.
+  std::vector<std::unique_ptr<CQelRootPanel>> panels = std::move(rootPanels);
   rootPanels.clear();
+  panels.clear();
   focusedView = nullptr;
   activePanel = nullptr;
   captureView = nullptr;
+  inspector.Reset();
+}
+
+void CQelViewObject::LoadWindowPositions(GT::IProfile& profile) {
+  const std::string text = profile.GetString(kWindowPositionKey, "");
+  const GT::CTokenizer tokens(text, ',');
+  const int count = tokens.GetCount();
+  if (count <= 1 || (count - 1) % 3 != 0) return;
+  // The leading count is not read: the triples that follow decide.
+  for (int i = 1; i + 2 < count; i += 3) {
+    CQelRootPanel* panel = FindRootPanel(tokens.GetToken(i, ""));
+    if (!panel) continue;
+    panel->SetWindowPosition(
+        GT::CPoint(GT::ToLong(tokens.GetToken(i + 1, "")), GT::ToLong(tokens.GetToken(i + 2, ""))));
+  }
+}
+
+void CQelViewObject::SaveWindowPositions(GT::IProfile& profile) {
+  GT::CTextOutString text;
+  text.Printf("%d,", static_cast<int>(rootPanels.size()));
+  bool first = true;
+  for (auto& panel : rootPanels) {
+    // Closing does not touch the open condition, so the panel opens again with the next
+    // instance when its condition holds.
+    if (panel->IsOpen()) panel->SetOpen(false);
+    if (!first) text.Printf(",");
+    first = false;
+    const GT::CPoint& position = panel->GetWindowPosition();
+    text.Printf("%s,%d,%d", panel->GetName().c_str(), position.x, position.y);
+  }
+  profile.SetString(kWindowPositionKey, text);
+}
+
+void CQelViewObject::Dump(GT::ITextOut& out) const {
+  out.Printf("view object\n");
+  out.Indent(4);
+  for (auto& panel : rootPanels) panel->DumpGeometry(out);
+  out.Indent(-4);
 }
