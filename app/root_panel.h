@@ -25,6 +25,7 @@
 #include "qel/view/panel.h"
 #include "toolkit/platform_types.h"
 
+class CPanelWindow;
 class IEditorLink;
 
 class CRootPanel : public CQelRootPanel {
@@ -73,16 +74,27 @@ class CRootPanel : public CQelRootPanel {
   static constexpr int32_t kLeavePoint = -2147483647;
 
  private:
-  struct ModalRun;
-  struct WindowState;
-  friend struct WindowState;
+  friend class CPanelWindow;
+  // Where the tick that runs a modal loop learns that the loop is to end, or that the panel
+  // is gone and must not be touched again; on that tick's stack.
+  struct ModalRun {
+    bool running = true;
+    bool panelGone = false;
+  };
 
+  // The window system's parts (root_panel_win.cpp, or the window-less stand-in).
+  bool OpenWindow();
+  // Ends a modal frame and destroys the window; a panel being deleted first detaches from it.
+  void CloseWindow(bool panelGoing);
+  // Runs the thread's messages until the run ends; waits while there are none.
+  static void RunModalLoop(const ModalRun& run);
+  static void WakeModalLoop();
   // The screen size the maximum zoom fits into.
   static GT::CSize GetScreenSize();
   // Ends the modal run, if any, so that its loop stops.
   void EndModalRun();
 
-  std::unique_ptr<WindowState> m_window;  // the window while open
+  CPanelWindow* m_window = nullptr;  // deletes itself after its window's last message
   GT::WindowHandle m_hostWindow = nullptr;
   IEditorLink* m_editorLink = nullptr;  // not owned
   ModalRun* m_modalRun = nullptr;  // on the stack of the tick that runs the loop
@@ -94,6 +106,8 @@ class CRootPanel : public CQelRootPanel {
 void InstallRootPanelMaker(bool install);
 // The module's periodic step, run by the window of "main" after each tick; empty clears it.
 void SetPanelServiceHook(std::function<void()> hook);
+// Runs the installed step, if any.
+void RunPanelService();
 // The host's main window among the thread's top-level windows, else the desktop window
 // (null without the window system).
 GT::WindowHandle FindHostMainWindow();

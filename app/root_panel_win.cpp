@@ -1,0 +1,396 @@
+// The windows of the root panels: "main" as a child of the host's editor window, every other
+// panel as a top-level frame. Both paint the panel into an off-screen bitmap of its unzoomed
+// size and stretch it onto the client area, tick the panel every 50 ms and hand it the input.
+#include <windows.h>
+#include <windowsx.h>
+#include <imm.h>
+
+#include <vector>
+
+#include "app/root_panel.h"
+#include "qel/view/control.h"
+#include "toolkit/version_info.h"
+#include "ul/cursor.h"
+#include "ul/draw_info_win.h"
+#include "ul/input_events.h"
+#include "ul/modal_stack_win.h"
+#include "ul/window_functions_win.h"
+#include "ul/window_win.h"
+
+namespace {
+
+constexpr char kMainClass[] = "VeltraMainPanelView";
+constexpr char kFrameClass[] = "VeltraSubPanelFrame";
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTickMs = 50;
+
+HWND ToHwnd(GT::WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+bool RegisterClasses() {
+  const UINT style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  HBRUSH brush = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  return UL::CWindowImpl::RegisterWindowClass(kMainClass, style, arrow, brush) &&
+         UL::CWindowImpl::RegisterWindowClass(kFrameClass, style, arrow, brush);
+}
+
+}  // namespace
+
+// The window of one open root panel. It deletes itself after its window's last message; the
+// panel forgets it then, and a panel that goes first detaches itself, so neither ever reaches
+// the other after it is gone.
+class CPanelWindow : public UL::CWindowImpl {
+ public:
+  CPanelWindow(CRootPanel& panel, bool frame) : m_panel(&panel), m_frame(frame) {}
+
+  bool CreateMain(HWND host) {
+    const GT::CRect r = m_panel->ViewToScreenRectRounded(m_panel->GetRect());
+    const RECT rect = {r.left, r.top, r.right, r.bottom};
+    if (!Make(kMainClass, host, rect, nullptr, WS_CHILD | WS_VISIBLE)) return false;
+    StartTimer();
+    return true;
+  }
+
+  bool CreateFrame(HWND owner) {
+    const DWORD style = WS_CAPTION | WS_SYSMENU | (m_panel->IsModal() ? 0 : WS_MINIMIZEBOX);
+    const RECT rect = {0, 0, 100, 100};
+    if (!Make(kFrameClass, owner, rect, m_panel->GetName().c_str(), style)) return false;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (GetWindowPlacement(m_hWnd, &placement)) {
+      const GT::CPoint& corner = m_panel->GetWindowPosition();
+      OffsetRect(&placement.rcNormalPosition, corner.x - placement.rcNormalPosition.left,
+                 corner.y - placement.rcNormalPosition.top);
+      placement.showCmd = SW_HIDE;  // shown below without taking the activation
+      SetWindowPlacement(m_hWnd, &placement);
+    }
+    const GT::CRect& r = m_panel->GetRect();
+    UL::SetClientSize(m_hWnd, m_hWnd, m_panel->ViewToScreenSize(GT::CSize(r.Width(), r.Height())));
+    ImmAssociateContext(m_hWnd, nullptr);
+    if (HWND main = ToHwnd(GT::CApplication::GetInstance().GetMainWindow())) {
+      if (::IsWindow(main)) {
+        const LONG_PTR icon = GetClassLongPtrA(main, GCLP_HICON);
+        if (icon) SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, icon);
+      }
+    }
+    BringWindowToTop(m_hWnd);
+    ShowWindow(m_hWnd, SW_SHOWNA);
+    SetFocus(m_hWnd);
+    StartTimer();
+    return true;
+  }
+
+  // The panel is going: no message reaches it any more.
+  void Detach() { m_panel = nullptr; }
+
+  void OnFinalMessage(HWND) override {
+    if (m_creating) {
+      m_diedCreating = true;  // the maker deletes the object
+      return;
+    }
+    if (m_panel && m_panel->m_window == this) m_panel->m_window = nullptr;
+    delete this;
+  }
+
+  LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override {
+    CRootPanel* panel = m_panel;
+    if (!panel) {
+      handled = false;
+      return 0;
+    }
+    const GT::CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const uint32_t keys = static_cast<uint32_t>(wParam);
+    switch (message) {
+      case WM_PAINT: Paint(*panel); return 0;
+      case WM_ERASEBKGND: return 1;
+      case WM_SETCURSOR: {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        UL::ICursor& cursors = UL::ICursor::GetInstance();
+        cursors.RefreshCursor(GT::CPoint(cursor.x, cursor.y));
+        if (cursors.HasCursor()) return TRUE;
+        break;
+      }
+      case WM_TIMER: {
+        panel->OnTick(GT::CTimerInfo());
+        // The tick may have run a modal loop in which the panel went.
+        if (!m_frame && m_panel) RunPanelService();
+        return 0;
+      }
+      case WM_MOUSEMOVE: {
+        TRACKMOUSEEVENT track = {};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        TrackMouseEvent(&track);
+        panel->SendMouseEvent(message, keys, point);
+        return 0;
+      }
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK: {
+        HWND window = m_hWnd;
+        panel->SendMouseEvent(message, keys, point);
+        if (!m_frame && ::IsWindow(window)) SetFocus(window);
+        return 0;
+      }
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP: panel->SendMouseEvent(message, keys, point); return 0;
+      case WM_MOUSEWHEEL: {
+        POINT p = {point.x, point.y};
+        ScreenToClient(m_hWnd, &p);
+        panel->SendWheelEvent(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)),
+                              GT::CPoint(p.x, p.y));
+        return 1;
+      }
+      case WM_MOUSELEAVE:
+        panel->SendMouseEvent(WM_MOUSEMOVE, 0,
+                              GT::CPoint(CRootPanel::kLeavePoint, CRootPanel::kLeavePoint));
+        return 0;
+      case WM_KEYDOWN:
+        // Automatic repeats: the panels keep their own repeat times.
+        if (lParam & (1 << 30)) return 0;
+        panel->OnKey(UL::MakeKeyEvent(message, static_cast<int32_t>(wParam)));
+        return 0;
+      case WM_KEYUP:
+        panel->OnKey(UL::MakeKeyEvent(message, static_cast<int32_t>(wParam)));
+        return 0;
+      case WM_DESTROY:
+        if (m_timer) KillTimer(m_hWnd, m_timer);
+        m_timer = 0;
+        if (m_frame) {
+          WINDOWPLACEMENT placement = {};
+          placement.length = sizeof placement;
+          if (GetWindowPlacement(m_hWnd, &placement))
+            panel->SetWindowPosition(
+                GT::CPoint(placement.rcNormalPosition.left, placement.rcNormalPosition.top));
+        }
+        break;
+      default:
+        if (m_frame) return ProcessFrameMessage(*panel, message, wParam, handled);
+        if (message != WM_COMMAND || lParam) {
+          LRESULT result = 0;
+          if (UL::ReflectNotification(message, wParam, lParam, result)) return result;
+        }
+        break;
+    }
+    handled = false;
+    return 0;
+  }
+
+ private:
+  bool Make(const char* className, HWND parent, const RECT& rect, const char* title, DWORD style) {
+    if (!RegisterClasses()) return false;
+    m_creating = true;
+    HWND window = Create(className, parent, rect, title, style);
+    m_creating = false;
+    if (window && !m_diedCreating) return true;
+    if (window && ::IsWindow(window)) ::DestroyWindow(window);
+    return false;
+  }
+
+  void StartTimer() { m_timer = SetTimer(m_hWnd, kTimerId, kTickMs, nullptr); }
+
+  LRESULT ProcessFrameMessage(CRootPanel& panel, UINT message, WPARAM wParam, bool& handled) {
+    switch (message) {
+      case WM_MOVE: panel.ReleaseFocus(); break;
+      case WM_ACTIVATE: panel.OnActivate(LOWORD(wParam) != WA_INACTIVE); break;
+      case WM_CLOSE:
+        // The window goes when the panel closes.
+        panel.RequestClose();
+        return 0;
+      case WM_SYSCOMMAND:
+        if (wParam == SC_MINIMIZE && panel.IsModal()) return 0;
+        break;
+      default: break;
+    }
+    handled = false;
+    return 0;
+  }
+
+  void Paint(CRootPanel& panel) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const GT::CRect r = panel.GetRect();
+    const int width = r.Width();
+    const int height = r.Height();
+    if (dc && width > 0 && height > 0 && client.right > 0 && client.bottom > 0) {
+      // Logical coordinates of the window are view coordinates, scaled onto the client area.
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetStretchBltMode(dc, HALFTONE);
+      SetBrushOrgEx(dc, 0, 0, nullptr);
+      SetWindowOrgEx(dc, r.left, r.top, nullptr);
+      SetWindowExtEx(dc, width, height, nullptr);
+      SetViewportExtEx(dc, client.right, client.bottom, nullptr);
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+      if (memory && bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        SetViewportOrgEx(memory, -r.left, -r.top, nullptr);
+        {
+          UL::CDrawInfo draw(memory);
+          panel.Draw(draw);
+        }
+        BitBlt(dc, r.left, r.top, width, height, memory, r.left, r.top, SRCCOPY);
+        SelectObject(memory, old);
+      }
+      if (bitmap) DeleteObject(bitmap);
+      if (memory) DeleteDC(memory);
+    }
+    EndPaint(m_hWnd, &paint);
+  }
+
+  CRootPanel* m_panel;  // not owned; null once the panel is gone
+  bool m_frame;
+  UINT_PTR m_timer = 0;
+  bool m_creating = false;
+  bool m_diedCreating = false;
+};
+
+bool CRootPanel::OpenWindow() {
+  if (m_window) return true;
+  if (GetName() == "main") {
+    HWND host = ToHwnd(m_hostWindow);
+    if (!host || !::IsWindow(host)) return false;
+    auto* window = new CPanelWindow(*this, false);
+    if (!window->CreateMain(host)) {
+      delete window;
+      return false;
+    }
+    m_window = window;
+    return true;
+  }
+  // Ctrl and Shift held while a modal panel opens make it an ordinary frame for good.
+  if (m_modal && (GetAsyncKeyState(VK_CONTROL) & 0x8000) && (GetAsyncKeyState(VK_SHIFT) & 0x8000))
+    m_modal = false;
+  HWND owner = nullptr;
+  if (m_modal) {
+    owner = UL::CModalStack::GetInstance().BeginModal(::GetActiveWindow());
+    m_modalState = 0;
+  }
+  auto* window = new CPanelWindow(*this, true);
+  if (!window->CreateFrame(owner)) {
+    delete window;
+    // The windows the modal frame disabled must not stay disabled without a frame.
+    if (m_modalState != 2) {
+      UL::CModalStack::GetInstance().EndModal();
+      m_modalState = 2;
+    }
+    return false;
+  }
+  m_window = window;
+  return true;
+}
+
+void CRootPanel::CloseWindow(bool panelGoing) {
+  if (m_modalState != 2) {
+    UL::CModalStack::GetInstance().EndModal();
+    m_modalState = 2;
+  }
+  EndModalRun();
+  CPanelWindow* window = m_window;
+  if (!window) return;
+  m_window = nullptr;
+  if (panelGoing) window->Detach();
+  window->DestroyWindow();
+}
+
+void CRootPanel::RunModalLoop(const ModalRun& run) {
+  MSG message;
+  while (run.running) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // WM_QUIT belongs to the loop that owns the thread: pass it on.
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void CRootPanel::WakeModalLoop() { PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0); }
+
+GT::CSize CRootPanel::GetScreenSize() {
+  return GT::CSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+GT::WindowHandle CRootPanel::GetWindowHandle() const {
+  return m_window ? reinterpret_cast<GT::WindowHandle>(m_window->GetHwnd()) : nullptr;
+}
+
+GT::WindowHandle CRootPanel::GetActiveWindow() const {
+  return reinterpret_cast<GT::WindowHandle>(::GetActiveWindow());
+}
+
+void CRootPanel::SetCapture(bool capture) {
+  CQelRootPanel::SetCapture(capture);
+  if (!m_window) return;
+  if (capture)
+    ::SetCapture(m_window->GetHwnd());
+  else if (::GetCapture() == m_window->GetHwnd())
+    ReleaseCapture();
+}
+
+GT::CPoint CRootPanel::ViewToScreen(const GT::CPoint& point) {
+  const GT::CPoint p = ViewToScreenPoint(point);
+  POINT screen = {p.x, p.y};
+  if (m_window) ClientToScreen(m_window->GetHwnd(), &screen);
+  return GT::CPoint(screen.x, screen.y);
+}
+
+GT::CPoint CRootPanel::ScreenToView(const GT::CPoint& point) {
+  POINT client = {point.x, point.y};
+  if (m_window) ScreenToClient(m_window->GetHwnd(), &client);
+  return ScreenToViewPoint(GT::CPoint(client.x, client.y));
+}
+
+void CRootPanel::Invalidate(const GT::CRect& rect) {
+  if (!m_window || !m_window->GetHwnd()) return;
+  HWND window = m_window->GetHwnd();
+  if (QelIsEmpty(rect)) {
+    InvalidateRect(window, nullptr, FALSE);
+    return;
+  }
+  const GT::CRect r = ViewToScreenRectOuter(rect);
+  const RECT area = {r.left, r.top, r.right, r.bottom};
+  InvalidateRect(window, &area, FALSE);
+}
+
+namespace {
+
+bool IsFree(HWND window) {
+  return !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD) && !GetWindow(window, GW_OWNER);
+}
+
+bool HasAll(HWND window, DWORD bits) {
+  return (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & bits) == bits;
+}
+
+bool HasAny(HWND window, DWORD bits) {
+  return (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & bits) != 0;
+}
+
+}  // namespace
+
+GT::WindowHandle FindHostMainWindow() {
+  using Test = bool (*)(HWND);
+  // clang-format off
+  static const Test kTests[] = {
+    [](HWND w) { return IsFree(w) && HasAll(w, WS_VISIBLE | WS_OVERLAPPEDWINDOW); },
+    [](HWND w) { return IsFree(w) && HasAll(w, WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX | WS_MAXIMIZEBOX); },
+    [](HWND w) { return HasAll(w, WS_CAPTION | WS_SYSMENU); },
+    [](HWND w) { return IsFree(w) && IsWindowVisible(w) && HasAny(w, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME); },
+    [](HWND w) { return IsFree(w) && HasAny(w, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME); },
+  };
+  // clang-format on
+  std::vector<HWND> windows;
+  UL::GetThreadWindows(windows);
+  for (Test test : kTests)
+    for (HWND window : windows)
+      if (test(window)) return reinterpret_cast<GT::WindowHandle>(window);
+  return reinterpret_cast<GT::WindowHandle>(GetDesktopWindow());
+}

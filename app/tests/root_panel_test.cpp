@@ -1,0 +1,148 @@
+// The window-independent part of the application's root panel: input points translated by the
+// zoom, the editor link asked to resize the host on every size change and told when the panel
+// goes, the maximum zoom, and the view manager building these panels once installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editor_link.h"
+#include "app/root_panel.h"
+#include "view_fixture.h"
+
+namespace {
+
+const char kScript[] = R"(<script>
+  <structType>
+    <type>settings</type><name>vs</name>
+    <value><type>int1x7</type><name>size</name><range>0,1</range><default>0</default></value>
+    <value><type>int2x7</type><name>zoom</name><range>1,400</range><default>100</default></value>
+  </structType>
+  <structType><type>machine</type><name>m</name><address>00</address><struct><type>settings</type></struct></structType>
+  <struct><type>machine</type></struct>
+  <panelType>
+    <type>mainType</type><name>main</name>
+    <size>600,300</size><size>800,400</size>
+    <sizeIndex>m.vs.size</sizeIndex><zoomValueRef>m.vs.zoom</zoomValueRef>
+    <control><type>probe</type><name>all</name><position>0,0</position><size>600,300</size><take>mw</take></control>
+  </panelType>
+  <panelType><type>plainType</type><name>plain</name><size>300,200</size></panelType>
+  <panel><type>mainType</type></panel>
+  <panel><type>plainType</type></panel>
+</script>)";
+
+class CRecordingLink : public IEditorLink {
+ public:
+  void ResizeHostWindow(const GT::CSize& size) override {
+    log.push_back("resize " + std::to_string(size.cx) + "," + std::to_string(size.cy));
+  }
+  void OnRootPanelDeleted(CRootPanel& panel) override { log.push_back("gone " + panel.GetName()); }
+  std::vector<std::string> log;
+};
+
+class RootPanelTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    InstallRootPanelMaker(true);
+    ASSERT_TRUE(Load(kScript)) << TakeMonitor();
+    o = Open();
+    ASSERT_NE(o, nullptr) << TakeMonitor();
+    main = dynamic_cast<CRootPanel*>(Views(o).FindRootPanel("main"));
+    ASSERT_NE(main, nullptr);
+    main->RequestOpen();
+    ASSERT_TRUE(main->IsOpen());
+    TakeEvents();
+  }
+  void TearDown() override {
+    ViewTest::TearDown();
+    InstallRootPanelMaker(false);
+  }
+
+  CQelSystemObject* o = nullptr;
+  CRootPanel* main = nullptr;
+};
+
+TEST_F(RootPanelTest, TheInstalledMakerBuildsApplicationRootPanels) {
+  for (auto& panel : Views(o).rootPanels)
+    EXPECT_NE(dynamic_cast<CRootPanel*>(panel.get()), nullptr) << panel->GetName();
+  InstallRootPanelMaker(false);
+  CQelSystemObject* plain = Open();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(dynamic_cast<CRootPanel*>(Views(plain).FindRootPanel("main")), nullptr);
+}
+
+struct PointCase {
+  int32_t zoom;
+  uint32_t message;
+  GT::CPoint window;
+  const char* reached;
+};
+
+TEST_F(RootPanelTest, MouseAndWheelReachTheViewsAtUnzoomedPoints) {
+  constexpr int32_t kLeave = CRootPanel::kLeavePoint;
+  // clang-format off
+  const PointCase cases[] = {
+    {100, UL::kMsgLButtonDown,   {300, 100},       "all mouse 0 300,100"},
+    {200, UL::kMsgLButtonDown,   {300, 100},       "all mouse 0 150,50"},
+    {200, UL::kMsgLButtonUp,     {301, 101},       "all mouse 1 151,51"},
+    {150, UL::kMsgRButtonDblClk, {150, 75},        "all mouse 2 100,50"},
+    {150, UL::kMsgMouseMove,     {899, 449},       "all mouse 3 599,299"},
+    // The leave point is not converted, zoomed or not.
+    {200, UL::kMsgMouseMove,     {kLeave, kLeave}, "all mouse 3 -2147483647,-2147483647"},
+  };
+  // clang-format on
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.reached);
+    Value(o, "m.vs.zoom")->SetNumber(c.zoom);
+    EXPECT_TRUE(main->SendMouseEvent(c.message, 0, c.window));
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{c.reached});
+  }
+  // Outside the zoomed panel nothing is reached.
+  Value(o, "m.vs.zoom")->SetNumber(200);
+  EXPECT_FALSE(main->SendMouseEvent(UL::kMsgLButtonDown, 0, GT::CPoint(1700, 100)));
+  EXPECT_TRUE(TakeEvents().empty());
+
+  // Two notches towards the user at a point that is inside only when converted.
+  EXPECT_TRUE(main->SendWheelEvent(0, -240, GT::CPoint(1100, 500)));
+  EXPECT_EQ(TakeEvents(), std::vector<std::string>{"all wheel -2"});
+  EXPECT_FALSE(main->SendWheelEvent(0, 120, GT::CPoint(1300, 500)));
+}
+
+TEST_F(RootPanelTest, TheEditorLinkResizesTheHostOnEverySizeChangeAndLearnsThePanelGoes) {
+  CRecordingLink link;
+  Value(o, "m.vs.zoom")->SetNumber(150);
+  main->SetEditorLink(&link);
+  EXPECT_EQ(main->GetEditor(), &link);
+  main->SetRect(main->GetRect());  // the same size asks again
+  Set(o, "m.vs.size", 1);
+  EXPECT_EQ(main->GetRect(), GT::CRect(0, 0, 800, 400));
+  Set(o, "m.vs.zoom", 100);
+  EXPECT_EQ(link.log,
+            (std::vector<std::string>{"resize 900,450", "resize 1200,600", "resize 800,400"}));
+
+  main->SetEditorLink(nullptr);
+  EXPECT_EQ(main->GetEditor(), nullptr);
+  Set(o, "m.vs.size", 0);
+  EXPECT_EQ(link.log.size(), 3u);
+
+  // The instance goes with the editor still linked.
+  main->SetEditorLink(&link);
+  CQelSystem::GetInstance().DestroyObject(o);
+  objects.clear();
+  EXPECT_EQ(link.log.back(), "gone main");
+}
+
+TEST_F(RootPanelTest, TheZoomIsCappedWhereTheLargestSizeStillFitsTheScreen) {
+  // The window-less screen is 1920 x 1080; the largest sizes 800 wide and 400 tall:
+  // min(1880 * 100 / 800, 960 * 100 / 400) = min(235, 240).
+  EXPECT_EQ(main->GetMaximumZoom(), 235);
+  Set(o, "m.vs.zoom", 400);
+  EXPECT_EQ(main->GetZoom(), 235);
+  EXPECT_EQ(Value(o, "m.vs.zoom")->GetNumber(), 235);
+  // A panel without sizes to fit stays unzoomed.
+  CRootPanel empty;
+  EXPECT_EQ(empty.GetMaximumZoom(), 100);
+}
+
+}  // namespace
