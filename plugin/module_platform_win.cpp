@@ -6,6 +6,7 @@
 #include "plugin/module_platform.h"
 #include "toolkit/paths.h"
 #include "toolkit/version_info.h"
+#include "ul/about_dialog_win.h"
 #include "ul/gdiplus_win.h"
 
 namespace ModulePlatform {
@@ -44,5 +45,13 @@ void StartGraphics() {
 }
 
 void StopGraphics() { GraphicsScope().reset(); }
+
+void ShowAboutBox() {
+  // clang-format off
+  UL::CAboutDialogA box(4096, 26624, 55339, 55341, 55342, 55344, 55346,
+                        "VST PlugIn Technology by Steinberg Media Technologies.", 48, 48, 0x8000);
+  // clang-format on
+  box.DoModal(GetActiveWindow());
+}
 
 }  // namespace ModulePlatform

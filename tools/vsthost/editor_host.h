@@ -54,7 +54,8 @@ class EditorHost {
   EditorHost& operator=(const EditorHost&) = delete;
 
   // Asks the editor's rectangle, makes the window with that client size and opens the editor
-  // in it. False with a reason when the plug-in has no editor or refuses.
+  // in it; the rectangle asked after the open is the one the window keeps. False with a reason
+  // when the plug-in has no editor, refuses, or answers no rectangle once open.
   bool Open(std::string& error);
   // Closes the editor (when the instance still lives) and destroys the window.
   void Close();
@@ -65,7 +66,7 @@ class EditorHost {
   // Pumps until the condition holds or kMaxRounds pass; the condition's last value.
   bool PumpUntil(const std::function<bool()>& condition);
 
-  // The rectangle getRect answered at the last open.
+  // The rectangle getRect answered after the last open.
   Vst2::EditorRect Rect() const { return m_rect; }
   // The window's client size now.
   bool ClientSize(int32_t& width, int32_t& height) const;

@@ -13,6 +13,8 @@ constexpr DWORD kStyle =
 // Messages dispatched in one pump round at most, so that a window that keeps posting to
 // itself cannot hold the host.
 constexpr int kMessagesPerRound = 1000;
+// The client size of a window made before the editor has told its size.
+constexpr int16_t kStandInSize = 100;
 
 HWND Hwnd(void* window) { return static_cast<HWND>(window); }
 
@@ -86,10 +88,11 @@ bool EditorHost::Open(std::string& error) {
   if (!effect) return error = "no plug-in instance", false;
   if (!(effect->flags & Vst2::EffectFlag::kHasEditor))
     return error = "the plug-in has no editor", false;
+  // Editors that know their panel only once open answer no rectangle before: their window
+  // starts at a stand-in size and takes the rectangle asked after the open.
   Vst2::EditorRect* rect = nullptr;
-  if (!m_host.Dispatch(Vst2::EffectOp::kEditGetRect, 0, 0, &rect) || !rect)
-    return error = "the editor answered no rectangle", false;
-  m_rect = *rect;
+  const bool early = m_host.Dispatch(Vst2::EffectOp::kEditGetRect, 0, 0, &rect) && rect;
+  m_rect = early ? *rect : Vst2::EditorRect{0, 0, kStandInSize, kStandInSize};
   const int32_t width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
   if (width <= 0 || height <= 0) return error = "the editor's rectangle is empty", false;
   if (!RegisterWindowClass()) return error = "cannot register the window class", false;
@@ -110,11 +113,14 @@ bool EditorHost::Open(std::string& error) {
     Close();
     return error = "the editor did not open", false;
   }
-  // Some editors know their size only once open.
-  if (m_host.Dispatch(Vst2::EffectOp::kEditGetRect, 0, 0, &rect) && rect) {
-    m_rect = *rect;
-    ResizeClient(m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
+  rect = nullptr;
+  if (!m_host.Dispatch(Vst2::EffectOp::kEditGetRect, 0, 0, &rect) || !rect ||
+      rect->right <= rect->left || rect->bottom <= rect->top) {
+    Close();
+    return error = "the editor answered no rectangle", false;
   }
+  m_rect = *rect;
+  ResizeClient(m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
   UpdateWindow(window);
   Pump();
   return true;
