@@ -18,6 +18,7 @@
 #include "plugin/application_module_b.h"
 #include "plugin/vst2_processor.h"
 #include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 #include "qel/view/control.h"
@@ -43,6 +44,7 @@ class CProbeControl : public CQelControl {
     return log;
   }
   const std::string& GetKindName() const override { return Kind(); }
+  void Draw(UL::ADrawInfo&) override {}  // the background shows through
   bool OnMouse(const UL::CMouseEvent& e) override {
     if (e.kind != UL::CMouseEvent::kDown && e.kind != UL::CMouseEvent::kUp) return false;
     return Note("mouse " + std::to_string(e.kind), e.point);
@@ -80,7 +82,7 @@ bool Replace(std::string& text, const std::string& what, const std::string& with
   return true;
 }
 
-// The installed script and picture, with the probe and the modal panel added.
+// The installed script folder, with the probe and the modal panel added to the script.
 void MakeLibraryFolder() {
   std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
   ASSERT_TRUE(
@@ -95,8 +97,10 @@ void MakeLibraryFolder() {
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
-  ASSERT_TRUE(CopyFileA(VELTRA6_FOLDER "/Script/MainBack.bmp",
-                        (kLibraryFolder + "/Script/MainBack.bmp").c_str(), FALSE));
+  for (const char* file : {"MainBack.bmp", "TextCodeTable.dat"})
+    ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
+                          (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
+        << file;
 }
 
 Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
@@ -138,10 +142,13 @@ class EditorGuiTest : public ::testing::Test {
     MakeLibraryFolder();
     CModuleB::GetInstance().SetFolders(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-data",
                                        VELTRA_TEST_TMP_DIR "/editor-data");
+    CModuleB::GetInstance().SetMessageSink(
+        [](const std::string& text) { Messages().push_back(text); });
     CVst2Processor::SetModule(&CModuleB::GetInstance());
   }
   static void TearDownTestSuite() {
     CVst2Processor::SetModule(nullptr);
+    CModuleB::GetInstance().SetMessageSink(nullptr);
     CModuleB::GetInstance().SetFolders("", "", "");
   }
   void TearDown() override {
@@ -155,14 +162,26 @@ class EditorGuiTest : public ::testing::Test {
     auto instance = std::make_unique<Instance>();
     std::string error;
     EXPECT_TRUE(instance->host.LoadEntry(&Entry, error)) << error;
-    CQelControlFactory::SetInstance(&m_factory);  // after the module's start installed its own
+    // After the module's start installed its own: the probe kind, and the framework's report
+    // of an instance that cannot be built.
+    CQelControlFactory::SetInstance(&m_factory);
+    GT::CTextOutString monitor;
+    SetMonitorTextOut(&monitor);
     EXPECT_TRUE(instance->host.Start({48000.0, 256}, error)) << error;
+    SetMonitorTextOut(nullptr);
+    EXPECT_NE(instance->System(), nullptr)
+        << (Messages().empty() ? "" : Messages().front()) << monitor;
     m_instances.push_back(std::move(instance));
     return *m_instances.back();
   }
   static bool ClientSizeIs(Instance& i, int32_t width, int32_t height) {
     int32_t w = 0, h = 0;
     return i.editor.ClientSize(w, h) && w == width && h == height;
+  }
+
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> messages;
+    return messages;
   }
 
   CProbeFactory m_factory;
