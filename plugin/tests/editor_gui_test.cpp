@@ -32,7 +32,7 @@ namespace {
 constexpr uint32_t kBody = 0x2A3038, kBand = 0x4A586A;
 const std::string kLibraryFolder = VELTRA_TEST_TMP_DIR "/editor-lib";
 
-// Logs the mouse and wheel events it gets, in view coordinates.
+// Logs the mouse and wheel events it gets, in view coordinates, and the keys it gets.
 class CProbeControl : public CQelControl {
  public:
   static const std::string& Kind() {
@@ -48,6 +48,11 @@ class CProbeControl : public CQelControl {
   bool OnMouse(const UL::CMouseEvent& e) override {
     if (e.kind != UL::CMouseEvent::kDown && e.kind != UL::CMouseEvent::kUp) return false;
     return Note("mouse " + std::to_string(e.kind), e.point);
+  }
+  bool OnKey(const UL::CKeyEvent& e) override {
+    Log().push_back("key " + std::to_string(e.kind) + " " + std::to_string(e.keyCode) + " " +
+                    std::to_string(e.modifiers));
+    return true;
   }
   bool OnWheel(UL::CWheelInfo& wheel) override {
     return Note("wheel " + std::to_string(static_cast<int>(wheel.steps)), wheel.GetPoint());
@@ -224,6 +229,28 @@ TEST_F(EditorGuiTest, TwoInstancesEachShowTheirOwnEditor) {
   EXPECT_EQ(b.Panel("main")->GetWindowHandle(), b.PanelWindow());
   a.editor.Close();
   EXPECT_TRUE(b.ShowsMain());
+}
+
+TEST_F(EditorGuiTest, HostKeysReachTheFocusedViewAndHostWheelMessagesAreDeclined) {
+  Instance& i = Make();
+  std::string error;
+  ASSERT_TRUE(i.editor.Open(error)) << error;
+  using namespace Vst2::EffectOp;
+  // Without a focused view the host keeps its keys.
+  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 'a'), 0);
+  auto* views = static_cast<CQelViewObject*>(i.System()->viewObject);
+  views->focusedView = i.Panel("main")->FindControl("main.probe");
+  ASSERT_NE(views->focusedView, nullptr);
+  CProbeControl::Log().clear();
+  // index: the character, value: the virtual key, opt: the modifier bits.
+  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 12, nullptr, 4.0f), 1);  // up with command
+  EXPECT_EQ(i.host.Dispatch(kEditKeyUp, 'a', 0, nullptr, 1.0f), 1);  // 'a' with shift
+  EXPECT_EQ(CProbeControl::Log(), (std::vector<std::string>{"key 1 256 2", "key 2 97 1"}));
+  EXPECT_EQ(i.host.Dispatch(kVendorSpecific, Vst2::FourCharCode("stCA"), Vst2::FourCharCode("Whee"),
+                            nullptr, 1.0f),
+            0);
+  views->focusedView = nullptr;
+  i.editor.Close();
 }
 
 TEST_F(EditorGuiTest, AZoomChangeResizesTheHostWindowWithOrWithoutTheHostsHelp) {
