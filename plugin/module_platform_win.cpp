@@ -8,6 +8,7 @@
 #include "toolkit/version_info.h"
 #include "ul/about_dialog_win.h"
 #include "ul/gdiplus_win.h"
+#include "ul/resource_ids.h"
 
 namespace ModulePlatform {
 
@@ -47,10 +48,10 @@ void StartGraphics() {
 void StopGraphics() { GraphicsScope().reset(); }
 
 void ShowAboutBox() {
-  // clang-format off
-  UL::CAboutDialogA box(4096, 26624, 55339, 55341, 55342, 55344, 55346,
-                        "VST PlugIn Technology by Steinberg Media Technologies.", 48, 48, 0x8000);
-  // clang-format on
+  UL::CAboutDialogA box(UL_IDI_ABOUT, UL_IDD_ABOUT, UL_IDC_ABOUT_ICON, UL_IDC_ABOUT_DESCRIPTION,
+                        UL_IDC_ABOUT_VERSION, UL_IDC_ABOUT_LEGAL, UL_IDC_ABOUT_OTHER,
+                        "VST PlugIn Technology by Steinberg Media Technologies.", 48, 48,
+                        LR_SHARED);
   box.DoModal(GetActiveWindow());
 }
 

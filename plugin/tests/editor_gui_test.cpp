@@ -25,6 +25,9 @@
 #include "qel/view/view_object.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
+#include "ul/resource_ids.h"
+#include "ul/tests/gui_harness.h"
+#include "ul/window_functions_win.h"
 
 namespace {
 
@@ -378,6 +381,23 @@ TEST_F(EditorGuiTest, ReleasingTheInstanceWithTheEditorOpenTakesItsWindowsAlong)
   EXPECT_TRUE(IsWindowEnabled(i.HostWindow()));
   i.editor.Close();
   EXPECT_EQ(DisabledThreadWindows(), 0);
+}
+
+TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
+  Instance& i = Make();
+  std::string error;
+  ASSERT_TRUE(i.editor.Open(error)) << error;
+  std::string other;
+  ULTest::CDialogAnswerer answer([&](HWND dialog) {
+    other = UL::GetDlgItemString(dialog, UL_IDC_ABOUT_OTHER);
+    ULTest::PressDialogButton(dialog, IDOK);
+    return true;
+  });
+  CModuleB::GetInstance().ShowAbout();
+  EXPECT_TRUE(answer.IsDone());
+  EXPECT_EQ(other, "VST PlugIn Technology by Steinberg Media Technologies.");
+  EXPECT_EQ(DisabledThreadWindows(), 0);
+  i.editor.Close();
 }
 
 // The time of a full repaint of "main" at 100 % and at the largest zoom (200 %), printed; it
