@@ -35,15 +35,19 @@ CQelPanel* CQelViewObject::FindPanel(const std::string& path) const {
 }
 
 void CQelViewObject::Clear() {
-  // The panels reach this object while they go (focus, capture, activation), so the list is
-  // emptied before they are deleted.
+  // The panels may reach this object while they go (focus, capture, activation): the list is
+  // emptied and the pointers into the panels are dropped before the panels are deleted.
   std::vector<std::unique_ptr<CQelRootPanel>> panels = std::move(rootPanels);
   rootPanels.clear();
+  auto forget = [this] {
+    focusedView = nullptr;
+    activePanel = nullptr;
+    captureView = nullptr;
+    inspector.Reset();
+  };
+  forget();
   panels.clear();
-  focusedView = nullptr;
-  activePanel = nullptr;
-  captureView = nullptr;
-  inspector.Reset();
+  forget();  // what the deletion may have set again
 }
 
 void CQelViewObject::LoadWindowPositions(GT::IProfile& profile) {
