@@ -1,12 +1,15 @@
 #include "plugin/application_module_b.h"
 
 #include "app/exolink_dialogs.h"
+#include "app/root_panel.h"
+#include "app/ui_services.h"
 #include "midi/functors.h"
 #include "midi/midi_manager.h"
 #include "midi/midi_setup.h"
 #include "midi/midi_struct.h"
 #include "patch/exolink_manager.h"
 #include "patch/patch_manager.h"
+#include "plugin/control_factory.h"
 #include "plugin/services/buffer_accessor.h"
 #include "plugin/module_platform.h"
 #include "plugin/services/product_info.h"
@@ -17,9 +20,24 @@
 #include "qel/model/error_out.h"
 #include "qel/model/system.h"
 #include "qel/model/system_object.h"
+#include "qel/view/resource_manager.h"
+#include "qel/view/view.h"
+#include "qel/view/view_manager.h"
+#include "qel/view/view_object.h"
+#include "qel/view/view_platform.h"
 #include "toolkit/paths.h"
 #include "toolkit/profile.h"
 #include "toolkit/version_info.h"
+#include "ul/cursor.h"
+#include "ul/tip_bar.h"
+
+namespace {
+
+CQelViewObject* Views(CQelSystemObject* instance) {
+  return static_cast<CQelViewObject*>(instance->viewObject);
+}
+
+}  // namespace
 
 CModuleB& CModuleB::GetInstance() {
   static CModuleB instance;
@@ -58,7 +76,7 @@ bool CModuleB::Initialize() {
   GT::CIniProfile::GetInstance().SetRoot(
       GT::CurrentUserRootKey(),
       "Software\\" + product.GetVendorName() + "\\" + product.GetProductName() + "\\", '/');
-  // The wheel direction is the editor's setting and comes with it.
+  CQelView::LoadInvertWheel();
   CPatchManager::GetInstance().LoadNumberStyle();
   // The controller's own ports are what the first connection load looks for.
   const std::vector<std::string> controller = product.GetControllerPortNames();
@@ -68,16 +86,33 @@ bool CModuleB::Initialize() {
 
 void CModuleB::Shutdown() {
   CPatchManager::GetInstance().SaveNumberStyle();
+  CQelView::SaveInvertWheel();
   ModulePlatform::StopGraphics();
 }
 
 bool CModuleB::Start(int kind) {
   if (kind == 1) {
+    if (!GetTimerTextOut().CreatePopup()) return false;
+    UL::ICursor::GetInstance();
     // The hardware transfer asks and reports in the application's dialogs.
     CExolinkManager::GetInstance().SetUi(&CExolinkUiA::GetInstance());
     return true;
   }
+  if (kind == 2) return UL::ITipBar::GetInstance().Open();
   if (kind != 0) return true;
+
+  // The script's panels and resources are read by the view layer, whose panels draw through
+  // the window library and whose root panels have windows; the main panel's window runs the
+  // module's periodic step.
+  CQelControlFactory::SetInstance(&CControlFactory::GetInstance());
+  CQelSystem& system = CQelSystem::GetInstance();
+  system.SetResourceManager(&CQelResourceManager::GetInstance());
+  system.SetViewManager(&CQelViewManager::GetInstance());
+  system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
+  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
+  InstallRootPanelMaker(true);
+  SetPanelServiceHook([this] { Service(); });
+  InstallMonitorTextOut(true);
 
   const CProductInfo& product = CProductInfo::GetInstance();
   const std::string productPath = "/" + product.GetVendorName() + "/" + product.GetProductName();
@@ -96,7 +131,6 @@ bool CModuleB::Start(int kind) {
   environment.patchFolder = library + "/" + product.GetPatchFolderName();
   environment.manualFolder = library + "/Manual";
 
-  CQelSystem& system = CQelSystem::GetInstance();
   // The incoming MIDI state of every instance is the MIDI link's own struct, and the script's
   // ports are built for every instance by the MIDI manager.
   CQelMidiStruct::InstallFactory();
@@ -125,12 +159,16 @@ bool CModuleB::Start(int kind) {
 
 void CModuleB::Stop(int kind) {
   if (kind == 1) {
+    UL::ITipBar::GetInstance().Close();
+    GetTimerTextOut().DestroyPopup();
     // The editor's windows are gone with the last instance; nothing may own a box by them.
     GT::CApplication::GetInstance().mainWindow = nullptr;
     CExolinkManager::GetInstance().SetUi(nullptr);
   } else if (kind == 0) {
     CUiThreadTimer::GetInstance().Stop();
     CQelSystem::GetInstance().ClearDefinitions();
+    SetPanelServiceHook(nullptr);
+    InstallMonitorTextOut(false);
   }
 }
 
@@ -143,6 +181,7 @@ CQelSystemObject* CModuleB::CreateInstance() {
     accessor->Bind(instance->bufferObject);
     instance->bufferObject->SetBufferAccessor(accessor);
   }
+  Views(instance)->LoadWindowPositions();
   // The first instance loads the banks and starts the autosave.
   CPatchManager::GetInstance().Initialize(instance);
   return instance;
@@ -152,12 +191,16 @@ void CModuleB::ReleaseInstance(CQelSystemObject* instance) {
   if (!instance) return;
   // The last instance saves the banks.
   CPatchManager::GetInstance().Terminate(instance);
+  // Closes every open panel first.
+  Views(instance)->SaveWindowPositions();
   // A delayed call must not run on an instance that is gone.
   CQelFunctorManager::GetInstance().CancelCalls(instance);
   // Counted: the hook stays while other instances remain.
   CExolinkManager::GetInstance().DetachCloseHook(QelGetMidiObject(instance));
   CQelSystem::GetInstance().DestroyObject(instance);
 }
+
+void CModuleB::ShowAbout() { ModulePlatform::ShowAboutBox(); }
 
 void CModuleB::Service() {
   CQelBufferedErrorOut::Flush();

@@ -18,8 +18,9 @@ class CModuleB : public IApplicationModule {
 
   bool Initialize() override;
   void Shutdown() override;
-  // Kind 0: folders, script, resources, message table, functors, UI-thread timer. Kinds 1 and 2
-  // start the user-interface services, which come with the editor. Other kinds do nothing.
+  // Kind 0: the view layer, folders, script, resources, message table, functors, UI-thread
+  // timer. Kind 1: the timed-text popup and the cursors. Kind 2, at each open of an editor:
+  // the tip bar. Other kinds do nothing.
   bool Start(int kind) override;
   void Stop(int kind) override;
   CQelSystemObject* CreateInstance() override;
@@ -27,6 +28,8 @@ class CModuleB : public IApplicationModule {
   // The periodic step of the panel windows: shows a held error text and runs the delayed
   // functor calls that are due.
   void Service();
+  // The modal about box over the active window.
+  void ShowAbout();
 
   static const std::string& GetScriptFileName();
 

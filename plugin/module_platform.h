@@ -17,5 +17,7 @@ std::string GetCommonDataRoot();
 // loader's notifications).
 void StartGraphics();
 void StopGraphics();
+// The product's modal about box over the active window; nothing without the window system.
+void ShowAboutBox();
 
 }  // namespace ModulePlatform

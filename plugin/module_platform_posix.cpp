@@ -22,4 +22,6 @@ void StartGraphics() {}
 
 void StopGraphics() {}
 
+void ShowAboutBox() {}
+
 }  // namespace ModulePlatform

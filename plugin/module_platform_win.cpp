@@ -6,7 +6,9 @@
 #include "plugin/module_platform.h"
 #include "toolkit/paths.h"
 #include "toolkit/version_info.h"
+#include "ul/about_dialog_win.h"
 #include "ul/gdiplus_win.h"
+#include "ul/resource_ids.h"
 
 namespace ModulePlatform {
 
@@ -44,5 +46,13 @@ void StartGraphics() {
 }
 
 void StopGraphics() { GraphicsScope().reset(); }
+
+void ShowAboutBox() {
+  UL::CAboutDialogA box(UL_IDI_ABOUT, UL_IDD_ABOUT, UL_IDC_ABOUT_ICON, UL_IDC_ABOUT_DESCRIPTION,
+                        UL_IDC_ABOUT_VERSION, UL_IDC_ABOUT_LEGAL, UL_IDC_ABOUT_OTHER,
+                        "VST PlugIn Technology by Steinberg Media Technologies.", 48, 48,
+                        LR_SHARED);
+  box.DoModal(GetActiveWindow());
+}
 
 }  // namespace ModulePlatform

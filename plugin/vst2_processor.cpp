@@ -205,7 +205,26 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
       CopyText(ptr, product.GetProductName(), Vst2::kMaxProductTextLength);
       return 1;
     case kGetVendorVersion: return kVendorVersion;
-    case kVendorSpecific: return 0;  // the wheel message is the editor's, and there is no editor
+    case kEditGetRect:
+      return m_editor && m_editor->GetRect(static_cast<Vst2::EditorRect**>(ptr)) ? 1 : 0;
+    case kEditOpen: return m_editor && m_editor->Open(ptr) ? 1 : 0;
+    case kEditClose:
+      if (m_editor) m_editor->Close();
+      return 0;
+    case kEditIdle:
+      if (m_editor) m_editor->Idle();
+      return 0;
+    case kEditKeyDown:
+    case kEditKeyUp: {
+      if (!m_editor) return 0;
+      Vst2::KeyCode key{index, static_cast<uint8_t>(value), static_cast<uint8_t>(opt)};
+      return (opcode == kEditKeyDown ? m_editor->OnKeyDown(key) : m_editor->OnKeyUp(key)) ? 1 : 0;
+    }
+    case kVendorSpecific:
+      // The host's wheel message: the editor declines it, the panels' windows take the wheel.
+      if (m_editor && index == kWheelVendor && value == kWheelMessage)
+        return m_editor->OnWheel(opt) ? 1 : 0;
+      return 0;
     case kCanDo: {
       if (!ptr) return -1;
       const char* text = static_cast<const char*>(ptr);
@@ -245,6 +264,10 @@ void CVst2Processor::Open() {
     return;
   }
   m_effect.numParams = m_conductor.HostParameterCount();
+  if (Vst2ViewPlatform::HasEditor()) {
+    m_editor.reset(new (std::nothrow) CVst2ViewA(*this));
+    if (m_editor) m_effect.flags |= Vst2::EffectFlag::kHasEditor;
+  }
   // Hosts restore a project's state before they open the instance.
   std::vector<uint8_t> early;
   {
@@ -255,6 +278,9 @@ void CVst2Processor::Open() {
 }
 
 void CVst2Processor::Close() {
+  // The editor goes first: its panel belongs to the instance released below.
+  m_editor.reset();
+  m_effect.flags &= ~Vst2::EffectFlag::kHasEditor;
   if (m_instance) {
     m_conductor.Detach(m_instance);
     if (g_module) g_module->ReleaseInstance(m_instance);
@@ -263,6 +289,13 @@ void CVst2Processor::Close() {
     m_conductor.Detach(nullptr);
   }
 }
+
+intptr_t CVst2Processor::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                  float opt) {
+  return m_hostCallback ? m_hostCallback(&m_effect, opcode, index, value, ptr, opt) : 0;
+}
+
+bool CVst2Processor::StartEditorServices() { return !g_module || g_module->Start(2); }
 
 void CVst2Processor::Suspend() { m_conductor.QueueAllSoundOff(); }
 

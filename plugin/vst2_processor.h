@@ -5,6 +5,7 @@
 // parameters.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "plugin/host_automation.h"
 #include "plugin/vst2/vst2_abi.h"
 #include "plugin/vst2_conductor.h"
+#include "plugin/vst2_view.h"
 
 class CVst2Processor final : public IHostAutomation {
  public:
@@ -22,6 +24,9 @@ class CVst2Processor final : public IHostAutomation {
   static constexpr int32_t kOutputs = 2;
   // What the host's transport is asked for: playing, cycle, recording, position and tempo.
   static constexpr int32_t kTimeRequest = 0x60E;
+  // The vendor-specific call by which hosts offer wheel turns to the editor.
+  static constexpr int32_t kWheelVendor = Vst2::FourCharCode("stCA");
+  static constexpr int32_t kWheelMessage = Vst2::FourCharCode("Whee");
 
   // The library's entry: null when the host answers no interface version or the instance
   // cannot be made; otherwise the new instance's effect record.
@@ -48,7 +53,16 @@ class CVst2Processor final : public IHostAutomation {
   void SetParameterAutomated(int32_t index, float value) override;
   void EndEdit(int32_t index) override;
 
+  // A call to the host; 0 without a host.
+  intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0.0f);
+  // The module's editor stage (the tip bar), run each time the editor opens; true without a
+  // module.
+  bool StartEditorServices();
+
   Vst2::Effect* GetEffect() { return &m_effect; }
+  // The editor, from a successful open to close; null in builds without one.
+  CVst2View* GetEditor() const { return m_editor.get(); }
   CQelSystemObject* Instance() const { return m_instance; }
   CVst2Conductor& GetConductor() { return m_conductor; }
   float SampleRate() const { return m_sampleRate; }
@@ -98,5 +112,6 @@ class CVst2Processor final : public IHostAutomation {
   std::vector<uint8_t> m_earlyChunk;
   CQelSystemObject* m_instance = nullptr;
   CVst2Conductor m_conductor;
+  std::unique_ptr<CVst2View> m_editor;
   bool m_counted = false;
 };

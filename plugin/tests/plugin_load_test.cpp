@@ -27,8 +27,9 @@ TEST(PluginLibrary, LoadsAndPresentsItself) {
   EXPECT_EQ(info.numInputs, 0);
   EXPECT_EQ(info.numOutputs, 2);
   EXPECT_EQ(info.numPrograms, 1);
+  // The Windows library has an editor from the open on; the Linux one has none.
   EXPECT_EQ(info.flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
-                            Vst2::EffectFlag::kCanReplacing);
+                            Vst2::EffectFlag::kCanReplacing | VELTRA6_EDITOR_FLAG);
   char yes[] = "receiveVstMidiEvent", no[] = "sendVstMidiEvent";
   EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanDo, 0, 0, yes), 1);
   EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanDo, 0, 0, no), -1);

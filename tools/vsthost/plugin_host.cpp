@@ -85,6 +85,7 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
       for (const char* yes :
            {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "startStopProcess"})
         if (what == yes) return 1;
+      if (what == "sizeWindow") return m_sizeWindow ? 1 : -1;
       return 0;  // not known here
     }
     case kAutomate:
@@ -96,6 +97,10 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
       std::lock_guard<std::mutex> lock(m_automationMutex);
       m_automation.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
+    }
+    case kSizeWindow: {
+      m_sizeRequests.push_back({index, static_cast<int32_t>(value)});
+      return m_sizeWindow && m_sizeWindow(index, static_cast<int32_t>(value)) ? 1 : 0;
     }
     default: return 0;
   }
@@ -204,6 +209,12 @@ PluginInfo PluginHost::Info() {
 std::vector<AutomationRecord> PluginHost::Automation() const {
   std::lock_guard<std::mutex> lock(m_automationMutex);
   return m_automation;
+}
+
+std::vector<SizeRecord> PluginHost::SizeRequests() const { return m_sizeRequests; }
+
+void PluginHost::SetSizeWindowHandler(std::function<bool(int32_t, int32_t)> handler) {
+  m_sizeWindow = std::move(handler);
 }
 
 void PluginHost::FillTime(int64_t frame, const TempoMap& tempo, bool first) {

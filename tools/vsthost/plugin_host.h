@@ -2,6 +2,7 @@
 // A batch host for one VST 2.4 plug-in instance: loads the library, answers the plug-in's
 // callback (transport, rates, automation) and renders a performance to memory.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct AutomationRecord {
   enum Kind { kBeginEdit, kAutomate, kEndEdit } kind;
   int32_t index;
   float value;  // kAutomate only
+};
+
+// A window size the plug-in's editor asked for (sizeWindow), in pixels.
+struct SizeRecord {
+  int32_t width, height;
 };
 
 struct RenderResult {
@@ -75,6 +81,10 @@ class PluginHost {
 
   PluginInfo Info();
   std::vector<AutomationRecord> Automation() const;
+  std::vector<SizeRecord> SizeRequests() const;
+  // Answers the editor's sizeWindow calls (UI thread); without one the host says it cannot
+  // resize and refuses them. True from the handler: the window has the new size.
+  void SetSizeWindowHandler(std::function<bool(int32_t width, int32_t height)> handler);
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
   Vst2::Effect* Effect() const { return m_effect; }
@@ -98,6 +108,8 @@ class PluginHost {
   std::vector<Vst2::MidiEvent> m_midiEvents;
   mutable std::mutex m_automationMutex;
   std::vector<AutomationRecord> m_automation;
+  std::vector<SizeRecord> m_sizeRequests;
+  std::function<bool(int32_t, int32_t)> m_sizeWindow;
 };
 
 }  // namespace VstHost

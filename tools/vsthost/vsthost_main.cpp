@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_host.h"
 #include "tools/vsthost/smf_reader.h"
@@ -29,7 +30,10 @@ const char kUsage[] =
     "  --tail SECONDS       render on after the last event (2)\n"
     "  --length SECONDS     render exactly this long instead\n"
     "  --load-chunk FILE    restore this state chunk before playing\n"
-    "  --save-chunk FILE    save the state chunk after playing\n";
+    "  --save-chunk FILE    save the state chunk after playing\n"
+    "  --editor SCRIPT      open the editor (Windows) and play an editor script before\n"
+    "                       rendering (\"-\": no steps); see tools/vsthost/editor_host.h\n"
+    "  --screenshot FILE    save the editor's pixels as BMP after the script\n";
 
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   const std::string pluginPath = argv[1];
-  std::string midiPath, notesPath, outPath, loadChunk, saveChunk;
+  std::string midiPath, notesPath, outPath, loadChunk, saveChunk, editorScript, screenshot;
   double rate = 48000, block = 512, tempo = 120, tail = 2, length = -1;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
@@ -93,6 +97,10 @@ int main(int argc, char** argv) {
       loadChunk = value;
     else if (option == "--save-chunk")
       saveChunk = value;
+    else if (option == "--editor")
+      editorScript = value;
+    else if (option == "--screenshot")
+      screenshot = value;
     else if (option == "--rate")
       ok = ParseNumber(value, 1000, 1536000, rate) && rate == static_cast<int>(rate);
     else if (option == "--block")
@@ -108,6 +116,15 @@ int main(int argc, char** argv) {
     if (!ok) return Fail("bad value for " + option + ": " + value);
   }
   if (!midiPath.empty() && !notesPath.empty()) return Fail("give --midi or --notes, not both");
+  if (!screenshot.empty() && editorScript.empty()) return Fail("--screenshot needs --editor");
+  std::vector<VstHost::EditorAction> editorSteps;
+  if (!editorScript.empty() && editorScript != "-") {
+    std::vector<uint8_t> text;
+    if (!ReadBytes(editorScript, text)) return Fail("cannot read " + editorScript);
+    std::string error;
+    if (!VstHost::ParseEditorScript(std::string(text.begin(), text.end()), editorSteps, error))
+      return Fail(editorScript + ": " + error);
+  }
 
   std::string error;
   VstHost::Performance performance;
@@ -144,6 +161,29 @@ int main(int argc, char** argv) {
     if (!ReadBytes(loadChunk, chunk)) return Fail("cannot read " + loadChunk);
     if (!host.RestoreChunk(chunk, error)) return Fail(error);
     std::printf("restored %zu-byte state chunk from %s\n", chunk.size(), loadChunk.c_str());
+  }
+
+  if (!editorScript.empty()) {
+    VstHost::EditorHost editor(host);
+    if (!editor.Open(error)) return Fail(error);
+    const Vst2::EditorRect rect = editor.Rect();
+    std::printf("editor: %d x %d\n", rect.right - rect.left, rect.bottom - rect.top);
+    if (!editor.Play(editorSteps, error)) return Fail("editor script: " + error);
+    if (!screenshot.empty()) {
+      if (!VstHost::WriteBmp(screenshot, editor.Capture(), error)) return Fail(error);
+      std::printf("wrote %s\n", screenshot.c_str());
+    }
+    editor.Close();
+    int begins = 0, automates = 0, ends = 0;
+    for (const VstHost::AutomationRecord& r : host.Automation())
+      (r.kind == VstHost::AutomationRecord::kBeginEdit  ? begins
+       : r.kind == VstHost::AutomationRecord::kAutomate ? automates
+                                                        : ends)++;
+    std::printf("host calls from the editor: %d begin, %d automate, %d end", begins, automates,
+                ends);
+    for (const VstHost::SizeRecord& size : host.SizeRequests())
+      std::printf(", size %d x %d", size.width, size.height);
+    std::printf("\n");
   }
 
   const int64_t frames = length >= 0

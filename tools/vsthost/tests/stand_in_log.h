@@ -24,3 +24,15 @@ struct StandInLog {
 };
 
 using StandInGetLogProc = const StandInLog* (*)();
+
+// What the stand-in editor saw: its opens and closes, idle calls, the last press, release and
+// wheel turn in its own window's coordinates, and the host's answer to its last resize.
+struct StandInEditorLog {
+  int32_t editorOpens, editorCloses, idles;
+  int32_t presses, pressX, pressY;
+  int32_t releases, releaseX, releaseY;
+  int32_t wheelDelta, wheelX, wheelY;
+  int32_t sizeAnswer;
+};
+
+using StandInGetEditorLogProc = const StandInEditorLog* (*)();

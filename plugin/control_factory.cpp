@@ -1,0 +1,6 @@
+#include "plugin/control_factory.h"
+
+CControlFactory& CControlFactory::GetInstance() {
+  static CControlFactory factory;
+  return factory;
+}

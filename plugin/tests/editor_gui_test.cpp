@@ -1,0 +1,429 @@
+// The product's editor in our host's editor mode, under wine: real windows of the plug-in's
+// panels in the host's window. The plug-in objects live in this process (so that the tests
+// reach their model) and read a copy of the product's script with a probe control on "main"
+// and a modal panel "dialog" that opens while vm.vs.setup is 1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/root_panel.h"
+#include "plugin/application_module_b.h"
+#include "plugin/vst2_processor.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "qel/view/control.h"
+#include "qel/view/view_object.h"
+#include "tools/vsthost/editor_host.h"
+#include "tools/vsthost/plugin_host.h"
+#include "ul/resource_ids.h"
+#include "ul/tests/gui_harness.h"
+#include "ul/window_functions_win.h"
+
+namespace {
+
+// The background's body and title band colours (tools/gen_pictures.cpp).
+constexpr uint32_t kBody = 0x2A3038, kBand = 0x4A586A;
+const std::string kLibraryFolder = VELTRA_TEST_TMP_DIR "/editor-lib";
+
+// Logs the mouse and wheel events it gets, in view coordinates, and the keys it gets.
+class CProbeControl : public CQelControl {
+ public:
+  static const std::string& Kind() {
+    static const std::string kind = "probe";
+    return kind;
+  }
+  static std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+  }
+  const std::string& GetKindName() const override { return Kind(); }
+  void Draw(UL::ADrawInfo&) override {}  // the background shows through
+  bool OnMouse(const UL::CMouseEvent& e) override {
+    if (e.kind != UL::CMouseEvent::kDown && e.kind != UL::CMouseEvent::kUp) return false;
+    return Note("mouse " + std::to_string(e.kind), e.point);
+  }
+  bool OnKey(const UL::CKeyEvent& e) override {
+    Log().push_back("key " + std::to_string(e.kind) + " " + std::to_string(e.keyCode) + " " +
+                    std::to_string(e.modifiers));
+    return true;
+  }
+  bool OnWheel(UL::CWheelInfo& wheel) override {
+    return Note("wheel " + std::to_string(static_cast<int>(wheel.steps)), wheel.GetPoint());
+  }
+
+ private:
+  bool Note(const std::string& what, const GT::CPoint& p) {
+    Log().push_back(what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    return true;
+  }
+};
+
+class CProbeFactory : public CQelControlFactory {
+ public:
+  std::unique_ptr<CQelControl> CreateControl(const std::string& kind) override {
+    static const Kind kTable[] = {
+        {&CProbeControl::Kind, [] { return std::unique_ptr<CQelControl>(new CProbeControl); }}};
+    if (auto control = CreateFromTable(kTable, 1, kind)) return control;
+    return CQelControlFactory::CreateControl(kind);
+  }
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Replace(std::string& text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  if (at == std::string::npos) return false;
+  text.replace(at, what.size(), with);
+  return true;
+}
+
+// The installed script folder, with the probe and the modal panel added to the script.
+void MakeLibraryFolder() {
+  std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
+  ASSERT_TRUE(
+      Replace(script, "<bitmapRef>MainBack</bitmapRef>\n  </panelType>",
+              "<bitmapRef>MainBack</bitmapRef>\n"
+              "    <control><type>probe</type><name>probe</name><position>400,240</position>"
+              "<size>200,120</size></control>\n  </panelType>\n"
+              "  <panelType><type>dialogPanel</type><name>dialog</name><size>200,100</size>"
+              "<modal>1</modal><openCondition>vm.vs.setup</openCondition>"
+              "<closeValueRef>vm.vs.setup</closeValueRef><closeValue>0</closeValue>"
+              "</panelType>\n  <panel><type>dialogPanel</type></panel>"));
+  CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
+  CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
+  std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
+  for (const char* file : {"MainBack.bmp", "TextCodeTable.dat"})
+    ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
+                          (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
+        << file;
+}
+
+Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
+
+struct Instance {
+  VstHost::PluginHost host;
+  VstHost::EditorHost editor{host};
+
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(host.Effect()->object); }
+  CQelSystemObject* System() { return Processor().Instance(); }
+  CRootPanel* Panel(const char* name) {
+    auto* views = static_cast<CQelViewObject*>(System()->viewObject);
+    return dynamic_cast<CRootPanel*>(views->FindRootPanel(name));
+  }
+  // A completed edit, as a panel makes it.
+  void Set(const char* name, int32_t number) {
+    CQelBufferObject& model = *System()->bufferObject;
+    CQelValue* value = nullptr;
+    ASSERT_TRUE(model.FindValue(name, value)) << name;
+    model.SetValueNumber(value, number, true);
+    model.UpdateViews();
+    model.FlushChanges();
+  }
+  HWND HostWindow() const { return static_cast<HWND>(editor.Window()); }
+  HWND PanelWindow() const { return HostWindow() ? GetWindow(HostWindow(), GW_CHILD) : nullptr; }
+  // Waits until the screenshot shows the background over most of the window.
+  bool ShowsMain() {
+    return editor.PumpUntil([&] {
+      const VstHost::Image image = editor.Capture();
+      return image.width > 0 && image.Count(kBody) > int64_t{image.width} * image.height / 2 &&
+             image.Count(kBand) > 0;
+    });
+  }
+};
+
+class EditorGuiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MakeLibraryFolder();
+    CModuleB::GetInstance().SetFolders(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-data",
+                                       VELTRA_TEST_TMP_DIR "/editor-data");
+    CModuleB::GetInstance().SetMessageSink(
+        [](const std::string& text) { Messages().push_back(text); });
+    CVst2Processor::SetModule(&CModuleB::GetInstance());
+  }
+  static void TearDownTestSuite() {
+    CVst2Processor::SetModule(nullptr);
+    CModuleB::GetInstance().SetMessageSink(nullptr);
+    CModuleB::GetInstance().SetFolders("", "", "");
+  }
+  void TearDown() override {
+    m_instances.clear();
+    CQelControlFactory::SetInstance(nullptr);
+    CProbeControl::Log().clear();
+  }
+
+  // A started instance; the probe kind is made by the factory from its open on.
+  Instance& Make() {
+    auto instance = std::make_unique<Instance>();
+    std::string error;
+    EXPECT_TRUE(instance->host.LoadEntry(&Entry, error)) << error;
+    // After the module's start installed its own: the probe kind, and the framework's report
+    // of an instance that cannot be built.
+    CQelControlFactory::SetInstance(&m_factory);
+    GT::CTextOutString monitor;
+    SetMonitorTextOut(&monitor);
+    EXPECT_TRUE(instance->host.Start({48000.0, 256}, error)) << error;
+    SetMonitorTextOut(nullptr);
+    EXPECT_NE(instance->System(), nullptr)
+        << (Messages().empty() ? "" : Messages().front()) << monitor;
+    m_instances.push_back(std::move(instance));
+    return *m_instances.back();
+  }
+  static bool ClientSizeIs(Instance& i, int32_t width, int32_t height) {
+    int32_t w = 0, h = 0;
+    return i.editor.ClientSize(w, h) && w == width && h == height;
+  }
+
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> messages;
+    return messages;
+  }
+
+  CProbeFactory m_factory;
+  std::vector<std::unique_ptr<Instance>> m_instances;
+};
+
+TEST_F(EditorGuiTest, OpensAtTheZoomedRectangleShowsMainAndShowsItAgainAfterReopening) {
+  struct Case {
+    int32_t zoom;
+    int32_t width, height;
+  };
+  for (const Case c : {Case{50, 400, 240}, Case{100, 800, 480}}) {
+    Instance& i = Make();
+    ASSERT_NE(i.host.Effect()->flags & Vst2::EffectFlag::kHasEditor, 0);
+    i.Set("vm.vs.zoom", c.zoom);
+    std::string error;
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    const Vst2::EditorRect rect = i.editor.Rect();
+    EXPECT_EQ(rect.right - rect.left, c.width) << c.zoom;
+    EXPECT_EQ(rect.bottom - rect.top, c.height) << c.zoom;
+    EXPECT_TRUE(ClientSizeIs(i, c.width, c.height)) << c.zoom;
+    EXPECT_TRUE(i.ShowsMain()) << c.zoom;
+    i.editor.Close();
+    EXPECT_EQ(i.Panel("main")->GetWindowHandle(), nullptr);
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    EXPECT_TRUE(i.ShowsMain()) << c.zoom;
+  }
+}
+
+TEST_F(EditorGuiTest, TwoInstancesEachShowTheirOwnEditor) {
+  Instance& a = Make();
+  Instance& b = Make();
+  std::string error;
+  ASSERT_TRUE(a.editor.Open(error)) << error;
+  ASSERT_TRUE(b.editor.Open(error)) << error;
+  ASSERT_NE(a.PanelWindow(), nullptr);
+  ASSERT_NE(b.PanelWindow(), nullptr);
+  EXPECT_NE(a.PanelWindow(), b.PanelWindow());
+  EXPECT_EQ(a.Panel("main")->GetWindowHandle(), a.PanelWindow());
+  EXPECT_EQ(b.Panel("main")->GetWindowHandle(), b.PanelWindow());
+  a.editor.Close();
+  EXPECT_TRUE(b.ShowsMain());
+}
+
+TEST_F(EditorGuiTest, HostKeysReachTheFocusedViewAndHostWheelMessagesAreDeclined) {
+  Instance& i = Make();
+  std::string error;
+  ASSERT_TRUE(i.editor.Open(error)) << error;
+  using namespace Vst2::EffectOp;
+  // Without a focused view the host keeps its keys.
+  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 'a'), 0);
+  auto* views = static_cast<CQelViewObject*>(i.System()->viewObject);
+  views->focusedView = i.Panel("main")->FindControl("main.probe");
+  ASSERT_NE(views->focusedView, nullptr);
+  CProbeControl::Log().clear();
+  // index: the character, value: the virtual key, opt: the modifier bits.
+  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 12, nullptr, 4.0f), 1);  // up with command
+  EXPECT_EQ(i.host.Dispatch(kEditKeyUp, 'a', 0, nullptr, 1.0f), 1);  // 'a' with shift
+  EXPECT_EQ(CProbeControl::Log(), (std::vector<std::string>{"key 1 256 2", "key 2 97 1"}));
+  EXPECT_EQ(i.host.Dispatch(kVendorSpecific, Vst2::FourCharCode("stCA"), Vst2::FourCharCode("Whee"),
+                            nullptr, 1.0f),
+            0);
+  views->focusedView = nullptr;
+  i.editor.Close();
+}
+
+TEST_F(EditorGuiTest, AZoomChangeResizesTheHostWindowWithOrWithoutTheHostsHelp) {
+  for (const bool hostResizes : {true, false}) {
+    Instance& i = Make();
+    std::string error;
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    if (!hostResizes) i.host.SetSizeWindowHandler(nullptr);
+    i.Set("vm.vs.zoom", 100);
+    EXPECT_TRUE(i.editor.PumpUntil([&] { return ClientSizeIs(i, 800, 480); })) << hostResizes;
+    const std::vector<VstHost::SizeRecord> sizes = i.host.SizeRequests();
+    if (hostResizes) {
+      ASSERT_FALSE(sizes.empty());
+      EXPECT_EQ(sizes.back().width, 800);
+      EXPECT_EQ(sizes.back().height, 480);
+    } else {
+      EXPECT_TRUE(sizes.empty());
+    }
+    RECT panel{};
+    GetClientRect(i.PanelWindow(), &panel);
+    EXPECT_EQ(panel.right, 800) << hostResizes;
+    EXPECT_EQ(panel.bottom, 480) << hostResizes;
+    EXPECT_TRUE(i.ShowsMain()) << hostResizes;
+    i.editor.Close();
+  }
+}
+
+TEST_F(EditorGuiTest, AClickAndAWheelTurnReachTheViewAtZoomedCoordinates) {
+  struct Case {
+    int32_t zoom;
+    int32_t x, y;  // a window point inside the probe
+    const char* point;  // the same point in view coordinates
+  };
+  for (const Case c : {Case{50, 250, 150, "500,300"}, Case{100, 450, 290, "450,290"}}) {
+    Instance& i = Make();
+    i.Set("vm.vs.zoom", c.zoom);
+    std::string error;
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.ShowsMain());
+    CProbeControl::Log().clear();
+    VstHost::EditorAction click{VstHost::EditorAction::kClick, c.x, c.y};
+    VstHost::EditorAction wheel{VstHost::EditorAction::kWheel, c.x, c.y, -2};
+    ASSERT_TRUE(i.editor.Play({click, wheel}, error)) << error;
+    const std::string at = std::string(" at ") + c.point;
+    EXPECT_EQ(CProbeControl::Log(),
+              (std::vector<std::string>{"mouse 0" + at, "mouse 1" + at, "wheel -2" + at}))
+        << c.zoom;
+    i.editor.Close();
+  }
+}
+
+// Thread windows that are disabled: none may be left when a modal panel has gone.
+int DisabledThreadWindows() {
+  int disabled = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM count) {
+        if (IsWindowVisible(window) && !IsWindowEnabled(window)) ++*reinterpret_cast<int*>(count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabled));
+  return disabled;
+}
+
+// Runs an action once from inside the modal loop of the instance's "dialog" panel.
+struct InsideModal {
+  static inline InsideModal* current = nullptr;
+  Instance* instance;
+  std::function<void()> action;
+  bool ran = false;
+
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    InsideModal* self = current;
+    if (!self || self->ran) return;
+    Instance& instance = *self->instance;
+    CRootPanel* dialog =
+        instance.host.Effect() && instance.System() ? instance.Panel("dialog") : nullptr;
+    if (!dialog || dialog->GetModalState() != 1) return;
+    self->ran = true;
+    KillTimer(nullptr, id);
+    self->action();
+  }
+};
+
+TEST_F(EditorGuiTest,
+       ClosingTheEditorOrReleasingTheInstanceInsideAModalPanelLeavesNothingDisabled) {
+  for (const bool release : {false, true}) {
+    Instance& i = Make();
+    std::string error;
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    InsideModal inside{&i, [&] {
+                         if (release) {
+                           i.host.Unload();  // the instance goes, with its panels
+                         } else {
+                           i.editor.Close();
+                           i.Set("vm.vs.setup", 0);  // then the dialog closes
+                         }
+                       }};
+    InsideModal::current = &inside;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &InsideModal::OnTimer);
+    i.Set("vm.vs.setup", 1);
+    EXPECT_TRUE(i.editor.PumpUntil([&] { return inside.ran; })) << release;
+    // The modal loop has returned to ours: pump what it left.
+    i.editor.Pump(5);
+    KillTimer(nullptr, timer);
+    InsideModal::current = nullptr;
+    if (!release) EXPECT_FALSE(i.editor.IsOpen());
+    EXPECT_EQ(DisabledThreadWindows(), 0) << release;
+    i.editor.Close();
+    if (!release) {
+      CRootPanel* dialog = i.Panel("dialog");
+      EXPECT_EQ(dialog->GetWindowHandle(), nullptr);
+      EXPECT_EQ(dialog->GetModalState(), 2);
+    }
+  }
+}
+
+TEST_F(EditorGuiTest, ReleasingTheInstanceWithTheEditorOpenTakesItsWindowsAlong) {
+  Instance& i = Make();
+  std::string error;
+  ASSERT_TRUE(i.editor.Open(error)) << error;
+  ASSERT_NE(i.PanelWindow(), nullptr);
+  i.host.Unload();
+  EXPECT_EQ(i.PanelWindow(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(i.HostWindow()));
+  i.editor.Close();
+  EXPECT_EQ(DisabledThreadWindows(), 0);
+}
+
+TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
+  Instance& i = Make();
+  std::string error;
+  ASSERT_TRUE(i.editor.Open(error)) << error;
+  std::string other;
+  ULTest::CDialogAnswerer answer([&](HWND dialog) {
+    other = UL::GetDlgItemString(dialog, UL_IDC_ABOUT_OTHER);
+    ULTest::PressDialogButton(dialog, IDOK);
+    return true;
+  });
+  CModuleB::GetInstance().ShowAbout();
+  EXPECT_TRUE(answer.IsDone());
+  EXPECT_EQ(other, "VST PlugIn Technology by Steinberg Media Technologies.");
+  EXPECT_EQ(DisabledThreadWindows(), 0);
+  i.editor.Close();
+}
+
+// The time of a full repaint of "main" at 100 % and at the largest zoom (200 %), printed; it
+// must stay inside the panels' 50 ms tick.
+TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
+  for (const int32_t zoom : {50, 100}) {
+    Instance& i = Make();
+    i.Set("vm.vs.zoom", zoom);
+    std::string error;
+    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.ShowsMain());
+    constexpr int kRepaints = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kRepaints; ++n)
+      RedrawWindow(i.PanelWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    GdiFlush();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        kRepaints;
+    const Vst2::EditorRect rect = i.editor.Rect();
+    std::printf("full repaint of main at %d x %d: %.2f ms\n", rect.right - rect.left,
+                rect.bottom - rect.top, ms);
+    EXPECT_LT(ms, 50.0);
+    i.editor.Close();
+  }
+}
+
+}  // namespace
