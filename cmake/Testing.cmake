@@ -17,6 +17,20 @@ else()
   set(VELTRA_TEST_PATH_PREFIX "")
 endif()
 
+# Test sources take most of the compile time and little of the run time: the time goes into
+# the libraries they call. So the test executables' own sources compile with -Og in the
+# Windows and the AddressSanitizer trees, which roughly halves their compile time and leaves
+# the run time as it was; the libraries keep the build type's level, and the numerics flags
+# are the same for both. The ThreadSanitizer and benchmark trees keep the build type's level
+# (an empty value).
+if(WIN32 OR VELTRA_SANITIZE)
+  set(VELTRA_TEST_OPT_DEFAULT "-Og")
+else()
+  set(VELTRA_TEST_OPT_DEFAULT "")
+endif()
+set(VELTRA_TEST_OPT "${VELTRA_TEST_OPT_DEFAULT}" CACHE STRING
+    "Optimisation flag for test sources; empty keeps the build type's")
+
 # veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>])
 # One test binary is one CTest test; the Windows tree runs it under wine. The test entry
 # (testing/: plain, or with the engine's floating-point modes for ENGINE) and the shared test
@@ -30,6 +44,9 @@ function(veltra_add_test name)
     target_link_libraries(${name} PRIVATE veltra_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} veltra_test_support)
+  if(VELTRA_TEST_OPT)
+    target_compile_options(${name} PRIVATE ${VELTRA_TEST_OPT})
+  endif()
   target_compile_definitions(${name} PRIVATE
     VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"

@@ -55,11 +55,11 @@ bool CQelBufferVerification::IsTestNumber(const CQelValue& value, int pass) {
 bool CQelBufferVerification::VerifyBuffers(CQelSystemObject& object, const std::string& names) {
   CQelWaitCursorScope wait;
   auto* midi = dynamic_cast<CQelMidiObject*>(object.midiObject);
-  if (!midi || midi->inputs.empty()) {
+  if (!midi || midi->m_inputs.empty()) {
     CQelErrorOut::ReportText("There is no MIDI input.\n");
     return false;
   }
-  auto* requester = dynamic_cast<CQelMidiRequester*>(midi->inputs.front().GetRequester());
+  auto* requester = dynamic_cast<CQelMidiRequester*>(midi->m_inputs.front().GetRequester());
   if (!requester) {
     CQelErrorOut::ReportText("MIDI requester is not set to MIDI input.\n");
     return false;

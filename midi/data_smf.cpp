@@ -30,7 +30,7 @@ bool CQelDataSmfWriter::Save(std::ostream& stream, CQelBufferObject& buffers,
     CQelStruct* found = nullptr;
     if (!buffers.FindStruct(name, found) || !found) return false;
     const auto* root = dynamic_cast<const CQelRootStruct*>(found->GetRoot());
-    CQelMidiOut* port = root ? dynamic_cast<CQelMidiOut*>(root->midiOutput) : nullptr;
+    CQelMidiOut* port = root ? dynamic_cast<CQelMidiOut*>(root->m_midiOutput) : nullptr;
     if (!port) return false;
     // The port sends to this writer alone while the struct sends itself.
     const std::vector<ML::IMessageHandler*> devices = port->GetDevices();
@@ -74,7 +74,7 @@ bool CQelDataSmfReader::Load(std::istream& stream, CQelSystemObject& object,
   m_input = nullptr;
   auto* midi = dynamic_cast<CQelMidiObject*>(object.midiObject);
   if (!midi || !object.bufferObject) return false;
-  for (CQelMidiIn& input : midi->inputs) {
+  for (CQelMidiIn& input : midi->m_inputs) {
     for (CQelRootStruct* root : input.GetRootStructs()) {
       CQelStruct* found = nullptr;
       if (root && root->FindStruct(name, found) && found) {

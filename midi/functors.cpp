@@ -28,7 +28,7 @@ CQelMidiRequester* FindRequester(const CQelBuffer& buffer, CQelSystemObject* cal
 
 bool SendRequest(const CQelBuffer& buffer) {
   const CQelRootStruct* root = RootOf(buffer);
-  auto* port = root ? dynamic_cast<CQelMidiOut*>(root->midiOutput) : nullptr;
+  auto* port = root ? dynamic_cast<CQelMidiOut*>(root->m_midiOutput) : nullptr;
   if (!port) return false;
   const CQelAddressRange range = buffer.GetAbsoluteRange();
   port->SendDataRequest(range.begin, range.GetSize());
@@ -73,7 +73,7 @@ CQelFunctorManager& CQelFunctorManager::GetInstance() {
   return instance;
 }
 
-uint32_t CQelFunctorManager::Now() const { return clock ? clock() : GT::GetTickCount(); }
+uint32_t CQelFunctorManager::Now() const { return m_clock ? m_clock() : GT::GetTickCount(); }
 
 void CQelFunctorManager::RegisterBuiltIns() {
   static FQelRequestRq1Dt1 requestRq1Dt1;

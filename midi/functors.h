@@ -72,7 +72,7 @@ class CQelFunctorManager {
 
   size_t GetPendingCount() const { return m_pending.size(); }
   // The tick count in ms the delays are measured on.
-  std::function<uint32_t()> clock;
+  std::function<uint32_t()> m_clock;
 
  private:
   struct Call {

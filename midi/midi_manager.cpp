@@ -147,12 +147,12 @@ bool BindPorts(std::vector<Port>& ports, CQelSystemObject& owner, const char* ki
 bool CQelMidiManager::CreatePorts(CQelSystemObject& owner) {
   auto object = std::make_unique<CQelMidiObject>();
   owner.midiObject = object.get();
-  object->inputs.resize(m_inputs.size());
-  object->outputs.resize(m_outputs.size());
-  const bool ok = ReadPorts(object->inputs, m_inputs, "input") &&
-                  ReadPorts(object->outputs, m_outputs, "output") &&
-                  BindPorts(object->inputs, owner, "input") &&
-                  BindPorts(object->outputs, owner, "output");
+  object->m_inputs.resize(m_inputs.size());
+  object->m_outputs.resize(m_outputs.size());
+  const bool ok = ReadPorts(object->m_inputs, m_inputs, "input") &&
+                  ReadPorts(object->m_outputs, m_outputs, "output") &&
+                  BindPorts(object->m_inputs, owner, "input") &&
+                  BindPorts(object->m_outputs, owner, "output");
   if (!ok) {
     // Only this instance's object goes; the other instances keep their ports and devices.
     owner.midiObject = nullptr;
@@ -166,7 +166,7 @@ bool CQelMidiManager::CreatePorts(CQelSystemObject& owner) {
 
 void CQelMidiManager::DetachInputs(CQelMidiObject& object) {
   for (const auto& wrapper : CQelMidiInDeviceSet::GetInstance().GetWrappers())
-    for (CQelMidiIn& port : object.inputs) wrapper->GetDevice().DetachHandler(&port);
+    for (CQelMidiIn& port : object.m_inputs) wrapper->GetDevice().DetachHandler(&port);
 }
 
 void CQelMidiManager::DestroyPorts(CQelSystemObject& owner) {
@@ -181,7 +181,7 @@ void CQelMidiManager::DestroyPorts(CQelSystemObject& owner) {
 
 void CQelMidiManager::DisconnectOutputs() {
   for (Entry& entry : m_objects)
-    for (CQelMidiOut& port : entry.object->outputs)
+    for (CQelMidiOut& port : entry.object->m_outputs)
       while (!port.GetDevices().empty()) port.DisconnectDevice(port.GetDevices().front());
 }
 
@@ -209,7 +209,7 @@ CQelMidiObject* QelGetMidiObject(const CQelSystemObject* object) {
 
 std::vector<CQelMidiIn*> QelFindMidiPorts(CQelMidiObject& object, const CQelRootStruct* root) {
   std::vector<CQelMidiIn*> ports;
-  for (CQelMidiIn& port : object.inputs) {
+  for (CQelMidiIn& port : object.m_inputs) {
     const auto& roots = port.GetRootStructs();
     if (std::find(roots.begin(), roots.end(), root) != roots.end()) ports.push_back(&port);
   }

@@ -268,16 +268,16 @@ bool CQelMidiOut::Associate(CQelSystemObject* owner) {
   for (const std::string& name : m_rootStructNames) {
     CQelRootStruct* root = FindRootOrReport(owner, name);
     if (!root) return false;
-    if (root->midiOutput) {
+    if (root->m_midiOutput) {
       out.Printf("Unable to associate root struct %s to plural MIDI outputs.\n", name.c_str());
       return false;
     }
-    root->midiOutput = this;
+    root->m_midiOutput = this;
   }
   if (!m_midiStructName.empty()) {
     CQelMidiStruct* midi = FindMidiStructOrReport(owner, m_midiStructName);
     if (!midi) return false;
-    midi->midiOutput = this;
+    midi->m_midiOutput = this;
   }
   return true;
 }
@@ -295,13 +295,13 @@ void CQelMidiOut::DisconnectDevice(ML::IMessageHandler* device) {
 // CQelMidiObject
 
 CQelMidiIn* CQelMidiObject::FindInput(const std::string& name) {
-  for (CQelMidiIn& port : inputs)
+  for (CQelMidiIn& port : m_inputs)
     if (port.GetName() == name) return &port;
   return nullptr;
 }
 
 CQelMidiOut* CQelMidiObject::FindOutput(const std::string& name) {
-  for (CQelMidiOut& port : outputs)
+  for (CQelMidiOut& port : m_outputs)
     if (port.GetName() == name) return &port;
   return nullptr;
 }

@@ -129,8 +129,8 @@ class CQelMidiOut : public CQelMidi, public IQelMidiOutput {
 // once and are never resized, so ports can be referenced from elsewhere.
 class CQelMidiObject : public IQelMidiObject {
  public:
-  std::vector<CQelMidiIn> inputs;
-  std::vector<CQelMidiOut> outputs;
+  std::vector<CQelMidiIn> m_inputs;
+  std::vector<CQelMidiOut> m_outputs;
 
   // The first port of exactly that name, or null.
   CQelMidiIn* FindInput(const std::string& name);

@@ -38,9 +38,9 @@ bool CQelMidiRequester::HandleLongMessage(const ML::CLongMessage& message) {
 
 bool CQelMidiRequester::WaitFor(int done) {
   GT::CTickTimer timer;
-  timer.duration = timeout;
-  timer.start = static_cast<int32_t>(clock());
-  while (timer.GetRemainingAt(clock()) > 0) {
+  timer.m_duration = m_timeout;
+  timer.m_start = static_cast<int32_t>(m_clock());
+  while (timer.GetRemainingAt(m_clock()) > 0) {
     m_input->Poll();
     if (m_state == done) return true;
   }
@@ -49,7 +49,7 @@ bool CQelMidiRequester::WaitFor(int done) {
 
 bool CQelMidiRequester::Request(CQelAddress address, int32_t size, int code) {
   if (!m_input || !m_output) return false;
-  for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+  for (int32_t attempt = 0; attempt < m_attempts; ++attempt) {
     m_state = StateWaitingData;
     m_expectedAddress = address.Pack7Bit(m_output->GetAddressSize());
     m_expectedSize = size;
@@ -68,7 +68,7 @@ bool CQelMidiRequester::SendAndWait(const ML::CLongMessage& message, ML::CLongMe
                                     int code) {
   if (!m_input || !m_output) return false;
   m_reply = &reply;
-  for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+  for (int32_t attempt = 0; attempt < m_attempts; ++attempt) {
     m_state = StateWaitingReply;
     m_expectedAddress.clear();
     m_expectedSize = 0;
@@ -104,13 +104,13 @@ bool CQelMidiRequester::RequestBuffer(CQelBuffer& buffer, GT::IProgress* progres
 }
 
 bool CQelMidiSender::SendData(CQelAddress address, const ML::Bytes& data) {
-  if (!output) return false;
-  output->SendDataSet(address, data);
+  if (!m_output) return false;
+  m_output->SendDataSet(address, data);
   return true;
 }
 
 bool CQelMidiSender::SendTree(const CQelStruct& buffer, GT::IProgress* progress) {
-  if (!output) return false;
+  if (!m_output) return false;
   if (const std::vector<CQelStruct*>* children = buffer.GetChildStructs()) {
     for (const CQelStruct* child : *children)
       if (!SendTree(*child, progress)) return false;
@@ -118,6 +118,6 @@ bool CQelMidiSender::SendTree(const CQelStruct& buffer, GT::IProgress* progress)
   }
   if (progress) progress->Step();
   const std::vector<uint8_t>* data = buffer.GetData();
-  output->SendDataSet(buffer.GetAbsoluteRange().begin, data ? *data : ML::Bytes());
+  m_output->SendDataSet(buffer.GetAbsoluteRange().begin, data ? *data : ML::Bytes());
   return true;
 }

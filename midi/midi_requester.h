@@ -46,7 +46,7 @@ class CQelMidiRequester : public ML::IMessageHandler {
   // The reply test of Request.
   bool HandleOrvaneMessage(const ML::COrvaneMessage& message) override;
 
-  // One data request for [address, address + size), sent up to `attempts` times. Without
+  // One data request for [address, address + size), sent up to `m_attempts` times. Without
   // ports: false, nothing shown; without a reply: false after showing the message of `code`.
   virtual bool Request(CQelAddress address, int32_t size, int code);
   // Sends `message` and waits for a long reply with its fourth byte, copied into `reply`.
@@ -60,10 +60,10 @@ class CQelMidiRequester : public ML::IMessageHandler {
   CQelMidi* GetOutputPort() const { return m_output; }
   int GetState() const { return m_state; }
 
-  int32_t timeout = 3000;  // ms per attempt
-  int32_t attempts = 2;
+  int32_t m_timeout = 3000;  // ms per attempt
+  int32_t m_attempts = 2;
   // The tick count in ms the waits are measured on.
-  std::function<uint32_t()> clock = [] { return GT::GetTickCount(); };
+  std::function<uint32_t()> m_clock = [] { return GT::GetTickCount(); };
 
  protected:
   // Polls the input port until the state becomes `done` or the time-out passes.
@@ -87,5 +87,5 @@ class CQelMidiSender {
   // One data set per leaf struct below `buffer`, at the leaf's absolute address.
   bool SendTree(const CQelStruct& buffer, GT::IProgress* progress);
 
-  CQelMidi* output = nullptr;  // not owned
+  CQelMidi* m_output = nullptr;  // not owned
 };

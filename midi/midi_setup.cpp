@@ -110,15 +110,15 @@ void CQelMidiSetup::Load(CQelMidiObject& object) {
   GT::IProfile& profile = Profile();
   // The stored values follow a port by its name: the defaults of an index are the port at that
   // index, but what is read goes to the port found by the stored name.
-  for (size_t i = 0; i < object.inputs.size(); ++i) {
-    const CQelMidiIn& port = object.inputs[i];
+  for (size_t i = 0; i < object.m_inputs.size(); ++i) {
+    const CQelMidiIn& port = object.m_inputs[i];
     const std::string name = profile.GetString(Key("In", i), port.GetName());
     const std::string device = profile.GetString(Key("InDevice", i), kNone);
     const int32_t id = profile.GetLong(Key("InOrvaneMessageDeviceId", i), port.GetDeviceId());
     SetInputConnection(object, name, device, id);
   }
-  for (size_t i = 0; i < object.outputs.size(); ++i) {
-    const CQelMidiOut& port = object.outputs[i];
+  for (size_t i = 0; i < object.m_outputs.size(); ++i) {
+    const CQelMidiOut& port = object.m_outputs[i];
     const std::string name = profile.GetString(Key("Out", i), port.GetName());
     const std::string device = profile.GetString(Key("OutDevice", i), kNone);
     const int32_t id = profile.GetLong(Key("OutOrvaneMessageDeviceId", i), port.GetDeviceId());
@@ -134,31 +134,31 @@ void CQelMidiSetup::Save(CQelMidiObject& object) {
   GT::IProfile& profile = Profile();
   const std::vector<std::string> inputs = GetInputDeviceNames(object);
   const std::vector<std::string> outputs = GetOutputDeviceNames(object);
-  for (size_t i = 0; i < object.inputs.size(); ++i) {
-    profile.SetString(Key("In", i), object.inputs[i].GetName());
+  for (size_t i = 0; i < object.m_inputs.size(); ++i) {
+    profile.SetString(Key("In", i), object.m_inputs[i].GetName());
     profile.SetString(Key("InDevice", i), StripDisabledSuffix(inputs[i]));
-    profile.SetLong(Key("InOrvaneMessageDeviceId", i), object.inputs[i].GetDeviceId());
+    profile.SetLong(Key("InOrvaneMessageDeviceId", i), object.m_inputs[i].GetDeviceId());
   }
-  for (size_t i = 0; i < object.outputs.size(); ++i) {
-    profile.SetString(Key("Out", i), object.outputs[i].GetName());
+  for (size_t i = 0; i < object.m_outputs.size(); ++i) {
+    profile.SetString(Key("Out", i), object.m_outputs[i].GetName());
     profile.SetString(Key("OutDevice", i), StripDisabledSuffix(outputs[i]));
-    profile.SetLong(Key("OutOrvaneMessageDeviceId", i), object.outputs[i].GetDeviceId());
+    profile.SetLong(Key("OutOrvaneMessageDeviceId", i), object.m_outputs[i].GetDeviceId());
   }
 }
 
 void CQelMidiSetup::ApplyChoices(CQelMidiObject& object, const std::vector<std::string>& inputNames,
                                  const std::vector<std::string>& outputNames) {
-  for (size_t i = 0; i < object.inputs.size() && i < inputNames.size(); ++i)
-    ConnectInput(object.inputs[i], inputNames[i]);
-  for (size_t i = 0; i < object.outputs.size() && i < outputNames.size(); ++i)
-    ConnectOutput(object.outputs[i], outputNames[i]);
+  for (size_t i = 0; i < object.m_inputs.size() && i < inputNames.size(); ++i)
+    ConnectInput(object.m_inputs[i], inputNames[i]);
+  for (size_t i = 0; i < object.m_outputs.size() && i < outputNames.size(); ++i)
+    ConnectOutput(object.m_outputs[i], outputNames[i]);
   m_open = true;
 }
 
 void CQelMidiSetup::CloseAll(CQelMidiObject& object) {
   if (m_closeHook) m_closeHook(object);
   m_open = false;
-  for (CQelMidiOut& port : object.outputs)
+  for (CQelMidiOut& port : object.m_outputs)
     while (!port.GetDevices().empty()) port.DisconnectDevice(port.GetDevices().front());
   // Every instance's ports, not only this one's: the devices are shared and go now.
   CQelMidiManager::GetInstance().DisconnectOutputs();
@@ -182,9 +182,9 @@ bool CQelMidiSetup::CheckDevices(bool notify) {
 }
 
 bool CQelMidiSetup::IsConnected(CQelMidiObject& object) const {
-  return !object.inputs.empty() &&
-         CQelMidiInDeviceSet::GetInstance().FindByPort(object.inputs.front()) != nullptr &&
-         !object.outputs.empty() && !object.outputs.front().GetDevices().empty();
+  return !object.m_inputs.empty() &&
+         CQelMidiInDeviceSet::GetInstance().FindByPort(object.m_inputs.front()) != nullptr &&
+         !object.m_outputs.empty() && !object.m_outputs.front().GetDevices().empty();
 }
 
 std::vector<std::string> CQelMidiSetup::ListInputChoices(const CQelMidiIn& port) const {
@@ -205,13 +205,13 @@ std::vector<std::string> CQelMidiSetup::ListOutputChoices(const CQelMidiOut& por
 
 std::vector<std::string> CQelMidiSetup::GetInputDeviceNames(CQelMidiObject& object) const {
   std::vector<std::string> names;
-  for (const CQelMidiIn& port : object.inputs) names.push_back(GetInputDeviceName(port));
+  for (const CQelMidiIn& port : object.m_inputs) names.push_back(GetInputDeviceName(port));
   return names;
 }
 
 std::vector<std::string> CQelMidiSetup::GetOutputDeviceNames(CQelMidiObject& object) const {
   std::vector<std::string> names;
-  for (const CQelMidiOut& port : object.outputs) names.push_back(GetOutputDeviceName(port));
+  for (const CQelMidiOut& port : object.m_outputs) names.push_back(GetOutputDeviceName(port));
   return names;
 }
 
@@ -234,8 +234,8 @@ std::string CQelMidiSetup::GetOutputDeviceName(const CQelMidiOut& port) const {
 bool CQelMidiSetup::AutoConnect(CQelMidiObject& object) {
   bool handled = false;
   CQelMidiInDeviceSet& inputs = CQelMidiInDeviceSet::GetInstance();
-  for (size_t i = 0; i < object.inputs.size(); ++i) {
-    CQelMidiIn& port = object.inputs[i];
+  for (size_t i = 0; i < object.m_inputs.size(); ++i) {
+    CQelMidiIn& port = object.m_inputs[i];
     if (inputs.FindByPort(port)) continue;
     for (const std::string& choice : ListInputChoices(port)) {
       if (!IsAutoConnectInput(i, choice)) continue;
@@ -244,8 +244,8 @@ bool CQelMidiSetup::AutoConnect(CQelMidiObject& object) {
       break;
     }
   }
-  for (size_t j = 0; j < object.outputs.size(); ++j) {
-    CQelMidiOut& port = object.outputs[j];
+  for (size_t j = 0; j < object.m_outputs.size(); ++j) {
+    CQelMidiOut& port = object.m_outputs[j];
     if (!port.GetDevices().empty()) continue;
     for (const std::string& choice : ListOutputChoices(port)) {
       if (!IsAutoConnectOutput(j, choice)) continue;

@@ -138,12 +138,12 @@ CQelMidiStruct::CQelMidiStruct(const CQelMidiStruct& other)
 CQelStruct* CQelMidiStruct::Clone() const { return new CQelMidiStruct(*this); }
 
 void CQelMidiStruct::InstallFactory() {
-  CQelBufferManager::GetInstance().midiStructFactory = [] { return new CQelMidiStruct; };
+  CQelBufferManager::GetInstance().m_midiStructFactory = [] { return new CQelMidiStruct; };
 }
 
 ML::IMessageHandler* CQelMidiStruct::GetOutput() const {
   // The output port is both the tree's data-set output and a message receiver.
-  return dynamic_cast<ML::IMessageHandler*>(midiOutput);
+  return dynamic_cast<ML::IMessageHandler*>(m_midiOutput);
 }
 
 bool CQelMidiStruct::Associate(CQelSystemObject* owner) {

@@ -314,9 +314,9 @@ bool COutDeviceX::SendLongMessage(const Bytes& bytes) {
   if (!m_out.PrepareHeader(*header)) return false;
   const int32_t remaining = m_gap.GetRemaining();
   if (remaining > 0) GT::Sleep(static_cast<uint32_t>(remaining));
-  m_gap.duration = m_interval < 10000
-                       ? m_interval
-                       : (m_interval - 10000) + static_cast<int32_t>(bytes.size()) * 1000 / 3125;
+  m_gap.m_duration = m_interval < 10000
+                         ? m_interval
+                         : (m_interval - 10000) + static_cast<int32_t>(bytes.size()) * 1000 / 3125;
   m_gap.Start();
   if (!m_out.LongMsg(*header)) {
     m_out.UnprepareHeader(*header);

@@ -97,9 +97,9 @@ CQelMidiSetup& CExolinkManager::Setup() const {
 void CExolinkManager::Prepare(CQelMidiRequester& requester, int32_t timeout,
                               int32_t attempts) const {
   requester.Attach(m_input, m_output);
-  requester.timeout = timeout;
-  requester.attempts = attempts;
-  if (clock) requester.clock = clock;
+  requester.m_timeout = timeout;
+  requester.m_attempts = attempts;
+  if (m_clock) requester.m_clock = m_clock;
 }
 
 // Connection
@@ -112,8 +112,8 @@ bool CExolinkManager::OpenMidi(CQelMidiObject& object) {
     CloseMidi(object);
     return false;
   }
-  m_input = &object.inputs.front();
-  m_output = &object.outputs.front();
+  m_input = &object.m_inputs.front();
+  m_output = &object.m_outputs.front();
   // The exclusive messages follow each other as fast as the driver takes them.
   if (auto* device = dynamic_cast<CQelMidiOutDevice*>(m_output->GetDevices().front()))
     device->GetDevice().SetLongMessageInterval(0);
@@ -136,8 +136,8 @@ void CExolinkManager::DetachCloseHook(CQelMidiObject*) {
 }
 
 void CExolinkManager::OnMidiClose(CQelMidiObject& object) {
-  if (object.outputs.empty()) return;
-  object.outputs.front().SendDataSet(static_cast<int32_t>(kReleaseAddress), ML::Bytes{0x00});
+  if (object.m_outputs.empty()) return;
+  object.m_outputs.front().SendDataSet(static_cast<int32_t>(kReleaseAddress), ML::Bytes{0x00});
 }
 
 // Query
@@ -305,7 +305,7 @@ bool CExolinkManager::SendEngine(CExolinkMidiRequester& requester, int slot) {
     return fail(TextCode::CodeExolinkInvalidPacketError);
   progress.ShowCancel(false);
   progress.SetText(Message(TextCode::CodeExolinkUpdateMessage));
-  requester.timeout = kFinishTimeout;
+  requester.m_timeout = kFinishTimeout;
   if (!requester.SendAndWaitAt(end, kEndReply, 1, reply) || reply[0] != 0)
     return fail(TextCode::CodeExolinkConnectTargetError);
   progress.SetPosition(progress.GetRange());
@@ -341,7 +341,7 @@ bool CExolinkManager::Install(CQelSystemObject* object, int slot) {
   const int patches = info.userCountA * info.userCountB;
   ProgressRun run(m_ui->GetProgress(), patches, TextCode::CodeExolinkSendMessage, false);
   CQelMidiSender sender;
-  sender.output = m_output;
+  sender.m_output = m_output;
   sender.SendData(static_cast<int32_t>(kPatchCountAddress), {static_cast<uint8_t>(patches % 256)});
   if (!SendPatchesToSlot(object, sender, slot, info.userCountA, info.userCountB,
                          m_ui->GetProgress()))
@@ -428,7 +428,7 @@ bool CExolinkManager::SendUserPatches(CQelSystemObject* object) {
   const int patches = info.userCountA * info.userCountB;
   ProgressRun run(m_ui->GetProgress(), patches, TextCode::CodeExolinkSendMessage, false);
   CQelMidiSender sender;
-  sender.output = m_output;
+  sender.m_output = m_output;
   sender.SendData(static_cast<int32_t>(kPatchCountAddress), {static_cast<uint8_t>(patches % 256)});
   const bool sent = SendPatchesToSlot(object, sender, info.currentSlot, info.userCountA,
                                       info.userCountB, m_ui->GetProgress());
@@ -486,7 +486,7 @@ bool CExolinkManager::SendTemporaryPatch(CQelSystemObject* object) {
   CExolinkDeviceInfo info;
   if (!OpenChecked(object, midi, info)) return false;
   CQelMidiSender sender;
-  sender.output = m_output;
+  sender.m_output = m_output;
   ExchangeHighResolutionValues(object, info.subKind);
   const std::vector<CQelStruct*> blocks = GetPatchStructs(object, 0, kBlockSetEdit, true);
   for (size_t b = 0; b < blocks.size(); ++b) {

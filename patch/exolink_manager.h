@@ -109,7 +109,7 @@ class CExolinkManager {
   void SetUi(IExolinkUi* ui) { m_ui = ui ? ui : &m_defaultUi; }
   void SetMidiSetup(CQelMidiSetup* setup) { m_setup = setup; }
   // The tick count in ms every wait is measured on; empty: the system's.
-  std::function<uint32_t()> clock;
+  std::function<uint32_t()> m_clock;
 
   CQelMidiIn* GetInputPort() const { return m_input; }
   CQelMidiOut* GetOutputPort() const { return m_output; }

@@ -12,7 +12,7 @@ ML::Bytes Wire(uint32_t value) {
 
 bool CExolinkMidiRequester::AttachWithTimeout(CQelMidiIn* input, CQelMidi* output) {
   Attach(input, output);
-  timeout = 1000;
+  m_timeout = 1000;
   return true;
 }
 
@@ -37,7 +37,7 @@ void CExolinkMidiRequester::Forget() {
 bool CExolinkMidiRequester::SendAndWaitAt(const ML::CMessage& message, uint32_t replyAddress,
                                           int32_t replySize, ML::Bytes& replyData) {
   if (!m_input || !m_output) return false;
-  for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+  for (int32_t attempt = 0; attempt < m_attempts; ++attempt) {
     Expect(replyAddress, replySize, replyData);
     m_output->HandleMessage(message);
     if (WaitFor(StateDataMatched)) {

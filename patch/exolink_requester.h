@@ -22,7 +22,7 @@ class CExolinkMidiRequester : public CQelMidiRequester {
   // The base's test; an accepted reply's data bytes replace the caller's reply data.
   bool HandleOrvaneMessage(const ML::COrvaneMessage& message) override;
 
-  // Sends `message` as it stands and waits, up to `attempts` times, for a data set at
+  // Sends `message` as it stands and waits, up to `m_attempts` times, for a data set at
   // `replyAddress` with exactly `replySize` data bytes. False without ports or reply.
   bool SendAndWaitAt(const ML::CMessage& message, uint32_t replyAddress, int32_t replySize,
                      ML::Bytes& replyData);

@@ -4,14 +4,14 @@
 
 namespace GT {
 
-void CTickTimer::Start() { start = static_cast<int32_t>(GetTickCount()); }
+void CTickTimer::Start() { m_start = static_cast<int32_t>(GetTickCount()); }
 
 int32_t CTickTimer::GetElapsedAt(uint32_t tick) const {
-  return static_cast<int32_t>(tick - static_cast<uint32_t>(start));
+  return static_cast<int32_t>(tick - static_cast<uint32_t>(m_start));
 }
 
 int32_t CTickTimer::GetRemainingAt(uint32_t tick) const {
-  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(duration) -
+  return static_cast<int32_t>(static_cast<uint32_t>(m_start) + static_cast<uint32_t>(m_duration) -
                               tick);
 }
 

@@ -10,12 +10,12 @@ namespace GT {
 // signed 32-bit with wrap-around, so it stays right across the counter's wrap.
 class CTickTimer {
  public:
-  int32_t duration = 0;
-  int32_t start = -1;  // -1: stopped
+  int32_t m_duration = 0;
+  int32_t m_start = -1;  // -1: stopped
 
   void Start();
-  void Stop() { start = -1; }
-  bool IsRunning() const { return start != -1; }
+  void Stop() { m_start = -1; }
+  bool IsRunning() const { return m_start != -1; }
   int32_t GetElapsed() const;
   int32_t GetRemaining() const;
   bool IsExpired() const { return GetRemaining() <= 0; }

@@ -50,33 +50,33 @@ std::shared_ptr<Loop>& ThreadLoop() {
 }
 
 struct ThreadTimer {
-  ITimerHandler* handler = nullptr;
-  bool periodic = false;
-  std::chrono::milliseconds delay{0};
-  std::mutex lock;
-  std::condition_variable wake;
-  bool stopped = false;
-  std::recursive_mutex callLock;
-  std::thread thread;
+  ITimerHandler* m_handler = nullptr;
+  bool m_periodic = false;
+  std::chrono::milliseconds m_delay{0};
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  bool m_stopped = false;
+  std::recursive_mutex m_callLock;
+  std::thread m_thread;
 
   void Run() {
-    Clock::time_point due = Clock::now() + delay;
+    Clock::time_point due = Clock::now() + m_delay;
     for (;;) {
       {
-        std::unique_lock<std::mutex> guard(lock);
-        if (wake.wait_until(guard, due, [this] { return stopped; })) return;
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (m_wake.wait_until(guard, due, [this] { return m_stopped; })) return;
       }
       {
-        std::lock_guard<std::recursive_mutex> call(callLock);
+        std::lock_guard<std::recursive_mutex> call(m_callLock);
         {
-          std::lock_guard<std::mutex> guard(lock);
-          if (stopped) return;
+          std::lock_guard<std::mutex> guard(m_lock);
+          if (m_stopped) return;
         }
         CTimerInfo info;
-        handler->OnTimer(info);
+        m_handler->OnTimer(info);
       }
-      if (!periodic) return;
-      due = std::max(due + delay, Clock::now());
+      if (!m_periodic) return;
+      due = std::max(due + m_delay, Clock::now());
     }
   }
 };
@@ -87,11 +87,11 @@ bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, in
                         Entry& entry) {
   if (mode == 0) {
     auto timer = std::make_shared<ThreadTimer>();
-    timer->handler = handler;
-    timer->periodic = periodic == 1;
-    timer->delay = std::chrono::milliseconds(delay);
+    timer->m_handler = handler;
+    timer->m_periodic = periodic == 1;
+    timer->m_delay = std::chrono::milliseconds(delay);
     try {
-      timer->thread = std::thread([timer] { timer->Run(); });
+      timer->m_thread = std::thread([timer] { timer->Run(); });
     } catch (...) {
       return false;
     }
@@ -115,14 +115,15 @@ bool CTimer::StopEntry(Entry& entry) {
   if (entry.multimediaId != 0) {
     auto* timer = static_cast<ThreadTimer*>(entry.native.get());
     {
-      std::lock_guard<std::mutex> guard(timer->lock);
-      timer->stopped = true;
+      std::lock_guard<std::mutex> guard(timer->m_lock);
+      timer->m_stopped = true;
     }
-    timer->wake.notify_all();
-    if (timer->thread.get_id() == std::this_thread::get_id())
-      timer->thread.detach();  // stopped from its own handler; the shared record outlives the call
-    else if (timer->thread.joinable())
-      timer->thread.join();
+    timer->m_wake.notify_all();
+    if (timer->m_thread.get_id() == std::this_thread::get_id())
+      timer->m_thread
+          .detach();  // stopped from its own handler; the shared record outlives the call
+    else if (timer->m_thread.joinable())
+      timer->m_thread.join();
     entry.multimediaId = 0;
     return true;
   }

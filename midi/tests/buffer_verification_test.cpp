@@ -170,9 +170,9 @@ class ProductVerificationTest : public MemoryDeviceTest {
     m_factory.m_onSend = [this](const std::string& name, const ML::Bytes& bytes) {
       Remember(name, bytes);
     };
-    m_requester.clock = [this] { return m_now++; };
-    m_requester.timeout = 20;
-    m_requester.Attach(&Ports(m_instance).inputs[0], &Ports(m_instance).outputs[0]);
+    m_requester.m_clock = [this] { return m_now++; };
+    m_requester.m_timeout = 20;
+    m_requester.Attach(&Ports(m_instance).m_inputs[0], &Ports(m_instance).m_outputs[0]);
     m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/verify/product";
     GT::DeleteTree(m_folder);
     ASSERT_TRUE(GT::MakeDirectory(m_folder, true));

@@ -96,7 +96,7 @@ TEST_F(DataSmfTest, SavesDataSetsSpacedByTheirTransmission) {
   const std::string file = Save({"fm", "fm.b"});
   // Nothing went to the device meanwhile, and the port has its device back.
   EXPECT_EQ(m_factory.m_sent["Synth"].size(), sentBefore);
-  ASSERT_EQ(Ports(m_instance).outputs[0].GetDevices().size(), 1u);
+  ASSERT_EQ(Ports(m_instance).m_outputs[0].GetDevices().size(), 1u);
 
   EventList events(file);
   ASSERT_TRUE(events.Read());

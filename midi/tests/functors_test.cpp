@@ -30,7 +30,7 @@ class CLogFunctor : public IQelFunctor {
 class FunctorQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_manager.clock = [this] { return m_now; };
+    m_manager.m_clock = [this] { return m_now; };
     m_manager.Register("Log", &m_functor);
   }
   CQelFunctorManager m_manager;

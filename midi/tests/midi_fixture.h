@@ -65,7 +65,7 @@ class MidiTest : public ::testing::Test {
     for (CQelSystemObject* o : m_objects) CQelSystem::GetInstance().DestroyObject(o);
     m_objects.clear();
     CQelSystem::GetInstance().ClearDefinitions();
-    CQelBufferManager::GetInstance().midiStructFactory = nullptr;
+    CQelBufferManager::GetInstance().m_midiStructFactory = nullptr;
     SetMonitorTextOut(nullptr);
   }
   bool ReadScriptText(const std::string& text) {

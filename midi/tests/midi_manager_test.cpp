@@ -22,11 +22,11 @@ TEST_F(MidiManagerTest, EveryInstanceGetsItsPortsFromTheScript) {
   ASSERT_TRUE(a && b) << m_monitor;
   for (CQelSystemObject* o : {a, b}) {
     CQelMidiObject& ports = Ports(o);
-    ASSERT_EQ(ports.inputs.size(), 2u);
-    ASSERT_EQ(ports.outputs.size(), 2u);
-    EXPECT_EQ(ports.inputs[1].GetName(), "in2");
-    EXPECT_EQ(ports.inputs[0].GetThruOutput(), &ports.outputs[1]);
-    EXPECT_EQ(o->bufferObject->GetRootStructs()[0]->midiOutput, &ports.outputs[0]);
+    ASSERT_EQ(ports.m_inputs.size(), 2u);
+    ASSERT_EQ(ports.m_outputs.size(), 2u);
+    EXPECT_EQ(ports.m_inputs[1].GetName(), "in2");
+    EXPECT_EQ(ports.m_inputs[0].GetThruOutput(), &ports.m_outputs[1]);
+    EXPECT_EQ(o->bufferObject->GetRootStructs()[0]->m_midiOutput, &ports.m_outputs[0]);
   }
   EXPECT_NE(&Ports(a), &Ports(b));
   EXPECT_EQ(manager.GetMidiObjects(), (std::vector<CQelMidiObject*>{&Ports(a), &Ports(b)}));
@@ -38,16 +38,16 @@ TEST_F(MidiManagerTest, InstancesShareOneFilteredDevicePerName) {
   CQelSystemObject* b = Open();
   ASSERT_TRUE(a && b);
   CQelMidiSetup setup;
-  setup.ConnectInput(Ports(a).inputs[0], "Keys");
-  setup.ConnectInput(Ports(b).inputs[1], "Keys");
+  setup.ConnectInput(Ports(a).m_inputs[0], "Keys");
+  setup.ConnectInput(Ports(b).m_inputs[1], "Keys");
   ASSERT_EQ(Inputs().GetWrappers().size(), 1u);
   CQelMidiInDevice* wrapper = Inputs().Find("Keys");
   ASSERT_NE(wrapper, nullptr);
   EXPECT_EQ(Inputs().Find("keys"), nullptr);
   ML::AInDevice& device = wrapper->GetDevice();
   EXPECT_EQ(device.GetHandlers().size(), 2u);
-  EXPECT_EQ(Inputs().FindByPort(Ports(b).inputs[1]), wrapper);
-  EXPECT_EQ(Inputs().FindByPort(Ports(b).inputs[0]), nullptr);
+  EXPECT_EQ(Inputs().FindByPort(Ports(b).m_inputs[1]), wrapper);
+  EXPECT_EQ(Inputs().FindByPort(Ports(b).m_inputs[0]), nullptr);
 
   // Clock and active sensing never enter the ring.
   EXPECT_FALSE(device.StoreMessage({0xF8}));
@@ -55,14 +55,14 @@ TEST_F(MidiManagerTest, InstancesShareOneFilteredDevicePerName) {
   EXPECT_TRUE(device.StoreMessage({0x90, 0x3C, 0x40}));
   CByteSink sink;
   device.AttachHandler(&sink);
-  Ports(a).inputs[0].Poll();  // a port drains the device it is connected to
+  Ports(a).m_inputs[0].Poll();  // a port drains the device it is connected to
   EXPECT_EQ(sink.m_received, (std::vector<Bytes>{{0x90, 0x3C, 0x40}}));
   device.DetachHandler(&sink);
 
   // A closed instance leaves the device's handlers; the other keeps receiving.
   CQelSystem::GetInstance().DestroyObject(a);
   m_objects.erase(m_objects.begin());
-  EXPECT_EQ(device.GetHandlers(), (std::vector<ML::IMessageHandler*>{&Ports(b).inputs[1]}));
+  EXPECT_EQ(device.GetHandlers(), (std::vector<ML::IMessageHandler*>{&Ports(b).m_inputs[1]}));
   device.StoreMessage({0x90, 0x3C, 0x40});
   device.Poll();
   EXPECT_EQ(Inputs().GetWrappers().size(), 1u) << "the devices outlive the instances";
@@ -73,8 +73,8 @@ TEST_F(MidiManagerTest, FailedPortCreationForgetsTheDefinitionsAndSparesOtherIns
   CQelSystemObject* first = Open();
   ASSERT_NE(first, nullptr);
   CQelMidiSetup setup;
-  setup.ConnectInput(Ports(first).inputs[0], "Keys");
-  setup.ConnectOutput(Ports(first).outputs[0], "Synth");
+  setup.ConnectInput(Ports(first).m_inputs[0], "Keys");
+  setup.ConnectOutput(Ports(first).m_outputs[0], "Synth");
 
   CQelElementDefinition bad;
   bad.children = {{"name", "late"}, {"midiOutRef", "out"}, {"colour", "red"}};
@@ -87,16 +87,16 @@ TEST_F(MidiManagerTest, FailedPortCreationForgetsTheDefinitionsAndSparesOtherIns
   EXPECT_TRUE(CQelMidiManager::GetInstance().GetOutputDefinitions().empty());
 
   // The first instance still has its ports and its connections.
-  EXPECT_EQ(Ports(first).inputs.size(), 2u);
-  EXPECT_EQ(Inputs().FindByPort(Ports(first).inputs[0]), Inputs().Find("Keys"));
-  EXPECT_EQ(Ports(first).outputs[0].GetDevices().size(), 1u);
+  EXPECT_EQ(Ports(first).m_inputs.size(), 2u);
+  EXPECT_EQ(Inputs().FindByPort(Ports(first).m_inputs[0]), Inputs().Find("Keys"));
+  EXPECT_EQ(Ports(first).m_outputs[0].GetDevices().size(), 1u);
   EXPECT_EQ(CQelMidiManager::GetInstance().GetMidiObjects().size(), 1u);
 
   // Without definitions the next instance has no ports and is made.
   CQelSystemObject* next = Open();
   ASSERT_NE(next, nullptr);
-  EXPECT_TRUE(Ports(next).inputs.empty());
-  EXPECT_TRUE(Ports(next).outputs.empty());
+  EXPECT_TRUE(Ports(next).m_inputs.empty());
+  EXPECT_TRUE(Ports(next).m_outputs.empty());
 }
 
 TEST_F(MidiManagerTest, CreationFailuresAreReported) {
@@ -126,8 +126,8 @@ TEST_F(MidiManagerTest, AScriptWithoutPortsGivesEmptyMidiObjects) {
   CQelSystemObject* o = Open();
   ASSERT_NE(o, nullptr);
   ASSERT_NE(QelGetMidiObject(o), nullptr);
-  EXPECT_TRUE(Ports(o).inputs.empty());
-  EXPECT_TRUE(Ports(o).outputs.empty());
+  EXPECT_TRUE(Ports(o).m_inputs.empty());
+  EXPECT_TRUE(Ports(o).m_outputs.empty());
 }
 
 TEST_F(MidiManagerTest, ClearingTheDefinitionsReleasesEveryObjectAndDevice) {
@@ -135,8 +135,8 @@ TEST_F(MidiManagerTest, ClearingTheDefinitionsReleasesEveryObjectAndDevice) {
   CQelSystemObject* o = Open();
   ASSERT_NE(o, nullptr);
   CQelMidiSetup setup;
-  setup.ConnectInput(Ports(o).inputs[0], "Keys");
-  setup.ConnectOutput(Ports(o).outputs[0], "Synth");
+  setup.ConnectInput(Ports(o).m_inputs[0], "Keys");
+  setup.ConnectOutput(Ports(o).m_outputs[0], "Synth");
   EXPECT_EQ(m_factory.m_liveDevices, 2);
   CQelSystem::GetInstance().ClearDefinitions();
   EXPECT_EQ(o->midiObject, nullptr);

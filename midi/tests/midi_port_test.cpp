@@ -67,19 +67,19 @@ class MidiPortTest : public MidiTest {
                             const std::vector<QelTagTextList>& outs) {
     auto object = std::make_unique<CQelMidiObject>();
     o->midiObject = object.get();
-    object->inputs.resize(ins.size());
-    object->outputs.resize(outs.size());
+    object->m_inputs.resize(ins.size());
+    object->m_outputs.resize(outs.size());
     for (size_t i = 0; i < ins.size(); ++i) {
       QelTagTextList tags = ins[i];
-      if (!object->inputs[i].ReadAttributes(tags) || !tags.empty()) return nullptr;
+      if (!object->m_inputs[i].ReadAttributes(tags) || !tags.empty()) return nullptr;
     }
     for (size_t i = 0; i < outs.size(); ++i) {
       QelTagTextList tags = outs[i];
-      if (!object->outputs[i].ReadAttributes(tags) || !tags.empty()) return nullptr;
+      if (!object->m_outputs[i].ReadAttributes(tags) || !tags.empty()) return nullptr;
     }
-    for (CQelMidiIn& port : object->inputs)
+    for (CQelMidiIn& port : object->m_inputs)
       if (!port.Associate(o)) return nullptr;
-    for (CQelMidiOut& port : object->outputs)
+    for (CQelMidiOut& port : object->m_outputs)
       if (!port.Associate(o)) return nullptr;
     m_ports.push_back(std::move(object));
     return m_ports.back().get();
@@ -198,10 +198,10 @@ TEST_F(MidiPortTest, BindingFailuresAreReported) {
   // The last case: a MIDI struct's later output replaces the earlier one.
   CQelSystemObject* o = m_objects.back();
   CQelMidiObject& object = Ports(o);
-  EXPECT_EQ(object.inputs[0].GetThruOutput(), &object.outputs[0]);
-  EXPECT_EQ(MidiStruct(o)->midiOutput, &object.outputs[1]);
-  EXPECT_EQ(object.FindInput("i"), &object.inputs[0]);
-  EXPECT_EQ(object.FindOutput("o2"), &object.outputs[1]);
+  EXPECT_EQ(object.m_inputs[0].GetThruOutput(), &object.m_outputs[0]);
+  EXPECT_EQ(MidiStruct(o)->m_midiOutput, &object.m_outputs[1]);
+  EXPECT_EQ(object.FindInput("i"), &object.m_inputs[0]);
+  EXPECT_EQ(object.FindOutput("o2"), &object.m_outputs[1]);
   EXPECT_EQ(object.FindOutput("O2"), nullptr);
 }
 
@@ -209,7 +209,7 @@ TEST_F(MidiPortTest, SendsDataSetsAndRequestsPackedSevenBitsAByte) {
   ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
   CQelSystemObject* o = OpenWithPorts();
   ASSERT_NE(o, nullptr) << m_monitor;
-  CQelMidiOut& out = Ports(o).outputs[0];
+  CQelMidiOut& out = Ports(o).m_outputs[0];
   CByteSink sink;
   out.ConnectDevice(&sink);
   out.ConnectDevice(&sink);
@@ -249,8 +249,8 @@ TEST_F(MidiPortTest, LoopbackCarriesALeafIntoAnotherInstance) {
   ASSERT_TRUE(from && to) << m_monitor;
   CTestInDevice cableEnd;
   CLoopbackDevice cable(cableEnd);
-  Ports(from).outputs[0].ConnectDevice(&cable);
-  cableEnd.AttachHandler(&Ports(to).inputs[0]);
+  Ports(from).m_outputs[0].ConnectDevice(&cable);
+  cableEnd.AttachHandler(&Ports(to).m_inputs[0]);
   CQelMidiIn::deviceFinder = [&](const CQelMidiIn& port) -> ML::IMessageHandler* {
     return cableEnd.HasHandler(&port) ? &cableEnd : nullptr;
   };
@@ -263,7 +263,7 @@ TEST_F(MidiPortTest, LoopbackCarriesALeafIntoAnotherInstance) {
   ASSERT_TRUE(from->bufferObject->FindStruct("fm.a", leaf));
   ASSERT_TRUE(leaf->SendToMidi());
   EXPECT_EQ(Value(to, "fm.a.v0")->GetNumber(), 1) << "nothing arrives before the port is polled";
-  Ports(to).inputs[0].Poll();
+  Ports(to).m_inputs[0].Poll();
   CQelMidiIn::deviceFinder = nullptr;
 
   EXPECT_EQ(Value(to, "fm.a.v0")->GetNumber(), 77);
@@ -280,8 +280,8 @@ class MidiInPortTest : public MidiPortTest {
     ASSERT_TRUE(ReadScriptText(kMidiScript)) << m_monitor;
     m_object = OpenWithPorts();
     ASSERT_NE(m_object, nullptr) << m_monitor;
-    m_in = &Ports(m_object).inputs[0];
-    Ports(m_object).outputs[1].ConnectDevice(&m_thru);
+    m_in = &Ports(m_object).m_inputs[0];
+    Ports(m_object).m_outputs[1].ConnectDevice(&m_thru);
     m_in->SetRequester(&m_requester);
     m_object->bufferObject->handlers.AddHandler(&m_received);
   }

@@ -46,8 +46,8 @@ TEST_F(MidiExchangeTest, TimeOutsAndAttempts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    m_requester.attempts = c.attempts;
-    m_requester.timeout = c.timeout;
+    m_requester.m_attempts = c.attempts;
+    m_requester.m_timeout = c.timeout;
     m_silent = c.silent;
     m_extra = c.extra;
     m_badChecksum = c.badChecksum;
@@ -63,7 +63,7 @@ TEST_F(MidiExchangeTest, TimeOutsAndAttempts) {
     }
     EXPECT_EQ(m_requester.GetState(), CQelMidiRequester::StateIdle);
     // Drain what a case left queued.
-    for (int i = 0; i < 4; ++i) Ports(m_instance).inputs[0].Poll();
+    for (int i = 0; i < 4; ++i) Ports(m_instance).m_inputs[0].Poll();
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(MidiExchangeTest, TheSenderWritesOneDataSetPerLeaf) {
   EXPECT_FALSE(sender.SendData(kLeafA, {1}));
   EXPECT_EQ(m_sentCount, 0);
 
-  sender.output = &Ports(m_instance).outputs[0];
+  sender.m_output = &Ports(m_instance).m_outputs[0];
   CCountingProgress progress;
   EXPECT_TRUE(sender.SendTree(*fm, &progress));
   EXPECT_EQ(progress.m_steps, 2);
@@ -136,10 +136,10 @@ TEST_F(MidiExchangeTest, TheSenderWritesOneDataSetPerLeaf) {
 }
 
 TEST_F(MidiExchangeTest, ADestroyedRequesterLeavesItsPort) {
-  CQelMidiIn& in = Ports(m_instance).inputs[0];
+  CQelMidiIn& in = Ports(m_instance).m_inputs[0];
   {
     CQelMidiRequester scoped;
-    scoped.Attach(&in, &Ports(m_instance).outputs[0]);
+    scoped.Attach(&in, &Ports(m_instance).m_outputs[0]);
     EXPECT_EQ(in.GetRequester(), &scoped);
   }
   EXPECT_EQ(in.GetRequester(), nullptr);
@@ -153,8 +153,8 @@ TEST_F(MidiExchangeTest, ACableCarriesADataSetBetweenTwoInstances) {
   m_factory.m_inputs.push_back("Cable In");
   m_factory.m_outputs.push_back("Cable Out");
   m_factory.m_cables["Cable Out"] = "Cable In";
-  m_setup.ConnectOutput(Ports(m_instance).outputs[0], "Cable Out");
-  m_setup.ConnectInput(Ports(other).inputs[0], "Cable In");
+  m_setup.ConnectOutput(Ports(m_instance).m_outputs[0], "Cable Out");
+  m_setup.ConnectInput(Ports(other).m_inputs[0], "Cable In");
   ASSERT_TRUE(m_setup.CheckDevices(false));
   Value(m_instance, "fm.a.v0")->SetNumber(99);
   Value(m_instance, "fm.a.w")->SetNumber(1234);
@@ -162,9 +162,9 @@ TEST_F(MidiExchangeTest, ACableCarriesADataSetBetweenTwoInstances) {
   CQelStruct* fm = nullptr;
   ASSERT_TRUE(m_instance->bufferObject->FindStruct("fm", fm));
   CQelMidiSender sender;
-  sender.output = &Ports(m_instance).outputs[0];
+  sender.m_output = &Ports(m_instance).m_outputs[0];
   ASSERT_TRUE(sender.SendTree(*fm, nullptr));
-  Ports(other).inputs[0].Poll();
+  Ports(other).m_inputs[0].Poll();
   EXPECT_EQ(Value(other, "fm.a.v0")->GetNumber(), 99);
   EXPECT_EQ(Value(other, "fm.a.w")->GetNumber(), 1234);
   EXPECT_EQ(Value(m_instance, "fm.b.v0")->GetNumber(), Value(other, "fm.b.v0")->GetNumber());

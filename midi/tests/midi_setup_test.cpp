@@ -104,34 +104,35 @@ TEST_F(MidiSetupTest, StoredSettingsFollowThePortByName) {
   m_setup.Load(Object());
   CQelMidiObject& o = Object();
   EXPECT_EQ(m_setup.GetInputDeviceNames(o), (Names{"(none)", "Keys (disabled)"}));
-  EXPECT_EQ(o.inputs[1].GetDeviceId(), 0x11);
-  EXPECT_EQ(o.inputs[0].GetDeviceId(), 0x10);
+  EXPECT_EQ(o.m_inputs[1].GetDeviceId(), 0x11);
+  EXPECT_EQ(o.m_inputs[0].GetDeviceId(), 0x10);
   EXPECT_EQ(Inputs().Find("Pads"), nullptr) << "the keys of an unknown port are ignored";
-  EXPECT_EQ(o.outputs[0].GetDeviceId(), 17) << "low bits of 273";
-  EXPECT_EQ(o.outputs[1].GetDeviceId(), 0x11) << "a device id keeps 7 bits";
+  EXPECT_EQ(o.m_outputs[0].GetDeviceId(), 17) << "low bits of 273";
+  EXPECT_EQ(o.m_outputs[1].GetDeviceId(), 0x11) << "a device id keeps 7 bits";
   EXPECT_EQ(m_setup.GetOutputDeviceNames(o), (Names{"(none)", "Synth (disabled)"}));
   ASSERT_NE(Outputs().Find("Synth"), nullptr);
 
   // Loading again connects nothing twice.
   m_setup.Load(o);
   EXPECT_EQ(Inputs().Find("Keys")->GetDevice().GetHandlers().size(), 1u);
-  EXPECT_EQ(o.outputs[1].GetDevices().size(), 1u);
+  EXPECT_EQ(o.m_outputs[1].GetDevices().size(), 1u);
 }
 
 TEST_F(MidiSetupTest, ChoicesListTheSystemNoneAndAVanishedDevice) {
   m_factory.m_inputs = {"A", "B"};
   m_factory.m_outputs = {"C"};
   CQelMidiObject& o = Object();
-  EXPECT_EQ(m_setup.ListInputChoices(o.inputs[0]), (Names{"A", "B", "(none)"}));
+  EXPECT_EQ(m_setup.ListInputChoices(o.m_inputs[0]), (Names{"A", "B", "(none)"}));
   m_setup.ApplyChoices(o, {"Gone (disabled)", "A (disabled)"}, {"(none)", "C"});
   EXPECT_TRUE(m_setup.IsOpen());
   EXPECT_EQ(Inputs().GetWrappers().size(), 2u);
   EXPECT_NE(Inputs().Find("A"), nullptr) << "looked up under the plain name";
   EXPECT_FALSE(m_setup.CheckDevices(false));
   EXPECT_EQ(m_setup.GetInputDeviceNames(o), (Names{"Gone (disabled)", "A"}));
-  EXPECT_EQ(m_setup.ListInputChoices(o.inputs[0]), (Names{"A", "B", "(none)", "Gone (disabled)"}));
-  EXPECT_EQ(m_setup.ListInputChoices(o.inputs[1]), (Names{"A", "B", "(none)"}));
-  EXPECT_EQ(m_setup.ListOutputChoices(o.outputs[1]), (Names{"C", "(none)"}));
+  EXPECT_EQ(m_setup.ListInputChoices(o.m_inputs[0]),
+            (Names{"A", "B", "(none)", "Gone (disabled)"}));
+  EXPECT_EQ(m_setup.ListInputChoices(o.m_inputs[1]), (Names{"A", "B", "(none)"}));
+  EXPECT_EQ(m_setup.ListOutputChoices(o.m_outputs[1]), (Names{"C", "(none)"}));
   m_setup.Save(o);
   EXPECT_EQ(m_profile.values["MIDIConnection/MIDIInDevice0"], "Gone");
   EXPECT_EQ(m_profile.values["MIDIConnection/MIDIOutDevice0"], "(none)");
@@ -144,7 +145,7 @@ TEST_F(MidiSetupTest, DeviceCheckShowsAChangeOnce) {
   table.SetText(0, kQelCodeMidiReconnectMessage, "MIDI device back.");
   SetQelMessageTable(&table);
   m_factory.m_inputs = {"A"};
-  m_setup.ConnectInput(Object().inputs[0], "A");
+  m_setup.ConnectInput(Object().m_inputs[0], "A");
   const struct {
     bool present, notify, result;
     std::string shown;
@@ -173,16 +174,16 @@ TEST_F(MidiSetupTest, DeviceCheckShowsAChangeOnce) {
 TEST_F(MidiSetupTest, ConnectedMeansFirstInputAndFirstOutput) {
   CQelMidiObject& o = Object();
   EXPECT_FALSE(m_setup.IsConnected(o));
-  m_setup.ConnectInput(o.inputs[1], "A");
-  m_setup.ConnectOutput(o.outputs[0], "C");
+  m_setup.ConnectInput(o.m_inputs[1], "A");
+  m_setup.ConnectOutput(o.m_outputs[0], "C");
   EXPECT_FALSE(m_setup.IsConnected(o)) << "another input port does not count";
-  m_setup.ConnectInput(o.inputs[0], "A");
+  m_setup.ConnectInput(o.m_inputs[0], "A");
   EXPECT_TRUE(m_setup.IsConnected(o));
   CQelMidiObject noOutputs;
-  noOutputs.inputs.resize(1);
-  m_setup.ConnectInput(noOutputs.inputs[0], "A");
+  noOutputs.m_inputs.resize(1);
+  m_setup.ConnectInput(noOutputs.m_inputs[0], "A");
   EXPECT_FALSE(m_setup.IsConnected(noOutputs));
-  Inputs().Find("A")->GetDevice().DetachHandler(&noOutputs.inputs[0]);
+  Inputs().Find("A")->GetDevice().DetachHandler(&noOutputs.m_inputs[0]);
 }
 
 TEST_F(MidiSetupTest, ClosingReleasesTheDevicesOfEveryInstance) {
@@ -195,15 +196,15 @@ TEST_F(MidiSetupTest, ClosingReleasesTheDevicesOfEveryInstance) {
   m_setup.ApplyChoices(Ports(other), {"A", "(none)"}, {"C", "(none)"});
   EXPECT_EQ(Outputs().GetWrappers().size(), 1u);
   m_setup.CheckDevices(false);
-  Ports(other).outputs[0].SendDataSet(0, {1});
+  Ports(other).m_outputs[0].SendDataSet(0, {1});
   EXPECT_EQ(m_factory.m_sent["C"].size(), 1u);
   m_factory.m_sent.clear();
   m_setup.CloseAll(Object());
   EXPECT_EQ(hooked, (std::vector<CQelMidiObject*>{&Object()}));
   EXPECT_EQ(m_factory.m_liveDevices, 0);
-  EXPECT_TRUE(Ports(other).outputs[0].GetDevices().empty());
+  EXPECT_TRUE(Ports(other).m_outputs[0].GetDevices().empty());
   // The other instance sends into nothing rather than into a deleted device.
-  Ports(other).outputs[0].SendDataSet(0, {1});
+  Ports(other).m_outputs[0].SendDataSet(0, {1});
   EXPECT_TRUE(m_factory.m_sent.empty());
 }
 

@@ -119,7 +119,7 @@ TEST_F(MidiStructTest, FindsValuesByChannelAndName) {
 
 TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
   CMessageOutput output;
-  m_ms->midiOutput = &output;
+  m_ms->m_midiOutput = &output;
   CQelMidiChannel& channel = m_ms->GetChannel(2);
   CQelBufferObject& buffers = *m_object->bufferObject;
 
@@ -145,7 +145,7 @@ TEST_F(MidiStructTest, KeyPressesGoOutAsNoteMessages) {
                                    {0x92, 60, 100}, {0x92, 64, 90}, {0x82, 60, 0}, {0x82, 64, 0}}));
 
   // A flush without a send drops the pending events; with no port nothing is sent.
-  m_ms->midiOutput = nullptr;
+  m_ms->m_midiOutput = nullptr;
   buffers.SetValueCustomData(&channel.note, &press);
   EXPECT_TRUE(channel.note.SendToMidi());
   EXPECT_TRUE(channel.note.GetPendingKeyEvents().empty());
@@ -162,13 +162,13 @@ TEST_F(MidiStructTest, ControllersSendControlChanges) {
   EXPECT_FALSE(channel.controllers[7].SendToMidi()) << "no output port";
   EXPECT_FALSE(channel.pairs[7].SendToMidi());
   CMessageOutput output;
-  m_ms->midiOutput = &output;
+  m_ms->m_midiOutput = &output;
   EXPECT_TRUE(channel.pairs[7].SendToMidi());
   EXPECT_TRUE(channel.received.SendToMidi());
   EXPECT_EQ(output.m_received, (std::vector<ML::Bytes>{{0xB1, 7, 100}, {0xB1, 39, 5}}));
   channel.controllers[5].SetNumber(0x1FF);
   EXPECT_EQ(channel.controllers[5].GetNumber(), 0xFF) << "the low 8 bits are kept";
-  m_ms->midiOutput = nullptr;
+  m_ms->m_midiOutput = nullptr;
 }
 
 TEST_F(MidiStructTest, DefinitionsAreSharedAndDumped) {

@@ -35,28 +35,28 @@ TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
   CQelDefinitionKeeper& keeper = system.GetDefinitionKeeper();
   auto ports = std::make_unique<CQelMidiObject>();
   instance->midiObject = ports.get();
-  ports->inputs.resize(keeper.midiIns.size());
-  ports->outputs.resize(keeper.midiOuts.size());
-  ASSERT_EQ(ports->inputs.size(), 1u);
-  ASSERT_EQ(ports->outputs.size(), 1u);
+  ports->m_inputs.resize(keeper.midiIns.size());
+  ports->m_outputs.resize(keeper.midiOuts.size());
+  ASSERT_EQ(ports->m_inputs.size(), 1u);
+  ASSERT_EQ(ports->m_outputs.size(), 1u);
   QelTagTextList inTags = keeper.midiIns[0].children;
   QelTagTextList outTags = keeper.midiOuts[0].children;
-  EXPECT_TRUE(ports->inputs[0].ReadAttributes(inTags));
-  EXPECT_TRUE(ports->outputs[0].ReadAttributes(outTags));
+  EXPECT_TRUE(ports->m_inputs[0].ReadAttributes(inTags));
+  EXPECT_TRUE(ports->m_outputs[0].ReadAttributes(outTags));
   EXPECT_TRUE(inTags.empty());
   EXPECT_TRUE(outTags.empty());
-  EXPECT_TRUE(ports->inputs[0].Associate(instance)) << monitor;
-  EXPECT_TRUE(ports->outputs[0].Associate(instance)) << monitor;
+  EXPECT_TRUE(ports->m_inputs[0].Associate(instance)) << monitor;
+  EXPECT_TRUE(ports->m_outputs[0].Associate(instance)) << monitor;
   EXPECT_EQ(monitor, "");
 
   CQelRootStruct* fm = nullptr;
   ASSERT_TRUE(instance->bufferObject->FindRootStruct("fm", fm));
-  CQelMidiIn& in = ports->inputs[0];
-  CQelMidiOut& out = ports->outputs[0];
-  EXPECT_EQ(fm->midiOutput, &out);
+  CQelMidiIn& in = ports->m_inputs[0];
+  CQelMidiOut& out = ports->m_outputs[0];
+  EXPECT_EQ(fm->m_midiOutput, &out);
   ASSERT_NE(in.GetMidiStruct(), nullptr);
   EXPECT_EQ(in.GetMidiStruct()->GetName(), "ms");
-  EXPECT_EQ(in.GetMidiStruct()->midiOutput, &out);
+  EXPECT_EQ(in.GetMidiStruct()->m_midiOutput, &out);
 
   // Every leaf of "fm" goes out as one well-formed data set that writes back into the tree.
   CSink sink;
@@ -83,7 +83,7 @@ TEST(ProductPortsTest, BindToTheProductTreeAndCarryADataSet) {
   ports.reset();
   system.DestroyObject(instance);
   system.ClearDefinitions();
-  CQelBufferManager::GetInstance().midiStructFactory = nullptr;
+  CQelBufferManager::GetInstance().m_midiStructFactory = nullptr;
   system.SetResourceManager(nullptr);
   SetMonitorTextOut(nullptr);
 }

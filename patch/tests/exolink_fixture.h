@@ -3,7 +3,7 @@
 // on the fake device factory, the process-wide library with one bank of distinct patches, engine
 // code files for slots 1 to 3 in the script folder, and a clock that moves 10 ms a reading.
 // Every message the operations show (through the transfer's interface or the framework's error
-// output) lands in `shown` as "#<code>" or as its formatted text.
+// output) lands in `m_shown` as "#<code>" or as its formatted text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,52 +42,52 @@
 // and the progress calls.
 class CRecordingExolinkUi : public IExolinkUi, public IQelMessageDialog, public GT::IProgress {
  public:
-  void ShowMessage(int code) override { shown.push_back("#" + std::to_string(code)); }
-  void ShowText(const std::string& text) override { shown.push_back(text); }
-  void Show(const std::string& text, int, int) override { shown.push_back(text); }
+  void ShowMessage(int code) override { m_shown.push_back("#" + std::to_string(code)); }
+  void ShowText(const std::string& text) override { m_shown.push_back(text); }
+  void Show(const std::string& text, int, int) override { m_shown.push_back(text); }
   bool Ask(int code) override {
-    asked.push_back(code);
-    if (answers.empty()) return true;
-    const bool answer = answers.front();
-    answers.erase(answers.begin());
+    m_asked.push_back(code);
+    if (m_answers.empty()) return true;
+    const bool answer = m_answers.front();
+    m_answers.erase(m_answers.begin());
     return answer;
   }
-  void OpenAddress(int code) override { opened.push_back(code); }
+  void OpenAddress(int code) override { m_opened.push_back(code); }
   GT::IProgress& GetProgress() override { return *this; }
   void Reset() {
-    shown.clear();
-    asked.clear();
-    answers.clear();
-    opened.clear();
-    progress.clear();
-    steps = 0;
-    cancelAfter = -1;
+    m_shown.clear();
+    m_asked.clear();
+    m_answers.clear();
+    m_opened.clear();
+    m_progress.clear();
+    m_steps = 0;
+    m_cancelAfter = -1;
   }
 
-  void Begin() override { progress.push_back("begin"); }
-  void End() override { progress.push_back("end"); }
+  void Begin() override { m_progress.push_back("begin"); }
+  void End() override { m_progress.push_back("end"); }
   void SetRange(int range) override {
     m_range = range;
-    progress.push_back("range " + std::to_string(range));
+    m_progress.push_back("range " + std::to_string(range));
   }
   int GetRange() override { return m_range; }
   void SetPosition(int position) override { m_position = position; }
   int GetPosition() override { return m_position; }
   void Step() override {
     ++m_position;
-    ++steps;
+    ++m_steps;
   }
-  void SetText(const std::string& text) override { progress.push_back("text " + text); }
-  void ShowCancel(bool show) override { progress.push_back(show ? "cancel" : "no cancel"); }
-  bool IsCancelled() override { return cancelAfter >= 0 && steps >= cancelAfter; }
+  void SetText(const std::string& text) override { m_progress.push_back("text " + text); }
+  void ShowCancel(bool show) override { m_progress.push_back(show ? "cancel" : "no cancel"); }
+  bool IsCancelled() override { return m_cancelAfter >= 0 && m_steps >= m_cancelAfter; }
 
-  std::vector<std::string> shown;
-  std::vector<int> asked;
-  std::vector<bool> answers;
-  std::vector<int> opened;
-  std::vector<std::string> progress;
-  int steps = 0;
-  int cancelAfter = -1;
+  std::vector<std::string> m_shown;
+  std::vector<int> m_asked;
+  std::vector<bool> m_answers;
+  std::vector<int> m_opened;
+  std::vector<std::string> m_progress;
+  int m_steps = 0;
+  int m_cancelAfter = -1;
 
  private:
   int m_range = 0;
@@ -97,75 +97,75 @@ class CRecordingExolinkUi : public IExolinkUi, public IQelMessageDialog, public 
 class ExolinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetMonitorTextOut(&monitorText);
+    SetMonitorTextOut(&m_monitorText);
     CQelSystem& system = CQelSystem::GetInstance();
-    system.SetResourceManager(&resources);
+    system.SetResourceManager(&m_resources);
     system.ClearDefinitions();
     CQelMidiStruct::InstallFactory();
-    ML::SetDeviceFactory(&factory);
+    ML::SetDeviceFactory(&m_factory);
     CQelMidiManager::GetInstance().Install();
-    CQelBufferObject::SetProfile(&profile);
-    ASSERT_TRUE(ReadProductScript()) << monitorText;
-    instance = system.CreateObject();
-    ASSERT_NE(instance, nullptr) << monitorText;
+    CQelBufferObject::SetProfile(&m_profile);
+    ASSERT_TRUE(ReadProductScript()) << m_monitorText;
+    m_instance = system.CreateObject();
+    ASSERT_NE(m_instance, nullptr) << m_monitorText;
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
-    accessor->Bind(instance->bufferObject);
-    instance->bufferObject->SetBufferAccessor(accessor);
-    StoreBufferToRecord(instance, initial, 0, kBlockSetEdit);
-    InitialPatchTable().assign(1, initial);
+    accessor->Bind(m_instance->bufferObject);
+    m_instance->bufferObject->SetBufferAccessor(accessor);
+    StoreBufferToRecord(m_instance, m_initial, 0, kBlockSetEdit);
+    InitialPatchTable().assign(1, m_initial);
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/exolink/" + info->test_suite_name() + "." +
-             info->name();
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/exolink/" + info->test_suite_name() + "." +
+               info->name();
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, false));
     CQelEnvironment& env = CQelEnvironment::GetInstance();
-    env.commonDataFolder = folder + "/User";
-    env.patchFolder = folder + "/Patch";
-    env.scriptFolder = folder + "/Script";
+    env.commonDataFolder = m_folder + "/User";
+    env.patchFolder = m_folder + "/Patch";
+    env.scriptFolder = m_folder + "/Script";
     for (const std::string& f : {env.commonDataFolder, env.patchFolder, env.scriptFolder})
       ASSERT_TRUE(GT::MakeDirectory(f, false));
-    for (int slot = 1; slot <= 3; ++slot) code.Write(CExolinkManager::GetEngineCodePath(slot));
+    for (int slot = 1; slot <= 3; ++slot) m_code.Write(CExolinkManager::GetEngineCodePath(slot));
 
     for (int c : {4, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 34, 35, 36, 45})
-      messages.SetText(0, c, "#" + std::to_string(c));
-    messages.SetText(0, 30, "In slot %d.");
-    SetQelMessageTable(&messages);
-    CQelErrorOut::SetMessageDialog(&ui);
+      m_messages.SetText(0, c, "#" + std::to_string(c));
+    m_messages.SetText(0, 30, "In slot %d.");
+    SetQelMessageTable(&m_messages);
+    CQelErrorOut::SetMessageDialog(&m_ui);
 
-    CPatchManager::SetProfile(&profile);
-    bank = MakeBank();
-    ASSERT_TRUE(bank.WriteFile(env.commonDataFolder + "/Bank.bin"));
-    patches.Initialize(instance);
+    CPatchManager::SetProfile(&m_profile);
+    m_bank = MakeBank();
+    ASSERT_TRUE(m_bank.WriteFile(env.commonDataFolder + "/Bank.bin"));
+    m_patches.Initialize(m_instance);
 
-    factory.m_inputs = factory.m_outputs = {"Unit"};
-    factory.m_onSend = [this](const std::string& device, const ML::Bytes& bytes) {
-      if (device == "Unit") sent.push_back(bytes);
-      unit.Receive(device, bytes);
+    m_factory.m_inputs = m_factory.m_outputs = {"Unit"};
+    m_factory.m_onSend = [this](const std::string& device, const ML::Bytes& bytes) {
+      if (device == "Unit") m_sent.push_back(bytes);
+      m_unit.Receive(device, bytes);
     };
     // The user's connection, as the settings dialog stores it.
-    setup.ApplyChoices(Ports(), {"Unit"}, {"Unit"});
-    setup.Save(Ports());
-    setup.CloseAll(Ports());
+    m_setup.ApplyChoices(Ports(), {"Unit"}, {"Unit"});
+    m_setup.Save(Ports());
+    m_setup.CloseAll(Ports());
 
-    manager.SetUi(&ui);
-    manager.SetMidiSetup(&setup);
-    manager.clock = [this] { return now += 10; };
-    manager.ForgetEngineCode();
-    manager.AttachCloseHook(&Ports());
-    unit.slots[1] = {6, code.engineVersion, "VELTRA-6"};
+    m_manager.SetUi(&m_ui);
+    m_manager.SetMidiSetup(&m_setup);
+    m_manager.m_clock = [this] { return m_now += 10; };
+    m_manager.ForgetEngineCode();
+    m_manager.AttachCloseHook(&Ports());
+    m_unit.m_slots[1] = {6, m_code.engineVersion, "VELTRA-6"};
   }
 
   void TearDown() override {
-    while (manager.GetCloseHookCount() > 0) manager.DetachCloseHook(&Ports());
-    manager.SetUi(nullptr);
-    manager.SetMidiSetup(nullptr);
-    manager.clock = nullptr;
-    manager.ForgetEngineCode();
-    if (instance) {
-      patches.Terminate(instance);
-      setup.CloseAll(Ports());
-      CQelSystem::GetInstance().DestroyObject(instance);
+    while (m_manager.GetCloseHookCount() > 0) m_manager.DetachCloseHook(&Ports());
+    m_manager.SetUi(nullptr);
+    m_manager.SetMidiSetup(nullptr);
+    m_manager.m_clock = nullptr;
+    m_manager.ForgetEngineCode();
+    if (m_instance) {
+      m_patches.Terminate(m_instance);
+      m_setup.CloseAll(Ports());
+      CQelSystem::GetInstance().DestroyObject(m_instance);
     }
     CPatchManager::SetProfile(nullptr);
     InitialPatchTable().assign(1, CPatchRecord());
@@ -175,7 +175,7 @@ class ExolinkTest : public ::testing::Test {
     CQelSystem::GetInstance().ClearDefinitions();
     CQelMidiManager::GetInstance().Uninstall();
     ML::SetDeviceFactory(nullptr);
-    CQelBufferManager::GetInstance().midiStructFactory = nullptr;
+    CQelBufferManager::GetInstance().m_midiStructFactory = nullptr;
     CQelSystem::GetInstance().SetResourceManager(nullptr);
     SetMonitorTextOut(nullptr);
   }
@@ -187,7 +187,7 @@ class ExolinkTest : public ::testing::Test {
     return CQelSystem::GetInstance().ReadScript(in);
   }
 
-  CQelMidiObject& Ports() const { return *QelGetMidiObject(instance); }
+  CQelMidiObject& Ports() const { return *QelGetMidiObject(m_instance); }
 
   static size_t LeafBytes(const CQelStruct* s) {
     if (const auto* children = s->GetChildStructs()) {
@@ -201,7 +201,8 @@ class ExolinkTest : public ::testing::Test {
   // The bytes of a record before its patch blocks: the common blocks, which the unit's patch
   // memory does not hold.
   size_t CommonBytes() const {
-    const std::vector<CQelStruct*> blocks = GetPatchStructs(instance, 0, kBlockSetExchange, false);
+    const std::vector<CQelStruct*> blocks =
+        GetPatchStructs(m_instance, 0, kBlockSetExchange, false);
     size_t n = 0;
     for (size_t i = 0; i + 3 < blocks.size(); ++i) n += LeafBytes(blocks[i]);
     return n;
@@ -222,7 +223,7 @@ class ExolinkTest : public ::testing::Test {
     CPatchBank result;
     const size_t common = CommonBytes();
     for (int k = 0; k < kPatchesPerBank; ++k) {
-      CPatchRecord record = initial;
+      CPatchRecord record = m_initial;
       for (size_t i = common; i < common + 8 && i < record.size(); ++i)
         record[i] = static_cast<uint8_t>((record[i] + k + 1) & 0x7F);
       SetPatchName(record, "P" + std::to_string(k), 0);
@@ -231,41 +232,41 @@ class ExolinkTest : public ::testing::Test {
     return result;
   }
   std::vector<CPatchRecord> CurrentRecords() {
-    const CPatchBankState* state = patches.GetBankPatches(-1, 0);
+    const CPatchBankState* state = m_patches.GetBankPatches(-1, 0);
     return state ? state->lists[0] : std::vector<CPatchRecord>();
   }
 
   // The addresses of the data sets and requests sent to the unit, from `from` on.
   std::vector<uint32_t> SentAddresses(size_t from = 0) const {
     std::vector<uint32_t> addresses;
-    for (size_t i = from; i < sent.size(); ++i) {
+    for (size_t i = from; i < m_sent.size(); ++i) {
       ML::COrvaneMessage m;
-      if (m.Parse(sent[i], 4))
+      if (m.Parse(m_sent[i], 4))
         addresses.push_back(static_cast<uint32_t>(CQelAddress::Unpack7Bit(m.GetAddress())));
     }
     return addresses;
   }
   std::vector<uint32_t> CommandAddresses() const {
     std::vector<uint32_t> addresses;
-    for (const CExolinkUnit::Received& r : unit.commands) addresses.push_back(r.address);
+    for (const CExolinkUnit::Received& r : m_unit.m_commands) addresses.push_back(r.address);
     return addresses;
   }
 
-  GT::CTextOutString monitorText;
-  CTestResources resources;
-  CMemoryProfile profile;
-  CFakeFactory factory;
-  CExolinkUnit unit{factory, "Unit"};
-  CQelMidiSetup setup{&profile};
-  CRecordingExolinkUi ui;
-  GT::CTextCodeTable messages;
-  CExolinkManager& manager = CExolinkManager::GetInstance();
-  CPatchManager& patches = CPatchManager::GetInstance();
-  EngineCode code;
-  CQelSystemObject* instance = nullptr;
-  CPatchRecord initial;
-  CPatchBank bank;
-  std::string folder;
-  std::vector<ML::Bytes> sent;
-  uint32_t now = 1000;
+  GT::CTextOutString m_monitorText;
+  CTestResources m_resources;
+  CMemoryProfile m_profile;
+  CFakeFactory m_factory;
+  CExolinkUnit m_unit{m_factory, "Unit"};
+  CQelMidiSetup m_setup{&m_profile};
+  CRecordingExolinkUi m_ui;
+  GT::CTextCodeTable m_messages;
+  CExolinkManager& m_manager = CExolinkManager::GetInstance();
+  CPatchManager& m_patches = CPatchManager::GetInstance();
+  EngineCode m_code;
+  CQelSystemObject* m_instance = nullptr;
+  CPatchRecord m_initial;
+  CPatchBank m_bank;
+  std::string m_folder;
+  std::vector<ML::Bytes> m_sent;
+  uint32_t m_now = 1000;
 };

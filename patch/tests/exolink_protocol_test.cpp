@@ -14,43 +14,43 @@ class ExolinkRequesterTest : public ExolinkTest {
  protected:
   void SetUp() override {
     ExolinkTest::SetUp();
-    ASSERT_TRUE(manager.OpenMidi(Ports()));
-    requester.AttachWithTimeout(manager.GetInputPort(), manager.GetOutputPort());
-    requester.clock = [this] { return now += 10; };
-    sent.clear();
+    ASSERT_TRUE(m_manager.OpenMidi(Ports()));
+    m_requester.AttachWithTimeout(m_manager.GetInputPort(), m_manager.GetOutputPort());
+    m_requester.m_clock = [this] { return m_now += 10; };
+    m_sent.clear();
   }
   void TearDown() override {
-    requester.Detach();
-    manager.CloseMidi(Ports());
+    m_requester.Detach();
+    m_manager.CloseMidi(Ports());
     ExolinkTest::TearDown();
   }
-  CExolinkMidiRequester requester;
+  CExolinkMidiRequester m_requester;
 };
 
 TEST_F(ExolinkRequesterTest, SendDataTakesTheReplyAtTheOtherAddress) {
-  EXPECT_EQ(requester.timeout, 1000);
-  EXPECT_EQ(requester.attempts, 2);
-  unit.kind = 0x35;
+  EXPECT_EQ(m_requester.m_timeout, 1000);
+  EXPECT_EQ(m_requester.m_attempts, 2);
+  m_unit.m_kind = 0x35;
   ML::Bytes reply;
-  const uint32_t before = now;
-  ASSERT_TRUE(requester.SendData(0x0E000100u, {0x00}, 0x0E200100u, 1, reply));
+  const uint32_t before = m_now;
+  ASSERT_TRUE(m_requester.SendData(0x0E000100u, {0x00}, 0x0E200100u, 1, reply));
   EXPECT_EQ(reply, ML::Bytes{0x35});
-  EXPECT_LT(now - before, 100u);  // at once, not after the time-out
-  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_LT(m_now - before, 100u);  // at once, not after the time-out
+  ASSERT_EQ(m_sent.size(), 1u);
   // Port ids, data set, four address bytes, the data, the checksum.
-  EXPECT_EQ(sent[0], (ML::Bytes{0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x70, 0x00, 0x02, 0x00, 0x00,
-                                0x0E, 0xF7}));
-  EXPECT_EQ(requester.GetState(), CQelMidiRequester::StateIdle);
+  EXPECT_EQ(m_sent[0], (ML::Bytes{0xF0, 0x41, 0x10, 0x00, 0x6A, 0x12, 0x70, 0x00, 0x02, 0x00, 0x00,
+                                  0x0E, 0xF7}));
+  EXPECT_EQ(m_requester.GetState(), CQelMidiRequester::StateIdle);
 }
 
 TEST_F(ExolinkRequesterTest, RequestDataSendsAddressAndSizeInFourBytes) {
-  unit.subKindByte = 0x05;
+  m_unit.m_subKindByte = 0x05;
   ML::Bytes reply;
-  ASSERT_TRUE(requester.RequestData(0x00340007u, 1, reply));
+  ASSERT_TRUE(m_requester.RequestData(0x00340007u, 1, reply));
   EXPECT_EQ(reply, ML::Bytes{0x05});
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], (ML::Bytes{0xF0, 0x41, 0x10, 0x00, 0x6A, 0x11, 0x01, 0x50, 0x00, 0x07, 0x00,
-                                0x00, 0x00, 0x01, 0x27, 0xF7}));
+  ASSERT_EQ(m_sent.size(), 1u);
+  EXPECT_EQ(m_sent[0], (ML::Bytes{0xF0, 0x41, 0x10, 0x00, 0x6A, 0x11, 0x01, 0x50, 0x00, 0x07, 0x00,
+                                  0x00, 0x00, 0x01, 0x27, 0xF7}));
 }
 
 // Replies the requester must not take: each costs the full time-out of every attempt.
@@ -59,43 +59,44 @@ TEST_F(ExolinkRequesterTest, FaultyRepliesAreIgnoredUntilTheAttemptsRunOut) {
     const char* name;
     bool CExolinkUnit::*fault;
   };
-  const Case cases[] = {{"silent", &CExolinkUnit::silent},
-                        {"wrong length", &CExolinkUnit::wrongLength},
-                        {"wrong checksum", &CExolinkUnit::wrongChecksum},
-                        {"wrong device id", &CExolinkUnit::wrongDeviceId}};
+  const Case cases[] = {{"silent", &CExolinkUnit::m_silent},
+                        {"wrong length", &CExolinkUnit::m_wrongLength},
+                        {"wrong checksum", &CExolinkUnit::m_wrongChecksum},
+                        {"wrong device id", &CExolinkUnit::m_wrongDeviceId}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unit.silent = unit.wrongLength = unit.wrongChecksum = unit.wrongDeviceId = false;
-    unit.*c.fault = true;
-    sent.clear();
-    requester.attempts = 3;
-    requester.timeout = 5000;
+    m_unit.m_silent = m_unit.m_wrongLength = m_unit.m_wrongChecksum = m_unit.m_wrongDeviceId =
+        false;
+    m_unit.*c.fault = true;
+    m_sent.clear();
+    m_requester.m_attempts = 3;
+    m_requester.m_timeout = 5000;
     ML::Bytes reply = {0x77};
-    const uint32_t before = now;
-    EXPECT_FALSE(requester.SendData(0x0E000100u, {0x00}, 0x0E200100u, 1, reply));
-    EXPECT_EQ(sent.size(), 3u);
-    EXPECT_GE(now - before, 15000u);
-    EXPECT_LT(now - before, 15100u);
+    const uint32_t before = m_now;
+    EXPECT_FALSE(m_requester.SendData(0x0E000100u, {0x00}, 0x0E200100u, 1, reply));
+    EXPECT_EQ(m_sent.size(), 3u);
+    EXPECT_GE(m_now - before, 15000u);
+    EXPECT_LT(m_now - before, 15100u);
     EXPECT_EQ(reply, ML::Bytes{0x77});
-    EXPECT_EQ(requester.GetState(), CQelMidiRequester::StateIdle);
+    EXPECT_EQ(m_requester.GetState(), CQelMidiRequester::StateIdle);
   }
-  EXPECT_TRUE(ui.shown.empty());  // the callers report
+  EXPECT_TRUE(m_ui.m_shown.empty());  // the callers report
 }
 
 TEST_F(ExolinkRequesterTest, PeekSeesOnlyARefusalThatHasAlreadyArrived) {
   ML::Bytes reply;
   const ML::COrvaneMessage body =
-      requester.Compose(ML::COrvaneMessage::GetDataSetCommand(), 0x0E080000u, {0x00});
-  unit.refuseBody = 0;
-  EXPECT_TRUE(requester.SendAndPeek(body, 0x0E2C0000u, 1, reply));
+      m_requester.Compose(ML::COrvaneMessage::GetDataSetCommand(), 0x0E080000u, {0x00});
+  m_unit.m_refuseBody = 0;
+  EXPECT_TRUE(m_requester.SendAndPeek(body, 0x0E2C0000u, 1, reply));
   EXPECT_EQ(reply, ML::Bytes{0x01});
   // The unit answers only after the single poll: the reply is then ignored.
-  unit.refuseBody = 1;
-  factory.m_onSend = [this](const std::string&, const ML::Bytes&) {};
-  EXPECT_FALSE(requester.SendAndPeek(body, 0x0E2C0000u, 1, reply));
-  unit.Receive("Unit", body);
-  requester.GetInputPort()->Poll();
-  EXPECT_EQ(requester.GetState(), CQelMidiRequester::StateIdle);
+  m_unit.m_refuseBody = 1;
+  m_factory.m_onSend = [this](const std::string&, const ML::Bytes&) {};
+  EXPECT_FALSE(m_requester.SendAndPeek(body, 0x0E2C0000u, 1, reply));
+  m_unit.Receive("Unit", body);
+  m_requester.GetInputPort()->Poll();
+  EXPECT_EQ(m_requester.GetState(), CQelMidiRequester::StateIdle);
 }
 
 // Engine code file
@@ -121,37 +122,37 @@ class ExolinkCodeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(VELTRA_TEST_TMP_DIR) + "/exolink/code." + info->name();
-    GT::DeleteTree(folder);
-    ASSERT_TRUE(GT::MakeDirectory(folder, false));
-    path = folder + "/Code5_1.Dat";
+    m_folder = std::string(VELTRA_TEST_TMP_DIR) + "/exolink/code." + info->name();
+    GT::DeleteTree(m_folder);
+    ASSERT_TRUE(GT::MakeDirectory(m_folder, false));
+    m_path = m_folder + "/Code5_1.Dat";
   }
-  int Read() { return file.Read(path, "EXOLINK_SYS_INF", "VELTRA-6", 6); }
+  int Read() { return m_file.Read(m_path, "EXOLINK_SYS_INF", "VELTRA-6", 6); }
 
-  std::string folder, path;
-  CExolinkCodeFile file;
-  EngineCode code;
+  std::string m_folder, m_path;
+  CExolinkCodeFile m_file;
+  EngineCode m_code;
 };
 
 TEST_F(ExolinkCodeFileTest, ReadsTheHeaderAndTheRecords) {
-  code.bodies = 2;
-  code.Write(path);
+  m_code.bodies = 2;
+  m_code.Write(m_path);
   ASSERT_EQ(Read(), 0);
-  EXPECT_EQ(file.GetEngineId(), 6);
-  EXPECT_EQ(file.GetEngineVersion(), 0x0102);
-  EXPECT_EQ(file.GetProductName(), "VELTRA-6");
-  EXPECT_EQ(file.GetBodyCount(), 2u);
+  EXPECT_EQ(m_file.GetEngineId(), 6);
+  EXPECT_EQ(m_file.GetEngineVersion(), 0x0102);
+  EXPECT_EQ(m_file.GetProductName(), "VELTRA-6");
+  EXPECT_EQ(m_file.GetBodyCount(), 2u);
   ML::COrvaneMessage m;
-  ASSERT_TRUE(file.TakeStart(m));
+  ASSERT_TRUE(m_file.TakeStart(m));
   EXPECT_EQ(m.GetAddress(), (ML::Bytes{0x70, 0x10, 0x00, 0x00}));
-  ASSERT_TRUE(file.TakeBody(1, m));
+  ASSERT_TRUE(m_file.TakeBody(1, m));
   EXPECT_EQ(m, ML::Bytes(EngineCode::DataSet(0x0E080001u, {0x01})));
-  ASSERT_TRUE(file.TakeEnd(m));
+  ASSERT_TRUE(m_file.TakeEnd(m));
   EXPECT_EQ(m.GetAddress(), (ML::Bytes{0x70, 0x10, 0x00, 0x01}));
-  EXPECT_FALSE(file.TakeBody(2, m));  // past the end of the file
+  EXPECT_FALSE(m_file.TakeBody(2, m));  // past the end of the file
 
   // The same path again uses the bytes held, even when the file is gone.
-  GT::DeleteTree(folder);
+  GT::DeleteTree(m_folder);
   EXPECT_EQ(Read(), 0);
 }
 
@@ -172,16 +173,16 @@ TEST_F(ExolinkCodeFileTest, AFileThatDoesNotMatchIsRefused) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> plain = code.Plain();
+    std::vector<uint8_t> plain = m_code.Plain();
     plain[c.offset] = c.value;
-    EngineCode::Write(path, plain);
-    file.Forget();
+    EngineCode::Write(m_path, plain);
+    m_file.Forget();
     EXPECT_EQ(Read(), c.message);
-    EXPECT_FALSE(file.IsHeld());
+    EXPECT_FALSE(m_file.IsHeld());
   }
-  EngineCode::Write(path, std::vector<uint8_t>(40, 0));  // shorter than a header
+  EngineCode::Write(m_path, std::vector<uint8_t>(40, 0));  // shorter than a header
   EXPECT_EQ(Read(), 25);
-  GT::DeleteTree(folder);
+  GT::DeleteTree(m_folder);
   EXPECT_EQ(Read(), 24);
 }
 
@@ -203,31 +204,31 @@ TEST_F(ExolinkCodeFileTest, RecordsOutsideTheFileAreRefused) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> plain = code.Plain();
+    std::vector<uint8_t> plain = m_code.Plain();
     EngineCode::Put32(plain, c.field, c.value);
-    EngineCode::Write(path, plain);
-    file.Forget();
+    EngineCode::Write(m_path, plain);
+    m_file.Forget();
     ASSERT_EQ(Read(), 0);
     ML::COrvaneMessage m;
-    EXPECT_FALSE(file.TakeStart(m) && file.TakeEnd(m));
+    EXPECT_FALSE(m_file.TakeStart(m) && m_file.TakeEnd(m));
   }
   // A body record whose distance makes body i's offset wrap in 32 bits.
-  std::vector<uint8_t> plain = code.Plain();
+  std::vector<uint8_t> plain = m_code.Plain();
   EngineCode::Put32(plain, 84, 0x80000000u);
-  EngineCode::Write(path, plain);
-  file.Forget();
+  EngineCode::Write(m_path, plain);
+  m_file.Forget();
   ASSERT_EQ(Read(), 0);
   ML::COrvaneMessage m;
-  EXPECT_FALSE(file.TakeBody(2, m));
+  EXPECT_FALSE(m_file.TakeBody(2, m));
   // A body that is not a message.
-  plain = code.Plain();
+  plain = m_code.Plain();
   plain[EngineCode::kBody + 4] = 0x00;
   plain[EngineCode::kBody + 4 + 12] = 0x00;
-  EngineCode::Write(path, plain);
-  file.Forget();
+  EngineCode::Write(m_path, plain);
+  m_file.Forget();
   ASSERT_EQ(Read(), 0);
-  EXPECT_FALSE(file.TakeBody(0, m));
-  EXPECT_TRUE(file.TakeBody(1, m));
+  EXPECT_FALSE(m_file.TakeBody(0, m));
+  EXPECT_TRUE(m_file.TakeBody(1, m));
 }
 
 // Message formats

@@ -21,19 +21,19 @@ std::vector<uint32_t> QueryAddresses(int slots) {
 // Connection and query
 
 TEST_F(ExolinkTest, OpeningWithoutAConnectedUnitShowsMessage4) {
-  factory.m_inputs.clear();  // the input device has gone
-  EXPECT_FALSE(manager.OpenMidi(Ports()));
-  EXPECT_EQ(ui.shown, std::vector<std::string>{"#4"});
-  EXPECT_EQ(manager.GetOutputPort(), nullptr);
+  m_factory.m_inputs.clear();  // the input device has gone
+  EXPECT_FALSE(m_manager.OpenMidi(Ports()));
+  EXPECT_EQ(m_ui.m_shown, std::vector<std::string>{"#4"});
+  EXPECT_EQ(m_manager.GetOutputPort(), nullptr);
 }
 
 TEST_F(ExolinkTest, QueryAndCheckSendsTheQueryInOrderAndClosingReleasesTheUnit) {
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
   CExolinkDeviceInfo info;
-  ASSERT_TRUE(manager.QueryAndCheck(info)) << ::testing::PrintToString(ui.shown);
+  ASSERT_TRUE(m_manager.QueryAndCheck(info)) << ::testing::PrintToString(m_ui.m_shown);
   EXPECT_EQ(SentAddresses(), QueryAddresses(4));
   ML::COrvaneMessage slot3;
-  ASSERT_TRUE(slot3.Parse(sent.back(), 4));
+  ASSERT_TRUE(slot3.Parse(m_sent.back(), 4));
   EXPECT_EQ(slot3.GetData(), ML::Bytes{3});
   EXPECT_EQ(info.kind, 2);
   EXPECT_EQ(info.version, 0x0130);
@@ -42,10 +42,10 @@ TEST_F(ExolinkTest, QueryAndCheckSendsTheQueryInOrderAndClosingReleasesTheUnit) 
   ASSERT_EQ(info.slots.size(), 4u);
   EXPECT_EQ(info.slots[1].state, kSlotSameVersion);
   EXPECT_EQ(info.slots[1].engineName, "VELTRA-6");
-  manager.CloseMidi(Ports());
+  m_manager.CloseMidi(Ports());
   EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
-  EXPECT_EQ(unit.commands.back().data, ML::Bytes{0x00});
-  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_EQ(m_unit.m_commands.back().data, ML::Bytes{0x00});
+  EXPECT_TRUE(m_ui.m_shown.empty());
 }
 
 TEST_F(ExolinkTest, TheQueryRefusesUnitsOfAnotherKindOrAnOldSystem) {
@@ -62,38 +62,38 @@ TEST_F(ExolinkTest, TheQueryRefusesUnitsOfAnotherKindOrAnOldSystem) {
       {"high nibbles do not count", 2, {0x70, 0x71, 0x33, 0x40}, {}, {}},
       {"another kind", 3, {0x00, 0x02, 0x00, 0x00}, {"#36"}, {}},
   };
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui.shown.clear();
-    ui.opened.clear();
-    unit.kind = c.kind;
-    unit.versionBytes = c.version;
+    m_ui.m_shown.clear();
+    m_ui.m_opened.clear();
+    m_unit.m_kind = c.kind;
+    m_unit.m_versionBytes = c.version;
     CExolinkDeviceInfo info;
-    EXPECT_EQ(manager.QueryAndCheck(info), c.shown.empty());
-    EXPECT_EQ(ui.shown, c.shown);
-    EXPECT_EQ(ui.opened, c.opened);
+    EXPECT_EQ(m_manager.QueryAndCheck(info), c.shown.empty());
+    EXPECT_EQ(m_ui.m_shown, c.shown);
+    EXPECT_EQ(m_ui.m_opened, c.opened);
   }
-  manager.CloseMidi(Ports());
+  m_manager.CloseMidi(Ports());
 }
 
 TEST_F(ExolinkTest, SlotsAreRatedAgainstTheEngineFile) {
-  unit.slots = {{0x00, 0x0100, "OSTRAL"}, {6, code.engineVersion, "VELTRA-6"},
-                {6, 0x0101, "VELTRA-6"},  {0xFFFF, 0, ""},
-                {3, 0x0200, "OTHER"},     {6, 0x0102, "SOMETHING"}};
-  unit.slotCount = 6;
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
+  m_unit.m_slots = {{0x00, 0x0100, "OSTRAL"}, {6, m_code.engineVersion, "VELTRA-6"},
+                    {6, 0x0101, "VELTRA-6"},  {0xFFFF, 0, ""},
+                    {3, 0x0200, "OTHER"},     {6, 0x0102, "SOMETHING"}};
+  m_unit.m_slotCount = 6;
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
   CExolinkDeviceInfo info;
-  ASSERT_TRUE(manager.QueryAndCheck(info));
+  ASSERT_TRUE(m_manager.QueryAndCheck(info));
   std::vector<int32_t> states;
   for (const CExolinkSlotRecord& s : info.slots) states.push_back(s.state);
   EXPECT_EQ(states, (std::vector<int32_t>{3, 1, 2, 0, 3, 0}));
   std::vector<std::string> texts;
-  ASSERT_TRUE(manager.ListSlots(texts));
+  ASSERT_TRUE(m_manager.ListSlots(texts));
   EXPECT_EQ(texts, (std::vector<std::string>{"OSTRAL version 1.00", "VELTRA-6 version 1.02",
                                              "VELTRA-6 version 1.01", "(none)",
                                              "OTHER version 2.00", "(none)"}));
-  manager.CloseMidi(Ports());
+  m_manager.CloseMidi(Ports());
 }
 
 TEST_F(ExolinkTest, QueryAndCheckNeedsTheUnitToRunASlotWithThisEngine) {
@@ -114,18 +114,18 @@ TEST_F(ExolinkTest, QueryAndCheckNeedsTheUnitToRunASlotWithThisEngine) {
       {"sub-kind 2", 1, 5, 1, {}, 0x00340015u},
   };
   // clang-format on
-  unit.slots[2] = {3, 0x0100, "OTHER"};
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
+  m_unit.m_slots[2] = {3, 0x0100, "OTHER"};
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ui.shown.clear();
-    sent.clear();
-    unit.subKindByte = c.subKindByte;
-    unit.subKindByte2 = c.subKindByte2;
-    unit.currentSlot = c.currentSlot;
+    m_ui.m_shown.clear();
+    m_sent.clear();
+    m_unit.m_subKindByte = c.subKindByte;
+    m_unit.m_subKindByte2 = c.subKindByte2;
+    m_unit.m_currentSlot = c.currentSlot;
     CExolinkDeviceInfo info;
-    EXPECT_EQ(manager.QueryAndCheck(info), c.shown.empty());
-    EXPECT_EQ(ui.shown, c.shown);
+    EXPECT_EQ(m_manager.QueryAndCheck(info), c.shown.empty());
+    EXPECT_EQ(m_ui.m_shown, c.shown);
     const std::vector<uint32_t> addresses = SentAddresses();
     ASSERT_GE(addresses.size(), 7u);
     EXPECT_EQ(addresses[addresses.size() - 5], c.currentAddress);
@@ -133,7 +133,7 @@ TEST_F(ExolinkTest, QueryAndCheckNeedsTheUnitToRunASlotWithThisEngine) {
       EXPECT_EQ(info.subKind, c.subKindByte == 0 ? 0 : c.subKindByte2 ? 2 : 1);
     }
   }
-  manager.CloseMidi(Ports());
+  m_manager.CloseMidi(Ports());
 }
 
 // Every fault of the unit ends the operation with its message; the bank stays as it was.
@@ -145,61 +145,61 @@ TEST_F(ExolinkTest, FaultsOfTheUnitLeaveTheBankUnchanged) {
     bool waits;  // for an exchange of the query that gets no usable reply
   };
   const Case cases[] = {
-      {"silent", [](CExolinkUnit& u) { u.silent = true; }, "#26", true},
-      {"wrong length", [](CExolinkUnit& u) { u.wrongLength = true; }, "#26", true},
-      {"wrong checksum", [](CExolinkUnit& u) { u.wrongChecksum = true; }, "#26", true},
-      {"wrong device id", [](CExolinkUnit& u) { u.wrongDeviceId = true; }, "#26", true},
-      {"slot count reply too long", [](CExolinkUnit& u) { u.wrongLength = true, u.faultFrom = 5; },
-       "#26", true},
-      {"wrong kind", [](CExolinkUnit& u) { u.kind = 1; }, "#36", false},
+      {"silent", [](CExolinkUnit& u) { u.m_silent = true; }, "#26", true},
+      {"wrong length", [](CExolinkUnit& u) { u.m_wrongLength = true; }, "#26", true},
+      {"wrong checksum", [](CExolinkUnit& u) { u.m_wrongChecksum = true; }, "#26", true},
+      {"wrong device id", [](CExolinkUnit& u) { u.m_wrongDeviceId = true; }, "#26", true},
+      {"slot count reply too long",
+       [](CExolinkUnit& u) { u.m_wrongLength = true, u.m_faultFrom = 5; }, "#26", true},
+      {"wrong kind", [](CExolinkUnit& u) { u.m_kind = 1; }, "#36", false},
       {"old version",
        [](CExolinkUnit& u) {
-         u.versionBytes = {0, 1, 2, 9};
+         u.m_versionBytes = {0, 1, 2, 9};
        },
        "#27", false},
-      {"no slots", [](CExolinkUnit& u) { u.slotCount = 0; }, "#28", false},
-      {"current slot 0", [](CExolinkUnit& u) { u.currentSlot = 0; }, "#28", false},
+      {"no slots", [](CExolinkUnit& u) { u.m_slotCount = 0; }, "#28", false},
+      {"current slot 0", [](CExolinkUnit& u) { u.m_currentSlot = 0; }, "#28", false},
       {"slot records of another engine",
        [](CExolinkUnit& u) {
-         u.slots[1] = {5, 1, "X"};
+         u.m_slots[1] = {5, 1, "X"};
        },
        "#29", false},
-      {"too many patches", [](CExolinkUnit& u) { u.countA = 9; }, "#26", false},
+      {"too many patches", [](CExolinkUnit& u) { u.m_countA = 9; }, "#26", false},
   };
   const std::vector<CPatchRecord> before = CurrentRecords();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unit = CExolinkUnit(factory, "Unit");
-    unit.slots[1] = {6, code.engineVersion, "VELTRA-6"};
-    c.fault(unit);
-    ui.shown.clear();
-    ui.asked.clear();
-    const uint32_t start = now;
-    EXPECT_FALSE(manager.GetUserPatches(instance));
-    EXPECT_EQ(ui.shown, std::vector<std::string>{c.message});
-    EXPECT_TRUE(ui.asked.empty());
+    m_unit = CExolinkUnit(m_factory, "Unit");
+    m_unit.m_slots[1] = {6, m_code.engineVersion, "VELTRA-6"};
+    c.fault(m_unit);
+    m_ui.m_shown.clear();
+    m_ui.m_asked.clear();
+    const uint32_t start = m_now;
+    EXPECT_FALSE(m_manager.GetUserPatches(m_instance));
+    EXPECT_EQ(m_ui.m_shown, std::vector<std::string>{c.message});
+    EXPECT_TRUE(m_ui.m_asked.empty());
     EXPECT_EQ(CurrentRecords(), before);
     // The query waits one time-out of 1000 ms, once, for an exchange that gets no reply.
     if (c.waits) {
-      EXPECT_GE(now - start, 1000u);
+      EXPECT_GE(m_now - start, 1000u);
     }
-    EXPECT_LT(now - start, 1200u);
+    EXPECT_LT(m_now - start, 1200u);
     // Nothing but the release went to a command address.
     EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
-    EXPECT_EQ(manager.GetOutputPort(), nullptr);
+    EXPECT_EQ(m_manager.GetOutputPort(), nullptr);
   }
 }
 
 TEST_F(ExolinkTest, TheCloseHookLastsUntilTheLastInstanceDetaches) {
   CQelMidiObject other;  // a second instance's ports
-  manager.AttachCloseHook(&other);
-  manager.DetachCloseHook(&other);
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
-  manager.CloseMidi(Ports());
+  m_manager.AttachCloseHook(&other);
+  m_manager.DetachCloseHook(&other);
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
+  m_manager.CloseMidi(Ports());
   EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
-  manager.DetachCloseHook(&Ports());
-  ASSERT_TRUE(manager.OpenMidi(Ports()));
-  manager.CloseMidi(Ports());
+  m_manager.DetachCloseHook(&Ports());
+  ASSERT_TRUE(m_manager.OpenMidi(Ports()));
+  m_manager.CloseMidi(Ports());
   EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
   // Ports without an output send nothing.
   CExolinkManager::OnMidiClose(other);
@@ -212,13 +212,13 @@ class ExolinkInstallTest : public ExolinkTest {
  protected:
   void SetUp() override {
     ExolinkTest::SetUp();
-    unit.slots[1] = {};
-    unit.countA = 1;
-    unit.countB = 2;
-    ASSERT_TRUE(manager.OpenMidi(Ports()));
+    m_unit.m_slots[1] = {};
+    m_unit.m_countA = 1;
+    m_unit.m_countB = 2;
+    ASSERT_TRUE(m_manager.OpenMidi(Ports()));
   }
   void TearDown() override {
-    manager.CloseMidi(Ports());
+    m_manager.CloseMidi(Ports());
     ExolinkTest::TearDown();
   }
   // The command addresses after the engine: count, the patches' blocks, done.
@@ -233,40 +233,41 @@ class ExolinkInstallTest : public ExolinkTest {
 };
 
 TEST_F(ExolinkInstallTest, InstallsTheEngineThenSendsThePatches) {
-  code.bodies = 64;
-  code.Write(CExolinkManager::GetEngineCodePath(2));
-  EXPECT_TRUE(manager.Install(instance, 2));
-  EXPECT_EQ(ui.asked, std::vector<int>{31});
-  EXPECT_TRUE(ui.shown.empty()) << ::testing::PrintToString(ui.shown);
+  m_code.bodies = 64;
+  m_code.Write(CExolinkManager::GetEngineCodePath(2));
+  EXPECT_TRUE(m_manager.Install(m_instance, 2));
+  EXPECT_EQ(m_ui.m_asked, std::vector<int>{31});
+  EXPECT_TRUE(m_ui.m_shown.empty()) << ::testing::PrintToString(m_ui.m_shown);
   std::vector<uint32_t> expected = {0x0E040000u};
   for (uint32_t a : Bodies(64)) expected.push_back(a);
   expected.push_back(0x0E040001u);
   expected.push_back(0x0E100081u);
   expected.push_back(0x0E100082u);
   EXPECT_EQ(CommandAddresses(), expected);
-  EXPECT_EQ(unit.commands.front().data, ML::Bytes{0x02});
-  EXPECT_EQ(unit.commands[unit.commands.size() - 2].data, ML::Bytes{0x02});  // 1 x 2 patches
-  EXPECT_EQ(unit.commands.back().data, ML::Bytes{0x00});
+  EXPECT_EQ(m_unit.m_commands.front().data, ML::Bytes{0x02});
+  EXPECT_EQ(m_unit.m_commands[m_unit.m_commands.size() - 2].data,
+            ML::Bytes{0x02});  // 1 x 2 patches
+  EXPECT_EQ(m_unit.m_commands.back().data, ML::Bytes{0x00});
   // Confirmations before bodies 31 and 63 only.
   size_t confirmations = 0;
   for (uint32_t a : CommandAddresses()) confirmations += a == 0x0E0C0180u;
   EXPECT_EQ(confirmations, 2u);
-  EXPECT_EQ(ui.progress, (std::vector<std::string>{"begin", "range 67", "text #21", "cancel",
-                                                   "no cancel", "text #23", "end", "begin",
-                                                   "range 2", "text #21", "no cancel", "end"}));
-  EXPECT_EQ(ui.steps, 64 + 2);
+  EXPECT_EQ(m_ui.m_progress, (std::vector<std::string>{"begin", "range 67", "text #21", "cancel",
+                                                       "no cancel", "text #23", "end", "begin",
+                                                       "range 2", "text #21", "no cancel", "end"}));
+  EXPECT_EQ(m_ui.m_steps, 64 + 2);
   // The patches of the current bank are in slot 2's user memory.
-  EXPECT_TRUE(unit.memory.count(GetUserPatchAddress(2, 1, 2)));
+  EXPECT_TRUE(m_unit.m_memory.count(GetUserPatchAddress(2, 1, 2)));
 }
 
 TEST_F(ExolinkInstallTest, TheStartMessageCarriesTheSlotAndAFreshChecksum) {
-  unit.slots.resize(4);
-  unit.slots[3] = {};
-  code.bodies = 1;
-  code.Write(CExolinkManager::GetEngineCodePath(3));
-  EXPECT_TRUE(manager.Install(instance, 3));
+  m_unit.m_slots.resize(4);
+  m_unit.m_slots[3] = {};
+  m_code.bodies = 1;
+  m_code.Write(CExolinkManager::GetEngineCodePath(3));
+  EXPECT_TRUE(m_manager.Install(m_instance, 3));
   const ML::Bytes* start = nullptr;
-  for (const ML::Bytes& b : sent)
+  for (const ML::Bytes& b : m_sent)
     if (b.size() > 9 && b[6] == 0x70 && b[7] == 0x10 && b[8] == 0 && b[9] == 0) start = &b;
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(*start, ML::Bytes(EngineCode::DataSet(0x0E040000u, {0x03})));
@@ -296,15 +297,15 @@ TEST_F(ExolinkInstallTest, QuestionsAndEarlyExits) {
   };
   // clang-format on
   const CExolinkUnit::Slot holds[] = {
-      {}, {6, code.engineVersion, "VELTRA-6"}, {6, 0x0099, "VELTRA-6"}, {4, 0x0100, "OTHER"}};
+      {}, {6, m_code.engineVersion, "VELTRA-6"}, {6, 0x0099, "VELTRA-6"}, {4, 0x0100, "OTHER"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unit.commands.clear();
-    unit.slots[1] = holds[c.slotState];
-    ui.asked.clear();
-    ui.answers = c.answers;
-    EXPECT_EQ(manager.Install(instance, 1), c.result);
-    EXPECT_EQ(ui.asked, c.asked);
+    m_unit.m_commands.clear();
+    m_unit.m_slots[1] = holds[c.slotState];
+    m_ui.m_asked.clear();
+    m_ui.m_answers = c.answers;
+    EXPECT_EQ(m_manager.Install(m_instance, 1), c.result);
+    EXPECT_EQ(m_ui.m_asked, c.asked);
     const std::vector<uint32_t> commands = CommandAddresses();
     const auto has = [&](uint32_t a) {
       return std::find(commands.begin(), commands.end(), a) != commands.end();
@@ -313,18 +314,18 @@ TEST_F(ExolinkInstallTest, QuestionsAndEarlyExits) {
     EXPECT_EQ(has(0x0E040001u), c.engineSent);
     EXPECT_EQ(has(0x0E100082u), c.patchesSent);
     if (c.patchesSent) {
-      EXPECT_EQ(unit.commands.back().data, ML::Bytes{c.done});
+      EXPECT_EQ(m_unit.m_commands.back().data, ML::Bytes{c.done});
     }
-    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(m_ui.m_shown.empty());
   }
 }
 
 TEST_F(ExolinkInstallTest, AnotherSlotWithThisEngineIsNamedAndNothingIsSent) {
-  unit.slots[1] = {6, code.engineVersion, "VELTRA-6"};
-  code.Write(CExolinkManager::GetEngineCodePath(2));
-  EXPECT_FALSE(manager.Install(instance, 2));
-  EXPECT_EQ(ui.shown, std::vector<std::string>{"In slot 1."});
-  EXPECT_TRUE(unit.commands.empty());
+  m_unit.m_slots[1] = {6, m_code.engineVersion, "VELTRA-6"};
+  m_code.Write(CExolinkManager::GetEngineCodePath(2));
+  EXPECT_FALSE(m_manager.Install(m_instance, 2));
+  EXPECT_EQ(m_ui.m_shown, std::vector<std::string>{"In slot 1."});
+  EXPECT_TRUE(m_unit.m_commands.empty());
 }
 
 TEST_F(ExolinkInstallTest, FailuresDuringTheInstall) {
@@ -336,7 +337,7 @@ TEST_F(ExolinkInstallTest, FailuresDuringTheInstall) {
   };
   const Case cases[] = {
       {"start refused",
-       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.startAnswer = 1; },
+       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.m_startAnswer = 1; },
        "#26",
        {0x0E040000u}},
       {"start address wrong",
@@ -348,121 +349,121 @@ TEST_F(ExolinkInstallTest, FailuresDuringTheInstall) {
        "#25",
        {0x0E040000u, 0x0E080000u, 0x0E080001u, 0x0E080002u}},
       {"body refused",
-       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.refuseBody = 1; },
+       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.m_refuseBody = 1; },
        "#26",
        {0x0E040000u, 0x0E080000u, 0x0E080001u}},
       {"end refused",
-       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.endAnswer = 3; },
+       [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi&) { u.m_endAnswer = 3; },
        "#26",
        {0x0E040000u, 0x0E080000u, 0x0E080001u, 0x0E080002u, 0x0E040001u}},
       {"cancelled",
-       [](CExolinkUnit&, EngineCode&, CRecordingExolinkUi& ui) { ui.cancelAfter = 2; },
+       [](CExolinkUnit&, EngineCode&, CRecordingExolinkUi& ui) { ui.m_cancelAfter = 2; },
        "",
        {0x0E040000u, 0x0E080000u, 0x0E080001u, 0x0E0C0100u}},
       {"cancel refused",
        [](CExolinkUnit& u, EngineCode&, CRecordingExolinkUi& ui) {
-         ui.cancelAfter = 0;
-         u.cancelAnswer = 1;
+         ui.m_cancelAfter = 0;
+         u.m_cancelAnswer = 1;
        },
        "#26",
        {0x0E040000u, 0x0E0C0100u}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    unit = CExolinkUnit(factory, "Unit");
-    unit.countA = 1;
-    unit.countB = 2;
-    ui.Reset();
+    m_unit = CExolinkUnit(m_factory, "Unit");
+    m_unit.m_countA = 1;
+    m_unit.m_countB = 2;
+    m_ui.Reset();
     EngineCode file;
-    c.set(unit, file, ui);
-    manager.ForgetEngineCode();
+    c.set(m_unit, file, m_ui);
+    m_manager.ForgetEngineCode();
     file.Write(CExolinkManager::GetEngineCodePath(1));
-    EXPECT_FALSE(manager.Install(instance, 1));
-    EXPECT_EQ(ui.shown,
+    EXPECT_FALSE(m_manager.Install(m_instance, 1));
+    EXPECT_EQ(m_ui.m_shown,
               c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     EXPECT_EQ(CommandAddresses(), c.commands);
     // A progress that began has ended.
-    EXPECT_EQ(std::count(ui.progress.begin(), ui.progress.end(), "begin"),
-              std::count(ui.progress.begin(), ui.progress.end(), "end"));
+    EXPECT_EQ(std::count(m_ui.m_progress.begin(), m_ui.m_progress.end(), "begin"),
+              std::count(m_ui.m_progress.begin(), m_ui.m_progress.end(), "end"));
   }
 }
 
 TEST_F(ExolinkInstallTest, TwoInstallsReadTheFileOnce) {
-  EXPECT_TRUE(manager.Install(instance, 1));
+  EXPECT_TRUE(m_manager.Install(m_instance, 1));
   GT::DeleteTree(CQelEnvironment::GetInstance().scriptFolder);
-  unit.slots[1] = {};
-  EXPECT_TRUE(manager.Install(instance, 1));
-  EXPECT_TRUE(ui.shown.empty());
+  m_unit.m_slots[1] = {};
+  EXPECT_TRUE(m_manager.Install(m_instance, 1));
+  EXPECT_TRUE(m_ui.m_shown.empty());
 }
 
 // Patch transfers
 
 TEST_F(ExolinkTest, UserPatchesRoundTripThroughTheUnitWithOneUndoState) {
   const std::vector<CPatchRecord> original = CurrentRecords();
-  EXPECT_TRUE(manager.SendUserPatches(instance));
-  EXPECT_EQ(ui.asked, std::vector<int>{19});
+  EXPECT_TRUE(m_manager.SendUserPatches(m_instance));
+  EXPECT_EQ(m_ui.m_asked, std::vector<int>{19});
   std::vector<uint32_t> expected = {0x0E100081u, 0x0E100082u, kRelease};
   EXPECT_EQ(CommandAddresses(), expected);
-  EXPECT_EQ(unit.commands[0].data, ML::Bytes{64});
-  EXPECT_EQ(unit.commands[1].data, ML::Bytes{0x01});
-  EXPECT_FALSE(unit.memory.empty());
+  EXPECT_EQ(m_unit.m_commands[0].data, ML::Bytes{64});
+  EXPECT_EQ(m_unit.m_commands[1].data, ML::Bytes{0x01});
+  EXPECT_FALSE(m_unit.m_memory.empty());
   // The first patch's first block lands at slot 1's address for patch 0.
-  EXPECT_TRUE(unit.memory.count(GetUserPatchAddress(1, 0, 0)));
-  EXPECT_TRUE(unit.memory.count(GetUserPatchAddress(1, 63, 2)));
+  EXPECT_TRUE(m_unit.m_memory.count(GetUserPatchAddress(1, 0, 0)));
+  EXPECT_TRUE(m_unit.m_memory.count(GetUserPatchAddress(1, 63, 2)));
 
   // A bank of other patches takes them back.
-  CPatchBank* current = patches.GetBank(patches.GetCurrentBank(0));
+  CPatchBank* current = m_patches.GetBank(m_patches.GetCurrentBank(0));
   ASSERT_NE(current, nullptr);
-  for (CPatchRecord& r : current->GetCurrentState().lists[0]) r = initial;
-  ui.progress.clear();
-  EXPECT_TRUE(manager.GetUserPatches(instance));
-  EXPECT_EQ(ui.asked, (std::vector<int>{19, 20}));
+  for (CPatchRecord& r : current->GetCurrentState().lists[0]) r = m_initial;
+  m_ui.m_progress.clear();
+  EXPECT_TRUE(m_manager.GetUserPatches(m_instance));
+  EXPECT_EQ(m_ui.m_asked, (std::vector<int>{19, 20}));
   EXPECT_EQ(PatchParts(CurrentRecords()), PatchParts(original));
-  EXPECT_EQ(ui.progress,
+  EXPECT_EQ(m_ui.m_progress,
             (std::vector<std::string>{"begin", "range 64", "text #22", "no cancel", "end"}));
-  patches.Undo(0);
+  m_patches.Undo(0);
   EXPECT_EQ(PatchParts(CurrentRecords()),
-            PatchParts(std::vector<CPatchRecord>(kPatchesPerBank, initial)));
-  EXPECT_TRUE(ui.shown.empty()) << ::testing::PrintToString(ui.shown);
+            PatchParts(std::vector<CPatchRecord>(kPatchesPerBank, m_initial)));
+  EXPECT_TRUE(m_ui.m_shown.empty()) << ::testing::PrintToString(m_ui.m_shown);
 }
 
 TEST_F(ExolinkTest, DecliningATransferSendsNothing) {
   const std::vector<CPatchRecord> before = CurrentRecords();
-  ui.answers = {false, false};
-  EXPECT_FALSE(manager.SendUserPatches(instance));
-  EXPECT_FALSE(manager.GetUserPatches(instance));
-  EXPECT_EQ(ui.asked, (std::vector<int>{19, 20}));
+  m_ui.m_answers = {false, false};
+  EXPECT_FALSE(m_manager.SendUserPatches(m_instance));
+  EXPECT_FALSE(m_manager.GetUserPatches(m_instance));
+  EXPECT_EQ(m_ui.m_asked, (std::vector<int>{19, 20}));
   EXPECT_EQ(CommandAddresses(), (std::vector<uint32_t>{kRelease, kRelease}));
-  EXPECT_TRUE(unit.memory.empty());
+  EXPECT_TRUE(m_unit.m_memory.empty());
   EXPECT_EQ(CurrentRecords(), before);
 }
 
 TEST_F(ExolinkTest, TheTemporaryPatchRoundTripsThroughTheUnit) {
-  CQelBufferObject& buffers = *instance->bufferObject;
-  patches.LoadPatch(instance, 0, false, 5, kBlockSetEdit);
+  CQelBufferObject& buffers = *m_instance->bufferObject;
+  m_patches.LoadPatch(m_instance, 0, false, 5, kBlockSetEdit);
   buffers.FlushChanges();
   CPatchRecord edited;
-  StoreBufferToRecord(instance, edited, 0, kBlockSetEdit);
-  ASSERT_NE(PatchParts({edited}), PatchParts({initial}));
-  EXPECT_TRUE(manager.SendTemporaryPatch(instance));
-  EXPECT_TRUE(unit.memory.count(GetTemporaryPatchAddress(0, 0)));
-  EXPECT_TRUE(unit.memory.count(GetTemporaryPatchAddress(0, 2)));
+  StoreBufferToRecord(m_instance, edited, 0, kBlockSetEdit);
+  ASSERT_NE(PatchParts({edited}), PatchParts({m_initial}));
+  EXPECT_TRUE(m_manager.SendTemporaryPatch(m_instance));
+  EXPECT_TRUE(m_unit.m_memory.count(GetTemporaryPatchAddress(0, 0)));
+  EXPECT_TRUE(m_unit.m_memory.count(GetTemporaryPatchAddress(0, 2)));
 
-  LoadRecordToBuffer(initial, instance, 0, kBlockSetEdit);
+  LoadRecordToBuffer(m_initial, m_instance, 0, kBlockSetEdit);
   buffers.FlushChanges();
-  EXPECT_TRUE(manager.GetTemporaryPatch(instance));
+  EXPECT_TRUE(m_manager.GetTemporaryPatch(m_instance));
   CPatchRecord fetched;
-  StoreBufferToRecord(instance, fetched, 0, kBlockSetEdit);
+  StoreBufferToRecord(m_instance, fetched, 0, kBlockSetEdit);
   EXPECT_EQ(PatchParts({fetched}), PatchParts({edited}));
-  EXPECT_TRUE(ui.shown.empty()) << ::testing::PrintToString(ui.shown);
-  EXPECT_TRUE(ui.asked.empty());
+  EXPECT_TRUE(m_ui.m_shown.empty()) << ::testing::PrintToString(m_ui.m_shown);
+  EXPECT_TRUE(m_ui.m_asked.empty());
 }
 
 TEST_F(ExolinkTest, TheHighResolutionValuesAreAskedForAtTheSubKindsAddresses) {
-  unit.subKindByte = 1;
-  EXPECT_TRUE(manager.SendTemporaryPatch(instance));
+  m_unit.m_subKindByte = 1;
+  EXPECT_TRUE(m_manager.SendTemporaryPatch(m_instance));
   std::vector<uint32_t> requests;
-  for (const ML::Bytes& b : sent)
+  for (const ML::Bytes& b : m_sent)
     if (b.size() > 5 && b[5] == 0x11)
       requests.push_back(
           static_cast<uint32_t>(CQelAddress::Unpack7Bit(ML::Bytes(b.begin() + 6, b.begin() + 10))));
@@ -472,7 +473,7 @@ TEST_F(ExolinkTest, TheHighResolutionValuesAreAskedForAtTheSubKindsAddresses) {
 
 TEST_F(ExolinkTest, AnUnansweredTemporaryBlockStopsTheFetch) {
   // The unit stops answering after the query and the first block's requests.
-  const std::vector<CQelStruct*> blocks = GetPatchStructs(instance, 0, kBlockSetEdit, true);
+  const std::vector<CQelStruct*> blocks = GetPatchStructs(m_instance, 0, kBlockSetEdit, true);
   ASSERT_EQ(blocks.size(), 3u);
   std::function<int(CQelStruct*)> leaves = [&](CQelStruct* s) {
     auto* children = s->GetChildStructs();
@@ -481,14 +482,14 @@ TEST_F(ExolinkTest, AnUnansweredTemporaryBlockStopsTheFetch) {
     for (CQelStruct* c : *children) n += leaves(c);
     return n;
   };
-  unit.silent = true;
-  unit.faultFrom = 11 + leaves(blocks[0]);
+  m_unit.m_silent = true;
+  m_unit.m_faultFrom = 11 + leaves(blocks[0]);
   // The unit's first block differs from the instance's.
   const CQelAddressRange first = blocks[0]->GetAbsoluteRange();
   for (int32_t k = 0; k < first.GetSize(); ++k)
-    unit.memory[GetTemporaryPatchAddress(0, 0) + static_cast<uint32_t>(k)] = 0x01;
-  EXPECT_FALSE(manager.GetTemporaryPatch(instance));
-  EXPECT_EQ(ui.shown, std::vector<std::string>{"#26"});
+    m_unit.m_memory[GetTemporaryPatchAddress(0, 0) + static_cast<uint32_t>(k)] = 0x01;
+  EXPECT_FALSE(m_manager.GetTemporaryPatch(m_instance));
+  EXPECT_EQ(m_ui.m_shown, std::vector<std::string>{"#26"});
   EXPECT_EQ(CommandAddresses(), std::vector<uint32_t>{kRelease});
   const std::vector<uint8_t>* data = nullptr;
   std::function<CQelStruct*(CQelStruct*)> firstLeaf = [&](CQelStruct* s) {

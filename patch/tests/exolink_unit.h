@@ -28,27 +28,27 @@ class CExolinkUnit {
   CExolinkUnit(CFakeFactory& factory, std::string device) : m_factory(&factory), m_device(device) {}
 
   // The unit itself.
-  int kind = 2;
-  ML::Bytes versionBytes = {0x00, 0x01, 0x03, 0x00};
-  uint8_t countA = 8, countB = 8;
-  uint8_t subKindByte = 0, subKindByte2 = 0;  // at 00340007h and 00340016h
-  uint8_t slotCount = 4;
-  uint8_t currentSlot = 1;
-  std::vector<Slot> slots = {{}, {}, {}, {}};
-  uint8_t startAnswer = 0, endAnswer = 0, cancelAnswer = 0;
-  int refuseBody = -1;  // the body message, counted from 0, that the unit refuses
-  std::map<uint32_t, uint8_t> memory;
+  int m_kind = 2;
+  ML::Bytes m_versionBytes = {0x00, 0x01, 0x03, 0x00};
+  uint8_t m_countA = 8, m_countB = 8;
+  uint8_t m_subKindByte = 0, m_subKindByte2 = 0;  // at 00340007h and 00340016h
+  uint8_t m_slotCount = 4;
+  uint8_t m_currentSlot = 1;
+  std::vector<Slot> m_slots = {{}, {}, {}, {}};
+  uint8_t m_startAnswer = 0, m_endAnswer = 0, m_cancelAnswer = 0;
+  int m_refuseBody = -1;  // the body message, counted from 0, that the unit refuses
+  std::map<uint32_t, uint8_t> m_memory;
 
-  // Faults of every reply from the `answers`-th on (counted from 0).
-  bool silent = false;
-  bool wrongLength = false;
-  bool wrongChecksum = false;
-  bool wrongDeviceId = false;
-  int faultFrom = 0;
+  // Faults of every reply from the `m_answers`-th on (counted from 0).
+  bool m_silent = false;
+  bool m_wrongLength = false;
+  bool m_wrongChecksum = false;
+  bool m_wrongDeviceId = false;
+  int m_faultFrom = 0;
 
-  std::vector<Received> commands;  // data sets to command addresses and bodies
-  int bodies = 0;
-  int answers = 0;
+  std::vector<Received> m_commands;  // data sets to command addresses and bodies
+  int m_bodies = 0;
+  int m_answers = 0;
 
   void Receive(const std::string& device, const ML::Bytes& bytes) {
     if (device != m_device) return;
@@ -70,48 +70,49 @@ class CExolinkUnit {
 
  private:
   void Request(uint32_t address, int32_t size) {
-    if (address == 0x00340007u) return Reply(address, {subKindByte});
-    if (address == 0x00340016u) return Reply(address, {subKindByte2});
-    if (address >= 0x00340013u && address <= 0x00340015u) return Reply(address, {currentSlot});
+    if (address == 0x00340007u) return Reply(address, {m_subKindByte});
+    if (address == 0x00340016u) return Reply(address, {m_subKindByte2});
+    if (address >= 0x00340013u && address <= 0x00340015u) return Reply(address, {m_currentSlot});
     ML::Bytes data;
     for (int32_t k = 0; k < size; ++k) {
-      const auto it = memory.find(address + static_cast<uint32_t>(k));
-      data.push_back(it == memory.end() ? 0 : it->second);
+      const auto it = m_memory.find(address + static_cast<uint32_t>(k));
+      data.push_back(it == m_memory.end() ? 0 : it->second);
     }
     Reply(address, data);
   }
 
   void DataSet(uint32_t address, const ML::Bytes& data) {
     switch (address) {
-      case 0x0E000100u: return Reply(0x0E200100u, {static_cast<uint8_t>(kind)});
-      case 0x0E000101u: return Reply(0x0E200101u, {countA});
-      case 0x0E000102u: return Reply(0x0E200102u, {countB});
-      case 0x0E000103u: return Reply(0x0E200103u, {slotCount});
+      case 0x0E000100u: return Reply(0x0E200100u, {static_cast<uint8_t>(m_kind)});
+      case 0x0E000101u: return Reply(0x0E200101u, {m_countA});
+      case 0x0E000102u: return Reply(0x0E200102u, {m_countB});
+      case 0x0E000103u: return Reply(0x0E200103u, {m_slotCount});
       case 0x0E000080u: return Reply(0x0E200080u, Info(data.empty() ? 0 : data[0]));
       default: break;
     }
     if (address < 0x0E000000u) {
-      for (size_t k = 0; k < data.size(); ++k) memory[address + static_cast<uint32_t>(k)] = data[k];
+      for (size_t k = 0; k < data.size(); ++k)
+        m_memory[address + static_cast<uint32_t>(k)] = data[k];
       return;
     }
-    commands.push_back({address, data});
+    m_commands.push_back({address, data});
     switch (address) {
-      case 0x0E040000u: return Reply(0x0E240000u, {startAnswer});
-      case 0x0E040001u: return Reply(0x0E240001u, {endAnswer});
-      case 0x0E0C0100u: return Reply(0x0E2C0100u, {cancelAnswer});
+      case 0x0E040000u: return Reply(0x0E240000u, {m_startAnswer});
+      case 0x0E040001u: return Reply(0x0E240001u, {m_endAnswer});
+      case 0x0E0C0100u: return Reply(0x0E2C0100u, {m_cancelAnswer});
       case 0x0E0C0180u: return Reply(0x0E2C0180u, {0, 0, 0, 0});
       default: break;
     }
     // An engine body: the unit takes it silently or refuses it at once.
-    if (address >= 0x0E080000u && address < 0x0E0C0000u && bodies++ == refuseBody)
+    if (address >= 0x0E080000u && address < 0x0E0C0000u && m_bodies++ == m_refuseBody)
       Reply(0x0E2C0000u, {0x01});
   }
 
   ML::Bytes Info(uint8_t slot) const {
     ML::Bytes reply(48, 0);
-    for (size_t k = 0; k < 4 && k < versionBytes.size(); ++k) reply[k] = versionBytes[k];
+    for (size_t k = 0; k < 4 && k < m_versionBytes.size(); ++k) reply[k] = m_versionBytes[k];
     const Slot empty;
-    const Slot& s = slot < slots.size() ? slots[slot] : empty;
+    const Slot& s = slot < m_slots.size() ? m_slots[slot] : empty;
     const ML::Bytes id = Nibbles(s.engineId), version = Nibbles(s.engineVersion);
     for (size_t k = 0; k < 4; ++k) {
       reply[8 + k] = id[k];
@@ -125,17 +126,18 @@ class CExolinkUnit {
   }
 
   void Reply(uint32_t address, ML::Bytes data) {
-    const bool faulty = answers++ >= faultFrom;
-    if (faulty && silent) return;
-    if (faulty && wrongLength) data.push_back(0);
-    ML::Bytes bytes = {0xF0, 0x41, static_cast<uint8_t>(faulty && wrongDeviceId ? 0x11 : 0x10),
+    const bool faulty = m_answers++ >= m_faultFrom;
+    if (faulty && m_silent) return;
+    if (faulty && m_wrongLength) data.push_back(0);
+    ML::Bytes bytes = {0xF0, 0x41, static_cast<uint8_t>(faulty && m_wrongDeviceId ? 0x11 : 0x10),
                        0x00, 0x6A, 0x12};
     const ML::Bytes wire = CQelAddress(static_cast<int32_t>(address)).Pack7Bit(4);
     bytes.insert(bytes.end(), wire.begin(), wire.end());
     bytes.insert(bytes.end(), data.begin(), data.end());
     uint32_t sum = 0;
     for (size_t i = 6; i < bytes.size(); ++i) sum += bytes[i];
-    bytes.push_back(static_cast<uint8_t>(((0u - sum) & 0x7F) ^ (faulty && wrongChecksum ? 1 : 0)));
+    bytes.push_back(
+        static_cast<uint8_t>(((0u - sum) & 0x7F) ^ (faulty && m_wrongChecksum ? 1 : 0)));
     bytes.push_back(0xF7);
     if (CFakeInDevice* in = m_factory->FindInput(m_device)) in->StoreMessage(bytes);
   }

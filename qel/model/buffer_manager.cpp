@@ -74,9 +74,9 @@ CQelValueDefinition* CQelBufferManager::InternValueDefinition(CQelValueDefinitio
 }
 
 void CQelBufferManager::ClearDefinitions() {
-  structTypes.clear();
-  rootStructs.clear();
-  midiStructs.clear();
+  m_structTypes.clear();
+  m_rootStructs.clear();
+  m_midiStructs.clear();
   for (CQelBufferDefinition* d : m_structDefinitions) delete d;
   m_structDefinitions.clear();
   for (CQelValueDefinition* d : m_valueDefinitions) delete d;

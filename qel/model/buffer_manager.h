@@ -25,9 +25,9 @@ class CQelBufferManager {
   CQelBufferManager(const CQelBufferManager&) = delete;
   CQelBufferManager& operator=(const CQelBufferManager&) = delete;
 
-  std::vector<CQelTypeDefinition> structTypes;
-  std::vector<CQelElementDefinition> rootStructs;
-  std::vector<CQelElementDefinition> midiStructs;
+  std::vector<CQelTypeDefinition> m_structTypes;
+  std::vector<CQelElementDefinition> m_rootStructs;
+  std::vector<CQelElementDefinition> m_midiStructs;
 
   // Reads a struct element's "name", "address" and "size" tags (taking them out of `tags`) into
   // an interned definition. On failure the struct is left untouched.
@@ -78,7 +78,7 @@ class CQelBufferManager {
 
   // Makes the empty struct of a "midiStruct" element; the MIDI link installs its own kind.
   // Without one a plain root struct stands in.
-  std::function<CQelRootStruct*()> midiStructFactory;
+  std::function<CQelRootStruct*()> m_midiStructFactory;
 
   size_t GetStructDefinitionCount() const { return m_structDefinitions.size(); }
   size_t GetValueDefinitionCount() const { return m_valueDefinitions.size(); }

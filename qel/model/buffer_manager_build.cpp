@@ -80,7 +80,7 @@ bool CQelBufferManager::InstantiateStructType(int kind,
                                               const CQelElementDefinition& instanceDefinition,
                                               std::vector<CQelStruct*>& out, CQelAddress address) {
   CQelElementDefinition instance = instanceDefinition;
-  const CQelTypeDefinition* found = CQelTypeDefinition::Find(structTypes, instance.type);
+  const CQelTypeDefinition* found = CQelTypeDefinition::Find(m_structTypes, instance.type);
   if (!found) {
     GetMonitorTextOut().Printf("Unable to find struct type definition. : %s\n",
                                instance.type.c_str());
@@ -135,7 +135,7 @@ bool CQelBufferManager::InstantiateChildStructs(CQelTypeDefinition& type,
       GetMonitorTextOut().Printf("Unable to resolve macros. : %s\n", instance.type.c_str());
       return false;
     }
-    const CQelTypeDefinition* childType = CQelTypeDefinition::Find(structTypes, child.type);
+    const CQelTypeDefinition* childType = CQelTypeDefinition::Find(m_structTypes, child.type);
     if (!childType) {
       GetMonitorTextOut().Printf("Unable to find child struct type definition : %s\n",
                                  child.type.c_str());
@@ -202,7 +202,7 @@ bool CQelBufferManager::InstantiateChildValues(CQelTypeDefinition& type,
 
 bool CQelBufferManager::BuildInto(CQelBufferObject& object) {
   CQelSystemObject* owner = object.GetOwner();
-  for (const CQelElementDefinition& definition : rootStructs) {
+  for (const CQelElementDefinition& definition : m_rootStructs) {
     std::vector<CQelStruct*> made;
     const bool ok = InstantiateStructType(CQelStruct::KindRoot, definition, made, 0);
     // Whatever was made belongs to the buffer object from here on, so a failure deletes it.
@@ -220,8 +220,8 @@ bool CQelBufferManager::BuildInto(CQelBufferObject& object) {
       s->ResetToDefaults();
     }
   }
-  for (const CQelElementDefinition& definition : midiStructs) {
-    CQelRootStruct* midi = midiStructFactory ? midiStructFactory() : new CQelRootStruct;
+  for (const CQelElementDefinition& definition : m_midiStructs) {
+    CQelRootStruct* midi = m_midiStructFactory ? m_midiStructFactory() : new CQelRootStruct;
     if (!midi) return false;
     object.GetMidiStructs().push_back(midi);
     QelTagTextList tags = definition.children;

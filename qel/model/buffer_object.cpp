@@ -228,7 +228,7 @@ void CQelBufferObject::MarkChanged(CQelBuffer* buffer) {
   if (!buffer) return;
   CLock lock(*this);
   m_changed.push_back(buffer);
-  if (auto* root = dynamic_cast<CQelRootStruct*>(buffer->GetRoot())) root->modified = true;
+  if (auto* root = dynamic_cast<CQelRootStruct*>(buffer->GetRoot())) root->m_modified = true;
 }
 
 void CQelBufferObject::MarkChangedList(const std::vector<CQelBuffer*>& buffers) {

@@ -90,19 +90,19 @@ CQelDataFile& CQelDataFile::GetInstance() {
 }
 
 bool CQelDataFile::MakeHeader(CQelDataFileHeader& out, const CQelStruct& target) {
-  out.magic = magic;
+  out.magic = m_magic;
   out.name = target.GetAbsoluteName();
-  out.identifier = identifier;
+  out.identifier = m_identifier;
   return true;
 }
 
 bool CQelDataFile::HeaderMatches(const CQelDataFileHeader& header, const CQelStruct& target) {
   CQelDataFileHeader expected;
-  expected.magic = CQelDataFileHeader::StoredForm(magic, CQelDataFileHeader::kMagicWidth);
+  expected.magic = CQelDataFileHeader::StoredForm(m_magic, CQelDataFileHeader::kMagicWidth);
   expected.name =
       CQelDataFileHeader::StoredForm(target.GetAbsoluteName(), CQelDataFileHeader::kNameWidth);
   expected.identifier =
-      CQelDataFileHeader::StoredForm(identifier, CQelDataFileHeader::kIdentifierWidth);
+      CQelDataFileHeader::StoredForm(m_identifier, CQelDataFileHeader::kIdentifierWidth);
   return header == expected;
 }
 
@@ -119,7 +119,7 @@ bool CQelDataFile::LoadFromStream(std::istream& in, CQelRootStruct& root) {
   if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return Fail(CodeReadFileError);
   std::istringstream body(std::move(bytes));
   if (!object->LoadStruct(&root, body)) return Fail(CodeReadFileError);
-  root.modified = false;
+  root.m_modified = false;
   return true;
 }
 
@@ -129,7 +129,7 @@ bool CQelDataFile::SaveToStream(std::ostream& out, CQelRootStruct& root) {
   if (!MakeHeader(header, root)) return Fail(CodeWriteFileError);
   if (!header.Write(out)) return Fail(CodeWriteFileError);
   if (!root.WriteData(out)) return Fail(CodeWriteFileError);
-  root.modified = false;
+  root.m_modified = false;
   return true;
 }
 
@@ -144,7 +144,7 @@ bool CQelDataFile::LoadFromFile(const std::string& path, CQelRootStruct& root) {
 }
 
 bool CQelDataFile::SaveToFile(const std::string& path, CQelRootStruct& root) {
-  const bool wasModified = root.modified;
+  const bool wasModified = root.m_modified;
   const std::string temporary = path + ".saving";
   std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
   if (!file.is_open()) return Fail(CodeWriteFileError);
@@ -159,7 +159,7 @@ bool CQelDataFile::SaveToFile(const std::string& path, CQelRootStruct& root) {
   }
   if (!ok) {
     std::remove(temporary.c_str());
-    root.modified = wasModified;
+    root.m_modified = wasModified;
   }
   return ok;
 }

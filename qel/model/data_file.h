@@ -58,8 +58,8 @@ class CQelDataFile {
   virtual bool HeaderMatches(const CQelDataFileHeader& header, const CQelStruct& target);
   virtual bool MakeHeader(CQelDataFileHeader& out, const CQelStruct& target);
 
-  std::string magic = "QelDataFile00001";
-  std::string identifier;
+  std::string m_magic = "QelDataFile00001";
+  std::string m_identifier;
 
  protected:
   ~CQelDataFile() = default;

@@ -210,8 +210,8 @@ int CQelStruct::CountLeafStructs() const {
 
 CQelRootStruct::CQelRootStruct(const CQelRootStruct& other)
     : CQelStruct(other),
-      midiOutput(other.midiOutput),
-      modified(other.modified),
+      m_midiOutput(other.m_midiOutput),
+      m_modified(other.m_modified),
       m_children(CloneChildren(other.m_children)) {}
 
 CQelRootStruct::~CQelRootStruct() { DeleteChildStructs(m_children); }
@@ -308,8 +308,8 @@ bool CQelLeafStruct::FindStruct(const std::string& name, CQelStruct*& found) {
 
 bool CQelLeafStruct::SendToMidi() const {
   const auto* root = dynamic_cast<const CQelRootStruct*>(GetRoot());
-  if (!root || !root->midiOutput) return false;
-  root->midiOutput->SendDataSet(GetAbsoluteRange().begin, m_data);
+  if (!root || !root->m_midiOutput) return false;
+  root->m_midiOutput->SendDataSet(GetAbsoluteRange().begin, m_data);
   return true;
 }
 

@@ -76,8 +76,8 @@ class CQelRootStruct : public CQelStruct {
   std::vector<CQelStruct*>* GetChildStructs() override { return &m_children; }
   CQelStruct* Clone() const override;
 
-  IQelMidiOutput* midiOutput = nullptr;  // not owned; null while no output port is bound
-  bool modified = false;
+  IQelMidiOutput* m_midiOutput = nullptr;  // not owned; null while no output port is bound
+  bool m_modified = false;
 
  protected:
   CQelRootStruct(const CQelRootStruct& other);

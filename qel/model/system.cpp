@@ -124,9 +124,9 @@ bool CQelSystem::ReadScript(std::istream& stream) {
       return false;
     }
     switch (kind->target) {
-      case Target::StructType: buffers.structTypes.push_back(std::move(type)); break;
-      case Target::Struct: buffers.rootStructs.push_back(std::move(element)); break;
-      case Target::MidiStruct: buffers.midiStructs.push_back(std::move(element)); break;
+      case Target::StructType: buffers.m_structTypes.push_back(std::move(type)); break;
+      case Target::Struct: buffers.m_rootStructs.push_back(std::move(element)); break;
+      case Target::MidiStruct: buffers.m_midiStructs.push_back(std::move(element)); break;
       case Target::MidiIn: m_midi->AddMidiInDefinition(element); break;
       case Target::MidiOut: m_midi->AddMidiOutDefinition(element); break;
       case Target::PanelType: m_view->AddPanelTypeDefinition(type); break;

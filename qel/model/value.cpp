@@ -171,9 +171,9 @@ std::string CQelValue::GetText() const {
 
 bool CQelValue::SendToMidi() const {
   const auto* root = dynamic_cast<const CQelRootStruct*>(GetRoot());
-  if (!root || !root->midiOutput || !m_bytes) return false;
-  root->midiOutput->SendDataSet(GetAbsoluteRange().begin,
-                                std::vector<uint8_t>(m_bytes, m_bytes + GetSize()));
+  if (!root || !root->m_midiOutput || !m_bytes) return false;
+  root->m_midiOutput->SendDataSet(GetAbsoluteRange().begin,
+                                  std::vector<uint8_t>(m_bytes, m_bytes + GetSize()));
   return true;
 }
 

@@ -9,19 +9,19 @@ namespace {
 class RecordingProgress : public GT::IProgress {
  public:
   void Begin() override {
-    ++begins;
-    position = 0;
+    ++m_begins;
+    m_position = 0;
   }
-  void End() override { ++ends; }
-  void SetPosition(int p) override { position = p; }
-  int GetPosition() override { return position; }
-  int begins = 0, ends = 0, position = -1;
+  void End() override { ++m_ends; }
+  void SetPosition(int p) override { m_position = p; }
+  int GetPosition() override { return m_position; }
+  int m_begins = 0, m_ends = 0, m_position = -1;
 };
 
 class WatchedBare : public GT::IProgress {
  public:
-  void SetPosition(int p) override { set.push_back(p); }
-  std::vector<int> set;
+  void SetPosition(int p) override { m_set.push_back(p); }
+  std::vector<int> m_set;
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ class WatchedBare : public GT::IProgress {
 TEST(Progress, DefaultsDoNothingButStep) {
   WatchedBare bare;
   bare.Step();
-  EXPECT_EQ(bare.set, std::vector<int>{1});
+  EXPECT_EQ(bare.m_set, std::vector<int>{1});
   GT::IProgress& null = GT::GetNullProgress();
   null.Begin();
   null.SetRange(10);
@@ -56,10 +56,10 @@ TEST(Progress, ScopeEndsOnceEvenOnException) {
   RecordingProgress progress;
   try {
     GT::CProgressScope scope(&progress);
-    EXPECT_EQ(progress.begins, 1);
+    EXPECT_EQ(progress.m_begins, 1);
     throw std::runtime_error("cancelled");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(progress.begins, 1);
-  EXPECT_EQ(progress.ends, 1);
+  EXPECT_EQ(progress.m_begins, 1);
+  EXPECT_EQ(progress.m_ends, 1);
 }

@@ -12,28 +12,28 @@ namespace {
 
 struct Counter : GT::ITimerHandler {
   void OnTimer(const GT::CTimerInfo&) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    ++calls;
-    thread = std::this_thread::get_id();
-    changed.notify_all();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_calls;
+    m_thread = std::this_thread::get_id();
+    m_changed.notify_all();
   }
   int Calls() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return calls;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
   }
   std::thread::id Thread() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return thread;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_thread;
   }
   // Waits for calls made on another thread.
   bool WaitFor(int count, std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, limit, [&] { return calls >= count; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, limit, [&] { return m_calls >= count; });
   }
-  std::mutex mutex;
-  std::condition_variable changed;
-  int calls = 0;
-  std::thread::id thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_calls = 0;
+  std::thread::id m_thread;
 };
 
 // Runs the calling thread's loop until the handler has the count of calls or
@@ -59,9 +59,9 @@ void PumpFor(std::chrono::milliseconds span) {
 TEST(TickTimer, ArithmeticWrapsAround) {
   GT::CTickTimer timer;
   EXPECT_FALSE(timer.IsRunning());
-  EXPECT_EQ(timer.duration, 0);
-  timer.duration = 100;
-  timer.start = static_cast<int32_t>(4294967290u);
+  EXPECT_EQ(timer.m_duration, 0);
+  timer.m_duration = 100;
+  timer.m_start = static_cast<int32_t>(4294967290u);
   EXPECT_TRUE(timer.IsRunning());
   EXPECT_EQ(timer.GetRemainingAt(4294967290u), 100);
   EXPECT_EQ(timer.GetRemainingAt(10), 84);

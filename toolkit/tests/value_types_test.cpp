@@ -121,10 +121,10 @@ class Recorder : public GT::IEventListenerX<Ping> {
   Recorder(std::vector<int>* log, int id) : m_log(log), m_id(id) {}
   void OnEvent(Ping& e) override {
     m_log->push_back(m_id * 100 + e.value);
-    if (remove) source->RemoveListener(remove);
+    if (m_remove) m_source->RemoveListener(m_remove);
   }
-  GT::CEventSource<Ping>* source = nullptr;
-  GT::IEventListenerX<Ping>* remove = nullptr;
+  GT::CEventSource<Ping>* m_source = nullptr;
+  GT::IEventListenerX<Ping>* m_remove = nullptr;
 
  private:
   std::vector<int>* m_log;
@@ -139,13 +139,13 @@ TEST(CEventSource, CallsListenersInOrderAndSurvivesRemovalDuringRaise) {
   source.AddListener(&b);
   source.AddListener(&c);
   source.AddListener(&a);  // no second entry
-  a.source = &source;
-  a.remove = &b;  // a removes b before b's turn
+  a.m_source = &source;
+  a.m_remove = &b;  // a removes b before b's turn
   Ping ping{7};
   source.RaiseEvent(ping);
   EXPECT_EQ(log, (std::vector<int>{107, 307}));
   log.clear();
-  a.remove = nullptr;
+  a.m_remove = nullptr;
   source.RemoveListener(&a);
   source.RaiseEvent(ping);
   EXPECT_EQ(log, (std::vector<int>{307}));

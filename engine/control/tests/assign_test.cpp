@@ -26,60 +26,60 @@ class RecordingLayer final : public IVoiceParamLayer {
     else
       s << '#' << id;
     s << '=' << value;
-    writes.push_back(s.str());
+    m_writes.push_back(s.str());
   }
   bool GetById(int32_t, int32_t id, int32_t& value) const override {
-    const auto found = settings.find(id);
-    if (found == settings.end()) return false;
+    const auto found = m_settings.find(id);
+    if (found == m_settings.end()) return false;
     value = found->second;
     return true;
   }
   std::string Take() {
     std::string joined;
-    for (const std::string& w : writes) {
+    for (const std::string& w : m_writes) {
       if (!joined.empty()) joined += ' ';
       joined += w;
     }
-    writes.clear();
+    m_writes.clear();
     return joined;
   }
 
-  std::vector<std::string> writes;
-  std::map<int32_t, int32_t> settings;
+  std::vector<std::string> m_writes;
+  std::map<int32_t, int32_t> m_settings;
 };
 
 struct Fixture {
   Fixture(int32_t mode, int32_t count, int32_t portamento = 0, int32_t legato = 0)
-      : assign(layer, 8) {
-    layer.settings = {
+      : m_assign(m_layer, 8) {
+    m_layer.m_settings = {
         {PrmId::kPortamento, portamento}, {PrmId::kLegato, legato}, {PrmId::kAssignMode, mode}};
-    assign.Init();
-    assign.ResetVoiceCount(count);
-    layer.Take();
+    m_assign.Init();
+    m_assign.ResetVoiceCount(count);
+    m_layer.Take();
   }
   // "+60/100" presses key 60 at velocity 100, "-60" releases it.
   std::string Play(const std::string& event) {
     const int32_t key = std::stoi(event.substr(1));
     const size_t slash = event.find('/');
     if (event[0] == '+')
-      assign.NoteOn(key, slash == std::string::npos ? 100 : std::stoi(event.substr(slash + 1)));
+      m_assign.NoteOn(key, slash == std::string::npos ? 100 : std::stoi(event.substr(slash + 1)));
     else
-      assign.NoteOff(key, 64);
-    return layer.Take();
+      m_assign.NoteOff(key, 64);
+    return m_layer.Take();
   }
   // Per voice: the key while it sounds, "-" while free.
   std::string Voices() const {
     std::string s;
-    for (int32_t v = 0; v < assign.GetVoiceCount(); ++v) {
-      const CAssignVt6::Voice& voice = assign.VoiceAt(v);
+    for (int32_t v = 0; v < m_assign.GetVoiceCount(); ++v) {
+      const CAssignVt6::Voice& voice = m_assign.VoiceAt(v);
       if (v) s += ' ';
       s += voice.gate ? std::to_string(voice.note) : std::string("-");
     }
     return s;
   }
 
-  RecordingLayer layer;
-  CAssignB assign;
+  RecordingLayer m_layer;
+  CAssignB m_assign;
 };
 
 struct Step {
@@ -147,12 +147,12 @@ TEST(Assign, Poly2SpreadsRecentNotesUpward) {
   RunSteps(f, {{"+67/100", "N0=67 G0=100"},
                {"+64/90", "N1=64 G1=90 N0=64 G0=90 N1=67 G1=100"},
                {"+60/100", "N2=60 G2=100 N0=60 G0=100 N1=64 G1=90 N2=67"}});
-  EXPECT_EQ(f.assign.RotationAt(0), 0);  // the voice now playing the newest key comes first
+  EXPECT_EQ(f.m_assign.RotationAt(0), 0);  // the voice now playing the newest key comes first
   // More than 100 clock units (96 samples each) later the earlier notes stay put.
-  f.assign.AdvanceClock(96 * 101);
+  f.m_assign.AdvanceClock(96 * 101);
   RunSteps(f, {{"+55", "N3=55 G3=100"}, {"-64", "G1=0"}, {"+50", "N1=50 G1=100"}});
   // Exactly 100 units later the two keys before still count as recent.
-  f.assign.AdvanceClock(96 * 100);
+  f.m_assign.AdvanceClock(96 * 100);
   RunSteps(f, {{"-60", "G0=0"}, {"+99", "N0=99 G0=100 N0=50 N1=55 N3=99"}});
   EXPECT_EQ(f.Voices(), "50 55 67 99");
   // All sounding: steal the voice assigned longest ago, retriggered.
@@ -205,7 +205,7 @@ TEST(Assign, UnisonLayouts) {
       key.insert(key.begin(), '+');
       f.Play(key);
       EXPECT_EQ(f.Voices(), c.afterEachKey[i]) << "key " << i + 1;
-      EXPECT_EQ(f.assign.UnisonLayout(), c.layouts[i]) << "key " << i + 1;
+      EXPECT_EQ(f.m_assign.UnisonLayout(), c.layouts[i]) << "key " << i + 1;
     }
   }
 }
@@ -226,15 +226,15 @@ TEST(Assign, UnisonRestartsAndSteals) {
                  {"+64", "G0=0 N0=64 G0=100"}});
   // Releases leave the layout; a key with no voice sounding takes all voices again.
   RunSteps(two, {{"-62", "G1=0"}, {"-64", "G0=0"}, {"+65", "N0=65 G0=100 N1=65 G1=100"}});
-  EXPECT_EQ(two.assign.UnisonLayout(), 2);
+  EXPECT_EQ(two.m_assign.UnisonLayout(), 2);
 }
 
 TEST(Assign, ModeChangeResetsAndVelocities) {
   Fixture f(CAssignVt6::kPoly1, 8);
   f.Play("+60");
-  f.layer.settings[800] = CAssignVt6::kPoly2;
-  f.assign.Refresh(4);
-  EXPECT_EQ(f.layer.Take(), "");
+  f.m_layer.m_settings[800] = CAssignVt6::kPoly2;
+  f.m_assign.Refresh(4);
+  EXPECT_EQ(f.m_layer.Take(), "");
   EXPECT_EQ(f.Play("-60"), "G7=0");
 
   // Host velocities beyond MIDI's range are clamped; a negative one is a release.
@@ -245,23 +245,23 @@ TEST(Assign, ModeChangeResetsAndVelocities) {
   // Resetting the count closes each sounding gate once and keeps the mode.
   f.Play("+62");
   f.Play("+63");
-  f.assign.ResetVoiceCount(4);
-  EXPECT_EQ(f.layer.Take(), "G0=0 G1=0");
-  EXPECT_EQ(f.assign.AssignMode(), CAssignVt6::kPoly2);
-  EXPECT_EQ(f.assign.GetVoiceCount(), 4);
-  f.assign.ResetVoiceCount(12);
-  EXPECT_EQ(f.assign.GetVoiceCount(), 8);
+  f.m_assign.ResetVoiceCount(4);
+  EXPECT_EQ(f.m_layer.Take(), "G0=0 G1=0");
+  EXPECT_EQ(f.m_assign.AssignMode(), CAssignVt6::kPoly2);
+  EXPECT_EQ(f.m_assign.GetVoiceCount(), 4);
+  f.m_assign.ResetVoiceCount(12);
+  EXPECT_EQ(f.m_assign.GetVoiceCount(), 8);
 
   // All notes off.
   f.Play("+64");
   f.Play("+65");
-  f.assign.ControlChange(123, 0);
-  EXPECT_EQ(f.layer.Take(), "G0=0 G1=0");
-  f.assign.ControlChange(7, 0);
-  EXPECT_EQ(f.layer.Take(), "");
+  f.m_assign.ControlChange(123, 0);
+  EXPECT_EQ(f.m_layer.Take(), "G0=0 G1=0");
+  f.m_assign.ControlChange(7, 0);
+  EXPECT_EQ(f.m_layer.Take(), "");
 
   // Without a readable portamento setting the key is dropped.
-  f.layer.settings.erase(798);
+  f.m_layer.m_settings.erase(798);
   EXPECT_EQ(f.Play("+66"), "");
 }
 

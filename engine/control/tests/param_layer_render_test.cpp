@@ -19,18 +19,19 @@ namespace {
 
 // Voice 0 of one replica started as the render engine starts it.
 struct Voice {
-  explicit Voice(float rate) : rate(rate), sim(rate, CVt6Sim::Role::Voice, 0), handle(&sim) {
-    handle.SetSampleRate(rate);
-    handle.Activate();
-    sim.Setup();
-    layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &handle);
-    layer->SetDefaults();
-    layer->Reset();
+  explicit Voice(float rate)
+      : m_rate(rate), m_sim(rate, CVt6Sim::Role::Voice, 0), m_handle(&m_sim) {
+    m_handle.SetSampleRate(rate);
+    m_handle.Activate();
+    m_sim.Setup();
+    m_layer = std::make_unique<CPrmDSPVt6Plugin>(0, 7, &m_handle);
+    m_layer->SetDefaults();
+    m_layer->Reset();
     for (int32_t id = 0; id < kPrmDbCount; ++id)
-      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
-    layer->FinishRateChange();
+      m_layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    m_layer->FinishRateChange();
   }
-  void Set(int32_t id, int32_t value) { layer->ApplyById(id, false, value); }
+  void Set(int32_t id, int32_t value) { m_layer->ApplyById(id, false, value); }
   // A note after the patch's ramps have landed.
   void Play(int32_t note) {
     Render(0.1);
@@ -38,17 +39,17 @@ struct Voice {
     Set(PrmId::kGateVoice1, 100);
   }
   std::vector<float> Render(double seconds) {
-    std::vector<float> out(static_cast<size_t>(std::lround(seconds * rate)));
+    std::vector<float> out(static_cast<size_t>(std::lround(seconds * m_rate)));
     for (float& s : out) {
       float b;
-      sim.RenderVoice(0, &s, &b);
+      m_sim.RenderVoice(0, &s, &b);
     }
     return out;
   }
-  double rate;
-  CVt6Sim sim;
-  CDspSimHandle handle;
-  std::unique_ptr<CPrmDSPVt6Plugin> layer;
+  double m_rate;
+  CVt6Sim m_sim;
+  CDspSimHandle m_handle;
+  std::unique_ptr<CPrmDSPVt6Plugin> m_layer;
 };
 
 double Frequency(const std::vector<float>& x, double rate) {

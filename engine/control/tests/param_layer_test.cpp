@@ -65,9 +65,9 @@ class CProbeLayer : public CPrmDSPVt6Plugin {
     bool immediate;
     int32_t value;
   };
-  std::vector<Call> calls;
+  std::vector<Call> m_calls;
   void ApplyPosition(int32_t position, bool immediate, int32_t value) override {
-    calls.push_back({position, immediate, value});
+    m_calls.push_back({position, immediate, value});
     CPrmDSPVt6Plugin::ApplyPosition(position, immediate, value);
   }
 };
@@ -76,44 +76,44 @@ class CProbeLayer : public CPrmDSPVt6Plugin {
 // layer with the database defaults applied.
 struct Replica {
   explicit Replica(float rate = 96000.0f, int32_t first = 0, int32_t last = 7)
-      : sim(rate, CVt6Sim::Role::Voice, 0), handle(&sim) {
-    handle.SetSampleRate(rate);
-    handle.Activate();
-    sim.Setup();
-    layer = std::make_unique<CProbeLayer>(first, last, &handle);
-    layer->SetDefaults();
-    layer->Reset();
+      : m_sim(rate, CVt6Sim::Role::Voice, 0), m_handle(&m_sim) {
+    m_handle.SetSampleRate(rate);
+    m_handle.Activate();
+    m_sim.Setup();
+    m_layer = std::make_unique<CProbeLayer>(first, last, &m_handle);
+    m_layer->SetDefaults();
+    m_layer->Reset();
     for (int32_t id = 0; id < kPrmDbCount; ++id)
-      layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
-    layer->FinishRateChange();
+      m_layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
+    m_layer->FinishRateChange();
     Settle();
-    layer->calls.clear();
+    m_layer->m_calls.clear();
   }
   // Every running ramp lands on its target.
   void Settle() {
-    handle.Deactivate();
-    handle.Activate();
+    m_handle.Deactivate();
+    m_handle.Activate();
   }
   // What each register is heading for: a running ramp's target, else its value.
   std::vector<float> Targets() const {
     std::vector<float> t(CVt6Sim::kRegisterCount);
     for (int k = 0; k < CVt6Sim::kRegisterCount; ++k) {
-      const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
-      t[k] = sim.ReadValue(k);
+      const CDspSim::Register& r = m_sim.Registers()[static_cast<size_t>(k)];
+      t[k] = m_sim.ReadValue(k);
       if (r.kind == 1) {
-        const CDspSim::Ramp& ramp = sim.Ramps()[static_cast<size_t>(r.indexInKind)];
+        const CDspSim::Ramp& ramp = m_sim.Ramps()[static_cast<size_t>(r.indexInKind)];
         if (ramp.active) t[k] = ramp.end;
       }
     }
     return t;
   }
   bool Ramping(int k) const {
-    const CDspSim::Register& r = sim.Registers()[static_cast<size_t>(k)];
-    return r.kind == 1 && sim.Ramps()[static_cast<size_t>(r.indexInKind)].active;
+    const CDspSim::Register& r = m_sim.Registers()[static_cast<size_t>(k)];
+    return r.kind == 1 && m_sim.Ramps()[static_cast<size_t>(r.indexInKind)].active;
   }
-  CVt6Sim sim;
-  CDspSimHandle handle;
-  std::unique_ptr<CProbeLayer> layer;
+  CVt6Sim m_sim;
+  CDspSimHandle m_handle;
+  std::unique_ptr<CProbeLayer> m_layer;
 };
 
 // The registers a call changed, with the values they head for.
@@ -377,10 +377,10 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
       SCOPED_TRACE(testing::Message() << "id " << c.id << " (" << PrmDbGetName(c.id) << ") value "
                                       << c.value << (immediate ? " at once" : " smoothed"));
       Replica r;
-      for (const auto& [id, value] : c.before) r.layer->ApplyById(id, false, value);
+      for (const auto& [id, value] : c.before) r.m_layer->ApplyById(id, false, value);
       r.Settle();
       const std::map<int, float> changed =
-          Changes(r, [&] { r.layer->ApplyById(c.id, immediate, c.value); });
+          Changes(r, [&] { r.m_layer->ApplyById(c.id, immediate, c.value); });
       // An offset acts only when smoothed; at once it only records itself.
       const bool offset =
           CPrmDSPVt6::RoutingTable()[CPrmDSPVt6::PositionOf(c.id)].form == RouteForm::Offset;
@@ -392,7 +392,7 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
         EXPECT_NEAR(now[k], x, 1e-6f * std::max(1.0f, std::fabs(x)))
             << "register " << k << " (" << CVt6Sim::RegisterName(k) << ")";
         // A smoothed register moves through its ramp unless the write was at once.
-        const bool smoothed = r.sim.Registers()[static_cast<size_t>(k)].kind == 1;
+        const bool smoothed = r.m_sim.Registers()[static_cast<size_t>(k)].kind == 1;
         if (immediate || !smoothed) {
           EXPECT_FALSE(r.Ramping(k)) << "register " << k;
         }
@@ -400,9 +400,9 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
       for (const auto& [k, x] : changed)
         EXPECT_TRUE(expected.count(k))
             << "unexpected register " << k << " (" << CVt6Sim::RegisterName(k) << ") = " << x;
-      for (const Program& p : c.programs) EXPECT_EQ(ProgramOf(r.sim, p.slot), p.variant);
+      for (const Program& p : c.programs) EXPECT_EQ(ProgramOf(r.m_sim, p.slot), p.variant);
       int32_t mirrored = 0;
-      EXPECT_TRUE(r.layer->GetById(0, c.id, mirrored));
+      EXPECT_TRUE(r.m_layer->GetById(0, c.id, mirrored));
       EXPECT_EQ(mirrored, c.value);
     }
   }
@@ -410,7 +410,7 @@ TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
 
 TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
   Replica r;
-  r.layer->ApplyById(PrmId::kVcfCutoff, false, 200);
+  r.m_layer->ApplyById(PrmId::kVcfCutoff, false, 200);
   r.Settle();
   const int reg = VoiceReg::LpfCutoff;
   // From 200: one step glides 64 ms, a large one 24 ms; then from 100 two steps 40 ms.
@@ -419,12 +419,12 @@ TEST(ParamRouting, SmoothedWritesRampAndCutoffGlideFollowsTheStep) {
     float ms;
   } const cases[] = {{201, 64.0f}, {100, 24.0f}, {102, 40.0f}};
   for (const Case& c : cases) {
-    r.layer->ApplyById(PrmId::kVcfCutoff, false, c.to);
+    r.m_layer->ApplyById(PrmId::kVcfCutoff, false, c.to);
     ASSERT_TRUE(r.Ramping(reg)) << c.to;
     const CDspSim::Ramp& ramp =
-        r.sim.Ramps()[static_cast<size_t>(r.sim.Registers()[reg].indexInKind)];
+        r.m_sim.Ramps()[static_cast<size_t>(r.m_sim.Registers()[reg].indexInKind)];
     // Ten-sample steps that arrive after the ramp time.
-    const float steps = (ramp.end - r.sim.ReadValue(reg)) / ramp.step;
+    const float steps = (ramp.end - r.m_sim.ReadValue(reg)) / ramp.step;
     EXPECT_NEAR(steps * 10.0f / 96.0f, c.ms, 0.5f) << c.to;
     r.Settle();
   }
@@ -434,53 +434,54 @@ TEST(ParamRouting, UnroutedIdsChangeNothing) {
   Replica r;
   for (int32_t id :
        {-1, 0, PrmId::kMasterTune - 1, PrmId::kOsc2Color, kPrmDbCount - 1, kPrmDbCount}) {
-    const std::map<int, float> changed = Changes(r, [&] { r.layer->ApplyById(id, false, 1); });
+    const std::map<int, float> changed = Changes(r, [&] { r.m_layer->ApplyById(id, false, 1); });
     EXPECT_TRUE(changed.empty()) << id;
     int32_t value = 77;
-    EXPECT_FALSE(r.layer->GetById(0, id, value));
+    EXPECT_FALSE(r.m_layer->GetById(0, id, value));
     EXPECT_EQ(value, 77);
   }
-  EXPECT_TRUE(r.layer->calls.empty());
+  EXPECT_TRUE(r.m_layer->m_calls.empty());
 }
 
 TEST(ParamRouting, MirrorRecordsAfterTheApplyAndSetByIdTouchesNoRegister) {
   Replica r;
   // The apply runs before the word is recorded, so it still sees the old one.
-  r.layer->ApplyById(PrmId::kVcfCutoff, false, 200);
-  EXPECT_EQ(r.layer->calls.back().value, 200);
+  r.m_layer->ApplyById(PrmId::kVcfCutoff, false, 200);
+  EXPECT_EQ(r.m_layer->m_calls.back().value, 200);
   int32_t v = 0;
-  EXPECT_TRUE(r.layer->GetById(0, PrmId::kVcfCutoff, v));
+  EXPECT_TRUE(r.m_layer->GetById(0, PrmId::kVcfCutoff, v));
   EXPECT_EQ(v, 200);
-  const std::map<int, float> changed = Changes(r, [&] { r.layer->SetById(PrmId::kVcfCutoff, 10); });
+  const std::map<int, float> changed =
+      Changes(r, [&] { r.m_layer->SetById(PrmId::kVcfCutoff, 10); });
   EXPECT_TRUE(changed.empty());
-  EXPECT_TRUE(r.layer->GetById(0, PrmId::kVcfCutoff, v));
+  EXPECT_TRUE(r.m_layer->GetById(0, PrmId::kVcfCutoff, v));
   EXPECT_EQ(v, 10);
   // After start every routed word holds its database default; the reserved words keep theirs.
   Replica fresh;
   for (int p = 0; p < CPrmDSPVt6::kMirrorSize; ++p) {
     const int32_t id = CPrmDSPVt6::RoutingTable()[p].id;
     if (id >= 0) {
-      EXPECT_EQ(fresh.layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
+      EXPECT_EQ(fresh.m_layer->Mirror(p), PrmDbGetEntry(id).defaultValue) << id;
     }
   }
-  EXPECT_EQ(fresh.layer->Mirror(0), 10);
-  EXPECT_EQ(fresh.layer->Mirror(17), 0);
+  EXPECT_EQ(fresh.m_layer->Mirror(0), 10);
+  EXPECT_EQ(fresh.m_layer->Mirror(17), 0);
 }
 
 TEST(ParamRouting, RefreshAllStoresOrAppliesZero) {
   Replica r;
-  const std::map<int, float> stored = Changes(r, [&] { r.layer->RefreshAll(0); });
+  const std::map<int, float> stored = Changes(r, [&] { r.m_layer->RefreshAll(0); });
   EXPECT_TRUE(stored.empty());
   for (int p = 1; p < CPrmDSPVt6::kMirrorSize; ++p)
     if (p != 17) {
-      EXPECT_EQ(r.layer->Mirror(p), 0) << p;
+      EXPECT_EQ(r.m_layer->Mirror(p), 0) << p;
     }
   Replica a;
-  a.layer->RefreshAll(1);
+  a.m_layer->RefreshAll(1);
   // Applied at once: the cutoff went to 0 and nothing ramps.
-  EXPECT_EQ(a.sim.ReadValue(VoiceReg::LpfCutoff), 0.0f);
+  EXPECT_EQ(a.m_sim.ReadValue(VoiceReg::LpfCutoff), 0.0f);
   EXPECT_FALSE(a.Ramping(VoiceReg::LpfCutoff));
-  EXPECT_EQ(a.layer->Mirror(CPrmDSPVt6::kPosVcfCutoff), 0);
+  EXPECT_EQ(a.m_layer->Mirror(CPrmDSPVt6::kPosVcfCutoff), 0);
 }
 
 // ------------------------------------------------------------ DRIFTEX offsets
@@ -509,41 +510,41 @@ TEST(Driftex, EachControlMovesItsTargetAndLeavesItsMirror) {
     for (int32_t a : {50, -50, 100}) {
       SCOPED_TRACE(testing::Message() << "control " << c.control << " at " << a);
       Replica r;
-      r.layer->ApplyById(c.target, false, c.base);
-      r.layer->calls.clear();
-      r.layer->ApplyById(c.control, false, a);
+      r.m_layer->ApplyById(c.target, false, c.base);
+      r.m_layer->m_calls.clear();
+      r.m_layer->ApplyById(c.control, false, a);
       const int32_t targetPos = CPrmDSPVt6::PositionOf(c.target);
-      ASSERT_EQ(r.layer->calls.size(), 2u);
-      EXPECT_EQ(r.layer->calls[1].position, targetPos);
-      EXPECT_FALSE(r.layer->calls[1].immediate);
-      EXPECT_EQ(r.layer->calls[1].value, CPrmDSPVt6::PercentOffset(c.base, a));
+      ASSERT_EQ(r.m_layer->m_calls.size(), 2u);
+      EXPECT_EQ(r.m_layer->m_calls[1].position, targetPos);
+      EXPECT_FALSE(r.m_layer->m_calls[1].immediate);
+      EXPECT_EQ(r.m_layer->m_calls[1].value, CPrmDSPVt6::PercentOffset(c.base, a));
       int32_t v = 0;
-      r.layer->GetById(0, c.target, v);
+      r.m_layer->GetById(0, c.target, v);
       EXPECT_EQ(v, c.base);
-      r.layer->GetById(0, c.control, v);
+      r.m_layer->GetById(0, c.control, v);
       EXPECT_EQ(v, a);
       // At once (a fixed setting) the control only records itself.
-      r.layer->calls.clear();
+      r.m_layer->m_calls.clear();
       r.Settle();
       const std::map<int, float> changed =
-          Changes(r, [&] { r.layer->ApplyById(c.control, true, -a); });
+          Changes(r, [&] { r.m_layer->ApplyById(c.control, true, -a); });
       EXPECT_TRUE(changed.empty());
-      EXPECT_EQ(r.layer->calls.size(), 1u);
+      EXPECT_EQ(r.m_layer->m_calls.size(), 1u);
     }
   }
 }
 
 TEST(Driftex, OffsetHoldsUntilTheTargetChanges) {
   Replica r;
-  r.layer->ApplyById(PrmId::kVcfCutoff, false, 128);
-  r.layer->ApplyById(PrmId::kDriftexControl1, false, 50);
+  r.m_layer->ApplyById(PrmId::kVcfCutoff, false, 128);
+  r.m_layer->ApplyById(PrmId::kDriftexControl1, false, 50);
   r.Settle();
   for (int v = 0; v < 8; ++v)
-    EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
-  r.layer->ApplyById(PrmId::kVcfCutoff, false, 100);
+    EXPECT_FLOAT_EQ(r.m_sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 191.0f / 255.0f);
+  r.m_layer->ApplyById(PrmId::kVcfCutoff, false, 100);
   r.Settle();
   for (int v = 0; v < 8; ++v)
-    EXPECT_FLOAT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(r.m_sim.ReadValue(v * kRegs + VoiceReg::LpfCutoff), 100.0f / 255.0f);
 }
 
 // ------------------------------------------------------------ analogue spread
@@ -552,39 +553,41 @@ TEST(AnalogueSpread, EachVoiceScalesWithCondition) {
   Replica r;
   for (int32_t condition : {0, 64, 128, 255}) {
     SCOPED_TRACE(condition);
-    r.layer->ApplyById(PrmId::kEnv1Attack, false, 100);
-    r.layer->ApplyById(PrmId::kCondition, true, condition);
+    r.m_layer->ApplyById(PrmId::kEnv1Attack, false, 100);
+    r.m_layer->ApplyById(PrmId::kCondition, true, condition);
     for (int v = 0; v < 8; ++v) {
       const int b = v * kRegs;
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune),
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::Osc1Detune),
                       kOsc1Cents[v] / 1200.0f * Linear(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc2Detune),
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::Osc2Detune),
                       kOsc2Cents[v] / 1200.0f * Linear(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::CutoffTune), kCutoffError[v] * Cube(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune),
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::CutoffTune),
+                      kCutoffError[v] * Cube(condition));
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::ResonanceTune),
                       T(ConvTable::kResonanceError, kResonance[v]) * Linear(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpLevelError),
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpLevelError),
                       kLevelError[v] * Cube(condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Env1Attack),
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::Env1Attack),
                       Env(ConvTable::kAttack, 100, kAttackError[v], condition));
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::DiffuserGain), 0.0009f);
-      EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::FluctuationGain), 0.0109f);
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::DiffuserGain), 0.0009f);
+      EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::FluctuationGain), 0.0109f);
     }
   }
   // At the default the spread is the error itself; condition 0 halves the detune.
-  r.layer->ApplyById(PrmId::kCondition, true, 128);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f);
-  r.layer->ApplyById(PrmId::kCondition, true, 0);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f * 0.5f);
+  r.m_layer->ApplyById(PrmId::kCondition, true, 128);
+  EXPECT_FLOAT_EQ(r.m_sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f);
+  r.m_layer->ApplyById(PrmId::kCondition, true, 0);
+  EXPECT_FLOAT_EQ(r.m_sim.ReadValue(kRegs + VoiceReg::Osc1Detune), -2.43f / 1200.0f * 0.5f);
 }
 
 TEST(AnalogueSpread, APartialLayerUsesItsOwnVoicesColumns) {
   Replica r(96000.0f, 4, 7);
   const int b = 4 * kRegs;
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::Osc1Detune), 0.33f / 1200.0f);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::ResonanceTune), T(ConvTable::kResonanceError, 126));
+  EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::Osc1Detune), 0.33f / 1200.0f);
+  EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::ResonanceTune),
+                  T(ConvTable::kResonanceError, 126));
   // Voices outside the range keep their reset values.
-  EXPECT_EQ(r.sim.ReadValue(VoiceReg::Osc2Detune), 0.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(VoiceReg::Osc2Detune), 0.0f);
 }
 
 // ------------------------------------------------------------ layer rules
@@ -593,49 +596,49 @@ TEST(LayerRules, GateNotifiesOpensAndClosesWithTheLfoDelayGate) {
   Replica r;
   const int b = 3 * kRegs;
   const int notify = CommonReg::Voice3GateNotify, off = CommonReg::Voice3NoteOffNotify;
-  r.layer->ApplyById(PrmId::kGateVoice4, false, 100);
-  EXPECT_EQ(r.sim.ReadValue(notify), 1.0f);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 1.0f);
+  r.m_layer->ApplyById(PrmId::kGateVoice4, false, 100);
+  EXPECT_EQ(r.m_sim.ReadValue(notify), 1.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::MGate), 1.0f);
   for (int v = 0; v < 8; ++v)
-    EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
-  r.handle.WriteValue(0, notify, 0.0f);
-  r.layer->ApplyById(PrmId::kGateVoice4, false, 90);  // already open: no notify
-  EXPECT_EQ(r.sim.ReadValue(notify), 0.0f);
-  EXPECT_FLOAT_EQ(r.sim.ReadValue(b + VoiceReg::AmpVelocity), T(ConvTable::kVelocity, 90));
-  r.layer->ApplyById(PrmId::kGateVoice5, false, 50);
-  r.layer->ApplyById(PrmId::kGateVoice4, false, 0);
-  EXPECT_EQ(r.sim.ReadValue(off), 1.0f);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::MGate), 0.0f);
-  EXPECT_EQ(r.sim.ReadValue(VoiceReg::GateForLfoDelay), 1.0f);  // voice 4 still gated
-  r.layer->ApplyById(PrmId::kGateVoice5, false, 0);
+    EXPECT_EQ(r.m_sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 1.0f);
+  r.m_handle.WriteValue(0, notify, 0.0f);
+  r.m_layer->ApplyById(PrmId::kGateVoice4, false, 90);  // already open: no notify
+  EXPECT_EQ(r.m_sim.ReadValue(notify), 0.0f);
+  EXPECT_FLOAT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpVelocity), T(ConvTable::kVelocity, 90));
+  r.m_layer->ApplyById(PrmId::kGateVoice5, false, 50);
+  r.m_layer->ApplyById(PrmId::kGateVoice4, false, 0);
+  EXPECT_EQ(r.m_sim.ReadValue(off), 1.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::MGate), 0.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(VoiceReg::GateForLfoDelay), 1.0f);  // voice 4 still gated
+  r.m_layer->ApplyById(PrmId::kGateVoice5, false, 0);
   for (int v = 0; v < 8; ++v)
-    EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
+    EXPECT_EQ(r.m_sim.ReadValue(v * kRegs + VoiceReg::GateForLfoDelay), 0.0f);
 }
 
 TEST(LayerRules, MuteAndPortamentoUnderLegato) {
   Replica r;
   const int b = 2 * kRegs;
-  r.layer->ApplyById(PrmId::kPortamento, false, 100);
-  r.layer->ApplyById(PrmId::kLegato, false,
-                     1);  // POLY1 with legato: the mute rule owns the switches
-  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
-  r.layer->ApplyById(PrmId::kMuteVoice3, false, 0);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 1.0f);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);  // stays muted until the next gate
-  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
-  r.layer->ApplyById(PrmId::kPortamento, false, 0);  // leaves the switch to the mute rule
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
-  r.layer->ApplyById(PrmId::kGateVoice3, false, 64);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+  r.m_layer->ApplyById(PrmId::kPortamento, false, 100);
+  r.m_layer->ApplyById(PrmId::kLegato, false,
+                       1);  // POLY1 with legato: the mute rule owns the switches
+  r.m_layer->ApplyById(PrmId::kMuteVoice3, false, 1);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
+  r.m_layer->ApplyById(PrmId::kMuteVoice3, false, 0);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::PortamentoOnOff), 1.0f);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);  // stays muted until the next gate
+  r.m_layer->ApplyById(PrmId::kMuteVoice3, false, 1);
+  r.m_layer->ApplyById(PrmId::kPortamento, false, 0);  // leaves the switch to the mute rule
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::PortamentoOnOff), 0.0f);
+  r.m_layer->ApplyById(PrmId::kGateVoice3, false, 64);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
   // Without legato a mute sets the amplifier mute directly.
-  r.layer->ApplyById(PrmId::kLegato, false, 0);
-  r.layer->ApplyById(PrmId::kMuteVoice3, false, 1);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
-  r.layer->ApplyById(PrmId::kMuteVoice3, false, 0);
-  EXPECT_EQ(r.sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
+  r.m_layer->ApplyById(PrmId::kLegato, false, 0);
+  r.m_layer->ApplyById(PrmId::kMuteVoice3, false, 1);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 0.0f);
+  r.m_layer->ApplyById(PrmId::kMuteVoice3, false, 0);
+  EXPECT_EQ(r.m_sim.ReadValue(b + VoiceReg::AmpMute), 1.0f);
 }
 
 TEST(LayerRules, VoiceRangeLimitsModulesAndOutputPairs) {
@@ -646,17 +649,17 @@ TEST(LayerRules, VoiceRangeLimitsModulesAndOutputPairs) {
   } const cases[] = {{0, 7, {1, 1, 1, 1}}, {2, 5, {0, 1, 1, 0}}, {3, 3, {0, 0, 0, 0}}};
   for (const Case& c : cases) {
     Replica r(96000.0f, c.first, c.last);
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(r.sim.ReadValue(CommonReg::Voice01OutputOnOff + p), c.pairs[p]) << c.first;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(r.m_sim.ReadValue(CommonReg::Voice01OutputOnOff + p), c.pairs[p]) << c.first;
     for (int v = 0; v < 8; ++v) {
       const bool in = v >= c.first && v <= c.last;
-      EXPECT_EQ(static_cast<bool>(r.layer->m_osc[v]), in);
-      EXPECT_EQ(static_cast<bool>(r.layer->m_amp[v]), in);
+      EXPECT_EQ(static_cast<bool>(r.m_layer->m_osc[v]), in);
+      EXPECT_EQ(static_cast<bool>(r.m_layer->m_amp[v]), in);
       // A range pass touches the range only.
-      EXPECT_EQ(r.sim.ReadValue(v * kRegs + VoiceReg::OscLfoInputGain), in ? 1.0f : 0.0f);
+      EXPECT_EQ(r.m_sim.ReadValue(v * kRegs + VoiceReg::OscLfoInputGain), in ? 1.0f : 0.0f);
     }
-    EXPECT_EQ(r.layer->m_voiceMix->LastVoice(), c.last);
-    EXPECT_FALSE(r.layer->m_cvOut);
-    EXPECT_FLOAT_EQ(r.sim.ReadValue(CommonReg::Volume), T(ConvTable::kVolume, 128));
+    EXPECT_EQ(r.m_layer->m_voiceMix->LastVoice(), c.last);
+    EXPECT_FALSE(r.m_layer->m_cvOut);
+    EXPECT_FLOAT_EQ(r.m_sim.ReadValue(CommonReg::Volume), T(ConvTable::kVolume, 128));
   }
 }
 
@@ -700,80 +703,80 @@ TEST(LayerRules, ModuleEdgeCases) {
   // clang-format on
   for (const Case& c : cases) {
     Replica fresh;
-    for (const auto& [id, value] : c.apply) fresh.layer->ApplyById(id, true, value);
-    EXPECT_NEAR(fresh.sim.ReadValue(c.k), c.x, 2e-6f)
+    for (const auto& [id, value] : c.apply) fresh.m_layer->ApplyById(id, true, value);
+    EXPECT_NEAR(fresh.m_sim.ReadValue(c.k), c.x, 2e-6f)
         << c.apply.back().first << " register " << c.k;
   }
 }
 
 // Effect modules that record what the layer asks of them.
 struct EffectLog {
-  std::vector<std::string> calls;
+  std::vector<std::string> m_calls;
   void Add(const char* who, const char* op, int32_t v = 0) {
-    calls.push_back(std::string(who) + "." + op + "=" + std::to_string(v));
+    m_calls.push_back(std::string(who) + "." + op + "=" + std::to_string(v));
   }
 };
 struct FakeCmn : CDSPVt6EfxCmnBase {
-  EffectLog* log;
-  explicit FakeCmn(EffectLog* l) : log(l) {}
-  void SetEffectOn(bool, int32_t v) override { log->Add("cmn", "on", v); }
-  void SetEffectMix(bool, int32_t v) override { log->Add("cmn", "mix", v); }
-  void Mute() override { log->Add("cmn", "mute"); }
-  void MuteNow() override { log->Add("cmn", "muteNow"); }
-  void Unmute() override { log->Add("cmn", "unmute"); }
+  EffectLog* m_log;
+  explicit FakeCmn(EffectLog* l) : m_log(l) {}
+  void SetEffectOn(bool, int32_t v) override { m_log->Add("cmn", "on", v); }
+  void SetEffectMix(bool, int32_t v) override { m_log->Add("cmn", "mix", v); }
+  void Mute() override { m_log->Add("cmn", "mute"); }
+  void MuteNow() override { m_log->Add("cmn", "muteNow"); }
+  void Unmute() override { m_log->Add("cmn", "unmute"); }
 };
 struct FakeDrive : CDSPVt6EfxDsTypeBase {
-  EffectLog* log;
-  const char* name;
-  FakeDrive(EffectLog* l, const char* n) : log(l), name(n) {}
-  void Unmute() override { log->Add(name, "unmute"); }
-  void SetDrive(bool, int32_t v) override { log->Add(name, "drive", v); }
-  void SetLevel(bool, int32_t v) override { log->Add(name, "level", v); }
-  void SetTone(bool, int32_t v) override { log->Add(name, "tone", v); }
+  EffectLog* m_log;
+  const char* m_name;
+  FakeDrive(EffectLog* l, const char* n) : m_log(l), m_name(n) {}
+  void Unmute() override { m_log->Add(m_name, "unmute"); }
+  void SetDrive(bool, int32_t v) override { m_log->Add(m_name, "drive", v); }
+  void SetLevel(bool, int32_t v) override { m_log->Add(m_name, "level", v); }
+  void SetTone(bool, int32_t v) override { m_log->Add(m_name, "tone", v); }
 };
 struct FakeCrusher : CDSPVt6EfxCrBase {
-  EffectLog* log;
-  explicit FakeCrusher(EffectLog* l) : log(l) {}
-  void Unmute() override { log->Add("cr", "unmute"); }
-  void SetOn(bool, int32_t v) override { log->Add("cr", "on", v); }
-  void SetBalance(bool, int32_t v) override { log->Add("cr", "balance", v); }
-  void SetSkipRate(bool, int32_t v) override { log->Add("cr", "skip", v); }
-  void SetEnvelopeMode(bool, int32_t v) override { log->Add("cr", "envMode", v); }
-  void SetFilterFrequency(bool, int32_t v) override { log->Add("cr", "filter", v); }
-  void SetLevel(bool, int32_t v) override { log->Add("cr", "level", v); }
-  void SetSampleRate(int32_t v) override { log->Add("cr", "rate", v); }
+  EffectLog* m_log;
+  explicit FakeCrusher(EffectLog* l) : m_log(l) {}
+  void Unmute() override { m_log->Add("cr", "unmute"); }
+  void SetOn(bool, int32_t v) override { m_log->Add("cr", "on", v); }
+  void SetBalance(bool, int32_t v) override { m_log->Add("cr", "balance", v); }
+  void SetSkipRate(bool, int32_t v) override { m_log->Add("cr", "skip", v); }
+  void SetEnvelopeMode(bool, int32_t v) override { m_log->Add("cr", "envMode", v); }
+  void SetFilterFrequency(bool, int32_t v) override { m_log->Add("cr", "filter", v); }
+  void SetLevel(bool, int32_t v) override { m_log->Add("cr", "level", v); }
+  void SetSampleRate(int32_t v) override { m_log->Add("cr", "rate", v); }
 };
 struct FakePhaser : CDSPVt6EfxPhBase {
-  EffectLog* log;
-  explicit FakePhaser(EffectLog* l) : log(l) {}
-  void Unmute() override { log->Add("ph", "unmute"); }
-  void SetOn(bool, int32_t v) override { log->Add("ph", "on", v); }
-  void SetOnLevel(bool, int32_t v) override { log->Add("ph", "onLevel", v); }
-  void SetMode(bool, int32_t v) override { log->Add("ph", "mode", v); }
-  void SetCv(bool, int32_t v) override { log->Add("ph", "cv", v); }
-  void SetManual(bool, int32_t v) override { log->Add("ph", "manual", v); }
-  void SetDepth(bool, int32_t v) override { log->Add("ph", "depth", v); }
-  void SetResonance(bool, int32_t v) override { log->Add("ph", "reso", v); }
-  void SetEffectLevel(bool, int32_t v) override { log->Add("ph", "efx", v); }
-  void SetDirectLevel(bool, int32_t v) override { log->Add("ph", "direct", v); }
+  EffectLog* m_log;
+  explicit FakePhaser(EffectLog* l) : m_log(l) {}
+  void Unmute() override { m_log->Add("ph", "unmute"); }
+  void SetOn(bool, int32_t v) override { m_log->Add("ph", "on", v); }
+  void SetOnLevel(bool, int32_t v) override { m_log->Add("ph", "onLevel", v); }
+  void SetMode(bool, int32_t v) override { m_log->Add("ph", "mode", v); }
+  void SetCv(bool, int32_t v) override { m_log->Add("ph", "cv", v); }
+  void SetManual(bool, int32_t v) override { m_log->Add("ph", "manual", v); }
+  void SetDepth(bool, int32_t v) override { m_log->Add("ph", "depth", v); }
+  void SetResonance(bool, int32_t v) override { m_log->Add("ph", "reso", v); }
+  void SetEffectLevel(bool, int32_t v) override { m_log->Add("ph", "efx", v); }
+  void SetDirectLevel(bool, int32_t v) override { m_log->Add("ph", "direct", v); }
 };
 
 struct EffectRig {
-  Replica r;
-  EffectLog log;
+  Replica m_replica;
+  EffectLog m_log;
   EffectRig() {
-    r.layer->m_efxCmn = std::make_shared<FakeCmn>(&log);
-    r.layer->m_efxOd = std::make_shared<FakeDrive>(&log, "od");
-    r.layer->m_efxDs = std::make_shared<FakeDrive>(&log, "ds");
-    r.layer->m_efxMt = std::make_shared<FakeDrive>(&log, "mt");
-    r.layer->m_efxFz = std::make_shared<FakeDrive>(&log, "fz");
-    r.layer->m_efxCr = std::make_shared<FakeCrusher>(&log);
-    r.layer->m_efxPh = std::make_shared<FakePhaser>(&log);
+    m_replica.m_layer->m_efxCmn = std::make_shared<FakeCmn>(&m_log);
+    m_replica.m_layer->m_efxOd = std::make_shared<FakeDrive>(&m_log, "od");
+    m_replica.m_layer->m_efxDs = std::make_shared<FakeDrive>(&m_log, "ds");
+    m_replica.m_layer->m_efxMt = std::make_shared<FakeDrive>(&m_log, "mt");
+    m_replica.m_layer->m_efxFz = std::make_shared<FakeDrive>(&m_log, "fz");
+    m_replica.m_layer->m_efxCr = std::make_shared<FakeCrusher>(&m_log);
+    m_replica.m_layer->m_efxPh = std::make_shared<FakePhaser>(&m_log);
   }
   std::vector<std::string> Run(std::initializer_list<std::pair<int32_t, int32_t>> apply) {
-    log.calls.clear();
-    for (const auto& [id, value] : apply) r.layer->ApplyById(id, false, value);
-    return log.calls;
+    m_log.m_calls.clear();
+    for (const auto& [id, value] : apply) m_replica.m_layer->ApplyById(id, false, value);
+    return m_log.m_calls;
   }
 };
 
@@ -799,26 +802,26 @@ TEST(EffectRules, LevelTablesAndSelection) {
   // clang-format on
   for (const Case& c : cases) {
     EffectRig rig;
-    rig.r.layer->SetById(PrmId::kEffectType, c.type);
+    rig.m_replica.m_layer->SetById(PrmId::kEffectType, c.type);
     EXPECT_EQ(rig.Run(c.apply), c.expected) << "type " << c.type;
   }
 }
 
 TEST(EffectRules, TypeChangeMutesSelectsReappliesAndUnmutes) {
   EffectRig rig;
-  rig.r.layer->ApplyById(PrmId::kEffectLevel, false, 100);
-  rig.r.layer->ApplyById(PrmId::kEffectCtrl, false, 30);
+  rig.m_replica.m_layer->ApplyById(PrmId::kEffectLevel, false, 100);
+  rig.m_replica.m_layer->ApplyById(PrmId::kEffectCtrl, false, 30);
   const std::vector<std::string> calls = rig.Run({{PrmId::kEffectType, 5}});
   const std::vector<std::string> expected = {
       "cmn.mute=0",     "ph.mode=2", "ph.efx=255",  "ph.direct=0", "ph.manual=30", "cmn.on=1",
       "ph.onLevel=255", "ph.cv=100", "ph.depth=78", "ph.reso=140", "cmn.unmute=0", "ph.unmute=0"};
   EXPECT_EQ(calls, expected);
-  EXPECT_EQ(rig.r.sim.programSelection[CVt6Sim::kProgEfx], 5);
+  EXPECT_EQ(rig.m_replica.m_sim.programSelection[CVt6Sim::kProgEfx], 5);
   // With no effect selected a rate change unmutes the common word only.
-  rig.r.layer->SetById(PrmId::kEffectType, 7);
-  rig.log.calls.clear();
-  rig.r.layer->FinishRateChange();
-  EXPECT_EQ(rig.log.calls, std::vector<std::string>{"cmn.unmute=0"});
+  rig.m_replica.m_layer->SetById(PrmId::kEffectType, 7);
+  rig.m_log.m_calls.clear();
+  rig.m_replica.m_layer->FinishRateChange();
+  EXPECT_EQ(rig.m_log.m_calls, std::vector<std::string>{"cmn.unmute=0"});
 }
 
 // ------------------------------------------------------------ engine rate
@@ -830,18 +833,18 @@ TEST(EngineRate, ANewRateReachesEveryModule) {
       {PrmId::kEnv1Release, 100}, {PrmId::kEnv2Attack, 120},   {PrmId::kEnv2Decay, 120},
       {PrmId::kEnv2Release, 120}, {PrmId::kLfoDelayTime, 100}, {PrmId::kPortamento, 100},
       {PrmId::kVcfCutoff, 100},   {PrmId::kLfoRate, 100}};
-  for (const auto& s : setup) r.layer->ApplyById(s[0], true, s[1]);
+  for (const auto& s : setup) r.m_layer->ApplyById(s[0], true, s[1]);
   const std::vector<float> before = r.Targets();
   for (int32_t rate : {48000, 44100, 88200, 96000}) {
     SCOPED_TRACE(rate);
-    r.layer->PrepareRateChange();
-    r.layer->SetSampleRate(rate);
-    r.handle.SetSampleRate(static_cast<float>(rate));
-    r.layer->FinishRateChange();
+    r.m_layer->PrepareRateChange();
+    r.m_layer->SetSampleRate(rate);
+    r.m_handle.SetSampleRate(static_cast<float>(rate));
+    r.m_layer->FinishRateChange();
     const float k = 96000.0f / static_cast<float>(rate);
     for (int v = 0; v < 8; ++v) {
       const int b = v * kRegs;
-      auto at = [&](int reg) { return r.sim.ReadValue(b + reg); };
+      auto at = [&](int reg) { return r.m_sim.ReadValue(b + reg); };
       EXPECT_FLOAT_EQ(at(VoiceReg::HpfCutoffFreq),
                       CDSPCtrl::CorrectIncrement(before[b + VoiceReg::HpfCutoffFreq], rate));
       EXPECT_FLOAT_EQ(at(VoiceReg::Env1Attack),
@@ -915,10 +918,10 @@ TEST(EngineRate, TheRenderEngineHandsANewRateToEveryReplica) {
 
 TEST(EngineRate, AReplicaBuiltAtAnotherRateCorrectsFromTheStart) {
   Replica at96(96000.0f), at48(48000.0f);
-  EXPECT_EQ(at48.layer->ModuleRate(), 48000);
+  EXPECT_EQ(at48.m_layer->ModuleRate(), 48000);
   for (int v = 0; v < 8; ++v) {
     const int reg = v * kRegs + VoiceReg::Env1Attack;
-    EXPECT_FLOAT_EQ(at48.sim.ReadValue(reg), 2.0f * at96.sim.ReadValue(reg));
+    EXPECT_FLOAT_EQ(at48.m_sim.ReadValue(reg), 2.0f * at96.m_sim.ReadValue(reg));
   }
 }
 

@@ -11,46 +11,46 @@ const Bytes kSysex = {0xF0, 0x41, 0x10, 0x00, 0x11, 0xF7};
 const Bytes kNoteOn = {0x90, 0x3C, 0x64};
 
 TEST_F(IpcLinkTest, NameListsAreEncodedWithCountAndLengths) {
-  factory.SetNames({}, {"Out A", "B"});
+  m_factory.SetNames({}, {"Out A", "B"});
   StartRelay();
-  EXPECT_EQ(plugin.Request({IpcMidi::kListInputs}), (Bytes{0, 0, 0, 0}));
-  EXPECT_EQ(plugin.Request({IpcMidi::kListOutputs}),
+  EXPECT_EQ(m_plugin.Request({IpcMidi::kListInputs}), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(m_plugin.Request({IpcMidi::kListOutputs}),
             (Bytes{0, 0, 0, 2, 0, 0, 0, 5, 'O', 'u', 't', ' ', 'A', 0, 0, 0, 1, 'B'}));
-  EXPECT_TRUE(plugin.GetInputNames().empty());
-  EXPECT_EQ(plugin.GetOutputNames(), (std::vector<std::string>{"Out A", "B"}));
+  EXPECT_TRUE(m_plugin.GetInputNames().empty());
+  EXPECT_EQ(m_plugin.GetOutputNames(), (std::vector<std::string>{"Out A", "B"}));
 }
 
 TEST_F(IpcLinkTest, TruthCommandsWithoutDevicesReplyZero) {
   StartRelay();
   for (const uint8_t command : {IpcMidi::kReopenInput, IpcMidi::kReopenOutput,
                                 IpcMidi::kIsInputOpen, IpcMidi::kIsOutputOpen}) {
-    EXPECT_EQ(plugin.Request({command}), Bytes{0}) << int(command);
+    EXPECT_EQ(m_plugin.Request({command}), Bytes{0}) << int(command);
   }
 }
 
 TEST_F(IpcLinkTest, OutputDeviceIsCreatedOpenedSentToAndDeleted) {
   StartRelay();
-  plugin.OpenOutput("Loop Out");
-  EXPECT_EQ(factory.OutputName(), "Loop Out");
-  EXPECT_FALSE(plugin.IsOutputOpen());
-  EXPECT_TRUE(plugin.ReopenOutput());
-  EXPECT_TRUE(plugin.IsOutputOpen());
-  EXPECT_TRUE(plugin.Send(kNoteOn));
-  EXPECT_EQ(factory.Sent(), std::vector<Bytes>{kNoteOn});
+  m_plugin.OpenOutput("Loop Out");
+  EXPECT_EQ(m_factory.OutputName(), "Loop Out");
+  EXPECT_FALSE(m_plugin.IsOutputOpen());
+  EXPECT_TRUE(m_plugin.ReopenOutput());
+  EXPECT_TRUE(m_plugin.IsOutputOpen());
+  EXPECT_TRUE(m_plugin.Send(kNoteOn));
+  EXPECT_EQ(m_factory.Sent(), std::vector<Bytes>{kNoteOn});
 
-  plugin.CloseOutput();
-  EXPECT_EQ(factory.outputsDeleted.load(), 1);
-  EXPECT_FALSE(plugin.IsOutputOpen());
+  m_plugin.CloseOutput();
+  EXPECT_EQ(m_factory.m_outputsDeleted.load(), 1);
+  EXPECT_FALSE(m_plugin.IsOutputOpen());
   // Taken by the relay, sent nowhere.
-  EXPECT_TRUE(plugin.Send(kSysex));
-  EXPECT_EQ(factory.Sent().size(), 1u);
+  EXPECT_TRUE(m_plugin.Send(kSysex));
+  EXPECT_EQ(m_factory.Sent().size(), 1u);
 }
 
 TEST_F(IpcLinkTest, UnknownOutputNameGivesADeviceThatDoesNotOpen) {
   StartRelay();
-  plugin.OpenOutput("Nowhere");
-  EXPECT_FALSE(plugin.ReopenOutput());
-  EXPECT_FALSE(plugin.IsOutputOpen());
+  m_plugin.OpenOutput("Nowhere");
+  EXPECT_FALSE(m_plugin.ReopenOutput());
+  EXPECT_FALSE(m_plugin.IsOutputOpen());
 }
 
 TEST_F(IpcLinkTest, SysexReceivedByTheRelayReachesTheCurrentInputNoteOnDoesNot) {
@@ -58,81 +58,81 @@ TEST_F(IpcLinkTest, SysexReceivedByTheRelayReachesTheCurrentInputNoteOnDoesNot) 
   ML::AInDevice local("Loop In");
   CRecorder recorder;
   local.AttachHandler(&recorder);
-  plugin.OpenInput("Loop In", &local);
-  EXPECT_EQ(factory.InputName(), "Loop In");
-  ASSERT_TRUE(plugin.ReopenInput());
-  EXPECT_TRUE(plugin.IsInputOpen());
+  m_plugin.OpenInput("Loop In", &local);
+  EXPECT_EQ(m_factory.InputName(), "Loop In");
+  ASSERT_TRUE(m_plugin.ReopenInput());
+  EXPECT_TRUE(m_plugin.IsInputOpen());
 
   // The relay's input filter refuses the note-on, so it never reaches the ring.
-  EXPECT_FALSE(factory.Receive(kNoteOn));
-  ASSERT_TRUE(factory.Receive(kSysex));
+  EXPECT_FALSE(m_factory.Receive(kNoteOn));
+  ASSERT_TRUE(m_factory.Receive(kSysex));
   ASSERT_TRUE(Within(3000, [&] {
     local.Poll();
-    return !recorder.messages.empty();
+    return !recorder.m_messages.empty();
   }));
-  EXPECT_EQ(recorder.messages, std::vector<Bytes>{kSysex});
+  EXPECT_EQ(recorder.m_messages, std::vector<Bytes>{kSysex});
 
-  plugin.CloseInput();
-  EXPECT_EQ(factory.inputsDeleted.load(), 1);
-  EXPECT_FALSE(plugin.IsCurrentInput(&local));
-  EXPECT_FALSE(plugin.IsInputOpen());
+  m_plugin.CloseInput();
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 1);
+  EXPECT_FALSE(m_plugin.IsCurrentInput(&local));
+  EXPECT_FALSE(m_plugin.IsInputOpen());
 }
 
 TEST_F(IpcLinkTest, SecondCreateInputReplacesTheFirstDevice) {
   StartRelay();
-  plugin.Request({IpcMidi::kCreateInput, 'A'});
-  plugin.Request({IpcMidi::kCreateInput, 'B'});
-  EXPECT_EQ(factory.inputsMade.load(), 2);
-  EXPECT_EQ(factory.inputsDeleted.load(), 1);
-  EXPECT_EQ(factory.InputName(), "B");
+  m_plugin.Request({IpcMidi::kCreateInput, 'A'});
+  m_plugin.Request({IpcMidi::kCreateInput, 'B'});
+  EXPECT_EQ(m_factory.m_inputsMade.load(), 2);
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 1);
+  EXPECT_EQ(m_factory.InputName(), "B");
 }
 
 TEST_F(IpcLinkTest, UndefinedCommandPollsAndEmptiesTheVector) {
   StartRelay();
-  plugin.Request({IpcMidi::kCreateInput, 'L'});
-  const int polls = factory.polls.load();
+  m_plugin.Request({IpcMidi::kCreateInput, 'L'});
+  const int polls = m_factory.m_polls.load();
   Bytes reply = {0xEE};
-  EXPECT_TRUE(plugin.Exchange({13, 0x55}, reply));
+  EXPECT_TRUE(m_plugin.Exchange({13, 0x55}, reply));
   EXPECT_TRUE(reply.empty());
-  EXPECT_GT(factory.polls.load(), polls);
+  EXPECT_GT(m_factory.m_polls.load(), polls);
 }
 
 TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
   const auto begin = std::chrono::steady_clock::now();
   Bytes reply;
-  EXPECT_FALSE(plugin.Exchange({IpcMidi::kCreateOutput, 'X'}, reply));
+  EXPECT_FALSE(m_plugin.Exchange({IpcMidi::kCreateOutput, 'X'}, reply));
   const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_GE(took, std::chrono::milliseconds(150));
   EXPECT_LT(took, std::chrono::milliseconds(2000));
   EXPECT_TRUE(reply.empty());
-  EXPECT_TRUE(plugin.GetOutputNames().empty());
+  EXPECT_TRUE(m_plugin.GetOutputNames().empty());
 
   // A relay that comes late does not carry out the withdrawn request.
   StartRelay();
-  EXPECT_EQ(plugin.GetOutputNames(), std::vector<std::string>{"Loop Out"});
-  EXPECT_TRUE(factory.OutputName().empty());
+  EXPECT_EQ(m_plugin.GetOutputNames(), std::vector<std::string>{"Loop Out"});
+  EXPECT_TRUE(m_factory.OutputName().empty());
 }
 
 TEST_F(IpcLinkTest, MessagesTooLargeForTheChannelAreRefusedAndTheChannelStaysUsable) {
   StartRelay();
-  plugin.OpenOutput("Loop Out");
-  ASSERT_TRUE(plugin.ReopenOutput());
+  m_plugin.OpenOutput("Loop Out");
+  ASSERT_TRUE(m_plugin.ReopenOutput());
   Bytes huge(IpcMidi::kSegmentBytes, 0x11);
   huge.front() = 0xF0;
   huge.back() = 0xF7;
-  EXPECT_FALSE(plugin.Send(huge));
-  EXPECT_TRUE(factory.Sent().empty());
-  EXPECT_TRUE(plugin.Send(kSysex));
-  EXPECT_EQ(factory.Sent(), std::vector<Bytes>{kSysex});
+  EXPECT_FALSE(m_plugin.Send(huge));
+  EXPECT_TRUE(m_factory.Sent().empty());
+  EXPECT_TRUE(m_plugin.Send(kSysex));
+  EXPECT_EQ(m_factory.Sent(), std::vector<Bytes>{kSysex});
 }
 
 TEST_F(IpcLinkTest, ReplyTooLargeForTheChannelReadsAsNoReply) {
-  factory.SetNames({}, std::vector<std::string>(40, std::string(100, 'n')));
+  m_factory.SetNames({}, std::vector<std::string>(40, std::string(100, 'n')));
   StartRelay();
   Bytes reply;
-  EXPECT_TRUE(plugin.Exchange({IpcMidi::kListOutputs}, reply));
+  EXPECT_TRUE(m_plugin.Exchange({IpcMidi::kListOutputs}, reply));
   EXPECT_TRUE(reply.empty());
-  EXPECT_EQ(plugin.Request({IpcMidi::kIsOutputOpen}), Bytes{0});
+  EXPECT_EQ(m_plugin.Request({IpcMidi::kIsOutputOpen}), Bytes{0});
 }
 
 TEST_F(IpcLinkTest, ReceivedMessageTooLargeForTheChannelIsDropped) {
@@ -140,31 +140,31 @@ TEST_F(IpcLinkTest, ReceivedMessageTooLargeForTheChannelIsDropped) {
   ML::AInDevice local("Loop In");
   CRecorder recorder;
   local.AttachHandler(&recorder);
-  plugin.OpenInput("Loop In", &local);
-  ASSERT_TRUE(plugin.ReopenInput());
+  m_plugin.OpenInput("Loop In", &local);
+  ASSERT_TRUE(m_plugin.ReopenInput());
   Bytes huge(IpcMidi::kSegmentBytes, 0x22);
   huge[0] = 0xF0;
   huge[1] = 0x41;
-  ASSERT_TRUE(factory.Receive(huge));
-  ASSERT_TRUE(factory.Receive(kSysex));
+  ASSERT_TRUE(m_factory.Receive(huge));
+  ASSERT_TRUE(m_factory.Receive(kSysex));
   ASSERT_TRUE(Within(3000, [&] {
     local.Poll();
-    return !recorder.messages.empty();
+    return !recorder.m_messages.empty();
   }));
-  EXPECT_EQ(recorder.messages, std::vector<Bytes>{kSysex});
-  plugin.CloseInput();
+  EXPECT_EQ(recorder.m_messages, std::vector<Bytes>{kSysex});
+  m_plugin.CloseInput();
 }
 
 // The relay wakes every 10 ms and looks at the vector again; a reply the plug-in has not yet
 // taken must stay a reply.
 TEST_F(IpcLinkTest, RelayLeavesAnUnreadReplyAlone) {
   StartRelay();
-  plugin.OpenOutput("Loop Out");
-  ASSERT_TRUE(plugin.ReopenOutput());
-  plugin.Request({IpcMidi::kCreateInput, 'L'});  // so that the relay's rounds can be counted
+  m_plugin.OpenOutput("Loop Out");
+  ASSERT_TRUE(m_plugin.ReopenOutput());
+  m_plugin.Request({IpcMidi::kCreateInput, 'L'});  // so that the relay's rounds can be counted
 
   CIpcMidiChannel peer;
-  ASSERT_TRUE(peer.Open(base + "F", false));
+  ASSERT_TRUE(peer.Open(m_base + "F", false));
   CIpcMidiChannel::Lock lock;
   ASSERT_TRUE(peer.LockFor(lock, 2000));
   // Asks whether the output is open: the answer 1 would read as "list the outputs".
@@ -177,14 +177,14 @@ TEST_F(IpcLinkTest, RelayLeavesAnUnreadReplyAlone) {
     peer.Read(found);
     return found == expected;
   }));
-  const int polls = factory.polls.load();
+  const int polls = m_factory.m_polls.load();
   EXPECT_TRUE(Within(3000, [&] {
     peer.WaitFor(lock, 50);
-    return factory.polls.load() >= polls + 3;
+    return m_factory.m_polls.load() >= polls + 3;
   }));
   peer.Read(found);
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(factory.outputListings.load(), 0);
+  EXPECT_EQ(m_factory.m_outputListings.load(), 0);
   peer.Clear();
 }
 

@@ -16,9 +16,9 @@ class RefuseAll : public ML::IMessageHandler {
 };
 
 TEST_F(IpcLinkTest, FactoryListsTheRelaysDevicesAndMakesLinkDevices) {
-  factory.SetNames({"In 1", "In 2"}, {"Out 1"});
+  m_factory.SetNames({"In 1", "In 2"}, {"Out 1"});
   StartRelay();
-  CIpcMidiDeviceFactory devices(plugin);
+  CIpcMidiDeviceFactory devices(m_plugin);
   EXPECT_EQ(devices.GetInputNames(), (std::vector<std::string>{"In 1", "In 2"}));
   EXPECT_EQ(devices.GetOutputNames(), std::vector<std::string>{"Out 1"});
   auto in = devices.NewInDevice("In 2");
@@ -26,91 +26,91 @@ TEST_F(IpcLinkTest, FactoryListsTheRelaysDevicesAndMakesLinkDevices) {
   EXPECT_NE(dynamic_cast<CIpcMidiInDevice*>(in.get()), nullptr);
   EXPECT_NE(dynamic_cast<CIpcMidiOutDevice*>(out.get()), nullptr);
   EXPECT_EQ(in->GetName(), "In 2");
-  EXPECT_EQ(factory.InputName(), "In 2");
-  EXPECT_EQ(factory.OutputName(), "Out 1");
+  EXPECT_EQ(m_factory.InputName(), "In 2");
+  EXPECT_EQ(m_factory.OutputName(), "Out 1");
 }
 
 TEST_F(IpcLinkTest, OutputDeviceSendsOnlyWhenTheRelaysDeviceIsOpen) {
   StartRelay();
-  CIpcMidiOutDevice out("Loop Out", plugin);
+  CIpcMidiOutDevice out("Loop Out", m_plugin);
   EXPECT_FALSE(out.IsOpen());
   EXPECT_FALSE(out.HandleBytes(kSysex));
-  EXPECT_TRUE(factory.Sent().empty());
+  EXPECT_TRUE(m_factory.Sent().empty());
 
   EXPECT_TRUE(out.Reopen());
   EXPECT_TRUE(out.Reopen());
   EXPECT_TRUE(out.HandleBytes(kSysex));
-  EXPECT_EQ(factory.Sent(), std::vector<Bytes>{kSysex});
+  EXPECT_EQ(m_factory.Sent(), std::vector<Bytes>{kSysex});
 
   RefuseAll refuse;
   out.SetFilter(&refuse);
   EXPECT_FALSE(out.HandleBytes(kSysex));
-  EXPECT_EQ(factory.Sent().size(), 1u);
+  EXPECT_EQ(m_factory.Sent().size(), 1u);
 }
 
 TEST_F(IpcLinkTest, DestroyedOutputDeviceClosesTheRelaysDeviceOnlyWhenOpen) {
   StartRelay();
-  { CIpcMidiOutDevice never("Loop Out", plugin); }
-  EXPECT_EQ(factory.outputsDeleted.load(), 0);
-  EXPECT_EQ(factory.OutputName(), "Loop Out");
+  { CIpcMidiOutDevice never("Loop Out", m_plugin); }
+  EXPECT_EQ(m_factory.m_outputsDeleted.load(), 0);
+  EXPECT_EQ(m_factory.OutputName(), "Loop Out");
   {
-    CIpcMidiOutDevice out("Loop Out", plugin);
-    EXPECT_EQ(factory.outputsDeleted.load(), 1);  // replaced the one left behind
+    CIpcMidiOutDevice out("Loop Out", m_plugin);
+    EXPECT_EQ(m_factory.m_outputsDeleted.load(), 1);  // replaced the one left behind
     ASSERT_TRUE(out.Reopen());
   }
-  EXPECT_EQ(factory.outputsDeleted.load(), 2);
-  EXPECT_TRUE(factory.OutputName().empty());
+  EXPECT_EQ(m_factory.m_outputsDeleted.load(), 2);
+  EXPECT_TRUE(m_factory.OutputName().empty());
 }
 
 TEST_F(IpcLinkTest, InputDeviceReceivesWhatTheRelayReceives) {
   StartRelay();
-  CIpcMidiInDevice in("Loop In", plugin);
+  CIpcMidiInDevice in("Loop In", m_plugin);
   CRecorder recorder;
   in.AttachHandler(&recorder);
-  EXPECT_TRUE(plugin.IsCurrentInput(&in));
+  EXPECT_TRUE(m_plugin.IsCurrentInput(&in));
   EXPECT_FALSE(in.IsOpen());
   ASSERT_TRUE(in.Reopen());
   EXPECT_TRUE(in.IsOpen());
-  ASSERT_TRUE(factory.Receive(kSysex));
+  ASSERT_TRUE(m_factory.Receive(kSysex));
   EXPECT_TRUE(Within(3000, [&] {
     in.Poll();
-    return !recorder.messages.empty();
+    return !recorder.m_messages.empty();
   }));
-  EXPECT_EQ(recorder.messages, std::vector<Bytes>{kSysex});
+  EXPECT_EQ(recorder.m_messages, std::vector<Bytes>{kSysex});
 }
 
 TEST_F(IpcLinkTest, SecondInputDeviceNeitherAsksNorReceivesNorClosesTheFirst) {
   StartRelay();
-  auto first = std::make_unique<CIpcMidiInDevice>("Loop In", plugin);
+  auto first = std::make_unique<CIpcMidiInDevice>("Loop In", m_plugin);
   ASSERT_TRUE(first->Reopen());
   {
-    CIpcMidiInDevice second("Other", plugin);
-    EXPECT_FALSE(plugin.IsCurrentInput(&second));
-    EXPECT_EQ(factory.inputsMade.load(), 1);
+    CIpcMidiInDevice second("Other", m_plugin);
+    EXPECT_FALSE(m_plugin.IsCurrentInput(&second));
+    EXPECT_EQ(m_factory.m_inputsMade.load(), 1);
   }
   // The second one's end left the relay's device alone.
-  EXPECT_EQ(factory.inputsDeleted.load(), 0);
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 0);
   EXPECT_TRUE(first->IsOpen());
 
   first.reset();
-  EXPECT_EQ(factory.inputsDeleted.load(), 1);
-  EXPECT_FALSE(plugin.IsInputOpen());
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 1);
+  EXPECT_FALSE(m_plugin.IsInputOpen());
   // No device is current any more: the next one becomes current and asks for its device.
-  CIpcMidiInDevice next("Loop In", plugin);
-  EXPECT_TRUE(plugin.IsCurrentInput(&next));
-  EXPECT_EQ(factory.inputsMade.load(), 2);
+  CIpcMidiInDevice next("Loop In", m_plugin);
+  EXPECT_TRUE(m_plugin.IsCurrentInput(&next));
+  EXPECT_EQ(m_factory.m_inputsMade.load(), 2);
 }
 
 TEST_F(IpcLinkTest, InputDeviceWhoseRelayDeviceIsClosedStopsBeingCurrent) {
   StartRelay();
-  auto in = std::make_unique<CIpcMidiInDevice>("Loop In", plugin);
+  auto in = std::make_unique<CIpcMidiInDevice>("Loop In", m_plugin);
   const ML::AInDevice* address = in.get();
   in.reset();
-  EXPECT_FALSE(plugin.IsCurrentInput(address));
+  EXPECT_FALSE(m_plugin.IsCurrentInput(address));
   // The closed device stays with the relay until the next one replaces it.
-  EXPECT_EQ(factory.inputsDeleted.load(), 0);
-  CIpcMidiInDevice next("Loop In", plugin);
-  EXPECT_EQ(factory.inputsDeleted.load(), 1);
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 0);
+  CIpcMidiInDevice next("Loop In", m_plugin);
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 1);
 }
 
 TEST(IpcDeviceWithoutLinkTest, OperationsAnswerFalseAtOnce) {

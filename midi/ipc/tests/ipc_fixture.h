@@ -15,10 +15,10 @@
 class CRecorder : public ML::IMessageHandler {
  public:
   bool HandleBytes(const ML::Bytes& bytes) override {
-    messages.push_back(bytes);
+    m_messages.push_back(bytes);
     return true;
   }
-  std::vector<ML::Bytes> messages;
+  std::vector<ML::Bytes> m_messages;
 };
 
 // Runs step until it answers true or the time is up; true when it did.
@@ -34,24 +34,24 @@ inline bool Within(int milliseconds, const std::function<bool()>& step) {
 class IpcLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base = IpcMidi::MakeBaseName();
-    ASSERT_TRUE(plugin.Connect(base));
+    m_base = IpcMidi::MakeBaseName();
+    ASSERT_TRUE(m_plugin.Connect(m_base));
   }
   void TearDown() override {
-    if (relay.joinable()) {
-      EXPECT_TRUE(plugin.Stop());
-      relay.join();
+    if (m_relay.joinable()) {
+      EXPECT_TRUE(m_plugin.Stop());
+      m_relay.join();
     }
-    CIpcMidiChannelPair::RemoveNames(base);
+    CIpcMidiChannelPair::RemoveNames(m_base);
   }
   void StartRelay() {
-    relay = std::thread([this] { relayOpened = broker.Run(base); });
+    m_relay = std::thread([this] { m_relayOpened = m_broker.Run(m_base); });
   }
 
-  std::string base;
-  CLoopbackFactory factory;
-  CIpcMidiBroker broker{factory};
-  CIpcMidiPlugin plugin;
-  std::thread relay;
-  bool relayOpened = false;
+  std::string m_base;
+  CLoopbackFactory m_factory;
+  CIpcMidiBroker m_broker{m_factory};
+  CIpcMidiPlugin m_plugin;
+  std::thread m_relay;
+  bool m_relayOpened = false;
 };

@@ -30,9 +30,9 @@ TEST(IpcRelayProgramTest, LoopbackRelayCarriesMessagesBothWaysAndEndsWithTheLast
     EXPECT_TRUE(out->HandleBytes(sysex));
     EXPECT_TRUE(Within(5000, [&] {
       in->Poll();
-      return !recorder.messages.empty();
+      return !recorder.m_messages.empty();
     }));
-    EXPECT_EQ(recorder.messages, std::vector<Bytes>{sysex});
+    EXPECT_EQ(recorder.m_messages, std::vector<Bytes>{sysex});
   }
   EXPECT_TRUE(link.RemoveUser());
   EXPECT_TRUE(link.IsRunning());

@@ -17,7 +17,7 @@ class CLoopIn : public ML::AInDevice {
   ~CLoopIn() override {
     std::lock_guard<std::recursive_mutex> guard(m_factory.m_mutex);
     if (m_factory.m_in == this) m_factory.m_in = nullptr;
-    ++m_factory.inputsDeleted;
+    ++m_factory.m_inputsDeleted;
   }
   bool Open() override { return true; }
   bool Close() override { return true; }
@@ -27,7 +27,7 @@ class CLoopIn : public ML::AInDevice {
   }
   bool IsOpen() override { return m_open; }
   void Poll() override {
-    ++m_factory.polls;
+    ++m_factory.m_polls;
     ML::AInDevice::Poll();
   }
   std::atomic<bool> m_open{false};
@@ -43,7 +43,7 @@ class CLoopOut : public ML::AOutDevice {
   ~CLoopOut() override {
     std::lock_guard<std::recursive_mutex> guard(m_factory.m_mutex);
     if (m_factory.m_out == this) m_factory.m_out = nullptr;
-    ++m_factory.outputsDeleted;
+    ++m_factory.m_outputsDeleted;
   }
   bool HandleBytes(const ML::Bytes& bytes) override {
     if (!ML::AOutDevice::HandleBytes(bytes) || !m_open) return false;
@@ -71,7 +71,7 @@ void CLoopbackFactory::SetNames(std::vector<std::string> inputs, std::vector<std
 std::vector<std::string> CLoopbackFactory::GetInputNames() { return m_inputs; }
 
 std::vector<std::string> CLoopbackFactory::GetOutputNames() {
-  ++outputListings;
+  ++m_outputListings;
   return m_outputs;
 }
 
@@ -79,7 +79,7 @@ std::unique_ptr<ML::AInDevice> CLoopbackFactory::NewInDevice(const std::string& 
   auto device = std::make_unique<CLoopIn>(name, *this);
   std::lock_guard<std::recursive_mutex> guard(m_mutex);
   m_in = device.get();
-  ++inputsMade;
+  ++m_inputsMade;
   return device;
 }
 

@@ -25,11 +25,11 @@ class CLoopbackFactory : public IIpcDeviceFactory {
   std::string OutputName();
   std::vector<ML::Bytes> Sent();
 
-  std::atomic<int> outputListings{0};
-  std::atomic<int> inputsMade{0};
-  std::atomic<int> inputsDeleted{0};
-  std::atomic<int> outputsDeleted{0};
-  std::atomic<int> polls{0};
+  std::atomic<int> m_outputListings{0};
+  std::atomic<int> m_inputsMade{0};
+  std::atomic<int> m_inputsDeleted{0};
+  std::atomic<int> m_outputsDeleted{0};
+  std::atomic<int> m_polls{0};
 
  private:
   friend class CLoopIn;

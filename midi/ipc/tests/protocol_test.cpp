@@ -43,7 +43,7 @@ TEST(IpcRelayEntryTest, RefusesCommandLinesOtherThanAAndABaseName) {
   for (auto line : lines) {
     EXPECT_EQ(RunRelay(static_cast<int>(line.size()), line.data(), factory), 2);
   }
-  EXPECT_EQ(factory.inputsMade.load(), 0);
+  EXPECT_EQ(factory.m_inputsMade.load(), 0);
 }
 
 }  // namespace

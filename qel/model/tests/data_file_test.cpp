@@ -17,10 +17,10 @@ using TestSupport::WriteFileBytes;
 // Counts the leaves that the handlers were told of.
 struct CReadCounter : IQelBufferHandler {
   bool OnAfterReadStruct(const std::vector<CQelBuffer*>& values) override {
-    ++leaves;
+    ++m_leaves;
     return false;
   }
-  int leaves = 0;
+  int m_leaves = 0;
 };
 
 }  // namespace
@@ -70,9 +70,9 @@ class DataFileTest : public EditTest {
 
 TEST_F(DataFileTest, SaveWritesTheHeaderAndLeafBytes) {
   m_b->SetValueNumber(Value(m_b, "sys.tone[7].cutoff"), 0x1234, true);
-  EXPECT_TRUE(m_sys->modified);
+  EXPECT_TRUE(m_sys->m_modified);
   const std::string saved = Saved();
-  EXPECT_FALSE(m_sys->modified);
+  EXPECT_FALSE(m_sys->m_modified);
   const std::string header = "QelDataFile00001" + std::string("sys") + std::string(61, ' ') +
                              std::string(16, ' ') + std::string(160, '\0');
   ASSERT_EQ(saved.size(), 256u + 0x0B + 8 * 3);
@@ -95,9 +95,9 @@ TEST_F(DataFileTest, RoundTripThroughAFileTellsTheHandlers) {
   ASSERT_TRUE(m_file.LoadFromFile(path, *m_sys)) << TakeError();
   EXPECT_EQ(Value(m_b, "sys.tone[2].level")->GetNumber(), 9);
   EXPECT_EQ(Value(m_b, "sys.common.title")->GetText(), "Bass");
-  EXPECT_EQ(m_counter.leaves, 9);
+  EXPECT_EQ(m_counter.m_leaves, 9);
   EXPECT_EQ(m_b->GetChangedList().size(), 4u + 1 + 8 * 2);  // every value of every leaf
-  EXPECT_FALSE(m_sys->modified);
+  EXPECT_FALSE(m_sys->m_modified);
   EXPECT_EQ(TakeError(), "");
 }
 
@@ -131,13 +131,13 @@ TEST_F(DataFileTest, BadFilesLeaveTheTreeUnchanged) {
   };
   const std::string before = Bytes(*m_sys);
   for (const auto& c : kCases) {
-    m_sys->modified = true;
+    m_sys->m_modified = true;
     std::istringstream in(c.bytes);
     EXPECT_FALSE(m_file.LoadFromStream(in, *m_sys)) << c.what;
     EXPECT_EQ(Bytes(*m_sys), before) << c.what;
     EXPECT_TRUE(m_b->GetChangedList().empty()) << c.what;
-    EXPECT_EQ(m_counter.leaves, 0) << c.what;
-    EXPECT_TRUE(m_sys->modified) << c.what;
+    EXPECT_EQ(m_counter.m_leaves, 0) << c.what;
+    EXPECT_TRUE(m_sys->m_modified) << c.what;
     EXPECT_EQ(TakeError(), "read error") << c.what;
   }
   EXPECT_FALSE(m_file.LoadFromFile(VELTRA_TEST_TMP_DIR "/no_such_file.qel", *m_sys));
@@ -191,17 +191,17 @@ TEST_F(DataFileTest, NameLongerThanItsFieldLoadsAgain) {
 TEST_F(DataFileTest, FailedSaveKeepsThePreviousFile) {
   const std::string path = VELTRA_TEST_TMP_DIR "/kept.qel";
   WriteFileBytes(path, "previous");
-  m_sys->modified = true;
+  m_sys->m_modified = true;
   // A folder that does not exist: the temporary file cannot be made.
   EXPECT_FALSE(m_file.SaveToFile(VELTRA_TEST_TMP_DIR "/no/such/folder/x.qel", *m_sys));
   EXPECT_EQ(TakeError(), "write error");
-  EXPECT_TRUE(m_sys->modified);
+  EXPECT_TRUE(m_sys->m_modified);
   // A stream that fails part-way reports and keeps the modified flag.
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
   EXPECT_FALSE(m_file.SaveToStream(broken, *m_sys));
   EXPECT_EQ(TakeError(), "write error");
-  EXPECT_TRUE(m_sys->modified);
+  EXPECT_TRUE(m_sys->m_modified);
   EXPECT_EQ(ReadFileBytes(path), "previous");
   // A successful save replaces the existing file.
   ASSERT_TRUE(m_file.SaveToFile(path, *m_sys));

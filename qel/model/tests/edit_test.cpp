@@ -10,25 +10,25 @@ namespace {
 
 // Records every notification as one line and answers "before" offers as told.
 struct CRecorder : IQelBufferHandler {
-  CRecorder(std::string* log, const char* name) : log(log), name(name) {}
+  CRecorder(std::string* log, const char* name) : m_log(log), m_name(name) {}
   bool OnBeforeSetCustomData(const std::vector<QelCustomDataPair>& p) override {
-    return Note("custom", p.size(), cancel);
+    return Note("custom", p.size(), m_cancel);
   }
   bool OnBeforeSetTexts(const std::vector<QelTextPair>& p) override {
-    for (const QelTextPair& t : p) texts.push_back(t.text);
-    return Note("texts", p.size(), cancel || cancelTexts);
+    for (const QelTextPair& t : p) m_texts.push_back(t.text);
+    return Note("texts", p.size(), m_cancel || m_cancelTexts);
   }
   bool OnBeforeSetNumbers(const std::vector<QelNumberPair>& p) override {
-    for (const QelNumberPair& n : p) numbers.push_back(n.number);
-    return Note("numbers", p.size(), cancel);
+    for (const QelNumberPair& n : p) m_numbers.push_back(n.number);
+    return Note("numbers", p.size(), m_cancel);
   }
   bool OnAfterSet(const std::vector<CQelBuffer*>& v, bool final) override {
     return Note(final ? "after+" : "after-", v.size(), false);
   }
   bool OnBeforeReadStruct(CQelLeafStruct& leaf, std::istream& in) override {
     Note("read?", 1, false);
-    if (leaf.GetName() != skip) return false;
-    in.ignore(skipBytes);
+    if (leaf.GetName() != m_skip) return false;
+    in.ignore(m_skipBytes);
     return true;
   }
   bool OnAfterReadStruct(const std::vector<CQelBuffer*>& v) override {
@@ -39,35 +39,35 @@ struct CRecorder : IQelBufferHandler {
   }
 
   bool Note(const char* what, size_t count, bool answer) {
-    *log += std::string(name) + ":" + what + std::to_string(count) + " ";
+    *m_log += std::string(m_name) + ":" + what + std::to_string(count) + " ";
     return answer;
   }
-  std::string* log;
-  const char* name;
-  bool cancel = false, cancelTexts = false;
-  std::string skip;
-  std::streamsize skipBytes = 0;
-  std::vector<int32_t> numbers;
-  std::vector<std::string> texts;
+  std::string* m_log;
+  const char* m_name;
+  bool m_cancel = false, m_cancelTexts = false;
+  std::string m_skip;
+  std::streamsize m_skipBytes = 0;
+  std::vector<int32_t> m_numbers;
+  std::vector<std::string> m_texts;
 };
 
 // A value whose MIDI sends and flushes are logged, to show the completion order.
 struct CMidiLog : IQelMidiOutput {
-  explicit CMidiLog(std::string* log) : log(log) {}
+  explicit CMidiLog(std::string* log) : m_log(log) {}
   bool SendDataSet(CQelAddress address, const std::vector<uint8_t>& data) override {
-    *log += "send" + std::to_string(address.Get()) + " ";
+    *m_log += "send" + std::to_string(address.Get()) + " ";
     return true;
   }
-  std::string* log;
+  std::string* m_log;
 };
 
 struct CViewLog : IQelViewObject {
-  explicit CViewLog(std::string* log) : log(log) {}
+  explicit CViewLog(std::string* log) : m_log(log) {}
   bool OnBuffersChanged(const std::vector<CQelBuffer*>& changed) override {
-    *log += "views" + std::to_string(changed.size()) + " ";
+    *m_log += "views" + std::to_string(changed.size()) + " ";
     return true;
   }
-  std::string* log;
+  std::string* m_log;
 };
 
 }  // namespace
@@ -102,7 +102,7 @@ TEST(BufferHandlerSet, ForwardsToEveryHandlerInOrder) {
   set.AddHandler(&a);
   set.AddHandler(&c);
   set.AddHandler(&a);
-  a.cancel = true;
+  a.m_cancel = true;
   EXPECT_TRUE(set.OnBeforeSetNumbers({}));
   EXPECT_EQ(log, "a:numbers0 c:numbers0 a:numbers0 ");
   log.clear();
@@ -140,8 +140,8 @@ TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
   EXPECT_EQ(Take(), "1:numbers1 2:numbers1 1:after-1 2:after-1 ");
   EXPECT_EQ(m_sel->GetNumber(), 5);
   EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel}));
-  EXPECT_TRUE(m_b->GetRootStructs()[0]->modified);
-  EXPECT_FALSE(m_b->GetRootStructs()[1]->modified);
+  EXPECT_TRUE(m_b->GetRootStructs()[0]->m_modified);
+  EXPECT_FALSE(m_b->GetRootStructs()[1]->m_modified);
 
   // A number outside the range is stored without clamping; an index goes through the range.
   m_b->SetValueNumber(m_sel, 100, true);
@@ -150,7 +150,7 @@ TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
   EXPECT_EQ(m_level->GetNumber(), 7);
   m_b->SetValueText(m_title, "Pad");
   EXPECT_EQ(m_title->GetText(), "Pad ");
-  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Pad"}));
+  EXPECT_EQ(m_first.m_texts, (std::vector<std::string>{"Pad"}));
   m_b->SetValueCustomData(m_level, nullptr);
   EXPECT_EQ(Take(),
             "1:numbers1 2:numbers1 1:after+1 2:after+1 1:numbers1 2:numbers1 1:after+1 2:after+1 "
@@ -162,7 +162,7 @@ TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
 TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
   m_b->handlers.AddHandler(&m_first);
   m_b->handlers.AddHandler(&m_second);
-  m_first.cancel = true;
+  m_first.m_cancel = true;
   const struct {
     const char* what;
     std::function<void()> edit;
@@ -183,12 +183,12 @@ TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
     EXPECT_EQ(m_sel->GetNumber(), 2) << c.what;
     EXPECT_EQ(m_title->GetText(), "Init") << c.what;
     EXPECT_TRUE(m_b->GetChangedList().empty()) << c.what;
-    EXPECT_FALSE(m_b->GetRootStructs()[0]->modified) << c.what;
+    EXPECT_FALSE(m_b->GetRootStructs()[0]->m_modified) << c.what;
   }
   // A cancelled number offer ends a reset before the texts are offered; a cancelled text
   // offer cancels the numbers too.
-  m_first.cancel = false;
-  m_first.cancelTexts = true;
+  m_first.m_cancel = false;
+  m_first.m_cancelTexts = true;
   m_b->ResetValuesToDefaults({m_sel, m_title});
   EXPECT_EQ(Take(), "1:numbers1 2:numbers1 1:texts1 2:texts1 ");
   EXPECT_EQ(m_sel->GetNumber(), 2);
@@ -199,8 +199,8 @@ TEST_F(BufferObjectTest, ResetsOfferDefaultsAndMarkEveryValue) {
   m_sel->SetNumber(0);
   m_title->SetText("Xy");
   m_b->ResetStructToDefaults(Struct(m_b, "sys.common"));
-  EXPECT_EQ(m_first.numbers, (std::vector<int32_t>{3, 1, 64, 64}));
-  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Init"}));
+  EXPECT_EQ(m_first.m_numbers, (std::vector<int32_t>{3, 1, 64, 64}));
+  EXPECT_EQ(m_first.m_texts, (std::vector<std::string>{"Init"}));
   EXPECT_EQ(Take(), "1:numbers4 1:texts1 1:after-5 ");
   EXPECT_EQ(m_sel->GetNumber(), 3);
   EXPECT_EQ(m_title->GetText(), "Init");
@@ -210,7 +210,7 @@ TEST_F(BufferObjectTest, ResetsOfferDefaultsAndMarkEveryValue) {
 TEST_F(BufferObjectTest, CompletionSendsShowsAndFlushesTheChangedList) {
   CMidiLog midi(&m_log);
   CViewLog views(&m_log);
-  m_b->GetRootStructs()[0]->midiOutput = &midi;
+  m_b->GetRootStructs()[0]->m_midiOutput = &midi;
   m_objects[0]->viewObject = &views;
   m_b->SetValueNumber(m_sel, 4, false);
   m_b->SetValueNumber(m_sel, 5, true);
@@ -245,15 +245,15 @@ TEST_F(BufferObjectTest, StructDataIsOfferedDecodedFromTheNewBytes) {
   EXPECT_FALSE(m_b->SetStructData(Struct(m_b, "sys"), {}));
   EXPECT_EQ(Take(), "");
 
-  m_first.cancel = true;
+  m_first.m_cancel = true;
   EXPECT_TRUE(m_b->SetStructData(common, bytes));
   EXPECT_EQ(Take(), "1:numbers4 ");
   EXPECT_EQ(m_sel->GetNumber(), 3);
-  m_first.cancel = false;
-  m_first.numbers.clear();
+  m_first.m_cancel = false;
+  m_first.m_numbers.clear();
   EXPECT_TRUE(m_b->SetStructData(common, bytes));
-  EXPECT_EQ(m_first.numbers, (std::vector<int32_t>{6, 0, 9, 0}));
-  EXPECT_EQ(m_first.texts, (std::vector<std::string>{"Keys"}));
+  EXPECT_EQ(m_first.m_numbers, (std::vector<int32_t>{6, 0, 9, 0}));
+  EXPECT_EQ(m_first.m_texts, (std::vector<std::string>{"Keys"}));
   EXPECT_EQ(Take(), "1:numbers4 1:texts1 1:after+5 ");
   EXPECT_EQ(*common->GetData(), bytes);
   EXPECT_EQ(m_title->GetText(), "Keys");
@@ -264,8 +264,8 @@ TEST_F(BufferObjectTest, LoadStructSkipsWhatAHandlerTakes) {
   m_b->handlers.AddHandler(&m_first);
   CQelStruct* bank = m_b->GetRootStructs()[1];
   // bank[0] holds one leaf of one byte; a node holding it is read depth first.
-  m_first.skip = "slot";
-  m_first.skipBytes = 1;
+  m_first.m_skip = "slot";
+  m_first.m_skipBytes = 1;
   std::istringstream in(std::string("\x11\x22", 2));
   EXPECT_TRUE(m_b->LoadStruct(bank, in));
   EXPECT_EQ(Take(), "1:read?1 ");
@@ -273,7 +273,7 @@ TEST_F(BufferObjectTest, LoadStructSkipsWhatAHandlerTakes) {
   EXPECT_TRUE(m_b->GetChangedList().empty());
   EXPECT_EQ(in.get(), 0x22);  // the handler consumed the leaf's byte
 
-  m_first.skip.clear();
+  m_first.m_skip.clear();
   std::istringstream next(std::string("\x11", 1));
   EXPECT_TRUE(m_b->LoadStruct(bank, next));
   EXPECT_EQ(Value(m_b, "bank[0].slot.v")->GetNumber(), 0x11);
@@ -390,7 +390,7 @@ TEST_F(BufferObjectTest, StoredValuesSurviveARestart) {
   EXPECT_EQ(Value(again, "sys.common.sel")->GetNumber(), 7);
   EXPECT_EQ(Value(again, "sys.common.title")->GetText(), "Solo");
   EXPECT_TRUE(again->GetChangedList().empty());
-  EXPECT_FALSE(again->GetRootStructs()[0]->modified);
+  EXPECT_FALSE(again->GetRootStructs()[0]->m_modified);
 }
 
 TEST_F(BufferObjectTest, RestoreClampsAndDropsEntriesOfGoneValues) {

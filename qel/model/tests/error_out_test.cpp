@@ -9,11 +9,11 @@ namespace {
 
 struct CDialogLog : IQelMessageDialog {
   void Show(const std::string& text, int buttons, int icon) override {
-    shown.push_back(text);
+    m_shown.push_back(text);
     EXPECT_EQ(buttons, 0);
     EXPECT_EQ(icon, 2);
   }
-  std::vector<std::string> shown;
+  std::vector<std::string> m_shown;
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ class ErrorOutTest : public ::testing::Test {
     SetQelMessageTable(&m_table);
     CQelErrorOut::SetMessageDialog(&m_dialog);
     CQelBufferedErrorOut::Flush();
-    m_dialog.shown.clear();
+    m_dialog.m_shown.clear();
   }
   void TearDown() override {
     CQelBufferedErrorOut::GetInstance().SetMode(CQelBufferedErrorOut::ModeLatestWins);
@@ -51,14 +51,14 @@ TEST_F(ErrorOutTest, BufferedOutputHoldsOneTextByMode) {
       {5, {}},
   };
   for (const auto& c : kCases) {
-    m_dialog.shown.clear();
+    m_dialog.m_shown.clear();
     CQelBufferedErrorOut::GetInstance().SetMode(c.mode);
     CQelBufferedErrorOut::ReportMessage(CodeReadFileError);
     CQelBufferedErrorOut::ReportMessage(CodeWriteFileError);
-    EXPECT_TRUE(m_dialog.shown.empty());
+    EXPECT_TRUE(m_dialog.m_shown.empty());
     CQelBufferedErrorOut::Flush();
     CQelBufferedErrorOut::Flush();  // nothing held any more
-    EXPECT_EQ(m_dialog.shown, c.shown) << c.mode;
+    EXPECT_EQ(m_dialog.m_shown, c.shown) << c.mode;
   }
 }
 
@@ -67,7 +67,7 @@ TEST_F(ErrorOutTest, ImmediateOutputShowsAtOnce) {
   m_table.SetColumn(1);
   CQelErrorOut::ReportMessage(CodeWriteFileError);
   CQelErrorOut::ReportMessage(40);  // a code without text shows an empty box
-  EXPECT_EQ(m_dialog.shown, (std::vector<std::string>{"line one\nline two", "Column one.", ""}));
+  EXPECT_EQ(m_dialog.m_shown, (std::vector<std::string>{"line one\nline two", "Column one.", ""}));
 }
 
 TEST_F(ErrorOutTest, TextWrittenWhileTheBoxIsOpenWaitsForTheNextFlush) {
@@ -94,5 +94,5 @@ TEST_F(ErrorOutTest, ShellFailuresAreReported) {
   environment.OpenManual();
   m_table.SetText(0, 30, VELTRA_TEST_TMP_DIR "/missing-document.pdf");
   environment.OpenDocument(30);
-  EXPECT_EQ(m_dialog.shown, (std::vector<std::string>{"No manual.", "No browser."}));
+  EXPECT_EQ(m_dialog.m_shown, (std::vector<std::string>{"No manual.", "No browser."}));
 }

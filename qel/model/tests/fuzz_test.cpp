@@ -64,9 +64,9 @@ class CMutator {
 // Instantiates every struct type's values into one leaf the way the builders do, then binds
 // and exercises it.
 void Exercise(CQelBufferManager& buffers) {
-  for (const CQelTypeDefinition& type : buffers.structTypes) {
+  for (const CQelTypeDefinition& type : buffers.m_structTypes) {
     const QelTagTextList arguments =
-        buffers.rootStructs.empty() ? QelTagTextList{} : buffers.rootStructs.front().children;
+        buffers.m_rootStructs.empty() ? QelTagTextList{} : buffers.m_rootStructs.front().children;
     CQelRootStruct root;
     QelTagTextList rootTags = {{"name", "r"}};
     for (const auto& pair : type.element.children) rootTags.push_back(pair);

@@ -64,7 +64,7 @@ TEST_F(EditTest, TreeFromScriptHasNamesAddressesAndDefaults) {
   EXPECT_EQ(Value(b, "sys.common.title")->GetText(), "Init");
   EXPECT_EQ(Value(b, "sys.common.mix"), nullptr);
   // A fresh tree is unmodified and nothing is waiting to be flushed.
-  EXPECT_FALSE(b->GetRootStructs()[0]->modified);
+  EXPECT_FALSE(b->GetRootStructs()[0]->m_modified);
   EXPECT_TRUE(b->GetChangedList().empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(EditTest, BadStructDefinitionsFailWithTheirMessage) {
     EXPECT_NE(monitorText.find(c.message), std::string::npos) << c.script << "\n" << monitorText;
     EXPECT_NE(monitorText.find("Unable to create buffer manager.\n"), std::string::npos);
     // The first instance's failure forgets the definitions, as no tree uses them.
-    EXPECT_TRUE(m_buffers.structTypes.empty()) << c.script;
+    EXPECT_TRUE(m_buffers.m_structTypes.empty()) << c.script;
     EXPECT_EQ(m_buffers.GetBufferObjectCount(), 0u);
   }
 }
@@ -147,10 +147,10 @@ TEST_F(EditTest, FailedBuildKeepsOtherInstancesAlive) {
   CQelBufferObject* live = Open();
   ASSERT_NE(live, nullptr);
   // A definition that can no longer be built: the failure must not touch the live tree.
-  m_buffers.rootStructs.push_back(CQelElementDefinition{"nothing", {}});
+  m_buffers.m_rootStructs.push_back(CQelElementDefinition{"nothing", {}});
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(m_buffers.GetBufferObjectCount(), 1u);
-  EXPECT_FALSE(m_buffers.structTypes.empty());
+  EXPECT_FALSE(m_buffers.m_structTypes.empty());
   live->SetValueNumber(Value(live, "sys.common.sel"), 6, true);
   EXPECT_EQ(Value(live, "sys.common.sel")->GetNumber(), 6);
 }
@@ -159,38 +159,38 @@ namespace {
 
 struct CFakeViews : IQelViewObject {
   bool OnBuffersChanged(const std::vector<CQelBuffer*>& changed) override {
-    seen.push_back(changed.size());
+    m_seen.push_back(changed.size());
     return true;
   }
-  std::vector<size_t> seen;
+  std::vector<size_t> m_seen;
 };
 
 // Records the system's calls to the MIDI and view managers; either may be told to fail.
 struct CFakeBuilders : IQelMidiObjectBuilder, IQelViewObjectBuilder {
   bool CreatePorts(CQelSystemObject& o) override {
-    calls += "ports+";
-    if (failPorts) return false;
-    o.midiObject = &midi;
+    m_calls += "ports+";
+    if (m_failPorts) return false;
+    o.midiObject = &m_midi;
     return true;
   }
   void DestroyPorts(CQelSystemObject& o) override {
-    calls += "ports-";
+    m_calls += "ports-";
     o.midiObject = nullptr;
   }
   bool CreateRootPanels(CQelSystemObject& o) override {
-    calls += "panels+";
-    if (failPanels) return false;
-    o.viewObject = &views;
+    m_calls += "panels+";
+    if (m_failPanels) return false;
+    o.viewObject = &m_views;
     return true;
   }
   void RemoveViewObject(CQelSystemObject& o) override {
-    calls += "panels-";
+    m_calls += "panels-";
     o.viewObject = nullptr;
   }
-  std::string calls;
-  bool failPorts = false, failPanels = false;
-  IQelMidiObject midi;
-  CFakeViews views;
+  std::string m_calls;
+  bool m_failPorts = false, m_failPanels = false;
+  IQelMidiObject m_midi;
+  CFakeViews m_views;
 };
 
 }  // namespace
@@ -211,17 +211,17 @@ TEST_F(EditTest, SystemObjectBuildsAndUndoesInOrder) {
       {false, true, "ports+panels+ports-", "Unable to create view manager.\n"},
   };
   for (const auto& c : kCases) {
-    builders.calls.clear();
-    builders.failPorts = c.failPorts;
-    builders.failPanels = c.failPanels;
+    builders.m_calls.clear();
+    builders.m_failPorts = c.failPorts;
+    builders.m_failPanels = c.failPanels;
     CQelSystemObject* o = system.CreateObject();
-    EXPECT_EQ(builders.calls, c.calls);
+    EXPECT_EQ(builders.m_calls, c.calls);
     EXPECT_EQ(TakeMonitor(), c.message);
     if (o) {
-      EXPECT_EQ(o->viewObject, &builders.views);
-      builders.calls.clear();
+      EXPECT_EQ(o->viewObject, &builders.m_views);
+      builders.m_calls.clear();
       system.DestroyObject(o);
-      EXPECT_EQ(builders.calls, "panels-ports-");
+      EXPECT_EQ(builders.m_calls, "panels-ports-");
     }
     EXPECT_EQ(o == nullptr, c.failPorts || c.failPanels);
     EXPECT_EQ(m_buffers.GetBufferObjectCount(), 0u);
@@ -254,15 +254,15 @@ TEST_F(EditTest, FailedResourceBuildForgetsEveryDefinition) {
 namespace {
 
 struct CNamedAccessor : CQelBufferAccessor {
-  explicit CNamedAccessor(bool* deleted) : deleted(deleted) {}
-  ~CNamedAccessor() override { *deleted = true; }
+  explicit CNamedAccessor(bool* deleted) : m_deleted(deleted) {}
+  ~CNamedAccessor() override { *m_deleted = true; }
   void SetBufferObject(CQelBufferObject* b) override {
     CQelBufferAccessor::SetBufferObject(b);
     FindValue("sys.common.sel", values, 0);
     FindValue("sys.nothing", values, 1);
     FindStruct("bank[1]", structs, 0);
   }
-  bool* deleted;
+  bool* m_deleted;
   CQelValue* values[2] = {};
   CQelStruct* structs[1] = {};
 };

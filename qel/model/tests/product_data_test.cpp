@@ -82,8 +82,8 @@ bool IsUtf8(const std::string& s) {
 // records of key, first column, second column; unknown key lines are passed over (and listed
 // here, because a mistyped key silently loses its message).
 struct MessageTable {
-  std::map<int, std::string> texts[2];
-  std::vector<std::string> unknownKeys;
+  std::map<int, std::string> m_texts[2];
+  std::vector<std::string> m_unknownKeys;
 
   explicit MessageTable(std::string file) {
     if (file.compare(0, 3, "\xEF\xBB\xBF") == 0) file.erase(0, 3);
@@ -96,7 +96,7 @@ struct MessageTable {
       if (column < 0) {
         const auto it = kMessageKeys.find(line);
         if (it == kMessageKeys.end()) {
-          unknownKeys.push_back(line);
+          m_unknownKeys.push_back(line);
           continue;
         }
         code = it->second;
@@ -104,7 +104,7 @@ struct MessageTable {
         continue;
       }
       for (size_t at; (at = line.find("\\n")) != std::string::npos;) line.replace(at, 2, "\n");
-      texts[column][code] = line;
+      m_texts[column][code] = line;
       column = column == 0 ? 1 : -1;
     }
   }
@@ -131,7 +131,7 @@ TEST(ProductMessageTable, EveryKeyHasBothColumns) {
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(IsUtf8(file));
   const MessageTable scan(file);
-  EXPECT_TRUE(scan.unknownKeys.empty()) << scan.unknownKeys.front();
+  EXPECT_TRUE(scan.m_unknownKeys.empty()) << scan.m_unknownKeys.front();
 
   GT::CTextCodeTable table;
   ASSERT_TRUE(table.Load(path, kMessageKeys));
@@ -140,7 +140,7 @@ TEST(ProductMessageTable, EveryKeyHasBothColumns) {
       const std::string& text = table.GetText(column, code);
       ASSERT_FALSE(text.empty()) << key << " column " << column;
       if (column == 0) {
-        EXPECT_EQ(text, scan.texts[0].at(code)) << key;  // English is plain ASCII
+        EXPECT_EQ(text, scan.m_texts[0].at(code)) << key;  // English is plain ASCII
       }
       // A text that is a key name would have been read as the next record's key.
       EXPECT_EQ(kMessageKeys.count(text), 0u) << key;
@@ -164,11 +164,11 @@ TEST(ProductMessageTable, ReaderRules) {
   const MessageTable table(
       "\xEF\xBB\xBF// c\nCodeNoSuchKey\nCodeReadFileError\n  Can't read.\\nTry again.  \n"
       "// between\nKann nicht lesen.\n\nCodeAskSaveMessage\nSave?\n");
-  EXPECT_EQ(table.unknownKeys, (std::vector<std::string>{"CodeNoSuchKey"}));
-  EXPECT_EQ(table.texts[0].at(2), "Can't read.\nTry again.");
-  EXPECT_EQ(table.texts[1].at(2), "Kann nicht lesen.");
-  EXPECT_EQ(table.texts[0].at(0), "Save?");
-  EXPECT_EQ(table.texts[1].count(0), 0u);
+  EXPECT_EQ(table.m_unknownKeys, (std::vector<std::string>{"CodeNoSuchKey"}));
+  EXPECT_EQ(table.m_texts[0].at(2), "Can't read.\nTry again.");
+  EXPECT_EQ(table.m_texts[1].at(2), "Kann nicht lesen.");
+  EXPECT_EQ(table.m_texts[0].at(0), "Save?");
+  EXPECT_EQ(table.m_texts[1].count(0), 0u);
 }
 
 TEST(ProductVersionResource, TextsAndTranslation) {

@@ -35,20 +35,20 @@ void CollectValues(CQelStruct* s, std::vector<CQelValue*>& out) {
 
 // A patch record: the data of the leaves of each block, depth first, block after block.
 struct RecordLayout {
-  std::map<const CQelLeafStruct*, int32_t> leafOffset;
-  int32_t size = 0;
+  std::map<const CQelLeafStruct*, int32_t> m_leafOffset;
+  int32_t m_size = 0;
 
   void Add(CQelStruct* s) {
     if (auto* leaf = dynamic_cast<CQelLeafStruct*>(s)) {
-      leafOffset[leaf] = size;
-      size += static_cast<int32_t>(leaf->GetData()->size());
+      m_leafOffset[leaf] = m_size;
+      m_size += static_cast<int32_t>(leaf->GetData()->size());
     }
     if (auto* children = s->GetChildStructs())
       for (CQelStruct* c : *children) Add(c);
   }
   int32_t OffsetOf(const CQelValue& v) const {
     const auto* leaf = static_cast<const CQelLeafStruct*>(v.GetParent());
-    return leafOffset.at(leaf) + v.GetRange().begin.Get();
+    return m_leafOffset.at(leaf) + v.GetRange().begin.Get();
   }
 };
 
@@ -138,8 +138,8 @@ TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
   for (auto& r : roots) names.push_back(r->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
 
-  ASSERT_EQ(m_buffers.midiStructs.size(), 1u);
-  EXPECT_EQ(m_buffers.midiStructs[0].children.at(0), QelTagText("name", "ms"));
+  ASSERT_EQ(m_buffers.m_midiStructs.size(), 1u);
+  EXPECT_EQ(m_buffers.m_midiStructs[0].children.at(0), QelTagText("name", "ms"));
 
   CQelDefinitionKeeper& midi = CQelSystem::GetInstance().GetDefinitionKeeper();
   ASSERT_EQ(midi.midiIns.size(), 1u);
@@ -482,7 +482,7 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
     ASSERT_NE(s, nullptr) << block;
     record.Add(s);
   }
-  EXPECT_GE(record.size, 172);
+  EXPECT_GE(record.m_size, 172);
 
   CQelValue* name = FindValue("fm.PATCH.NAME0.name");
   ASSERT_NE(name, nullptr);
@@ -551,5 +551,5 @@ TEST_F(ProductScriptTest, PatchRecordPositions) {
   RecordLayout edited, exchange;
   edited.Add(FindStruct("fm.PATCH3"));
   exchange.Add(FindStruct("fm.usr3X"));
-  EXPECT_EQ(edited.size, exchange.size);
+  EXPECT_EQ(edited.m_size, exchange.m_size);
 }

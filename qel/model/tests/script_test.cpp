@@ -133,24 +133,24 @@ TEST_F(ModelTest, ReadScriptOutcomes) {
 
 TEST_F(ModelTest, DefinitionsBeforeAFailureRemain) {
   EXPECT_FALSE(Read("<struct><type>a</type></struct><midiOut><name>o</name></midiOut><foo>"));
-  ASSERT_EQ(m_buffers.rootStructs.size(), 1u);
+  ASSERT_EQ(m_buffers.m_rootStructs.size(), 1u);
   EXPECT_EQ(m_keeper.midiOuts.size(), 1u);
   // Reading again without clearing appends a second time.
   EXPECT_TRUE(Read("<struct><type>b</type></struct>"));
-  EXPECT_EQ(m_buffers.rootStructs.size(), 2u);
-  EXPECT_EQ(m_buffers.rootStructs[1].type, "b");
+  EXPECT_EQ(m_buffers.m_rootStructs.size(), 2u);
+  EXPECT_EQ(m_buffers.m_rootStructs[1].type, "b");
 }
 
 TEST_F(ModelTest, FixtureReadsIntoEveryList) {
   ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/every_kind.xml"))
       << TakeMonitor();
   EXPECT_EQ(TakeMonitor(), "");
-  ASSERT_EQ(m_buffers.structTypes.size(), 2u);
-  EXPECT_EQ(m_buffers.structTypes[0].GetName(), "tone");
-  EXPECT_EQ(m_buffers.structTypes[0].valuesOrControls.size(), 17u);
-  EXPECT_EQ(m_buffers.structTypes[1].structsOrPanels.size(), 2u);
-  EXPECT_EQ(m_buffers.rootStructs.size(), 1u);
-  EXPECT_EQ(m_buffers.midiStructs.size(), 1u);
+  ASSERT_EQ(m_buffers.m_structTypes.size(), 2u);
+  EXPECT_EQ(m_buffers.m_structTypes[0].GetName(), "tone");
+  EXPECT_EQ(m_buffers.m_structTypes[0].valuesOrControls.size(), 17u);
+  EXPECT_EQ(m_buffers.m_structTypes[1].structsOrPanels.size(), 2u);
+  EXPECT_EQ(m_buffers.m_rootStructs.size(), 1u);
+  EXPECT_EQ(m_buffers.m_midiStructs.size(), 1u);
   EXPECT_EQ(m_keeper.midiIns.size(), 1u);
   EXPECT_EQ(m_keeper.midiOuts.size(), 1u);
   ASSERT_EQ(m_keeper.panelTypes.size(), 1u);
@@ -165,7 +165,7 @@ TEST_F(ModelTest, FixtureReadsIntoEveryList) {
   EXPECT_FALSE(
       CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/no_such_script.xml"));
   CQelSystem::GetInstance().ClearDefinitions();
-  EXPECT_TRUE(m_buffers.structTypes.empty());
+  EXPECT_TRUE(m_buffers.m_structTypes.empty());
   EXPECT_TRUE(m_keeper.panels.empty());
   EXPECT_TRUE(m_resources.m_tables.empty());
 }

@@ -57,9 +57,9 @@ class TreeTest : public ModelTest {
 // macro arguments, the way struct types are instantiated.
 TEST_F(TreeTest, FixtureBuildsEveryValueKind) {
   ASSERT_TRUE(CQelSystem::GetInstance().ReadScriptFile(VELTRA_TEST_DATA_DIR "/every_kind.xml"));
-  const CQelTypeDefinition* tone = CQelTypeDefinition::Find(m_buffers.structTypes, "tone");
+  const CQelTypeDefinition* tone = CQelTypeDefinition::Find(m_buffers.m_structTypes, "tone");
   ASSERT_NE(tone, nullptr);
-  const CQelElementDefinition& sys = m_buffers.rootStructs.at(0);
+  const CQelElementDefinition& sys = m_buffers.m_rootStructs.at(0);
   m_root.reset(new CQelRootStruct);
   QelTagTextList rootTags = {{"name", "dev"}, {"size", "01 00"}};
   ASSERT_TRUE(m_buffers.ReadStruct(*m_root, rootTags, 0, 0));
@@ -521,7 +521,7 @@ TEST_F(TreeTest, SendToMidi) {
   EXPECT_FALSE(Value(1).SendToMidi());
   EXPECT_TRUE(m_root->SendToMidi());
   CRecordingOutput output;
-  m_root->midiOutput = &output;
+  m_root->m_midiOutput = &output;
   EXPECT_TRUE(m_root->SendToMidi());
   EXPECT_TRUE(Value(1).SendToMidi());
   ASSERT_EQ(output.m_sent.size(), 2u);
