@@ -20,7 +20,10 @@
 #include "qel/model/error_out.h"
 #include "qel/model/system.h"
 #include "qel/model/system_object.h"
+#include "qel/view/functor_invoker.h"
+#include "qel/view/midi_setup_access_midi.h"
 #include "qel/view/resource_manager.h"
+#include "qel/view/value_popup.h"
 #include "qel/view/view.h"
 #include "qel/view/view_manager.h"
 #include "qel/view/view_object.h"
@@ -90,6 +93,22 @@ void CModuleB::Shutdown() {
   ModulePlatform::StopGraphics();
 }
 
+namespace {
+
+// The panels' buttons reach the functor registry of the MIDI link through this.
+class CFunctorInvoker : public IQelFunctorInvoker {
+ public:
+  std::string Invoke(const std::string& name, const std::string& arguments, int32_t delay,
+                     CQelSystemObject* caller) override {
+    return CQelFunctorManager::GetInstance().Invoke(name, arguments, delay, caller);
+  }
+};
+
+CFunctorInvoker g_functorInvoker;
+CQelMidiSetupAccess g_midiSetupAccess;
+
+}  // namespace
+
 bool CModuleB::Start(int kind) {
   if (kind == 1) {
     if (!GetTimerTextOut().CreatePopup()) return false;
@@ -113,6 +132,11 @@ bool CModuleB::Start(int kind) {
   InstallRootPanelMaker(true);
   SetPanelServiceHook([this] { Service(); });
   InstallMonitorTextOut(true);
+  // Buttons run named functors, setup buttons choose the ports' devices, and popup edit boxes
+  // run without the input-method editor.
+  QelSetFunctorInvoker(&g_functorInvoker);
+  QelSetMidiSetupAccess(&g_midiSetupAccess);
+  CQelPopupEdit::GetInstance().inputMethodAllowed = false;
 
   const CProductInfo& product = CProductInfo::GetInstance();
   const std::string productPath = "/" + product.GetVendorName() + "/" + product.GetProductName();
@@ -169,6 +193,8 @@ void CModuleB::Stop(int kind) {
     CQelSystem::GetInstance().ClearDefinitions();
     SetPanelServiceHook(nullptr);
     InstallMonitorTextOut(false);
+    QelSetFunctorInvoker(nullptr);
+    QelSetMidiSetupAccess(nullptr);
   }
 }
 

@@ -14,6 +14,10 @@ void SetQelMessageTable(const GT::CTextCodeTable* table) { g_table = table; }
 
 std::string GetQelMessageText(int code) { return g_table ? g_table->GetText(code) : std::string(); }
 
+std::string GetQelMessageTextByName(const std::string& name) {
+  return g_table ? g_table->GetTextByName(name) : std::string();
+}
+
 CQelErrorOut& CQelErrorOut::GetInstance() {
   static CQelErrorOut instance;
   return instance;

@@ -24,6 +24,8 @@ class IQelMessageDialog {
 void SetQelMessageTable(const GT::CTextCodeTable* table);
 // The text of `code` in the table's current column.
 std::string GetQelMessageText(int code);
+// The text of a key name in the table's current column; empty for a name the table lacks.
+std::string GetQelMessageTextByName(const std::string& name);
 
 // Message codes of this subsystem.
 enum QelTextCode {

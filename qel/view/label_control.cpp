@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qel/model/buffer_object.h"
+#include "qel/model/error_out.h"
 #include "qel/model/expression.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
@@ -34,7 +35,7 @@ bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
     } else if (tag == "text") {
       m_text = GT::XmlUnescape(text);
     } else if (tag == "textKey") {
-      m_text = QelGetMessageTable().GetTextByName(text);
+      m_text = GetQelMessageTextByName(text);
       if (m_text.empty()) {
         ReportError("textKey is invalid.", text);
         return false;

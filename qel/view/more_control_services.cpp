@@ -5,7 +5,6 @@
 namespace {
 
 IQelShapeDrawer* g_drawer = nullptr;
-const GT::CTextCodeTable* g_messages = nullptr;
 IQelMenuTracker* g_menus = nullptr;
 
 class CLibraryMenuTracker : public IQelMenuTracker {
@@ -36,13 +35,6 @@ IQelShapeDrawer& QelGetShapeDrawer() {
 }
 
 void QelSetShapeDrawer(IQelShapeDrawer* drawer) { g_drawer = drawer; }
-
-const GT::CTextCodeTable& QelGetMessageTable() {
-  static const GT::CTextCodeTable empty;
-  return g_messages ? *g_messages : empty;
-}
-
-void QelSetMessageTable(const GT::CTextCodeTable* table) { g_messages = table; }
 
 IQelMenuTracker& QelGetMenuTracker() {
   static CLibraryMenuTracker library;

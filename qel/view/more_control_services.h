@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/text_code_table.h"
 #include "toolkit/value_types.h"
 #include "ul/draw_info.h"
 #include "ul/popup_menu.h"
@@ -28,11 +27,6 @@ class IQelShapeDrawer {
 IQelShapeDrawer& QelGetShapeDrawer();
 // Null puts back the default. Not owned.
 void QelSetShapeDrawer(IQelShapeDrawer* drawer);
-
-// The table that "textKey" names are looked up in; an empty table until one is installed.
-const GT::CTextCodeTable& QelGetMessageTable();
-// Null puts back the empty table. Not owned.
-void QelSetMessageTable(const GT::CTextCodeTable* table);
 
 class IQelMenuTracker {
  public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "more_controls_fixture.h"
+#include "qel/model/error_out.h"
+#include "toolkit/text_code_table.h"
 #include "qel/view/bar_graph_control.h"
 #include "qel/view/icon_list_control.h"
 #include "qel/view/label_control.h"
@@ -208,7 +210,7 @@ TEST_F(MoreControlsTest, LabelTextKeysAndRefusedDefinitions) {
   GT::CTextCodeTable messages;
   messages.SetCode("greeting", 7);
   messages.SetText(0, 7, "Hello");
-  QelSetMessageTable(&messages);
+  SetQelMessageTable(&messages);
   ASSERT_NE(Build(kBitmaps, Element("label", "l",
                                     "<size>50,20</size><textWriterRef>tw</textWriterRef>"
                                     "<text>x</text><textKey>greeting</textKey>")),
@@ -237,7 +239,7 @@ TEST_F(MoreControlsTest, LabelTextKeysAndRefusedDefinitions) {
        "Unable to interpret visibleCondition. : label : main.l : vm.vs.a,+\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Refused(kBitmaps, Element("label", "l", c.body)), c.line);
-  QelSetMessageTable(nullptr);
+  SetQelMessageTable(nullptr);
 }
 
 // ---- icon list
