@@ -66,7 +66,7 @@ bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
         ReportError("timeout is invalid.", text);
         return false;
       }
-      m_hideTimer.duration = timeout;
+      m_hideTimer.m_duration = timeout;
     } else {
       ++it;
       continue;
@@ -140,7 +140,7 @@ void CQelLabelControl::OnValueChanged() {
   CQelBufferObject* buffers = GetBufferObject();
   if (buffers) CQelExpression::Evaluate(m_visibleCondition, *buffers, result, m_references);
   m_visible = result != 0;
-  if (m_hideTimer.duration != 0) QelStartControlTimer(m_hideTimer, m_hideTimer.duration);
+  if (m_hideTimer.m_duration != 0) QelStartControlTimer(m_hideTimer, m_hideTimer.m_duration);
 }
 
 void CQelLabelControl::SetRect(const GT::CRect& rect) {

@@ -37,15 +37,15 @@ class CQelMidiSetupAccess : public IQelMidiSetupAccess {
   int32_t GetPortCount(CQelSystemObject& instance, bool input) override {
     const CQelMidiObject* midi = QelGetMidiObject(&instance);
     if (!midi) return 0;
-    return static_cast<int32_t>(input ? midi->inputs.size() : midi->outputs.size());
+    return static_cast<int32_t>(input ? midi->m_inputs.size() : midi->m_outputs.size());
   }
   std::vector<std::string> ListChoices(CQelSystemObject& instance, bool input,
                                        int32_t port) override {
     CQelMidiObject* midi = QelGetMidiObject(&instance);
     if (!midi || port < 0 || port >= GetPortCount(instance, input)) return {};
     const auto index = static_cast<size_t>(port);
-    return input ? m_setup.ListInputChoices(midi->inputs[index])
-                 : m_setup.ListOutputChoices(midi->outputs[index]);
+    return input ? m_setup.ListInputChoices(midi->m_inputs[index])
+                 : m_setup.ListOutputChoices(midi->m_outputs[index]);
   }
   std::vector<std::string> GetDeviceNames(CQelSystemObject& instance, bool input) override {
     CQelMidiObject* midi = QelGetMidiObject(&instance);

@@ -328,7 +328,7 @@ bool CQelDisplayControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "timeout") {
-      if (!GT::ScanInt(text, m_timeout.duration)) {
+      if (!GT::ScanInt(text, m_timeout.m_duration)) {
         ReportError("timeout is invalid.", text);
         return false;
       }
@@ -380,7 +380,7 @@ void CQelDisplayControl::OnValueChanged() {
   if (text->GetShownState() == CQelSingleTextOperator::kShowNothing)
     text->SetShownState(CQelSingleTextOperator::kShowText);
   text->ValueToText();
-  if (m_timeout.duration != 0) QelStartControlTimer(m_timeout, m_timeout.duration);
+  if (m_timeout.m_duration != 0) QelStartControlTimer(m_timeout, m_timeout.m_duration);
 }
 
 void CQelDisplayControl::Pop() {

@@ -55,10 +55,10 @@ uint32_t QelGetControlTicks() { return g_clock ? g_clock() : GT::GetTickCount();
 void QelSetControlClock(uint32_t (*clock)()) { g_clock = clock; }
 
 void QelStartControlTimer(GT::CTickTimer& timer, int32_t duration) {
-  timer.duration = duration;
-  timer.start = static_cast<int32_t>(QelGetControlTicks());
+  timer.m_duration = duration;
+  timer.m_start = static_cast<int32_t>(QelGetControlTicks());
   // -1 marks a stopped timer; a start that falls on it moves by a millisecond.
-  if (timer.start == -1) timer.start = 0;
+  if (timer.m_start == -1) timer.m_start = 0;
 }
 
 bool QelIsControlTimerExpired(const GT::CTickTimer& timer) {

@@ -43,7 +43,7 @@ class MoreControlsTest : public ViewTest {
   }
   void TearDown() override {
     ViewTest::TearDown();
-    CQelBufferManager::GetInstance().midiStructFactory = nullptr;
+    CQelBufferManager::GetInstance().m_midiStructFactory = nullptr;
     QelSetShapeDrawer(nullptr);
     QelSetControlClock(nullptr);
   }
