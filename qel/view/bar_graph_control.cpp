@@ -17,11 +17,7 @@ bool CQelBarGraphControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "direction") {
       int32_t direction = 0;
       if (!GT::ScanLong(text, direction)) {

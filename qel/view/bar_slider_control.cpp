@@ -46,8 +46,7 @@ bool CQelBarSliderControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) return fail("Unable to find bitmap.", text);
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "direction") {
       int32_t direction = 0;
       if (!GT::ScanInt(text, direction)) return fail("direction is invalid.", text);

@@ -49,11 +49,7 @@ bool CQelButtonControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = resources.bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "textWriterRef") {
       CQelTextWriter* writer = resources.textWriters.Find(text);
       if (!writer) {

@@ -170,6 +170,23 @@ void CQelSingleDragControl::SetValueIndex(int32_t index, bool final) {
   buffers->FlushChanges();
 }
 
+bool CQelSingleDragControl::CheckSteppedValue() {
+  if (m_references.empty()) {
+    CQelControl::ReportError("Value references are necessary.");
+    return false;
+  }
+  const CQelValue* value = GetValue(-1);
+  if (!value || !value->GetDefinition() || !value->GetDefinition()->IsInteger()) {
+    CQelControl::ReportError("Referred value must be integer.");
+    return false;
+  }
+  if (value->GetDefinition()->GetIndexCount() <= 1) {
+    CQelControl::ReportError("Referred value range must be greater than 1.");
+    return false;
+  }
+  return true;
+}
+
 void CQelSingleDragControl::ResetToDefault() {
   CQelValue* value = GetSingleValue();
   if (value && value->GetDefinition()) SetIndex(value->GetDefinition()->GetDefaultIndex(), true);

@@ -92,6 +92,9 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
  protected:
   // The press that resets: the value's default index, final, and the mouse let go.
   void ResetToDefault();
+  // Reports and answers false unless the first reference is an integer value of at least two
+  // indices, which a control dragged across its indices needs.
+  bool CheckSteppedValue();
 
   int32_t m_pendingIndex = -1;  // -1: none
 };

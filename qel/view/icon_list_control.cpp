@@ -35,11 +35,7 @@ bool CQelIconListControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "tableSize") {
       // The cell arithmetic divides by both.
       if (!GT::ParseSize(text, m_tableSize) || m_tableSize.cx <= 0 || m_tableSize.cy <= 0) {

@@ -41,11 +41,7 @@ bool CQelKeyboardControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "keyRange") {
       int32_t first = 0;
       int32_t last = 0;

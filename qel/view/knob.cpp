@@ -35,8 +35,7 @@ bool CQelKnobControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) return fail("Unable to find bitmap.", text);
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "angleRange") {
       std::vector<int32_t> angles;
       if (!GT::ParseIntList(text, angles)) return fail("angleRange is invalid.", text);
@@ -73,12 +72,7 @@ bool CQelKnobControl::Create(CQelSystemObject* object, CQelView* parent) {
     return false;
   };
   if (!CQelSingleDragControl::Create(object, parent)) return fail("Unable to create knob.");
-  if (m_references.empty()) return fail("Value references are necessary.");
-  CQelValue* value = GetValue(-1);
-  if (!value || !value->GetDefinition() || !value->GetDefinition()->IsInteger())
-    return fail("Referred value must be integer.");
-  if (value->GetDefinition()->GetIndexCount() <= 1)
-    return fail("Referred value range must be greater than 1.");
+  if (!CheckSteppedValue()) return false;
   if (!m_bitmap->Open()) return fail("Unable to create bitmap.");
   const int32_t last = std::max(m_bitmap->GetStateCount() - 1, 0);
   m_stateMinimum = std::clamp(m_stateMinimum, 0, last);

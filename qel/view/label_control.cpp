@@ -41,11 +41,7 @@ bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
         return false;
       }
     } else if (tag == "bitmapRef") {
-      m_bitmap = resources.bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "visibleCondition") {
       m_visibleCondition = text;
     } else if (tag == "visiblePosition") {

@@ -52,11 +52,7 @@ bool CQelPanel::ReadAttributes(QelTagTextList& pairs) {
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
       if (!text.empty()) {
-        m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-        if (!m_bitmap) {
-          ReportError("Unable to find bitmap.", text);
-          return false;
-        }
+        if (!FindBitmap(text, m_bitmap)) return false;
       }
     } else if (tag == "closeValueRef") {
       closeName = text;

@@ -45,11 +45,7 @@ bool CQelPopControl::ReadAttributes(QelTagTextList& pairs) {
     if (tag == "buttonPosition") {
       GT::ScanLongPair(text, m_buttonPosition.x, m_buttonPosition.y);
     } else if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) {
-        ReportError("Unable to find bitmap.", text);
-        return false;
-      }
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "editable") {
       int32_t editable = -1;
       GT::ScanLong(text, editable);

@@ -46,8 +46,7 @@ bool CQelSliderControl::ReadAttributes(QelTagTextList& pairs) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
     if (tag == "bitmapRef") {
-      m_bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmap) return fail("Unable to find bitmap.", text);
+      if (!FindBitmap(text, m_bitmap)) return false;
     } else if (tag == "direction") {
       if (!flag(text, "direction is invalid.", "direction must be 0 or 1.", m_horizontal))
         return false;
@@ -76,12 +75,7 @@ bool CQelSliderControl::Create(CQelSystemObject* object, CQelView* parent) {
     return false;
   };
   if (!CQelSingleDragControl::Create(object, parent)) return fail("Unable to create.");
-  if (m_references.empty()) return fail("Value references are necessary.");
-  CQelValue* value = GetValue(-1);
-  if (!value || !value->GetDefinition() || !value->GetDefinition()->IsInteger())
-    return fail("Referred value must be integer.");
-  if (value->GetDefinition()->GetIndexCount() <= 1)
-    return fail("Referred value range must be greater than 1.");
+  if (!CheckSteppedValue()) return false;
   if (!m_bitmap->Open()) return fail("Unable to create bitmap.");
   const GT::CSize knob = KnobSize();
   if (m_horizontal && knob.cx >= m_rect.right - m_rect.left)

@@ -7,6 +7,7 @@
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 #include "qel/view/view_object.h"
+#include "qel/view/resource_manager.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/profile.h"
 #include "toolkit/string_ops.h"
@@ -155,6 +156,12 @@ CQelValueReference& CQelView::GetValueReference(int32_t index) {
 
 CQelValue* CQelView::GetValue(int32_t index) {
   return dynamic_cast<CQelValue*>(GetValueReference(index).value);
+}
+
+bool CQelView::FindBitmap(const std::string& name, CQelBitmap*& bitmap) {
+  bitmap = CQelResourceManager::GetInstance().bitmaps.Find(name);
+  if (!bitmap) ReportError("Unable to find bitmap.", name);
+  return bitmap != nullptr;
 }
 
 void CQelView::ReportError(const std::string& message, const std::string& detail) {

@@ -76,6 +76,8 @@ class CQelView : public UL::ACursorChanger {
   // "%s : %s : %s\n" (message, absolute name, detail) and "%s : %s\n".
   virtual void ReportError(const std::string& message, const std::string& detail);
   virtual void ReportError(const std::string& message);
+  // The script's bitmap of that name; false with "Unable to find bitmap." when there is none.
+  bool FindBitmap(const std::string& name, CQelBitmap*& bitmap);
   virtual void DumpGeometry(GT::ITextOut& out);
   virtual void DumpName(GT::ITextOut& out);
 
