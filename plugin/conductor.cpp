@@ -37,7 +37,7 @@ bool AConductor::Attach(CQelSystemObject* instance) {
         m_scheduler.QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
     }
     m_handler.SetConductor(this);
-    buffers->handlers.AddHandler(&m_handler);
+    buffers->m_handlers.AddHandler(&m_handler);
   }
 
   std::optional<int32_t> rateIndex;
@@ -53,7 +53,7 @@ bool AConductor::Attach(CQelSystemObject* instance) {
 void AConductor::Detach(CQelSystemObject* instance) {
   CUiThreadTimer::GetInstance().RemoveHandler(this);
   m_scheduler.StopEngine();
-  if (CQelBufferObject* buffers = GetBufferObject()) buffers->handlers.RemoveHandler(&m_handler);
+  if (CQelBufferObject* buffers = GetBufferObject()) buffers->m_handlers.RemoveHandler(&m_handler);
   m_handler.SetConductor(nullptr);
   m_bridge.Detach(m_systemObject != nullptr);
   m_systemObject = nullptr;

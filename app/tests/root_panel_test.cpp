@@ -64,7 +64,7 @@ class RootPanelTest : public ViewTest {
 };
 
 TEST_F(RootPanelTest, TheInstalledMakerBuildsApplicationRootPanels) {
-  for (auto& panel : Views(o).rootPanels)
+  for (auto& panel : Views(o).m_rootPanels)
     EXPECT_NE(dynamic_cast<CRootPanel*>(panel.get()), nullptr) << panel->GetName();
   InstallRootPanelMaker(false);
   CQelSystemObject* plain = Open();

@@ -255,7 +255,7 @@ TEST_F(MidiPortTest, LoopbackCarriesALeafIntoAnotherInstance) {
     return cableEnd.HasHandler(&port) ? &cableEnd : nullptr;
   };
   CReceiveRecorder received;
-  to->bufferObject->handlers.AddHandler(&received);
+  to->bufferObject->m_handlers.AddHandler(&received);
 
   from->bufferObject->SetValueNumber(Value(from, "fm.a.v0"), 77, true);
   from->bufferObject->SetValueNumber(Value(from, "fm.a.w"), 9000, true);
@@ -283,7 +283,7 @@ class MidiInPortTest : public MidiPortTest {
     m_in = &Ports(m_object).m_inputs[0];
     Ports(m_object).m_outputs[1].ConnectDevice(&m_thru);
     m_in->SetRequester(&m_requester);
-    m_object->bufferObject->handlers.AddHandler(&m_received);
+    m_object->bufferObject->m_handlers.AddHandler(&m_received);
   }
 
   CQelSystemObject* m_object = nullptr;

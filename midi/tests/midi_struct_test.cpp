@@ -20,7 +20,7 @@ class MidiStructTest : public MidiTest {
     ASSERT_NE(m_object, nullptr) << m_monitor;
     m_ms = MidiStruct(m_object);
     ASSERT_NE(m_ms, nullptr);
-    m_object->bufferObject->handlers.AddHandler(&m_recorder);
+    m_object->bufferObject->m_handlers.AddHandler(&m_recorder);
   }
   // Receives one message and answers what the handlers were told, "" when nothing.
   std::string Receive(ML::CShortMessage message) {

@@ -242,8 +242,8 @@ TEST_F(EditorGuiTest, HostKeysReachTheFocusedViewAndHostWheelMessagesAreDeclined
   // Without a focused view the host keeps its keys.
   EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 'a'), 0);
   auto* views = static_cast<CQelViewObject*>(i.System()->viewObject);
-  views->focusedView = i.Panel("main")->FindControl("main.probe");
-  ASSERT_NE(views->focusedView, nullptr);
+  views->m_focusedView = i.Panel("main")->FindControl("main.probe");
+  ASSERT_NE(views->m_focusedView, nullptr);
   CProbeControl::Log().clear();
   // index: the character, value: the virtual key, opt: the modifier bits.
   EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 12, nullptr, 4.0f), 1);  // up with command
@@ -252,7 +252,7 @@ TEST_F(EditorGuiTest, HostKeysReachTheFocusedViewAndHostWheelMessagesAreDeclined
   EXPECT_EQ(i.host.Dispatch(kVendorSpecific, Vst2::FourCharCode("stCA"), Vst2::FourCharCode("Whee"),
                             nullptr, 1.0f),
             0);
-  views->focusedView = nullptr;
+  views->m_focusedView = nullptr;
   i.editor.Close();
 }
 

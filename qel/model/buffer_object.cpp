@@ -70,7 +70,7 @@ void CQelBufferObject::Clear() {
   m_accessor = nullptr;
   m_changed.clear();
   m_excluded.clear();
-  handlers.Clear();
+  m_handlers.Clear();
 }
 
 void CQelBufferObject::SetBufferAccessor(CQelBufferAccessor* accessor) {
@@ -82,7 +82,7 @@ void CQelBufferObject::SetBufferAccessor(CQelBufferAccessor* accessor) {
 template <typename Pair>
 void CQelBufferObject::ApplyPairs(const std::vector<Pair>& pairs, bool final) {
   CLock lock(*this);
-  if (Offer(handlers, pairs)) return;
+  if (Offer(m_handlers, pairs)) return;
   for (const Pair& pair : pairs) Apply(pair);
   std::vector<CQelBuffer*> values;
   values.reserve(pairs.size());
@@ -90,7 +90,7 @@ void CQelBufferObject::ApplyPairs(const std::vector<Pair>& pairs, bool final) {
     MarkChanged(pair.value);
     values.push_back(pair.value);
   }
-  handlers.OnAfterSet(values, final);
+  m_handlers.OnAfterSet(values, final);
 }
 
 void CQelBufferObject::SetValueNumbers(const std::vector<QelNumberPair>& pairs, bool final) {
@@ -163,12 +163,12 @@ bool CQelBufferObject::SetStructData(CQelStruct* leaf, const std::vector<uint8_t
     else
       texts.push_back({values[i], cloneValues[i]->GetText()});
   }
-  if (handlers.OnBeforeSetNumbers(numbers) || handlers.OnBeforeSetTexts(texts)) return true;
+  if (m_handlers.OnBeforeSetNumbers(numbers) || m_handlers.OnBeforeSetTexts(texts)) return true;
 
   std::copy(bytes.begin(), bytes.end(), data->begin());
   std::vector<CQelBuffer*> changed(values.begin(), values.end());
   MarkChangedList(changed);
-  handlers.OnAfterSet(changed, true);
+  m_handlers.OnAfterSet(changed, true);
   return true;
 }
 
@@ -177,11 +177,11 @@ void CQelBufferObject::ResetValuesToDefaults(const std::vector<CQelValue*>& valu
   std::vector<QelNumberPair> numbers;
   std::vector<QelTextPair> texts;
   SplitByClass(values, true, numbers, texts);
-  if (handlers.OnBeforeSetNumbers(numbers) || handlers.OnBeforeSetTexts(texts)) return;
+  if (m_handlers.OnBeforeSetNumbers(numbers) || m_handlers.OnBeforeSetTexts(texts)) return;
   for (CQelValue* value : values) value->ResetToDefault();
   std::vector<CQelBuffer*> changed(values.begin(), values.end());
   MarkChangedList(changed);
-  handlers.OnAfterSet(changed, false);
+  m_handlers.OnAfterSet(changed, false);
 }
 
 void CQelBufferObject::ResetValueToDefault(CQelValue* value) { ResetValuesToDefaults({value}); }
@@ -200,7 +200,7 @@ bool CQelBufferObject::LoadStruct(CQelStruct* target, std::istream& in) {
 bool CQelBufferObject::LoadStructLocked(CQelStruct* target, std::istream& in) {
   if (std::vector<uint8_t>* data = target->GetData()) {
     auto* leaf = dynamic_cast<CQelLeafStruct*>(target);
-    if (leaf && handlers.OnBeforeReadStruct(*leaf, in)) return true;
+    if (leaf && m_handlers.OnBeforeReadStruct(*leaf, in)) return true;
     in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size()));
     if (!in || in.gcount() != static_cast<std::streamsize>(data->size())) return false;
   }
@@ -211,7 +211,7 @@ bool CQelBufferObject::LoadStructLocked(CQelStruct* target, std::istream& in) {
     std::vector<CQelBuffer*> read;
     for (CQelValue& value : *values) read.push_back(&value);
     MarkChangedList(read);
-    handlers.OnAfterReadStruct(read);
+    m_handlers.OnAfterReadStruct(read);
   }
   return true;
 }
@@ -220,7 +220,7 @@ bool CQelBufferObject::ReceiveChanges(const std::vector<CQelValue*>& values) {
   CLock lock(*this);
   std::vector<CQelBuffer*> changed(values.begin(), values.end());
   MarkChangedList(changed);
-  handlers.OnReceived(changed);
+  m_handlers.OnReceived(changed);
   return true;
 }
 

@@ -118,7 +118,7 @@ class CQelBufferObject {
   // The settings profile the list lives in; null puts back the program's profile.
   static void SetProfile(GT::IProfile* profile);
 
-  CQelBufferHandlerSet handlers;
+  CQelBufferHandlerSet m_handlers;
 
  private:
   template <typename Pair>

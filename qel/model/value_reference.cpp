@@ -33,7 +33,7 @@ bool FindBracketPair(const std::string& text, size_t from, size_t& open, size_t&
 
 bool CQelValueReference::Resolve(CQelBufferObject& bufferObject) {
   std::string text = name;
-  dependencies.clear();
+  m_dependencies.clear();
   size_t position = 0;
   for (;;) {
     size_t open = 0, close = 0;
@@ -49,9 +49,9 @@ bool CQelValueReference::Resolve(CQelBufferObject& bufferObject) {
                                          number, used))
       return false;
     for (const CQelValueReference& reference : used) {
-      dependencies.push_back(reference.value);
-      dependencies.insert(dependencies.end(), reference.dependencies.begin(),
-                          reference.dependencies.end());
+      m_dependencies.push_back(reference.value);
+      m_dependencies.insert(m_dependencies.end(), reference.m_dependencies.begin(),
+                            reference.m_dependencies.end());
     }
     const std::string replacement = std::to_string(number);
     text.replace(open + 1, close - open - 1, replacement);

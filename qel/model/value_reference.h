@@ -29,5 +29,5 @@ class CQelValueReference {
 
   std::string name;
   CQelBuffer* value = nullptr;  // not owned; null until resolved
-  std::vector<CQelBuffer*> dependencies;  // values the bracketed parts read; not owned
+  std::vector<CQelBuffer*> m_dependencies;  // values the bracketed parts read; not owned
 };

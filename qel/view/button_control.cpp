@@ -180,7 +180,7 @@ bool CQelButtonControl::IsPressed() const {
     case 1: {
       if (!m_pointerInside) return false;
       const CQelViewObject* views = GetViewObject();
-      const CQelView* holder = views ? views->captureView : nullptr;
+      const CQelView* holder = views ? views->m_captureView : nullptr;
       return !holder || holder == this;
     }
     default: return false;

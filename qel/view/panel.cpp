@@ -267,21 +267,21 @@ void CQelPanel::OnActivate(bool active) {
   auto* self = dynamic_cast<CQelRootPanel*>(this);
   if (self) CQelPanelEventHandlerSet::GetInstance().NotifyActivate(active, m_object);
   if (active) {
-    views->activePanel = self;
+    views->m_activePanel = self;
     return;
   }
-  if (views->activePanel == self) views->activePanel = nullptr;
-  if (views->focusedView) views->focusedView->SetFocus(false);
+  if (views->m_activePanel == self) views->m_activePanel = nullptr;
+  if (views->m_focusedView) views->m_focusedView->SetFocus(false);
 }
 
 void CQelPanel::ReleaseFocus() {
   CQelViewObject* views = GetViewObject();
-  if (views && views->focusedView) views->focusedView->SetFocus(false);
+  if (views && views->m_focusedView) views->m_focusedView->SetFocus(false);
 }
 
 bool CQelPanel::IsActive() const {
   const CQelViewObject* views = GetViewObject();
-  return views && views->activePanel && views->activePanel == this;
+  return views && views->m_activePanel && views->m_activePanel == this;
 }
 
 bool CQelPanel::NotifyChildren(const std::vector<CQelBuffer*>& changed, bool reassociate) {
@@ -408,8 +408,8 @@ bool CQelRootPanel::OnTick(const GT::CTimerInfo& info) {
 bool CQelRootPanel::OnKey(const UL::CKeyEvent& event) {
   if (CQelPanelEventHandlerSet::GetInstance().OfferKey(event, m_object)) return true;
   CQelViewObject* views = GetViewObject();
-  if (views && views->focusedView && views->focusedView != this)
-    return views->focusedView->OnKey(event);
+  if (views && views->m_focusedView && views->m_focusedView != this)
+    return views->m_focusedView->OnKey(event);
   return false;
 }
 

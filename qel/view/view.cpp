@@ -41,7 +41,7 @@ void CQelView::OnCursorPoint(const GT::CPoint& screenPoint) {
 
 void CQelView::SetCapture(bool capture) {
   m_capture = capture;
-  if (CQelViewObject* views = GetViewObject()) views->captureView = capture ? this : nullptr;
+  if (CQelViewObject* views = GetViewObject()) views->m_captureView = capture ? this : nullptr;
 }
 
 bool CQelView::ReadAttributes(QelTagTextList& pairs) {
@@ -87,8 +87,9 @@ bool CQelView::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) {
   bool result = false;
   CQelBufferObject* buffers = GetBufferObject();
   for (CQelValueReference& reference : m_references) {
-    const bool rebind = std::any_of(reference.dependencies.begin(), reference.dependencies.end(),
-                                    [&](CQelBuffer* b) { return Contains(changed, b); });
+    const bool rebind =
+        std::any_of(reference.m_dependencies.begin(), reference.m_dependencies.end(),
+                    [&](CQelBuffer* b) { return Contains(changed, b); });
     if (rebind) {
       if (buffers) reference.Resolve(*buffers);
       result = true;
@@ -126,24 +127,24 @@ void CQelView::SetFocus(bool focus) {
   CQelViewObject* views = GetViewObject();
   if (views) {
     if (focus) {
-      CQelView* holder = views->focusedView;
+      CQelView* holder = views->m_focusedView;
       if (holder && holder != this) {
         holder->SetFocus(false);
         // A view that keeps the focus while it is open (an always-active list) refused.
-        if (views->focusedView == holder) return;
+        if (views->m_focusedView == holder) return;
       }
-      views->focusedView = this;
-    } else if (views->focusedView == this) {
-      views->focusedView = nullptr;
+      views->m_focusedView = this;
+    } else if (views->m_focusedView == this) {
+      views->m_focusedView = nullptr;
     }
   }
   // The instance's inspector hides the value tip when its view gives the focus up.
-  if (views) views->inspector.OnFocusChanged(this, focus);
+  if (views) views->m_inspector.OnFocusChanged(this, focus);
 }
 
 bool CQelView::HasFocus() const {
   const CQelViewObject* views = GetViewObject();
-  return views && views->focusedView == this;
+  return views && views->m_focusedView == this;
 }
 
 const CQelValueReference& CQelView::GetValueReference(int32_t index) const {

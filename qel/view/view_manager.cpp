@@ -25,8 +25,8 @@ bool CQelViewManager::CreateRootPanels(CQelSystemObject& object) {
   GT::ITextOut& out = GetMonitorTextOut();
   bool built = true;
   for (const CQelElementDefinition& definition : panels) {
-    views->rootPanels.push_back(m_makeRootPanel());
-    CQelRootPanel& panel = *views->rootPanels.back();
+    views->m_rootPanels.push_back(m_makeRootPanel());
+    CQelRootPanel& panel = *views->m_rootPanels.back();
     if (!ConvertPanel(definition, panel)) {
       out.Printf("Unable to convert root panel definition %s to root panel.\n",
                  definition.type.c_str());
@@ -74,7 +74,7 @@ void CQelViewManager::Dump(GT::ITextOut& out) const {
 
 void CQelViewManager::DumpNames(GT::ITextOut& out) const {
   for (auto& views : viewObjects)
-    for (auto& panel : views->rootPanels) panel->DumpName(out);
+    for (auto& panel : views->m_rootPanels) panel->DumpName(out);
 }
 
 bool CQelViewManager::ConvertPanel(const CQelElementDefinition& definition, CQelPanel& panel) {

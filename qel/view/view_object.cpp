@@ -11,25 +11,25 @@ CQelViewObject::~CQelViewObject() { Clear(); }
 
 bool CQelViewObject::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) {
   bool result = false;
-  for (auto& panel : rootPanels)
+  for (auto& panel : m_rootPanels)
     if (panel->OnBuffersChanged(changed)) result = true;
   return result;
 }
 
 CQelRootPanel* CQelViewObject::FindRootPanel(const std::string& name) const {
-  for (auto& panel : rootPanels)
+  for (auto& panel : m_rootPanels)
     if (panel->GetName() == name) return panel.get();
   return nullptr;
 }
 
 CQelControl* CQelViewObject::FindControl(const std::string& path) const {
-  for (auto& panel : rootPanels)
+  for (auto& panel : m_rootPanels)
     if (CQelControl* control = panel->FindControl(path)) return control;
   return nullptr;
 }
 
 CQelPanel* CQelViewObject::FindPanel(const std::string& path) const {
-  for (auto& panel : rootPanels)
+  for (auto& panel : m_rootPanels)
     if (CQelPanel* found = panel->FindPanel(path)) return found;
   return nullptr;
 }
@@ -37,13 +37,13 @@ CQelPanel* CQelViewObject::FindPanel(const std::string& path) const {
 void CQelViewObject::Clear() {
   // The panels may reach this object while they go (focus, capture, activation): the list is
   // emptied and the pointers into the panels are dropped before the panels are deleted.
-  std::vector<std::unique_ptr<CQelRootPanel>> panels = std::move(rootPanels);
-  rootPanels.clear();
+  std::vector<std::unique_ptr<CQelRootPanel>> panels = std::move(m_rootPanels);
+  m_rootPanels.clear();
   auto forget = [this] {
-    focusedView = nullptr;
-    activePanel = nullptr;
-    captureView = nullptr;
-    inspector.Reset();
+    m_focusedView = nullptr;
+    m_activePanel = nullptr;
+    m_captureView = nullptr;
+    m_inspector.Reset();
   };
   forget();
   panels.clear();
@@ -66,9 +66,9 @@ void CQelViewObject::LoadWindowPositions(GT::IProfile& profile) {
 
 void CQelViewObject::SaveWindowPositions(GT::IProfile& profile) {
   GT::CTextOutString text;
-  text.Printf("%d,", static_cast<int>(rootPanels.size()));
+  text.Printf("%d,", static_cast<int>(m_rootPanels.size()));
   bool first = true;
-  for (auto& panel : rootPanels) {
+  for (auto& panel : m_rootPanels) {
     // Closing does not touch the open condition, so the panel opens again with the next
     // instance when its condition holds.
     if (panel->IsOpen()) panel->SetOpen(false);
@@ -83,6 +83,6 @@ void CQelViewObject::SaveWindowPositions(GT::IProfile& profile) {
 void CQelViewObject::Dump(GT::ITextOut& out) const {
   out.Printf("view object\n");
   out.Indent(4);
-  for (auto& panel : rootPanels) panel->DumpGeometry(out);
+  for (auto& panel : m_rootPanels) panel->DumpGeometry(out);
   out.Indent(-4);
 }

@@ -46,9 +46,9 @@ class CQelViewObject : public IQelViewObject {
   void SaveWindowPositions(GT::IProfile& profile = GT::GetProfile());
   void Dump(GT::ITextOut& out) const;
 
-  std::vector<std::unique_ptr<CQelRootPanel>> rootPanels;
-  CQelView* focusedView = nullptr;  // not owned
-  CQelRootPanel* activePanel = nullptr;  // not owned
-  CQelView* captureView = nullptr;  // not owned
-  CQelViewInspector inspector;
+  std::vector<std::unique_ptr<CQelRootPanel>> m_rootPanels;
+  CQelView* m_focusedView = nullptr;  // not owned
+  CQelRootPanel* m_activePanel = nullptr;  // not owned
+  CQelView* m_captureView = nullptr;  // not owned
+  CQelViewInspector m_inspector;
 };

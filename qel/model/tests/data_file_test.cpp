@@ -37,7 +37,7 @@ class DataFileTest : public EditTest {
     m_b = Open();
     ASSERT_NE(m_b, nullptr);
     m_sys = m_b->GetRootStructs()[0];
-    m_b->handlers.AddHandler(&m_counter);
+    m_b->m_handlers.AddHandler(&m_counter);
   }
   void TearDown() override {
     SetQelMessageTable(nullptr);

@@ -134,8 +134,8 @@ TEST(BufferHandlerSet, FindPairOfValue) {
 }
 
 TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
-  m_b->handlers.AddHandler(&m_first);
-  m_b->handlers.AddHandler(&m_second);
+  m_b->m_handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_second);
   m_b->SetValueNumber(m_sel, 5, false);
   EXPECT_EQ(Take(), "1:numbers1 2:numbers1 1:after-1 2:after-1 ");
   EXPECT_EQ(m_sel->GetNumber(), 5);
@@ -160,8 +160,8 @@ TEST_F(BufferObjectTest, EditIsOfferedAppliedMarkedAndAnnounced) {
 }
 
 TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
-  m_b->handlers.AddHandler(&m_first);
-  m_b->handlers.AddHandler(&m_second);
+  m_b->m_handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_second);
   m_first.m_cancel = true;
   const struct {
     const char* what;
@@ -195,7 +195,7 @@ TEST_F(BufferObjectTest, CancelledEditChangesNothing) {
 }
 
 TEST_F(BufferObjectTest, ResetsOfferDefaultsAndMarkEveryValue) {
-  m_b->handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_first);
   m_sel->SetNumber(0);
   m_title->SetText("Xy");
   m_b->ResetStructToDefaults(Struct(m_b, "sys.common"));
@@ -234,7 +234,7 @@ TEST_F(BufferObjectTest, CompletionSendsShowsAndFlushesTheChangedList) {
 }
 
 TEST_F(BufferObjectTest, StructDataIsOfferedDecodedFromTheNewBytes) {
-  m_b->handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_first);
   CQelStruct* common = Struct(m_b, "sys.common");
   std::vector<uint8_t> bytes(common->GetData()->size(), 0);
   bytes[0] = 6;
@@ -261,7 +261,7 @@ TEST_F(BufferObjectTest, StructDataIsOfferedDecodedFromTheNewBytes) {
 }
 
 TEST_F(BufferObjectTest, LoadStructSkipsWhatAHandlerTakes) {
-  m_b->handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_first);
   CQelStruct* bank = m_b->GetRootStructs()[1];
   // bank[0] holds one leaf of one byte; a node holding it is read depth first.
   m_first.m_skip = "slot";
@@ -283,7 +283,7 @@ TEST_F(BufferObjectTest, LoadStructSkipsWhatAHandlerTakes) {
 }
 
 TEST_F(BufferObjectTest, ReceivedValuesAreMarkedAndAnnounced) {
-  m_b->handlers.AddHandler(&m_first);
+  m_b->m_handlers.AddHandler(&m_first);
   m_level->SetNumber(3);
   EXPECT_TRUE(m_b->ReceiveChanges({m_level, m_sel}));
   EXPECT_EQ(Take(), "1:received2 ");
@@ -303,7 +303,7 @@ TEST_F(BufferObjectTest, HandlerMayEditFromItsAnnouncement) {
   follower.b = m_b;
   follower.from = m_sel;
   follower.to = m_level;
-  m_b->handlers.AddHandler(&follower);
+  m_b->m_handlers.AddHandler(&follower);
   m_b->SetValueNumber(m_sel, 2, true);
   EXPECT_EQ(m_level->GetNumber(), 2);
   EXPECT_EQ(m_b->GetChangedList(), (std::vector<CQelBuffer*>{m_sel, m_level}));

@@ -141,20 +141,20 @@ TEST_F(ExpressionTest, ReferencesResolveBracketsLeftToRight) {
   CQelValueReference r("sys.tone[sys.common.sel].level");
   ASSERT_TRUE(r.Resolve(*m_b));
   EXPECT_EQ(r.value, Value(m_b, "sys.tone[3].level"));
-  EXPECT_EQ(r.dependencies, (std::vector<CQelBuffer*>{sel}));
+  EXPECT_EQ(r.m_dependencies, (std::vector<CQelBuffer*>{sel}));
 
   // Changing the selector and resolving again follows it; the dependencies start afresh.
   m_b->SetValueNumber(sel, 5, true);
   ASSERT_TRUE(r.Resolve(*m_b));
   EXPECT_EQ(r.value, Value(m_b, "sys.tone[5].level"));
-  EXPECT_EQ(r.dependencies, (std::vector<CQelBuffer*>{sel}));
+  EXPECT_EQ(r.m_dependencies, (std::vector<CQelBuffer*>{sel}));
 
   // Two pairs: replaced left to right, the first pair's values listed first. The inner
   // reference's own dependencies follow it.
   m_b->SetValueNumber(other, 1, true);
   CQelValueReference two("bank[sys.common.other].slot.v[sys.tone[sys.common.sel].level,100,-]");
   EXPECT_FALSE(two.Resolve(*m_b));  // "bank[1].slot.v[0]" does not exist
-  EXPECT_EQ(two.dependencies,
+  EXPECT_EQ(two.m_dependencies,
             (std::vector<CQelBuffer*>{other, Value(m_b, "sys.tone[5].level"), sel}));
   CQelValueReference mix("sys.common.mix[sys.common.other]");
   ASSERT_TRUE(mix.Resolve(*m_b));

@@ -101,11 +101,11 @@ TEST_F(ButtonTest, HoverLookWaitsWhileAnotherViewHoldsTheMouse) {
   CQelRootPanel* main = Build(Latch("<bitmapRef>b4</bitmapRef><feedback>1</feedback>"));
   ASSERT_NE(main, nullptr) << TakeMonitor();
   auto* latch = Find<CQelLatchButton>(main, "l");
-  Views(object).captureView = main;
+  Views(object).m_captureView = main;
   main->OnMouse(Mouse(kMove, kInX, kInY));
   EXPECT_EQ(latch->GetBitmapState(), 0);
   EXPECT_FALSE(latch->IsPressed());
-  Views(object).captureView = nullptr;
+  Views(object).m_captureView = nullptr;
   main->OnMouse(Mouse(kMove, kInX, kInY));
   EXPECT_EQ(latch->GetBitmapState(), 1);
 }

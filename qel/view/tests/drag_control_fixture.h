@@ -39,7 +39,7 @@ class DragControlTest : public ViewTest {
     QelSetControlClock(&Now);
   }
   void TearDown() override {
-    if (m_object) m_object->bufferObject->handlers.RemoveHandler(&m_writes);
+    if (m_object) m_object->bufferObject->m_handlers.RemoveHandler(&m_writes);
     m_object = nullptr;
     m_main = nullptr;
     m_writes.log.clear();
@@ -79,7 +79,7 @@ class DragControlTest : public ViewTest {
     m_main = Views(m_object).FindRootPanel("main");
     if (!m_main) return false;
     m_main->RequestOpen();
-    m_object->bufferObject->handlers.AddHandler(&m_writes);
+    m_object->bufferObject->m_handlers.AddHandler(&m_writes);
     return true;
   }
   template <typename T>

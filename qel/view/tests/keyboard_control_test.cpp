@@ -62,7 +62,7 @@ class KeyboardTest : public MoreControlsTest {
                         range + "</keyRange>" + ChromaticRects() + references + "</control>"),
               nullptr)
         << TakeMonitor();
-    object->bufferObject->handlers.AddHandler(&notes);
+    object->bufferObject->m_handlers.AddHandler(&notes);
     return Control<CQelKeyboardControl>("k");
   }
   const std::array<int32_t, 128>& Table() {

@@ -18,7 +18,7 @@ class PanelTest : public ViewTest {
   }
   CTestRootPanel& Root(CQelRootPanel* panel) { return static_cast<CTestRootPanel&>(*panel); }
   CProbeControl& Control(const std::string& path) {
-    for (auto& root : Views(o).rootPanels)
+    for (auto& root : Views(o).m_rootPanels)
       if (CQelControl* c = root->FindControl(path)) return static_cast<CProbeControl&>(*c);
     ADD_FAILURE() << path;
     static CProbeControl none;
@@ -39,7 +39,7 @@ class PanelTest : public ViewTest {
 
 TEST_F(PanelTest, ScriptBuildsWithoutErrorLines) {
   EXPECT_EQ(TakeMonitor(), "");
-  ASSERT_EQ(Views(o).rootPanels.size(), 3u);
+  ASSERT_EQ(Views(o).m_rootPanels.size(), 3u);
   // Positions are absolute in the root panel's space; sizes[sizeIndex] sizes the root.
   EXPECT_EQ(main->GetRect(), GT::CRect(0, 0, 400, 300));
   EXPECT_EQ(Control("main.upper.b").GetRect(), GT::CRect(50, 20, 110, 60));
@@ -51,7 +51,7 @@ TEST_F(PanelTest, ScriptBuildsWithoutErrorLines) {
   EXPECT_EQ(page->GetValue(page->GetCloseValueReference()), Value(o, "vm.vs.page"));
   EXPECT_EQ(page->GetValueReferences().size(), 1u);
   // Everything starts closed; "main" waits for the editor even with a true condition.
-  for (auto& root : Views(o).rootPanels) EXPECT_FALSE(root->IsOpen()) << root->GetName();
+  for (auto& root : Views(o).m_rootPanels) EXPECT_FALSE(root->IsOpen()) << root->GetName();
   EXPECT_EQ(main->GetOpenCondition(), "0");
   // Without a closeValueRef the close request writes the condition's first value.
   EXPECT_EQ(popup->GetValue(popup->GetCloseValueReference()), Value(o, "vm.vs.popup"));
@@ -177,14 +177,14 @@ TEST_F(PanelTest, CaptureBypassesTheHitTestUpToTheRoot) {
   main->RequestOpen();
   CProbeControl& b = Control("main.upper.b");
   b.SetCapture(true);
-  EXPECT_EQ(Views(o).captureView, &b);
+  EXPECT_EQ(Views(o).m_captureView, &b);
   EXPECT_TRUE(main->FindPanel("main.upper")->HasCapture());
   EXPECT_TRUE(main->HasCapture());
   // The button-up far outside every panel still reaches the capturing control.
   EXPECT_TRUE(main->OnMouse(Mouse(1, 900, 900)));
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"top mouse 1 900,900", "b mouse 1 900,900"}));
   b.SetCapture(false);
-  EXPECT_EQ(Views(o).captureView, nullptr);
+  EXPECT_EQ(Views(o).m_captureView, nullptr);
   EXPECT_FALSE(main->HasCapture());
   EXPECT_FALSE(main->OnMouse(Mouse(1, 900, 900)));
 }
@@ -233,7 +233,7 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   EXPECT_TRUE(a.HasFocus());
   EXPECT_EQ(m_platform.tipBarHides, 1);  // b lost the focus
   b.SetFocus(false);  // not focused: nothing changes
-  EXPECT_EQ(Views(o).focusedView, &a);
+  EXPECT_EQ(Views(o).m_focusedView, &a);
   EXPECT_EQ(m_platform.tipBarHides, 1);
 
   // Deactivating the window gives the focus up; activation marks the active root panel.
@@ -241,11 +241,11 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   EXPECT_TRUE(main->IsActive());
   popup->OnActivate(false);
   EXPECT_TRUE(main->IsActive());
-  EXPECT_EQ(Views(o).focusedView, nullptr);
+  EXPECT_EQ(Views(o).m_focusedView, nullptr);
   a.SetFocus(true);
   main->OnActivate(false);
   EXPECT_FALSE(main->IsActive());
-  EXPECT_EQ(Views(o).focusedView, nullptr);
+  EXPECT_EQ(Views(o).m_focusedView, nullptr);
   EXPECT_EQ(m_platform.tipBarHides, 3);
 }
 

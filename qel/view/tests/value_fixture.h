@@ -180,7 +180,7 @@ class ValueControlTest : public ViewTest {
     if (!Load(script)) return nullptr;
     object = Open();
     if (!object) return nullptr;
-    object->bufferObject->handlers.AddHandler(&edits);
+    object->bufferObject->m_handlers.AddHandler(&edits);
     CQelRootPanel* main = Views(object).FindRootPanel("main");
     main->RequestOpen();
     edits.Take();

@@ -50,15 +50,15 @@ TEST_F(ViewObjectTest, EachInstanceBuildsItsOwnPanelsWithTheirMacroValues) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(TakeMonitor(), "");
   CQelViewObject& views = Views(first);
-  ASSERT_EQ(views.rootPanels.size(), 3u);
+  ASSERT_EQ(views.m_rootPanels.size(), 3u);
   EXPECT_NE(&views, &Views(second));
   EXPECT_NE(views.FindRootPanel("main"), Views(second).FindRootPanel("main"));
 
   // Duplicate names: the first wins; each copy of the type got its own definition's macros.
   CQelRootPanel* setup = views.FindRootPanel("setup");
-  ASSERT_EQ(setup, views.rootPanels[1].get());
+  ASSERT_EQ(setup, views.m_rootPanels[1].get());
   EXPECT_EQ(setup->GetRect().Width(), 300);
-  EXPECT_EQ(views.rootPanels[2]->GetRect().Width(), 250);
+  EXPECT_EQ(views.m_rootPanels[2]->GetRect().Width(), 250);
   EXPECT_EQ(views.FindRootPanel("Setup"), nullptr);
   EXPECT_EQ(views.FindRootPanel(""), nullptr);
 
@@ -83,7 +83,7 @@ TEST_F(ViewObjectTest, AScriptWithoutPanelsGivesAnEmptyViewObject) {
   ASSERT_TRUE(Load("<script></script>")) << TakeMonitor();
   CQelSystemObject* o = Open();
   ASSERT_NE(o, nullptr) << TakeMonitor();
-  EXPECT_TRUE(Views(o).rootPanels.empty());
+  EXPECT_TRUE(Views(o).m_rootPanels.empty());
   EXPECT_EQ(Views(o).FindRootPanel("main"), nullptr);
 }
 
@@ -156,12 +156,12 @@ TEST_F(ViewObjectTest, WindowPositionsLoadOnlyFromWellShapedText) {
   CQelViewObject& views = Views(o);
   for (const StoredPositions& c : cases) {
     SCOPED_TRACE(c.text);
-    for (auto& panel : views.rootPanels) panel->SetWindowPosition(GT::CPoint(5, 6));
+    for (auto& panel : views.m_rootPanels) panel->SetWindowPosition(GT::CPoint(5, 6));
     m_profile.values[CQelViewObject::kWindowPositionKey] = c.text;
     views.LoadWindowPositions(m_profile);
-    EXPECT_EQ(views.rootPanels[0]->GetWindowPosition(), c.main);
-    EXPECT_EQ(views.rootPanels[1]->GetWindowPosition(), c.setup);
-    EXPECT_EQ(views.rootPanels[2]->GetWindowPosition(), c.second);
+    EXPECT_EQ(views.m_rootPanels[0]->GetWindowPosition(), c.main);
+    EXPECT_EQ(views.m_rootPanels[1]->GetWindowPosition(), c.setup);
+    EXPECT_EQ(views.m_rootPanels[2]->GetWindowPosition(), c.second);
   }
 }
 
@@ -170,14 +170,14 @@ TEST_F(ViewObjectTest, SavingClosesOpenPanelsAndTheNextInstanceReadsThePositions
   ASSERT_NE(o, nullptr);
   CQelViewObject& views = Views(o);
   Set(o, "m.vs.open", 1);
-  ASSERT_TRUE(views.rootPanels[1]->IsOpen());
-  views.rootPanels[0]->SetWindowPosition(GT::CPoint(0, 0));
-  views.rootPanels[1]->SetWindowPosition(GT::CPoint(120, 80));
-  views.rootPanels[2]->SetWindowPosition(GT::CPoint(-40, 300));
+  ASSERT_TRUE(views.m_rootPanels[1]->IsOpen());
+  views.m_rootPanels[0]->SetWindowPosition(GT::CPoint(0, 0));
+  views.m_rootPanels[1]->SetWindowPosition(GT::CPoint(120, 80));
+  views.m_rootPanels[2]->SetWindowPosition(GT::CPoint(-40, 300));
   views.SaveWindowPositions(m_profile);
   EXPECT_EQ(m_profile.values[CQelViewObject::kWindowPositionKey],
             "3,main,0,0,setup,120,80,setup,-40,300");
-  for (auto& panel : views.rootPanels) EXPECT_FALSE(panel->IsOpen()) << panel->GetName();
+  for (auto& panel : views.m_rootPanels) EXPECT_FALSE(panel->IsOpen()) << panel->GetName();
   // Closing for the save leaves the condition alone.
   EXPECT_EQ(Value(o, "m.vs.open")->GetNumber(), 1);
 
@@ -185,8 +185,8 @@ TEST_F(ViewObjectTest, SavingClosesOpenPanelsAndTheNextInstanceReadsThePositions
   ASSERT_NE(next, nullptr);
   Views(next).LoadWindowPositions(m_profile);
   // Both triples name the first "setup": the later one wins.
-  EXPECT_EQ(Views(next).rootPanels[1]->GetWindowPosition(), GT::CPoint(-40, 300));
-  EXPECT_EQ(Views(next).rootPanels[2]->GetWindowPosition(), GT::CPoint(0, 0));
+  EXPECT_EQ(Views(next).m_rootPanels[1]->GetWindowPosition(), GT::CPoint(-40, 300));
+  EXPECT_EQ(Views(next).m_rootPanels[2]->GetWindowPosition(), GT::CPoint(0, 0));
 }
 
 TEST_F(ViewObjectTest, FocusCaptureAndActivePanelAreKeptPerInstanceAndCleared) {
@@ -199,41 +199,41 @@ TEST_F(ViewObjectTest, FocusCaptureAndActivePanelAreKeptPerInstanceAndCleared) {
   CQelRootPanel* setup = views.FindRootPanel("setup");
 
   a->SetFocus(true);
-  EXPECT_EQ(views.focusedView, a);
+  EXPECT_EQ(views.m_focusedView, a);
   b->SetFocus(true);
-  EXPECT_EQ(views.focusedView, b);
+  EXPECT_EQ(views.m_focusedView, b);
   EXPECT_FALSE(a->HasFocus());
-  EXPECT_EQ(Views(other).focusedView, nullptr);
+  EXPECT_EQ(Views(other).m_focusedView, nullptr);
 
   b->SetCapture(true);
-  EXPECT_EQ(views.captureView, b);
+  EXPECT_EQ(views.m_captureView, b);
   b->SetCapture(false);
-  EXPECT_EQ(views.captureView, nullptr);
+  EXPECT_EQ(views.m_captureView, nullptr);
 
   setup->OnActivate(true);
-  EXPECT_EQ(views.activePanel, setup);
+  EXPECT_EQ(views.m_activePanel, setup);
   EXPECT_TRUE(setup->IsActive());
   // Deactivation also takes the focus away.
   setup->OnActivate(false);
-  EXPECT_EQ(views.activePanel, nullptr);
-  EXPECT_EQ(views.focusedView, nullptr);
+  EXPECT_EQ(views.m_activePanel, nullptr);
+  EXPECT_EQ(views.m_focusedView, nullptr);
 
   a->SetFocus(true);
   a->SetCapture(true);
   setup->OnActivate(true);
   views.Clear();
-  EXPECT_TRUE(views.rootPanels.empty());
-  EXPECT_EQ(views.focusedView, nullptr);
-  EXPECT_EQ(views.captureView, nullptr);
-  EXPECT_EQ(views.activePanel, nullptr);
-  EXPECT_EQ(views.inspector.GetSelectedView(), nullptr);
+  EXPECT_TRUE(views.m_rootPanels.empty());
+  EXPECT_EQ(views.m_focusedView, nullptr);
+  EXPECT_EQ(views.m_captureView, nullptr);
+  EXPECT_EQ(views.m_activePanel, nullptr);
+  EXPECT_EQ(views.m_inspector.GetSelectedView(), nullptr);
 }
 
 TEST_F(ViewObjectTest, TheInspectorHidesTheTipWhenItsSelectedViewLosesTheFocus) {
   CQelSystemObject* o = Build();
   ASSERT_NE(o, nullptr);
   CQelViewObject& views = Views(o);
-  CQelViewInspector& inspector = views.inspector;
+  CQelViewInspector& inspector = views.m_inspector;
   CQelControl* a = views.FindControl("setup.left.a");
   CQelControl* b = views.FindControl("setup.right.b");
 
