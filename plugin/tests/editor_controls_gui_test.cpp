@@ -50,7 +50,7 @@ void MakeLibraryFolder() {
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
-  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.bmp", "TextCodeTable.dat"})
+  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.png", "TextCodeTable.dat"})
     ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
                           (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
         << file;
@@ -145,6 +145,11 @@ class EditorControlsGuiTest : public ::testing::Test {
     if (!instance->host.Effect() || !instance->System()) return nullptr;
     instance->Set("vm.vs.zoom", zoom);
     EXPECT_TRUE(instance->editor.Open(error)) << error;
+    // Input waits until main is on screen with its controls.
+    EXPECT_TRUE(instance->editor.PumpUntil([&] {
+      const VstHost::Image image = instance->editor.Capture();
+      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
+    }));
     m_instances.push_back(std::move(instance));
     return m_instances.back().get();
   }
@@ -240,6 +245,10 @@ TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
   EXPECT_GT(i->Peak(4), 1e-3f);
   // The key lights while its note sounds.
   EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) > 0; }));
+  std::string error;
+  EXPECT_TRUE(
+      VstHost::WriteBmp(VELTRA_TEST_TMP_DIR "/main_key_held.bmp", i->editor.Capture(), error))
+      << error;
   i->Play(A::kRelease, kKeyX, kKeyY);
   EXPECT_LE(notes[60], 0);
   i->Peak(40);  // the release fades
@@ -247,17 +256,12 @@ TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
   EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) == 0; }));
 }
 
-// Main with its controls at 100 % and 200 %, saved beside the tests for a look; the knob, the
-// keys and the title's light text are on screen.
+// Main with its controls at 100 % and 200 %, saved beside the tests for a look; besides the knob
+// and the keys that every open waits for, the title's light text is on screen.
 TEST_F(EditorControlsGuiTest, MainShowsItsControlsAtBothZooms) {
   for (const int32_t zoom : {50, 100}) {
     Instance* i = Open(zoom);
     ASSERT_NE(i, nullptr);
-    const auto drawn = [&] {
-      const VstHost::Image image = i->editor.Capture();
-      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
-    };
-    EXPECT_TRUE(i->editor.PumpUntil(drawn)) << zoom;
     const VstHost::Image image = i->editor.Capture();
     int64_t light = 0;  // the title's text over the band
     for (int32_t y = 0; y < image.height / 6; ++y)
