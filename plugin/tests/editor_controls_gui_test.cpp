@@ -24,6 +24,7 @@
 #include "qel/model/value.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
+#include "ul/tip_bar.h"
 
 namespace {
 
@@ -62,6 +63,16 @@ int32_t HostIndex(const std::string& name) {
   const auto& names = CCcAssignTable::GetHostParameterNames();
   const auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
+}
+
+// The value tip's text while it shows, else empty.
+std::string TipText() {
+  auto* tip = dynamic_cast<UL::ATipBar*>(&UL::ITipBar::GetInstance());
+  if (!tip || !tip->IsVisible()) return std::string();
+  std::string text;
+  for (const auto& row : tip->GetTable())
+    for (const std::string& cell : row) text += cell;
+  return text;
 }
 
 struct Instance {
@@ -163,7 +174,7 @@ constexpr int32_t kKnobX = 60, kKnobY = 92;
 constexpr int32_t kKeyX = 165, kKeyY = 229;
 
 // Each gesture on the cutoff knob: the host hears one begin, automates and one end for the
-// cutoff, and keeps the value the instance ends with.
+// cutoff, and keeps the value the instance ends with, which the knob's value tip shows.
 TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd) {
   using A = VstHost::EditorAction;
   const int32_t index = HostIndex(kCutoff);
@@ -229,6 +240,8 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
     const float last = records[records.size() - 2].value;
     EXPECT_FLOAT_EQ(last, static_cast<float>(cutoff) / 255.0f);
     EXPECT_FLOAT_EQ(i->host.Effect()->getParameter(i->host.Effect(), index), last);
+    // The knob keeps the focus a while after the gesture, its value tip showing the value.
+    EXPECT_EQ(TipText(), std::to_string(cutoff));
     i->editor.Close();
   }
 }
