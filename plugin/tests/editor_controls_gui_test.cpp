@@ -240,8 +240,12 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
     const float last = records[records.size() - 2].value;
     EXPECT_FLOAT_EQ(last, static_cast<float>(cutoff) / 255.0f);
     EXPECT_FLOAT_EQ(i->host.Effect()->getParameter(i->host.Effect(), index), last);
-    // The knob keeps the focus a while after the gesture, its value tip showing the value.
+    // The knob keeps the focus a while after the gesture, its value tip showing the value;
+    // giving the focus up later (3200 ms) ends nothing more.
     EXPECT_EQ(TipText(), std::to_string(cutoff));
+    const auto unfocused = [] { return TipText().empty(); };
+    EXPECT_TRUE(i->editor.PumpUntil(unfocused) || i->editor.PumpUntil(unfocused));
+    EXPECT_EQ(i->Automation(index).size(), records.size());
     i->editor.Close();
   }
 }
