@@ -1,0 +1,296 @@
+// Main's knob and on-screen keyboard end to end, under wine: the product's instances with their
+// editor in our host's editor mode, operated by real window input (and the host's key calls),
+// checked by what the host hears (parameter gestures) and what the instance renders. The script
+// is the installed one with main taking in its control panel.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/application_module_b.h"
+#include "plugin/cc_assign_table.h"
+#include "plugin/vst2_processor.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "tools/vsthost/editor_host.h"
+#include "tools/vsthost/plugin_host.h"
+#include "ul/tip_bar.h"
+
+namespace {
+
+const std::string kLibraryFolder = VELTRA_TEST_TMP_DIR "/editor-controls-lib";
+const char kCutoff[] = "fm.PATCH.FLT.VCF CUTOFF";
+
+// Colours of the pictures (tools/gen_pictures.cpp): the knob's rim, an unlit and a lit white
+// key's face.
+constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE, kLitKey = 0xF0A030;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The installed script folder, with main taking in the control panel.
+void MakeLibraryFolder() {
+  std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
+  const std::string at = "<bitmapRef>MainBack</bitmapRef>\n  </panelType>";
+  const size_t found = script.find(at);
+  ASSERT_NE(found, std::string::npos);
+  script.insert(found + at.find("\n"),
+                "\n    <panel><type>mainControls</type><name>controls</name></panel>");
+  CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
+  CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
+  std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
+  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.png", "TextCodeTable.dat"})
+    ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
+                          (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
+        << file;
+}
+
+Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
+
+int32_t HostIndex(const std::string& name) {
+  const auto& names = CCcAssignTable::GetHostParameterNames();
+  const auto it = std::find(names.begin(), names.end(), name);
+  return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
+}
+
+// The value tip's text while it shows, else empty.
+std::string TipText() {
+  auto* tip = dynamic_cast<UL::ATipBar*>(&UL::ITipBar::GetInstance());
+  if (!tip || !tip->IsVisible()) return std::string();
+  std::string text;
+  for (const auto& row : tip->GetTable())
+    for (const std::string& cell : row) text += cell;
+  return text;
+}
+
+struct Instance {
+  VstHost::PluginHost host;
+  VstHost::EditorHost editor{host};
+
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(host.Effect()->object); }
+  CQelSystemObject* System() { return Processor().Instance(); }
+  CQelValue* Value(const char* name) {
+    CQelValue* value = nullptr;
+    return System()->bufferObject->FindValue(name, value) ? value : nullptr;
+  }
+  void Set(const char* name, int32_t number) {
+    CQelBufferObject& model = *System()->bufferObject;
+    model.SetValueNumber(Value(name), number, true);
+    model.UpdateViews();
+    model.FlushChanges();
+  }
+  // The host's records for one parameter.
+  std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
+    std::vector<VstHost::AutomationRecord> out;
+    for (const VstHost::AutomationRecord& r : host.Automation())
+      if (r.index == index) out.push_back(r);
+    return out;
+  }
+  bool Play(VstHost::EditorAction::Kind kind, int32_t x, int32_t y, int32_t amount = 0) {
+    std::string error;
+    const bool played = editor.Play(VstHost::EditorAction{kind, x, y, amount}, error);
+    EXPECT_TRUE(played) << error;
+    return played;
+  }
+  // Pumps until the host has heard one more record for the parameter.
+  bool PumpUntilMoreRecords(int32_t index) {
+    const size_t before = Automation(index).size();
+    return editor.PumpUntil([&] { return Automation(index).size() > before; });
+  }
+  bool PumpUntilEnded(int32_t index) {
+    return editor.PumpUntil([&] {
+      const auto records = Automation(index);
+      return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
+    });
+  }
+  // The loudest sample of `blocks` blocks of 256 frames, both channels.
+  float Peak(int blocks) {
+    std::vector<float> left(256), right(256);
+    float* outputs[2] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b) {
+      host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
+      for (float v : left) peak = std::max(peak, std::fabs(v));
+      for (float v : right) peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  }
+};
+
+class EditorControlsGuiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MakeLibraryFolder();
+    CModuleB::GetInstance().SetFolders(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-controls-data",
+                                       VELTRA_TEST_TMP_DIR "/editor-controls-data");
+    CVst2Processor::SetModule(&CModuleB::GetInstance());
+  }
+  static void TearDownTestSuite() {
+    CVst2Processor::SetModule(nullptr);
+    CModuleB::GetInstance().SetFolders("", "", "");
+  }
+  void TearDown() override { m_instances.clear(); }
+
+  // A started instance at the zoom with its editor open; the monitor's lines on failure.
+  Instance* Open(int32_t zoom) {
+    auto instance = std::make_unique<Instance>();
+    std::string error;
+    EXPECT_TRUE(instance->host.LoadEntry(&Entry, error)) << error;
+    GT::CTextOutString monitor;
+    SetMonitorTextOut(&monitor);
+    EXPECT_TRUE(instance->host.Start({48000.0, 256}, error)) << error;
+    SetMonitorTextOut(nullptr);
+    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
+    if (!instance->host.Effect() || !instance->System()) return nullptr;
+    instance->Set("vm.vs.zoom", zoom);
+    EXPECT_TRUE(instance->editor.Open(error)) << error;
+    // Input waits until main is on screen with its controls.
+    EXPECT_TRUE(instance->editor.PumpUntil([&] {
+      const VstHost::Image image = instance->editor.Capture();
+      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
+    }));
+    m_instances.push_back(std::move(instance));
+    return m_instances.back().get();
+  }
+
+  std::vector<std::unique_ptr<Instance>> m_instances;
+};
+
+// Window points at 100 % (zoom 50, the window at half the view's size): the knob's centre
+// (view 120,184) and the lower half of key 60's white key (view 330,458).
+constexpr int32_t kKnobX = 60, kKnobY = 92;
+constexpr int32_t kKeyX = 165, kKeyY = 229;
+
+// Each gesture on the cutoff knob: the host hears one begin, automates and one end for the
+// cutoff, and keeps the value the instance ends with, which the knob's value tip shows.
+TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd) {
+  using A = VstHost::EditorAction;
+  const int32_t index = HostIndex(kCutoff);
+  ASSERT_GE(index, 0);
+  struct Case {
+    const char* name;
+    std::function<void(Instance&)> gesture;
+    int32_t cutoff;  // the value after the gesture; -1: below the default, not known exactly
+  };
+  const Case cases[] = {
+      // Down 30 view pixels of a 192-pixel track over 256 indices: 255 - 40.
+      {"drag",
+       [&](Instance& i) {
+         i.Play(A::kPress, kKnobX, kKnobY);
+         for (int32_t y = kKnobY + 5; y <= kKnobY + 15; y += 5) {
+           i.Play(A::kMove, kKnobX, y);
+           EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << y;  // the tick's write
+         }
+         i.Play(A::kRelease, kKnobX, kKnobY + 15);
+       },
+       215},
+      {"wheel",
+       [&](Instance& i) {
+         for (int notch = 0; notch < 3; ++notch) {
+           i.Play(A::kWheel, kKnobX, kKnobY, -1);
+           EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << notch;
+         }
+       },
+       252},
+      // A click gives the knob the focus; the down arrow held repeats until released.
+      {"keys",
+       [&](Instance& i) {
+         i.Play(A::kClick, kKnobX, kKnobY);
+         EXPECT_TRUE(i.Automation(index).empty()) << "a click without a move writes nothing";
+         using namespace Vst2::EffectOp;
+         EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 14), 1);  // down
+         EXPECT_TRUE(i.PumpUntilMoreRecords(index));
+         EXPECT_TRUE(i.PumpUntilMoreRecords(index));  // repeated
+         EXPECT_EQ(i.host.Dispatch(kEditKeyUp, 0, 14), 1);
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Instance* i = Open(50);
+    ASSERT_NE(i, nullptr);
+    ASSERT_EQ(i->Value(kCutoff)->GetNumber(), 255);
+    c.gesture(*i);
+    // The drag ends at the release; keys and wheel 800 ms after their last event.
+    ASSERT_TRUE(i->PumpUntilEnded(index));
+    i->editor.Pump(3);
+    const auto records = i->Automation(index);
+    ASSERT_GE(records.size(), 4u);
+    EXPECT_EQ(records.front().kind, VstHost::AutomationRecord::kBeginEdit);
+    EXPECT_EQ(records.back().kind, VstHost::AutomationRecord::kEndEdit);
+    for (size_t n = 1; n + 1 < records.size(); ++n)
+      EXPECT_EQ(records[n].kind, VstHost::AutomationRecord::kAutomate) << n;
+    const int32_t cutoff = i->Value(kCutoff)->GetNumber();
+    if (c.cutoff >= 0)
+      EXPECT_EQ(cutoff, c.cutoff);
+    else
+      EXPECT_LT(cutoff, 254);
+    const float last = records[records.size() - 2].value;
+    EXPECT_FLOAT_EQ(last, static_cast<float>(cutoff) / 255.0f);
+    EXPECT_FLOAT_EQ(i->host.Effect()->getParameter(i->host.Effect(), index), last);
+    // The knob keeps the focus a while after the gesture, its value tip showing the value;
+    // giving the focus up later (3200 ms) ends nothing more.
+    EXPECT_EQ(TipText(), std::to_string(cutoff));
+    const auto unfocused = [] { return TipText().empty(); };
+    EXPECT_TRUE(i->editor.PumpUntil(unfocused) || i->editor.PumpUntil(unfocused));
+    EXPECT_EQ(i->Automation(index).size(), records.size());
+    i->editor.Close();
+  }
+}
+
+TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
+  using A = VstHost::EditorAction;
+  Instance* i = Open(50);
+  ASSERT_NE(i, nullptr);
+  const int32_t* notes = static_cast<const int32_t*>(i->Value("ms.ch[0].note")->GetCustomData());
+  ASSERT_NE(notes, nullptr);
+  EXPECT_LT(i->Peak(4), 1e-6f) << "silent before the click";
+  i->Play(A::kPress, kKeyX, kKeyY);
+  EXPECT_EQ(notes[60], 127);
+  EXPECT_GT(i->Peak(4), 1e-3f);
+  // The key lights while its note sounds.
+  EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) > 0; }));
+  std::string error;
+  EXPECT_TRUE(
+      VstHost::WriteBmp(VELTRA_TEST_TMP_DIR "/main_key_held.bmp", i->editor.Capture(), error))
+      << error;
+  i->Play(A::kRelease, kKeyX, kKeyY);
+  EXPECT_LE(notes[60], 0);
+  i->Peak(40);  // the release fades
+  EXPECT_LT(i->Peak(4), 1e-4f);
+  EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) == 0; }));
+}
+
+// Main with its controls at 100 % and 200 %, saved beside the tests for a look; besides the knob
+// and the keys that every open waits for, the title's light text is on screen.
+TEST_F(EditorControlsGuiTest, MainShowsItsControlsAtBothZooms) {
+  for (const int32_t zoom : {50, 100}) {
+    Instance* i = Open(zoom);
+    ASSERT_NE(i, nullptr);
+    const VstHost::Image image = i->editor.Capture();
+    int64_t light = 0;  // the title's text over the band
+    for (int32_t y = 0; y < image.height / 6; ++y)
+      for (int32_t x = 0; x < image.width / 2; ++x)
+        if ((image.At(x, y) & 0xFF) > 0xD0) ++light;
+    EXPECT_GT(light, 0) << zoom;
+    std::string error;
+    const std::string path =
+        VELTRA_TEST_TMP_DIR "/main_controls_zoom" + std::to_string(zoom) + ".bmp";
+    EXPECT_TRUE(VstHost::WriteBmp(path, image, error)) << error;
+    i->editor.Close();
+  }
+}
+
+}  // namespace
