@@ -3,4 +3,4 @@
 add_executable(plugin_bench ${CMAKE_CURRENT_LIST_DIR}/plugin_bench.cpp)
 target_link_libraries(plugin_bench PRIVATE veltra_plugin benchmark::benchmark)
 target_compile_definitions(plugin_bench PRIVATE
-  VELTRA_DATA_DIR="${VELTRA_DATA_DIR}" VELTRA_BENCH_TMP_DIR="${CMAKE_BINARY_DIR}/bench-tmp")
+  VELTRA_PLUGIN_DIR="$<TARGET_FILE_DIR:veltra6>" VELTRA_BENCH_TMP_DIR="${CMAKE_BINARY_DIR}/bench-tmp")

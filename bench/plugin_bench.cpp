@@ -161,7 +161,7 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
   constexpr int32_t kBlocks = 4000;  // 43 seconds at 48 kHz
   std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
   CModuleB& module = CModuleB::GetInstance();
-  module.SetFolders(VELTRA_DATA_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
+  module.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
   CVst2Processor::SetModule(&module);
   const std::vector<BlockEvents> blocks = CutIntoBlocks(DensePhrase(), kBlock);
   std::vector<double> micros;

@@ -50,6 +50,8 @@ function(veltra_add_test name)
   target_compile_definitions(${name} PRIVATE
     VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"
+    # The built plug-in's folder: its Script folder also holds the pictures the build draws.
+    VELTRA_PLUGIN_DIR="${VELTRA_TEST_PATH_PREFIX}$<TARGET_FILE_DIR:veltra6>"
     VELTRA_TEST_TMP_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-tmp")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)

@@ -1,5 +1,7 @@
 // Without a window system the drawing services keep their state and draw nothing, so that
 // portable code above them links and runs in the native build.
+#include <cstdlib>
+#include <fstream>
 #include <new>
 
 #include "ul/graph_drawer.h"
@@ -23,9 +25,11 @@ class CNullGraphDrawer : public IGraphDrawer {
   void FillPolygon(ADrawInfo&, const std::vector<GT::CPoint>&, const GT::CColor&) override {}
 };
 
+// Holds only the size that a BMP or PNG file's header gives, so that portable code that lays
+// itself out by its pictures runs the same way natively.
 class CEmptyPicture : public APicture {
  public:
-  GT::CSize GetSize() const override { return {}; }
+  GT::CSize GetSize() const override { return m_size; }
   void Draw(ADrawInfo&, const GT::CPoint&, const GT::CSize&, const GT::CPoint&) override {}
   void DrawAlpha(ADrawInfo&, const GT::CPoint&, int32_t, const GT::CSize&,
                  const GT::CPoint&) override {}
@@ -35,11 +39,44 @@ class CEmptyPicture : public APicture {
                   const GT::CPoint&) override {
     return false;
   }
-  bool CopyFrom(const APicture& other) override { return other.GetSize() == GT::CSize(); }
+  bool CopyFrom(const APicture& other) override {
+    m_size = other.GetSize();
+    return true;
+  }
   bool Resize(const GT::CSize& target, bool) override { return target == GT::CSize(); }
-  bool LoadFile(const std::string&) override { return false; }
+  bool LoadFile(const std::string& path) override {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char head[26] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const auto little = [&](int at) {
+      return static_cast<int32_t>(head[at] | head[at + 1] << 8 | head[at + 2] << 16 |
+                                  static_cast<uint32_t>(head[at + 3]) << 24);
+    };
+    const auto big = [&](int at) {
+      return static_cast<int32_t>(static_cast<uint32_t>(head[at]) << 24 | head[at + 1] << 16 |
+                                  head[at + 2] << 8 | head[at + 3]);
+    };
+    GT::CSize size;
+    if (head[0] == 'B' && head[1] == 'M') {
+      size = GT::CSize(little(18), std::abs(little(22)));
+    } else if (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
+      size = GT::CSize(big(16), big(20));
+    } else {
+      return false;
+    }
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    m_size = size;
+    return true;
+  }
   bool SaveFile(const std::string&, int32_t) override { return false; }
-  int32_t Release() override { return 0; }
+  int32_t Release() override {
+    const bool held = m_size != GT::CSize();
+    m_size = GT::CSize();
+    return held ? 1 : 0;
+  }
+
+ private:
+  GT::CSize m_size;
 };
 
 class CStyleTextWriter : public ATextWriter {

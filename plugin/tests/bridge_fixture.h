@@ -222,7 +222,7 @@ class ModuleTest : public ::testing::Test {
  public:
   static void UseModule(CountingModule* module, std::vector<std::string>* messages) {
     CModuleB& product = CModuleB::GetInstance();
-    product.SetFolders(VELTRA_DATA_DIR, VELTRA_TEST_TMP_DIR "/bridge-data",
+    product.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_TEST_TMP_DIR "/bridge-data",
                        VELTRA_TEST_TMP_DIR "/bridge-data");
     product.SetMessageSink([messages](const std::string& text) { messages->push_back(text); });
     CVst2Processor::SetModule(module);

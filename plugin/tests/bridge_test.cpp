@@ -570,7 +570,8 @@ TEST_F(ModuleTest, ACommonDataFolderThatCannotBeMadeEndsTheStartBeforeTheLocalOn
   // A file where the folder's parent should be.
   const std::string blocker = VELTRA_TEST_TMP_DIR "/bridge-blocker";
   std::ofstream(blocker) << "not a folder";
-  CModuleB::GetInstance().SetFolders(VELTRA_DATA_DIR, VELTRA_TEST_TMP_DIR "/bridge-local", blocker);
+  CModuleB::GetInstance().SetFolders(VELTRA_PLUGIN_DIR, VELTRA_TEST_TMP_DIR "/bridge-local",
+                                     blocker);
   CQelEnvironment::GetInstance().localDataFolder = "untouched";
   Plugin& p = Make();
   EXPECT_TRUE(m_messages.empty());

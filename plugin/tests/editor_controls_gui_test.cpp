@@ -40,14 +40,9 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The installed script folder, with main taking in the control panel.
+// A copy of the installed script folder.
 void MakeLibraryFolder() {
-  std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
-  const std::string at = "<bitmapRef>MainBack</bitmapRef>\n  </panelType>";
-  const size_t found = script.find(at);
-  ASSERT_NE(found, std::string::npos);
-  script.insert(found + at.find("\n"),
-                "\n    <panel><type>mainControls</type><name>controls</name></panel>");
+  const std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;

@@ -15,6 +15,7 @@
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_manager.h"
 #include "qel/view/view_object.h"
+#include "qel/view/view_platform.h"
 
 namespace bridge_test {
 namespace {
@@ -34,11 +35,13 @@ TEST(ProductScriptViewTest, ReadsAndBuildsAnInstanceWithoutAnErrorLine) {
   system.SetResourceManager(&CQelResourceManager::GetInstance());
   system.SetViewManager(&CQelViewManager::GetInstance());
   system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
+  // As the module does: the panels open their pictures through the window library.
+  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
   CQelMidiStruct::InstallFactory();
   CQelMidiManager::GetInstance().Install();
-  CQelEnvironment::GetInstance().scriptFolder = VELTRA_DATA_DIR "/Script";
+  CQelEnvironment::GetInstance().scriptFolder = VELTRA_PLUGIN_DIR "/Script";
   system.ClearDefinitions();
-  EXPECT_TRUE(system.ReadScriptFile(VELTRA_DATA_DIR "/Script/Script.xml"));
+  EXPECT_TRUE(system.ReadScriptFile(VELTRA_PLUGIN_DIR "/Script/Script.xml"));
   EXPECT_TRUE(system.CreateResources());
   CQelSystemObject* instance = system.CreateObject();
   ASSERT_NE(instance, nullptr) << monitor;
