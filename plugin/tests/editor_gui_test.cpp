@@ -105,7 +105,7 @@ void MakeLibraryFolder() {
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
-  for (const char* file : {"MainBack.bmp", "TextCodeTable.dat"})
+  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.png", "TextCodeTable.dat"})
     ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
                           (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
         << file;
@@ -360,7 +360,9 @@ TEST_F(EditorGuiTest,
     i.editor.Pump(5);
     KillTimer(nullptr, timer);
     InsideModal::current = nullptr;
-    if (!release) EXPECT_FALSE(i.editor.IsOpen());
+    if (!release) {
+      EXPECT_FALSE(i.editor.IsOpen());
+    }
     EXPECT_EQ(DisabledThreadWindows(), 0) << release;
     i.editor.Close();
     if (!release) {
