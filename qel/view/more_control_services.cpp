@@ -5,15 +5,6 @@
 namespace {
 
 IQelShapeDrawer* g_drawer = nullptr;
-IQelMenuTracker* g_menus = nullptr;
-
-class CLibraryMenuTracker : public IQelMenuTracker {
- public:
-  int32_t Track(const UL::CMenuItemList& items, int32_t markedLeaf,
-                const GT::CPoint& screenPoint) override {
-    return UL::IPopupMenu::GetInstance().Track(items, markedLeaf, screenPoint);
-  }
-};
 
 class CLibraryShapeDrawer : public IQelShapeDrawer {
  public:
@@ -35,10 +26,3 @@ IQelShapeDrawer& QelGetShapeDrawer() {
 }
 
 void QelSetShapeDrawer(IQelShapeDrawer* drawer) { g_drawer = drawer; }
-
-IQelMenuTracker& QelGetMenuTracker() {
-  static CLibraryMenuTracker library;
-  return g_menus ? *g_menus : library;
-}
-
-void QelSetMenuTracker(IQelMenuTracker* tracker) { g_menus = tracker; }

@@ -7,6 +7,7 @@
 #include "qel/view/midi_setup_access.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/single_value_control.h"
+#include "qel/view/value_popup.h"
 #include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 #include "toolkit/tokenizer.h"
@@ -268,7 +269,7 @@ bool CQelSetupButtonControl::ShowDeviceMenu(bool input) {
   UL::CMenuItemList items;
   for (const std::string& choice : choices) items.AddLeaf(choice, true, choice == current);
   const GT::CPoint point = GetRoot()->ViewToScreen(GT::CPoint(m_rect.left, m_rect.bottom));
-  const int32_t chosen = QelGetMenuTracker().Track(items, -1, point);
+  const int32_t chosen = QelGetValuePopups().TrackMenu(items, -1, point);
   if (chosen < 0 || static_cast<size_t>(chosen) >= choices.size()) {
     if (!wasOpen) midi->CloseAll(*object);
     return false;

@@ -4,6 +4,7 @@
 #include "qel/view/midi_setup_access.h"
 #include "qel/view/midi_setup_access_midi.h"
 #include "qel/view/step_buttons.h"
+#include "qel/view/value_popup.h"
 
 namespace {
 
@@ -200,9 +201,13 @@ class CFakeMidiAccess : public IQelMidiSetupAccess {
   std::vector<std::string> log;
 };
 
-class CFakeMenu : public IQelMenuTracker {
+class CFakeMenu : public IQelValuePopups {
  public:
-  int32_t Track(const UL::CMenuItemList& items, int32_t marked, const GT::CPoint& p) override {
+  bool EditText(const GT::CRect&, const std::string&, std::string&, const QelFontSettings*, bool,
+                bool) override {
+    return false;
+  }
+  int32_t TrackMenu(const UL::CMenuItemList& items, int32_t marked, const GT::CPoint& p) override {
     shown.clear();
     for (size_t i = 0; i < items.size(); ++i)
       shown.push_back(items[i].text + (items[i].checked ? " *" : "") +
@@ -220,10 +225,10 @@ class SetupButtonTest : public StepButtonsTest {
   void SetUp() override {
     StepButtonsTest::SetUp();
     QelSetMidiSetupAccess(&midi);
-    QelSetMenuTracker(&menu);
+    QelSetValuePopups(&menu);
   }
   void TearDown() override {
-    QelSetMenuTracker(nullptr);
+    QelSetValuePopups(nullptr);
     QelSetMidiSetupAccess(nullptr);
     CQelView::SetInvertWheel(false);
     StepButtonsTest::TearDown();
