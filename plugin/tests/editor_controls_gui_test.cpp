@@ -22,6 +22,7 @@
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
+#include "qel/view/single_value_control.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
 #include "ul/tip_bar.h"
@@ -59,6 +60,23 @@ int32_t HostIndex(const std::string& name) {
   const auto it = std::find(names.begin(), names.end(), name);
   return it == names.end() ? -1 : static_cast<int32_t>(it - names.begin());
 }
+
+// The controls' clock: the real one, or held still while a gesture is played so that a slow
+// machine cannot end a wheel gesture between two notches.
+struct ControlClock {
+  static inline bool held = false;
+  static inline uint32_t heldAt = 0, offset = 0;
+  static uint32_t Now() { return held ? heldAt : GetTickCount() + offset; }
+  static void Hold() {
+    heldAt = Now();
+    held = true;
+  }
+  // Lets the clock run on from the held time.
+  static void Release() {
+    offset = heldAt - GetTickCount();
+    held = false;
+  }
+};
 
 // The value tip's text while it shows, else empty.
 std::string TipText() {
@@ -131,8 +149,10 @@ class EditorControlsGuiTest : public ::testing::Test {
     CModuleB::GetInstance().SetFolders(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-controls-data",
                                        VELTRA_TEST_TMP_DIR "/editor-controls-data");
     CVst2Processor::SetModule(&CModuleB::GetInstance());
+    QelSetControlClock(&ControlClock::Now);
   }
   static void TearDownTestSuite() {
+    QelSetControlClock(nullptr);
     CVst2Processor::SetModule(nullptr);
     CModuleB::GetInstance().SetFolders("", "", "");
   }
@@ -193,10 +213,12 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
        215},
       {"wheel",
        [&](Instance& i) {
+         ControlClock::Hold();
          for (int notch = 0; notch < 3; ++notch) {
            i.Play(A::kWheel, kKnobX, kKnobY, -1);
            EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << notch;
          }
+         ControlClock::Release();
        },
        252},
       // A click gives the knob the focus; the down arrow held repeats until released.
