@@ -1,0 +1,1 @@
+# The patch grid control and its tests.

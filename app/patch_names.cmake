@@ -1,0 +1,1 @@
+# The patch and bank name controls and their tests.

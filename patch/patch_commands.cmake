@@ -1,0 +1,1 @@
+# The patch library commands and their tests.

@@ -1,0 +1,1 @@
+# The application controls, their factory and the settings menu, with their tests.

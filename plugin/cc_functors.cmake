@@ -1,0 +1,1 @@
+# The controller-assignment control and the application functors, with their tests.
