@@ -44,8 +44,9 @@ bool WriteBmp(const std::string& path, const Image& image, std::string& error);
 
 class EditorHost {
  public:
-  // Gives up waiting for a condition after this many pump rounds of up to 10 ms each.
-  static constexpr int kMaxRounds = 500;
+  // Gives up waiting for a condition after this long. A time, not a count of rounds: a busy
+  // queue makes rounds short, and a loaded machine delays the timers being waited for.
+  static constexpr uint32_t kPumpLimitMs = 15000;
 
   // `host` holds a started instance and outlives this object.
   explicit EditorHost(PluginHost& host);
@@ -63,7 +64,7 @@ class EditorHost {
 
   // Rounds of dispatching what is queued and calling the editor's idle.
   void Pump(int rounds = 1);
-  // Pumps until the condition holds or kMaxRounds pass; the condition's last value.
+  // Pumps until the condition holds or kPumpLimitMs pass; the condition's last value.
   bool PumpUntil(const std::function<bool()>& condition);
 
   // The rectangle getRect answered after the last open.

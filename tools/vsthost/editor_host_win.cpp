@@ -157,11 +157,12 @@ void EditorHost::Pump(int rounds) {
 }
 
 bool EditorHost::PumpUntil(const std::function<bool()>& condition) {
-  for (int round = 0; round < kMaxRounds; ++round) {
+  const ULONGLONG end = GetTickCount64() + kPumpLimitMs;
+  do {
     if (condition()) return true;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     Pump();
-  }
+  } while (GetTickCount64() < end);
   return condition();
 }
 
