@@ -14,7 +14,6 @@
 #include "qel/view/control.h"
 
 class AConductor;
-class CCcAssignTable;
 class CQelPanel;
 
 // The kind's name for a factory table is the static Kind(), as for the framework's controls: a
@@ -37,7 +36,7 @@ class CCcAssignControl : public CQelControl {
   void OnValueChanged() override;
 
   // The table row of the topmost assignable control of the panel (or of its open child panels)
-  // under the point, in root-view coordinates; -1 when there is none.
+  // under the point, in root-view coordinates; -1 when there is none. Needs the conductor.
   int FindEntryAt(CQelPanel& panel, const GT::CPoint& point) const;
   // Not a label or display, and refers to exactly one value.
   static bool IsAssignable(CQelControl& control);
@@ -45,7 +44,5 @@ class CCcAssignControl : public CQelControl {
   AConductor* GetConductor() const { return m_conductor; }
 
  private:
-  CCcAssignTable& GetTable() const;
-
   AConductor* m_conductor = nullptr;  // not owned; null until bound
 };

@@ -1,2 +1,6 @@
 # The controller-assignment control and the application functors, with their tests.
 target_sources(veltra_plugin PRIVATE cc_assign_control.cpp)
+veltra_add_test(plugin_cc_assign_control_tests
+  SOURCES tests/cc_assign_control_test.cpp
+  LIBS veltra_plugin
+  ENGINE)
