@@ -4,3 +4,4 @@ veltra_add_test(plugin_cc_assign_control_tests
   SOURCES tests/cc_assign_control_test.cpp
   LIBS veltra_plugin
   ENGINE)
+target_sources(veltra_plugin PRIVATE application_functors.cpp)
