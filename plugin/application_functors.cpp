@@ -295,8 +295,9 @@ IApplicationFunctorServices& GetApplicationFunctorServices() {
 void SetApplicationFunctorServices(IApplicationFunctorServices* services) { g_services = services; }
 
 bool SplitCommandAndPart(const std::string& argument, std::string& command, int& part) {
+  // The tokenizer always gives a first token: an empty one is no command word.
   const GT::CTokenizer tokens(argument, ',', true);
-  if (tokens.GetCount() == 0) return false;
+  if (tokens.GetCount() == 0 || *tokens.GetToken(0, "") == '\0') return false;
   command = tokens.GetToken(0, "");
   part = tokens.GetCount() > 1 ? GT::ToInt(tokens.GetToken(1, "")) : 0;
   return true;

@@ -112,8 +112,8 @@ IApplicationFunctorServices& GetApplicationFunctorServices();
 // Null puts back the application's own. Not owned.
 void SetApplicationFunctorServices(IApplicationFunctorServices* services);
 
-// The argument split at "," (runs merged): false for no token; otherwise the first token and the
-// second as a number, 0 when there is none.
+// The argument split at "," (runs merged): false without a command word (an empty first
+// token); otherwise the first token and the second as a number, 0 when there is none.
 bool SplitCommandAndPart(const std::string& argument, std::string& command, int& part);
 // Whether "Help" may hand the manual's entry of the message table to the shell: an http or https
 // address, or a plain file name in the manual folder. Anything else (another scheme, a path

@@ -5,3 +5,6 @@ veltra_add_test(plugin_cc_assign_control_tests
   LIBS veltra_plugin
   ENGINE)
 target_sources(veltra_plugin PRIVATE application_functors.cpp)
+veltra_add_test(plugin_application_functors_tests
+  SOURCES tests/application_functors_test.cpp
+  LIBS veltra_plugin)
