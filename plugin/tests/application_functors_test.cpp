@@ -8,6 +8,11 @@
 
 #include "midi/functors.h"
 #include "plugin/application_functors.h"
+#include "plugin/services/buffer_accessor.h"
+#include "qel/model/buffer_handler.h"
+#include "qel/model/system_object.h"
+#include "qel/model/tests/edit_fixture.h"
+#include "qel/model/value.h"
 #include "toolkit/progress.h"
 #include "ul/popup_menu.h"
 
@@ -454,6 +459,71 @@ TEST_F(ApplicationFunctorsTest, EveryNameReachesItsFunctor) {
   }
   // Names compare exactly.
   EXPECT_EQ(Run("about", "x"), Log{});
+}
+
+// The application's own refresh over a tree with the three view values the panels follow.
+class PatchViewRefreshTest : public EditTest {
+ protected:
+  class CRecordingHandler : public IQelBufferHandler {
+   public:
+    bool OnAfterSet(const std::vector<CQelBuffer*>& values, bool final) override {
+      sets.push_back(std::to_string(values.size()) + (final ? " final" : " unfinished"));
+      return false;
+    }
+    std::vector<std::string> sets;
+  };
+
+  void SetUp() override {
+    EditTest::SetUp();
+    ASSERT_TRUE(ReadScriptText(R"(<script>
+      <structType>
+        <type>viewSettings</type><name>vs</name>
+        <value><type>int1x7</type><name>patchManager</name><address>00</address><range>0,127</range><default>0</default></value>
+        <value><type>int1x7</type><name>patchListMain</name><address>01</address><range>0,127</range><default>0</default></value>
+        <value><type>int1x7</type><name>patchListSub</name><address>02</address><range>0,127</range><default>0</default></value>
+      </structType>
+      <structType>
+        <type>machine</type><name>$name</name><address>$address</address>
+        <struct><type>viewSettings</type></struct>
+      </structType>
+      <struct><type>machine</type><name>vm</name><address>00</address></struct>
+    </script>)"))
+        << TakeMonitor();
+    m_buffers = Open();
+    ASSERT_NE(m_buffers, nullptr) << TakeMonitor();
+    CBufferAccessorA* accessor = CBufferAccessorA::Create();
+    accessor->Bind(m_buffers);
+    m_buffers->SetBufferAccessor(accessor);
+    m_buffers->m_handlers.AddHandler(&m_handler);
+  }
+  void TearDown() override {
+    m_buffers->m_handlers.RemoveHandler(&m_handler);
+    EditTest::TearDown();
+  }
+  std::vector<int32_t> Numbers() {
+    std::vector<int32_t> numbers;
+    for (const char* name : {"vm.vs.patchManager", "vm.vs.patchListMain", "vm.vs.patchListSub"})
+      numbers.push_back(Value(m_buffers, name)->GetNumber());
+    return numbers;
+  }
+
+  CQelBufferObject* m_buffers = nullptr;
+  CRecordingHandler m_handler;
+};
+
+TEST_F(PatchViewRefreshTest, MarksTheManagerAndOneListChangedWithoutAFinalEdit) {
+  IApplicationFunctorServices& services = GetApplicationFunctorServices();
+  services.RefreshPatchViews(m_objects.front(), false);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 1, 0}));
+  for (const std::string& set : m_handler.sets) EXPECT_EQ(set.find("final"), std::string::npos);
+  EXPECT_FALSE(m_handler.sets.empty());
+
+  Value(m_buffers, "vm.vs.patchListMain")->SetNumber(0);
+  services.RefreshPatchViews(m_objects.front(), true);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 0, 1}));
+  for (const std::string& set : m_handler.sets) EXPECT_EQ(set.find("final"), std::string::npos);
+  // An instance without the application's accessor, or none at all, is left alone.
+  services.RefreshPatchViews(nullptr, true);
 }
 
 }  // namespace
