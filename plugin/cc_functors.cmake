@@ -8,3 +8,7 @@ target_sources(veltra_plugin PRIVATE application_functors.cpp)
 veltra_add_test(plugin_application_functors_tests
   SOURCES tests/application_functors_test.cpp
   LIBS veltra_plugin)
+# "ManagePatchA" through the application's own services against a simulated unit.
+veltra_add_test(plugin_application_functors_transfer_tests
+  SOURCES tests/application_functors_transfer_test.cpp
+  LIBS veltra_plugin)
