@@ -1,5 +1,6 @@
 # The patch and bank name controls and their tests.
-target_sources(veltra_app PRIVATE patch_name_controls.cpp)
+# The window side of the patch library's file dialogs and questions.
+target_sources(veltra_app PRIVATE patch_name_controls.cpp patch_library_dialogs.cpp)
 # Natively, with recording fakes of drawing, menus, edit boxes and the library's dialogs.
 if(NOT WIN32)
   veltra_add_test(patch_name_controls_tests
