@@ -62,17 +62,17 @@ class KeyboardTest : public MoreControlsTest {
                         range + "</keyRange>" + ChromaticRects() + references + "</control>"),
               nullptr)
         << TakeMonitor();
-    object->bufferObject->m_handlers.AddHandler(&notes);
+    m_object->bufferObject->m_handlers.AddHandler(&notes);
     return Control<CQelKeyboardControl>("k");
   }
   const std::array<int32_t, 128>& Table() {
-    return static_cast<CQelMidiNoteValue*>(Value(object, "ms.ch[0].note"))->GetNotes();
+    return static_cast<CQelMidiNoteValue*>(Value(m_object, "ms.ch[0].note"))->GetNotes();
   }
   // A note from elsewhere (the host) written into the note value.
   void HostNote(int32_t note, int32_t velocity) {
     CQelMidiKeyEvent e{note, velocity};
-    CQelBufferObject& b = *object->bufferObject;
-    b.SetValueCustomData(Value(object, "ms.ch[0].note"), &e);
+    CQelBufferObject& b = *m_object->bufferObject;
+    b.SetValueCustomData(Value(m_object, "ms.ch[0].note"), &e);
     b.TransmitChanges();
     b.UpdateViews();
     b.FlushChanges();
@@ -99,7 +99,8 @@ TEST_F(KeyboardTest, LaysOutWhiteKeysEvenlyAndBlackKeysOnTheirLeftNeighbour) {
     EXPECT_EQ(k.GetKeyRect(c.key), c.rect) << c.key;
   }
   // The picture is drawn by source rectangles from the bitmap's file.
-  EXPECT_EQ(std::count(m_platform.loads.begin(), m_platform.loads.end(), "/scripts/keys.bmp"), 2);
+  EXPECT_EQ(std::count(m_platform.m_loads.begin(), m_platform.m_loads.end(), "/scripts/keys.bmp"),
+            2);
   // Moving the control lays the keys out again.
   k.SetRect(GT::CRect(10, 0, 170, 100));
   EXPECT_EQ(k.GetKeyRect(61), GT::CRect(24, 0, 36, 60));

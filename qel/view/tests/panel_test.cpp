@@ -106,12 +106,13 @@ TEST_F(PanelTest, ControlsFollowTheirPanelAndReportTheChangeOnce) {
 TEST_F(PanelTest, DrawingPaintsBackgroundThenChildPanelsThenControls) {
   CRecordingDraw draw;
   main->Draw(draw);
-  EXPECT_TRUE(draw.log.empty());  // closed
+  EXPECT_TRUE(draw.m_log.empty());  // closed
 
   main->RequestOpen();
   Set(o, "vm.vs.popup", 1);
   // The bitmap font was opened by its text writer; the background opens with its panel.
-  EXPECT_EQ(m_platform.loads, (std::vector<std::string>{"/scripts/font.bmp", "/scripts/back.bmp"}));
+  EXPECT_EQ(m_platform.m_loads,
+            (std::vector<std::string>{"/scripts/font.bmp", "/scripts/back.bmp"}));
   main->Draw(draw);
   popup->Draw(draw);
   const std::vector<std::string> expected = {"state 0 at 0,0",
@@ -121,17 +122,17 @@ TEST_F(PanelTest, DrawingPaintsBackgroundThenChildPanelsThenControls) {
                                              "fill 50,50,250,150 with 0,0,255,255",
                                              "control popup.inner.a",
                                              "control popup.inner.b"};
-  EXPECT_EQ(draw.log, expected);
+  EXPECT_EQ(draw.m_log, expected);
 
   // A panel outside the area being painted draws nothing, children included.
-  draw.log.clear();
-  draw.area = GT::CRect(500, 500, 600, 600);
+  draw.m_log.clear();
+  draw.m_area = GT::CRect(500, 500, 600, 600);
   main->Draw(draw);
-  EXPECT_TRUE(draw.log.empty());
+  EXPECT_TRUE(draw.m_log.empty());
 
   // Closing releases the background picture.
   main->RequestClose();
-  EXPECT_EQ(m_platform.releases, 1);
+  EXPECT_EQ(m_platform.m_releases, 1);
 }
 
 TEST_F(PanelTest, MouseGoesToTheLastControlFirstAndStopsWhereTaken) {
@@ -231,10 +232,10 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   a.SetFocus(true);
   EXPECT_FALSE(b.HasFocus());
   EXPECT_TRUE(a.HasFocus());
-  EXPECT_EQ(m_platform.tipBarHides, 1);  // b lost the focus
+  EXPECT_EQ(m_platform.m_tipBarHides, 1);  // b lost the focus
   b.SetFocus(false);  // not focused: nothing changes
   EXPECT_EQ(Views(o).m_focusedView, &a);
-  EXPECT_EQ(m_platform.tipBarHides, 1);
+  EXPECT_EQ(m_platform.m_tipBarHides, 1);
 
   // Deactivating the window gives the focus up; activation marks the active root panel.
   main->OnActivate(true);
@@ -246,7 +247,7 @@ TEST_F(PanelTest, KeysGoToTheFocusedViewAndFocusMovesOnce) {
   main->OnActivate(false);
   EXPECT_FALSE(main->IsActive());
   EXPECT_EQ(Views(o).m_focusedView, nullptr);
-  EXPECT_EQ(m_platform.tipBarHides, 3);
+  EXPECT_EQ(m_platform.m_tipBarHides, 3);
 }
 
 TEST_F(PanelTest, ValueChangesReachOnlyTheViewsBoundToThem) {
@@ -254,8 +255,10 @@ TEST_F(PanelTest, ValueChangesReachOnlyTheViewsBoundToThem) {
   CProbeControl& a = Control("main.upper.a");
   CProbeControl& b = Control("main.upper.b");
   CProbeControl& top = Control("main.top");
-  a.valueChanges = b.valueChanges = top.valueChanges = 0;  // opening refreshed them all
-  auto counts = [&] { return std::vector<int>{a.valueChanges, b.valueChanges, top.valueChanges}; };
+  a.m_valueChanges = b.m_valueChanges = top.m_valueChanges = 0;  // opening refreshed them all
+  auto counts = [&] {
+    return std::vector<int>{a.m_valueChanges, b.m_valueChanges, top.m_valueChanges};
+  };
   Set(o, "vm.vs.level[0]", 5);  // a's value, and b's while sel is 0
   EXPECT_EQ(counts(), (std::vector<int>{1, 1, 0}));
   Set(o, "vm.vs.level[1]", 5);
@@ -269,7 +272,7 @@ TEST_F(PanelTest, ValueChangesReachOnlyTheViewsBoundToThem) {
   Set(o, "vm.vs.level[0]", 6);
   EXPECT_EQ(counts(), (std::vector<int>{2, 3, 0}));
   // The changed control repaints its own rectangle through its panels.
-  EXPECT_EQ(Root(main).invalidated.back(), a.GetRect());
+  EXPECT_EQ(Root(main).m_invalidated.back(), a.GetRect());
 }
 
 TEST_F(PanelTest, SizeIndexResizesAndZoomConverts) {

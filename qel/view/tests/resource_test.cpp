@@ -60,7 +60,7 @@ TEST_F(ResourceTest, EveryKindBuildsAndIsFoundByExactName) {
   EXPECT_FALSE(title.truncate);
   // The bitmap font was opened once, by its text writer; the writer is made for it too.
   EXPECT_EQ(resources.bitmaps.Find("font")->GetOpenCount(), 1);
-  EXPECT_EQ(m_platform.fonts.size(), 3u);
+  EXPECT_EQ(m_platform.m_fonts.size(), 3u);
 }
 
 TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
@@ -134,7 +134,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
       {"<numberTable><name>n</name><table>1</table><y>1</y><z>2</z></numberTable>",
        "Integer Table n unknown tags. : y, z, \n"},
   };
-  m_platform.missing.insert("/scripts/gone.bmp");
+  m_platform.m_missing.insert("/scripts/gone.bmp");
   for (const Case& c : cases) {
     // Every kind before the failure is built first, and goes with the failure.
     const std::string elements =
@@ -152,7 +152,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
 TEST_F(ResourceTest, AnEmptyFaceIsReportedButBuilds) {
   EXPECT_TRUE(Resources("<textWriter><name>w</name><fontFaceName>  </fontFaceName></textWriter>"));
   EXPECT_EQ(TakeMonitor(), "Text writer fontFaceName is invalid. : w :   \n");
-  m_platform.fontsWork = false;
+  m_platform.m_fontsWork = false;
   EXPECT_FALSE(Resources("<textWriter><name>v</name></textWriter>"));
   EXPECT_EQ(TakeMonitor(),
             "Unable to create font. : v\nUnable to convert element definitions  to text writer.\n"
@@ -183,24 +183,24 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
   // Opening twice and closing once keeps the picture; a close at 0 does nothing.
   EXPECT_TRUE(knob.Open());
   EXPECT_TRUE(knob.Open());
-  EXPECT_EQ(m_platform.loads.size(), 1u);
+  EXPECT_EQ(m_platform.m_loads.size(), 1u);
   knob.Close();
-  EXPECT_EQ(m_platform.releases, 0);
+  EXPECT_EQ(m_platform.m_releases, 0);
   knob.Close();
   knob.Close();
-  EXPECT_EQ(m_platform.releases, 1);
+  EXPECT_EQ(m_platform.m_releases, 1);
   EXPECT_EQ(knob.GetOpenCount(), 0);
   // A failed load leaves the bitmap closed, and the next Open tries again.
-  m_platform.missing.insert("/scripts/knob.bmp");
+  m_platform.m_missing.insert("/scripts/knob.bmp");
   EXPECT_FALSE(knob.Open());
   EXPECT_EQ(knob.GetOpenCount(), 0);
-  m_platform.missing.clear();
+  m_platform.m_missing.clear();
   EXPECT_TRUE(knob.Open());
 
   CRecordingDraw draw;
   knob.DrawState(draw, GT::CPoint(100, 100), 0);
   knob.DrawState(draw, GT::CPoint(100, 100), 1);
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"state 0 at 97,100", "state 1 at 95,100"}));
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"state 0 at 97,100", "state 1 at 95,100"}));
   EXPECT_EQ(knob.GetStateSize(0), GT::CSize(20, 10));
   EXPECT_EQ(knob.GetStateSize(1), GT::CSize(24, 10));
   EXPECT_EQ(knob.GetStateSize(-1), GT::CSize(8, 10));
@@ -209,13 +209,13 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
 TEST_F(ResourceTest, DrawingByCornersShowsEachCornerOfTheState) {
   ASSERT_TRUE(Resources(
       "<bitmap><name>bar</name><stateCount>3</stateCount><direction>1</direction></bitmap>"));
-  m_platform.stateSize = GT::CSize(40, 30);
+  m_platform.m_stateSize = GT::CSize(40, 30);
   CRecordingDraw draw;
   resources.bitmaps.Find("bar")->DrawStateCorners(draw, GT::CPoint(5, 6), GT::CSize(60, 30), 1);
   const std::vector<std::string> expected = {
       "copy 30x15 from 40,0 to 5,6", "copy 30x15 from 50,0 to 35,6",
       "copy 30x15 from 40,15 to 5,21", "copy 30x15 from 50,15 to 35,21"};
-  EXPECT_EQ(draw.log, expected);
+  EXPECT_EQ(draw.m_log, expected);
 }
 
 TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
@@ -237,14 +237,14 @@ TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
   CRecordingDraw draw;
   // 8-pixel characters in a box 30 wide: the fourth crosses the edge and is the last.
   resources.textWriters.Find("cut")->DrawText(draw, GT::CRect(10, 20, 40, 30), "ABCDEF");
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"state 33 at 10,20", "state 34 at 18,20",
-                                                "state 35 at 26,20", "state 36 at 34,20"}));
-  draw.log.clear();
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"state 33 at 10,20", "state 34 at 18,20",
+                                                  "state 35 at 26,20", "state 36 at 34,20"}));
+  draw.m_log.clear();
   resources.textWriters.Find("all")->DrawText(draw, GT::CRect(10, 20, 20, 30), "AB");
-  EXPECT_EQ(draw.log.size(), 2u);
-  draw.log.clear();
+  EXPECT_EQ(draw.m_log.size(), 2u);
+  draw.m_log.clear();
   resources.textWriters.Find("ttf")->DrawText(draw, GT::CRect(1, 2, 3, 4), "hi");
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
 }
 
 TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {

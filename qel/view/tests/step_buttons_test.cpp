@@ -344,9 +344,9 @@ TEST_F(SetupButtonTest, TheMidiAdapterAnswersNothingForAnInstanceWithoutMidi) {
                     Button("setupButton", "<function>midiIn</function><arguments>0</arguments>")),
             "Port index is out of range. : setupButton : main.x : 0\n");
   auto& b = BuildSetup("invertWheel", "");
-  EXPECT_EQ(access.GetPortCount(*object, false), 0);
-  EXPECT_TRUE(access.ListChoices(*object, true, 0).empty());
-  EXPECT_TRUE(access.GetDeviceNames(*object, true).empty());
+  EXPECT_EQ(access.GetPortCount(*m_object, false), 0);
+  EXPECT_TRUE(access.ListChoices(*m_object, true, 0).empty());
+  EXPECT_TRUE(access.GetDeviceNames(*m_object, true).empty());
   EXPECT_FALSE(b.ShowDeviceMenu(true));
   EXPECT_TRUE(menu.shown.empty());
 }

@@ -20,8 +20,8 @@ class CShownControl : public CQelControl {
     return CQelControl::ReadAttributes(pairs) &&
            op.ReadOperatorAttributes(pairs) == CQelTextOperator::kUsable;
   }
-  bool Create(CQelSystemObject* object, CQelView* parent) override {
-    return CQelControl::Create(object, parent) && op.Create();
+  bool Create(CQelSystemObject* m_object, CQelView* parent) override {
+    return CQelControl::Create(m_object, parent) && op.Create();
   }
   void Draw(UL::ADrawInfo& draw) override { op.Draw(draw); }
   void OnValueChanged() override { op.ValueToText(); }
@@ -315,7 +315,7 @@ TEST_F(TextOperatorTest, BadAttributesAndContentsFailTheBuild) {
     Renew();
   }
 
-  fonts.missing.insert("/scripts/b2.bmp");
+  m_fonts.m_missing.insert("/scripts/b2.bmp");
   EXPECT_EQ(Shown(Ref("sel"), "<pictorialBitmapRef>b2</pictorialBitmapRef>"), nullptr);
   EXPECT_EQ(FirstLine(), "Unable to create pictorial bitmap. : shown : main.s");
   Renew();
@@ -374,12 +374,12 @@ TEST_F(TextOperatorTest, RectangleTextAndPictureDrawing) {
     SetNumber("sel", e.number);
     CRecordingDraw draw;
     s->Draw(draw);
-    EXPECT_EQ(draw.log, e.log) << e.number;
+    EXPECT_EQ(draw.m_log, e.log) << e.number;
   }
   s->op.SetShownState(CQelSingleTextOperator::kShowNothing);
   CRecordingDraw blank;
   s->Draw(blank);
-  EXPECT_TRUE(blank.log.empty());
+  EXPECT_TRUE(blank.m_log.empty());
 
   s->op.MoveWithControl(GT::CRect(30, 25, 100, 45));
   EXPECT_EQ(s->op.GetTextRect(), GT::CRect(35, 25, 85, 45));

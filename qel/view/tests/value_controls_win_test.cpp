@@ -294,7 +294,7 @@ TEST_F(ValuePopupEditTest, DisplayWritesTheTextTypedIntoItsEditBox) {
   EXPECT_FALSE(script.TimedOut());
   EXPECT_EQ(start, "Zero");
   EXPECT_EQ(Value("sel")->GetIndex(), 2);
-  EXPECT_EQ(edits.Take(), std::vector<std::string>{"sel=2 final"});
+  EXPECT_EQ(m_edits.Take(), std::vector<std::string>{"sel=2 final"});
 }
 
 }  // namespace
