@@ -58,7 +58,7 @@ class MoreControlsDrawTest : public MoreControlsTest {
     }
     GdiFlush();
   }
-  UL::CGdiplusScope gdiplus;
+  UL::CGdiplusScope m_gdiplus;
 };
 
 std::string ChromaticRects() {

@@ -37,20 +37,20 @@ class PopControlTest : public ValueControlTest {
   // A control "c" of the kind at 20,20 of 60 x 20.
   template <typename T>
   T* Make(const std::string& kind, const std::string& body) {
-    main = Build("<control><type>" + kind +
-                     "</type><name>c</name><position>20,20</position><size>60,20</size>" + body +
-                     "</control>",
-                 kTables);
-    return main ? Find<T>(main, "c") : nullptr;
+    m_main = Build("<control><type>" + kind +
+                       "</type><name>c</name><position>20,20</position><size>60,20</size>" + body +
+                       "</control>",
+                   kTables);
+    return m_main ? Find<T>(m_main, "c") : nullptr;
   }
   CQelComboControl* Combo(const std::string& body) { return Make<CQelComboControl>("combo", body); }
   CQelDisplayControl* Display(const std::string& body) {
     return Make<CQelDisplayControl>("display", body);
   }
-  bool Press(int x, int y) { return main->OnMouse(Mouse(UL::CMouseEvent::kDown, x, y)); }
-  void Tick() { main->OnTick(GT::CTimerInfo()); }
+  bool Press(int x, int y) { return m_main->OnMouse(Mouse(UL::CMouseEvent::kDown, x, y)); }
+  void Tick() { m_main->OnTick(GT::CTimerInfo()); }
 
-  CQelRootPanel* main = nullptr;
+  CQelRootPanel* m_main = nullptr;
 };
 
 const std::string kSel = "<valueRef>vm.vs.sel</valueRef><textWriterRef>w0</textWriterRef>";
@@ -380,7 +380,7 @@ TEST_F(PopControlTest, WheelAndArrowKeysStepWithFinalWrites) {
     SetNumber("sel", 1);
     m_edits.Take();
     UL::CWheelInfo wheel(0, 1.0, GT::CPoint(30, 30), 0);
-    EXPECT_EQ(main->OnWheel(wheel), c.wheelTaken) << c.what;
+    EXPECT_EQ(m_main->OnWheel(wheel), c.wheelTaken) << c.what;
     EXPECT_EQ(m_edits.Take(), c.wheelEdits) << c.what;
     UL::CWheelInfo outside(0, 1.0, GT::CPoint(100, 30), 0);
     EXPECT_FALSE(display->OnWheel(outside)) << c.what;
@@ -391,9 +391,9 @@ TEST_F(PopControlTest, WheelAndArrowKeysStepWithFinalWrites) {
 
     display->SetFocus(true);
     UL::CKeyEvent key{UL::CKeyEvent::kDown, 256, 0};
-    main->OnKey(key);
+    m_main->OnKey(key);
     key.kind = UL::CKeyEvent::kUp;
-    main->OnKey(key);
+    m_main->OnKey(key);
     g_now += 1000;
     Tick();
     EXPECT_EQ(m_edits.Take(), c.keyEdits) << c.what;
