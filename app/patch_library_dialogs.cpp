@@ -11,8 +11,7 @@ CPatchLibraryDialogs& CPatchLibraryDialogs::GetInstance() {
 }
 
 bool CPatchLibraryDialogs::SaveFile(const std::string& initialPath, const std::string& title,
-                                    const std::vector<std::string>& extensions,
-                                    std::string& path) {
+                                    const std::vector<std::string>& extensions, std::string& path) {
   return UL::IFileDialogA::GetInstance().SaveFile(initialPath, title, extensions, path) == 0;
 }
 
