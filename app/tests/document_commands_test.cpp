@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document_commands.h"
+#include "app/drop_target.h"
 #include "plugin/services/text_code_table_a.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"
@@ -444,6 +445,16 @@ TEST(DocumentRecordTest, ProcessWideRecordStartsEmpty) {
   EXPECT_TRUE(document.defaultExtension.empty());
   EXPECT_TRUE(document.fileTypes.empty());
   EXPECT_EQ(GetFileUrlPrefix(), "file:");
+}
+
+TEST_F(DocumentCommandsTest, DroppedFilesOpenTheFirstWithoutAsking) {
+  m_root.m_modified = true;
+  EXPECT_EQ(OpenDroppedFiles(m_document, {}, Source()), kDocumentFailed);
+  EXPECT_EQ(OpenDroppedFiles(m_document, {""}, Source()), kDocumentFailed);
+  EXPECT_TRUE(m_log.empty());
+  EXPECT_EQ(OpenDroppedFiles(m_document, {"/e/b.qdf", "/e/c.qdf"}, Source()), kDocumentDone);
+  EXPECT_EQ(m_log, CLog{"load /e/b.qdf"});
+  EXPECT_EQ(m_document.path, "/e/b.qdf");
 }
 
 }  // namespace
