@@ -34,8 +34,8 @@ if(WIN32)
   target_sources(veltra_app PRIVATE splash_window_win.cpp verify_buffer_dialog_win.cpp)
   # The splash picture and dialog 4100. The module that GT::GetResourceInstance answers links
   # them: target_link_libraries(<module> PRIVATE veltra_app_resources).
-  add_library(veltra_app_resources OBJECT res/documents.rc)
-  target_include_directories(veltra_app_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/res)
+  add_library(veltra_app_resources OBJECT documents.rc)
+  target_include_directories(veltra_app_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   veltra_add_test(document_window_gui_tests
     SOURCES tests/splash_window_win_test.cpp tests/verify_buffer_dialog_win_test.cpp
     LIBS veltra_app veltra_platform veltra_ul_gui_test veltra_app_resources)

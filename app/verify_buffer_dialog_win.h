@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/res/documents_ids.h"
+#include "app/documents_resource_ids.h"
 #include "app/verify_buffer_dialog.h"
 #include "ul/window_win.h"
 

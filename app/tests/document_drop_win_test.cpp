@@ -142,7 +142,9 @@ class DocumentDropTest : public ::testing::Test {
     return [this] { return &m_root; };
   }
 
-  ULTest::CTestWindow m_editor{"editor", {120, 120, 420, 320}};
+  // The plug-in's editor is a child of the host's window, which may take drops of its own.
+  ULTest::CTestWindow m_host{"host", {100, 100, 500, 400}};
+  ULTest::CTestWindow m_editor{"editor", {20, 20, 320, 220}, m_host, WS_CHILD | WS_VISIBLE};
   CLoadRecorder m_data;
   CMemoryProfile m_profile;
   CQelRootStruct m_root;
@@ -151,11 +153,19 @@ class DocumentDropTest : public ::testing::Test {
   std::string m_file;
 };
 
-TEST_F(DocumentDropTest, AFileDraggedOntoTheWindowOpensAsTheDocument) {
+TEST_F(DocumentDropTest, AFileDraggedOntoTheEditorWindowOpensAsTheDocument) {
   ASSERT_TRUE(m_target.Register(m_editor, *m_document, Source()));
   EXPECT_TRUE(m_target.IsRegistered());
-  // Over the editor's client area, with the window on top.
-  SetForegroundWindow(m_editor);
+  CLoadRecorder hostData;
+  CDocumentServices hostServices;
+  hostServices.profile = &m_profile;
+  hostServices.dataFile = &hostData;
+  CDocument hostDocument(hostServices);
+  CQelRootStruct hostRoot;
+  CDropTarget hostTarget;
+  ASSERT_TRUE(hostTarget.Register(m_host, hostDocument, [&] { return &hostRoot; }));
+  // Over the editor's client area, with the host on top.
+  SetForegroundWindow(m_host);
   ULTest::PumpPending();
   RECT client;
   GetClientRect(m_editor, &client);
@@ -177,6 +187,7 @@ TEST_F(DocumentDropTest, AFileDraggedOntoTheWindowOpensAsTheDocument) {
   EXPECT_EQ(m_data.loads, std::vector<std::string>{opened});
   EXPECT_EQ(m_data.target, &m_root);
   EXPECT_EQ(m_document->path, opened);
+  EXPECT_TRUE(hostData.loads.empty());
 }
 
 TEST_F(DocumentDropTest, TheTargetRefusesDataWithoutFilesAndIsGoneOnceRevoked) {

@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "app/res/documents_ids.h"
+#include "app/documents_resource_ids.h"
 #include "app/splash_window_win.h"
 #include "gui_harness.h"
 
 namespace {
 
-// The picture's halves (app/res/make_splash.py).
+// The picture's halves (app/splash_window_bmp.py).
 constexpr uint32_t kTop = 0x203060;
 constexpr uint32_t kBottom = 0xE0D0A0;
 

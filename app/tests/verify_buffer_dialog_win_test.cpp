@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/res/documents_ids.h"
+#include "app/documents_resource_ids.h"
 #include "app/verify_buffer_dialog_win.h"
 #include "gui_harness.h"
 #include "qel/model/system_object.h"
