@@ -1,1 +1,45 @@
 # The document commands, the drop target, the splash window and the buffer verification dialog.
+target_sources(veltra_app PRIVATE document_commands.cpp)
+if(WIN32)
+  target_sources(veltra_app PRIVATE document_commands_win.cpp)
+else()
+  target_sources(veltra_app PRIVATE document_commands_posix.cpp)
+endif()
+
+veltra_add_test(document_tests
+  SOURCES tests/document_commands_test.cpp
+  LIBS veltra_app veltra_platform)
+
+# The drop target: files dropped on an editor window open as the document.
+target_sources(veltra_app PRIVATE drop_target.cpp)
+if(WIN32)
+  target_sources(veltra_app PRIVATE drop_target_win.cpp)
+  target_link_libraries(veltra_app PUBLIC ole32 shell32)
+  veltra_add_test(document_gui_tests
+    SOURCES tests/document_drop_win_test.cpp
+    LIBS veltra_app veltra_platform veltra_ul_gui_test)
+  target_include_directories(document_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/ul/tests)
+  # The drag follows the cursor over the screen: no other test's window may lie in its way.
+  set_tests_properties(document_gui_tests PROPERTIES FIXTURES_REQUIRED ul_display RUN_SERIAL TRUE)
+else()
+  target_sources(veltra_app PRIVATE drop_target_posix.cpp)
+endif()
+
+# The splash window and the buffer verification dialog, with their resources.
+target_sources(veltra_app PRIVATE splash_window.cpp verify_buffer_dialog.cpp)
+veltra_add_test(document_window_tests
+  SOURCES tests/splash_window_test.cpp tests/verify_buffer_dialog_test.cpp
+  LIBS veltra_app veltra_platform)
+if(WIN32)
+  target_sources(veltra_app PRIVATE splash_window_win.cpp verify_buffer_dialog_win.cpp)
+  # The splash picture and dialog 4100. The module that GT::GetResourceInstance answers links
+  # them: target_link_libraries(<module> PRIVATE veltra_app_resources).
+  add_library(veltra_app_resources OBJECT documents.rc)
+  target_include_directories(veltra_app_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  veltra_add_test(document_window_gui_tests
+    SOURCES tests/splash_window_win_test.cpp tests/verify_buffer_dialog_win_test.cpp
+    LIBS veltra_app veltra_platform veltra_ul_gui_test veltra_app_resources)
+  target_include_directories(document_window_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/ul/tests)
+  set_tests_properties(document_window_gui_tests PROPERTIES
+    FIXTURES_REQUIRED ul_display RUN_SERIAL TRUE)
+endif()
