@@ -34,8 +34,24 @@ if(WIN32)
   target_sources(veltra_app PRIVATE splash_window_win.cpp verify_buffer_dialog_win.cpp)
   # The splash picture and dialog 4100. The module that GT::GetResourceInstance answers links
   # them: target_link_libraries(<module> PRIVATE veltra_app_resources).
+  # The picture is drawn at build time by a program built for the building machine.
+  set(VELTRA_SPLASH_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  add_custom_command(
+    OUTPUT ${VELTRA_SPLASH_DIR}/splash_window.bmp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRA_SPLASH_DIR}
+    COMMAND ${VELTRA_HOST_CXX} -std=c++20 -O2 -o ${VELTRA_SPLASH_DIR}/splash_window_bmp
+            ${CMAKE_CURRENT_SOURCE_DIR}/splash_window_bmp.cpp
+    COMMAND ${VELTRA_SPLASH_DIR}/splash_window_bmp ${VELTRA_SPLASH_DIR}/splash_window.bmp
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/splash_window_bmp.cpp
+    COMMENT "Drawing the splash picture"
+    VERBATIM)
+  add_custom_target(veltra_app_splash_picture DEPENDS ${VELTRA_SPLASH_DIR}/splash_window.bmp)
+  set_source_files_properties(documents.rc PROPERTIES
+    OBJECT_DEPENDS ${VELTRA_SPLASH_DIR}/splash_window.bmp)
   add_library(veltra_app_resources OBJECT documents.rc)
-  target_include_directories(veltra_app_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(veltra_app_resources PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR} ${VELTRA_SPLASH_DIR})
+  add_dependencies(veltra_app_resources veltra_app_splash_picture)
   veltra_add_test(document_window_gui_tests
     SOURCES tests/splash_window_win_test.cpp tests/verify_buffer_dialog_win_test.cpp
     LIBS veltra_app veltra_platform veltra_ul_gui_test veltra_app_resources)

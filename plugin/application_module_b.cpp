@@ -1,6 +1,8 @@
 #include "plugin/application_module_b.h"
 
+#include "app/document_commands.h"
 #include "app/exolink_dialogs.h"
+#include "app/patch_library_dialogs.h"
 #include "app/root_panel.h"
 #include "app/ui_services.h"
 #include "midi/functors.h"
@@ -114,8 +116,11 @@ bool CModuleB::Start(int kind) {
   if (kind == 1) {
     if (!GetTimerTextOut().CreatePopup()) return false;
     UL::ICursor::GetInstance();
-    // The hardware transfer asks and reports in the application's dialogs.
+    // The hardware transfer and the library's commands ask and report in the application's
+    // dialogs; a long MIDI file shows its reading in the progress dialog.
     CExolinkManager::GetInstance().SetUi(&CExolinkUiA::GetInstance());
+    CPatchManager::SetDialogs(&CPatchLibraryDialogs::GetInstance());
+    InstallSmfReadProgress(true);
     return true;
   }
   if (kind == 2) return UL::ITipBar::GetInstance().Open();
@@ -190,6 +195,8 @@ void CModuleB::Stop(int kind) {
     // The editor's windows are gone with the last instance; nothing may own a box by them.
     GT::CApplication::GetInstance().mainWindow = nullptr;
     CExolinkManager::GetInstance().SetUi(nullptr);
+    CPatchManager::SetDialogs(nullptr);
+    InstallSmfReadProgress(false);
   } else if (kind == 0) {
     CUiThreadTimer::GetInstance().Stop();
     CQelSystem::GetInstance().ClearDefinitions();

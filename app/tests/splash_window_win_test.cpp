@@ -12,7 +12,7 @@
 
 namespace {
 
-// The picture's halves (app/splash_window_bmp.py).
+// The picture's halves (app/splash_window_bmp.cpp).
 constexpr uint32_t kTop = 0x203060;
 constexpr uint32_t kBottom = 0xE0D0A0;
 
