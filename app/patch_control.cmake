@@ -1,1 +1,2 @@
 # The patch grid control and its tests.
+target_sources(veltra_app PRIVATE patch_control.cpp)
