@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "patch/patch_controls.h"
+#include "patch/patch_record.h"
 #include "qel/view/control.h"
 #include "toolkit/timer.h"
 
@@ -80,8 +81,7 @@ class CPatchControl : public CQelControl, public IPatchControl {
  private:
   static constexpr int32_t kNoPoint = static_cast<int32_t>(0x80000001u);  // no drag point
 
-  CQelTextWriter* GetWriterFor(int32_t position) const;
-  std::string GetRowText(int32_t position, int32_t patch) const;
+  std::string GetRowText(int32_t position, const CPatchRecord& record) const;
   void BeginDrag(const UL::CMouseEvent& event);
   void DragTo(const UL::CMouseEvent& event);
   void EndDrag(const UL::CMouseEvent& event);
