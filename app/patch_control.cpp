@@ -298,7 +298,12 @@ bool CPatchControl::OnKeyCommand(const UL::CKeyEvent& event) {
     case 'E': library.SaveBankAs(m_object, false); break;
     case 'G': library.GetUserPatches(m_object); break;
     case 'I': library.LoadBankOrImport(m_object, false); break;
-    case 'J': library.SetNumberStyle((library.GetNumberStyle() + 1) % 3); break;
+    case 'J': {
+      // A display setting of the library, shared by every grid: not a command of the list.
+      CPatchManager& manager = CPatchManager::GetInstance();
+      manager.SetNumberStyle((manager.GetNumberStyle() + 1) % 3);
+      break;
+    }
     case 'N': library.InsertInitialPatch(type, list); break;
     case 'O': library.LoadPatch(m_object, type); break;
     case 'R': library.NewBank(); break;

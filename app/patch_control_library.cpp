@@ -21,8 +21,6 @@ class CManagerLibrary : public IPatchGridLibrary {
   void SetPatchControl(IPatchControl* control, int part, int list) override {
     Manager().SetPatchControl(control, part, list);
   }
-  int32_t GetNumberStyle() override { return Manager().GetNumberStyle(); }
-  void SetNumberStyle(int32_t style) override { Manager().SetNumberStyle(style); }
 
   void LoadPatch(CQelSystemObject* object, int part) override {
     Manager().LoadPatch(object, part, true, -1, 0);

@@ -23,9 +23,6 @@ class IPatchGridLibrary {
   // The part's records of the list's current bank in position order; null when there are none.
   virtual const std::vector<CPatchRecord>* GetPatches(int part, int list) = 0;
   virtual void SetPatchControl(IPatchControl* control, int part, int list) = 0;
-  // The patch number style (0 "01", 1 "1-1", 2 "A-1").
-  virtual int32_t GetNumberStyle() = 0;
-  virtual void SetNumberStyle(int32_t style) = 0;
 
   // The current patch of the main list into the instance, with undo; and back into the bank.
   virtual void LoadPatch(CQelSystemObject* object, int part) = 0;
