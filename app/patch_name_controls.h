@@ -55,6 +55,8 @@ class CPatchNameControl : public CQelDisplayControl {
  private:
   // The number of entries of the text operator's char counts, at least 1.
   int32_t GetCharCountSpan() const;
+  // Loads the part's current patch of the main list into the instance and completes the edit.
+  void LoadCurrentPatch();
 
   GT::CRect m_patchIdRect{0, 0, 0, 0};
   GT::CRect m_bankNameRect{0, 0, 0, 0};
@@ -101,6 +103,15 @@ class CPatchBankNameControl : public CQelDisplayControl, public IPatchBankNameCo
  private:
   int32_t m_role = 0;
 };
+
+// The bank menu of a list at the lower left corner of the list's registered bank name control
+// (at the menu's default place without one); true when a bank was chosen, which then is the
+// list's current bank.
+bool ShowPatchBankMenu(int list);
+// The menu of every patch of every bank (two sub-menus of 32 per bank, the current patch
+// marked) at the control's lower left corner; true when one was chosen, which then is the
+// main list's current bank and the part's current patch. The caller loads it.
+bool ShowPatchMenu(CQelView& control, int part);
 
 class CPatchNameKeyOperator : public CQelSingleKeyOperator {
  public:

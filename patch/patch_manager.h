@@ -146,6 +146,10 @@ class CPatchManager : public GT::ITimerHandler {
   // Registering a patch control ends every bank's undo history.
   void SetPatchControl(IPatchControl* control, int part, int list);
   void SetBankNameControl(IPatchBankNameControl* control, int list);
+  // The list's registered bank name control, or null.
+  IPatchBankNameControl* GetBankNameControl(int list) const {
+    return ValidList(list) ? m_bankNameControls[list] : nullptr;
+  }
   void ResetPatchControl(int part);
 
   // Replaces the banks by those of the bank folders; false when none could be read (one default

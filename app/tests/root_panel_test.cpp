@@ -34,10 +34,12 @@ const char kScript[] = R"(<script>
 class CRecordingLink : public IEditorLink {
  public:
   void ResizeHostWindow(const GT::CSize& size) override {
-    log.push_back("resize " + std::to_string(size.cx) + "," + std::to_string(size.cy));
+    m_log.push_back("resize " + std::to_string(size.cx) + "," + std::to_string(size.cy));
   }
-  void OnRootPanelDeleted(CRootPanel& panel) override { log.push_back("gone " + panel.GetName()); }
-  std::vector<std::string> log;
+  void OnRootPanelDeleted(CRootPanel& panel) override {
+    m_log.push_back("gone " + panel.GetName());
+  }
+  std::vector<std::string> m_log;
 };
 
 class RootPanelTest : public ViewTest {
@@ -46,12 +48,12 @@ class RootPanelTest : public ViewTest {
     ViewTest::SetUp();
     InstallRootPanelMaker(true);
     ASSERT_TRUE(Load(kScript)) << TakeMonitor();
-    o = Open();
-    ASSERT_NE(o, nullptr) << TakeMonitor();
-    main = dynamic_cast<CRootPanel*>(Views(o).FindRootPanel("main"));
-    ASSERT_NE(main, nullptr);
-    main->RequestOpen();
-    ASSERT_TRUE(main->IsOpen());
+    m_instance = Open();
+    ASSERT_NE(m_instance, nullptr) << TakeMonitor();
+    m_main = dynamic_cast<CRootPanel*>(Views(m_instance).FindRootPanel("main"));
+    ASSERT_NE(m_main, nullptr);
+    m_main->RequestOpen();
+    ASSERT_TRUE(m_main->IsOpen());
     TakeEvents();
   }
   void TearDown() override {
@@ -59,12 +61,12 @@ class RootPanelTest : public ViewTest {
     InstallRootPanelMaker(false);
   }
 
-  CQelSystemObject* o = nullptr;
-  CRootPanel* main = nullptr;
+  CQelSystemObject* m_instance = nullptr;
+  CRootPanel* m_main = nullptr;
 };
 
 TEST_F(RootPanelTest, TheInstalledMakerBuildsApplicationRootPanels) {
-  for (auto& panel : Views(o).m_rootPanels)
+  for (auto& panel : Views(m_instance).m_rootPanels)
     EXPECT_NE(dynamic_cast<CRootPanel*>(panel.get()), nullptr) << panel->GetName();
   InstallRootPanelMaker(false);
   CQelSystemObject* plain = Open();
@@ -94,52 +96,52 @@ TEST_F(RootPanelTest, MouseAndWheelReachTheViewsAtUnzoomedPoints) {
   // clang-format on
   for (const PointCase& c : cases) {
     SCOPED_TRACE(c.reached);
-    Value(o, "m.vs.zoom")->SetNumber(c.zoom);
-    EXPECT_TRUE(main->SendMouseEvent(c.message, 0, c.window));
+    Value(m_instance, "m.vs.zoom")->SetNumber(c.zoom);
+    EXPECT_TRUE(m_main->SendMouseEvent(c.message, 0, c.window));
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{c.reached});
   }
   // Outside the zoomed panel nothing is reached.
-  Value(o, "m.vs.zoom")->SetNumber(200);
-  EXPECT_FALSE(main->SendMouseEvent(UL::kMsgLButtonDown, 0, GT::CPoint(1700, 100)));
+  Value(m_instance, "m.vs.zoom")->SetNumber(200);
+  EXPECT_FALSE(m_main->SendMouseEvent(UL::kMsgLButtonDown, 0, GT::CPoint(1700, 100)));
   EXPECT_TRUE(TakeEvents().empty());
 
   // Two notches towards the user at a point that is inside only when converted.
-  EXPECT_TRUE(main->SendWheelEvent(0, -240, GT::CPoint(1100, 500)));
+  EXPECT_TRUE(m_main->SendWheelEvent(0, -240, GT::CPoint(1100, 500)));
   EXPECT_EQ(TakeEvents(), std::vector<std::string>{"all wheel -2"});
-  EXPECT_FALSE(main->SendWheelEvent(0, 120, GT::CPoint(1300, 500)));
+  EXPECT_FALSE(m_main->SendWheelEvent(0, 120, GT::CPoint(1300, 500)));
 }
 
 TEST_F(RootPanelTest, TheEditorLinkResizesTheHostOnEverySizeChangeAndLearnsThePanelGoes) {
   CRecordingLink link;
-  Value(o, "m.vs.zoom")->SetNumber(150);
-  main->SetEditorLink(&link);
-  EXPECT_EQ(main->GetEditor(), &link);
-  main->SetRect(main->GetRect());  // the same size asks again
-  Set(o, "m.vs.size", 1);
-  EXPECT_EQ(main->GetRect(), GT::CRect(0, 0, 800, 400));
-  Set(o, "m.vs.zoom", 100);
-  EXPECT_EQ(link.log,
+  Value(m_instance, "m.vs.zoom")->SetNumber(150);
+  m_main->SetEditorLink(&link);
+  EXPECT_EQ(m_main->GetEditor(), &link);
+  m_main->SetRect(m_main->GetRect());  // the same size asks again
+  Set(m_instance, "m.vs.size", 1);
+  EXPECT_EQ(m_main->GetRect(), GT::CRect(0, 0, 800, 400));
+  Set(m_instance, "m.vs.zoom", 100);
+  EXPECT_EQ(link.m_log,
             (std::vector<std::string>{"resize 900,450", "resize 1200,600", "resize 800,400"}));
 
-  main->SetEditorLink(nullptr);
-  EXPECT_EQ(main->GetEditor(), nullptr);
-  Set(o, "m.vs.size", 0);
-  EXPECT_EQ(link.log.size(), 3u);
+  m_main->SetEditorLink(nullptr);
+  EXPECT_EQ(m_main->GetEditor(), nullptr);
+  Set(m_instance, "m.vs.size", 0);
+  EXPECT_EQ(link.m_log.size(), 3u);
 
   // The instance goes with the editor still linked.
-  main->SetEditorLink(&link);
-  CQelSystem::GetInstance().DestroyObject(o);
+  m_main->SetEditorLink(&link);
+  CQelSystem::GetInstance().DestroyObject(m_instance);
   m_objects.clear();
-  EXPECT_EQ(link.log.back(), "gone main");
+  EXPECT_EQ(link.m_log.back(), "gone main");
 }
 
 TEST_F(RootPanelTest, TheZoomIsCappedWhereTheLargestSizeStillFitsTheScreen) {
   // The window-less screen is 1920 x 1080; the largest sizes 800 wide and 400 tall:
   // min(1880 * 100 / 800, 960 * 100 / 400) = min(235, 240).
-  EXPECT_EQ(main->GetMaximumZoom(), 235);
-  Set(o, "m.vs.zoom", 400);
-  EXPECT_EQ(main->GetZoom(), 235);
-  EXPECT_EQ(Value(o, "m.vs.zoom")->GetNumber(), 235);
+  EXPECT_EQ(m_main->GetMaximumZoom(), 235);
+  Set(m_instance, "m.vs.zoom", 400);
+  EXPECT_EQ(m_main->GetZoom(), 235);
+  EXPECT_EQ(Value(m_instance, "m.vs.zoom")->GetNumber(), 235);
   // A panel without sizes to fit stays unzoomed.
   CRootPanel empty;
   EXPECT_EQ(empty.GetMaximumZoom(), 100);

@@ -57,7 +57,7 @@ class CInputControl : public CQelControl {
     static const std::string kind = "input";
     return kind;
   }
-  static std::vector<std::string>* log;
+  static std::vector<std::string>* s_log;
 
   const std::string& GetKindName() const override { return Kind(); }
   void Draw(UL::ADrawInfo&) override {}
@@ -75,12 +75,12 @@ class CInputControl : public CQelControl {
 
  private:
   bool Note(const std::string& what) {
-    if (log) log->push_back(GetName() + " " + what);
+    if (s_log) s_log->push_back(GetName() + " " + what);
     return true;
   }
 };
 
-std::vector<std::string>* CInputControl::log = nullptr;
+std::vector<std::string>* CInputControl::s_log = nullptr;
 
 class CInputFactory : public CQelControlFactory {
  public:
@@ -93,10 +93,10 @@ class CInputFactory : public CQelControlFactory {
 
 class CRecordingLink : public IEditorLink {
  public:
-  void ResizeHostWindow(const GT::CSize& size) override { sizes.push_back(size); }
-  void OnRootPanelDeleted(CRootPanel&) override { ++deleted; }
-  std::vector<GT::CSize> sizes;
-  int deleted = 0;
+  void ResizeHostWindow(const GT::CSize& size) override { m_sizes.push_back(size); }
+  void OnRootPanelDeleted(CRootPanel&) override { ++m_deleted; }
+  std::vector<GT::CSize> m_sizes;
+  int m_deleted = 0;
 };
 
 class RootPanelWindowTest : public ViewTest {
@@ -104,77 +104,77 @@ class RootPanelWindowTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     QelSetViewPlatform(&QelGetWindowLibraryPlatform());
-    CQelControlFactory::SetInstance(&inputs);
-    CInputControl::log = &m_events;
+    CQelControlFactory::SetInstance(&m_inputs);
+    CInputControl::s_log = &m_events;
     InstallRootPanelMaker(true);
     SetPanelServiceHook([this] {
-      ++services;
-      if (onService) onService();
+      ++m_services;
+      if (m_onService) m_onService();
     });
-    GT::CApplication::GetInstance().mainWindow = host.Get();
-    SetForegroundWindow(host);
-    SetActiveWindow(host);
-    ULTest::PumpUntil([&] { return GetActiveWindow() == host.Get(); });
+    GT::CApplication::GetInstance().mainWindow = m_host.Get();
+    SetForegroundWindow(m_host);
+    SetActiveWindow(m_host);
+    ULTest::PumpUntil([&] { return GetActiveWindow() == m_host.Get(); });
     ASSERT_TRUE(Load(kScript)) << TakeMonitor();
-    o = Open();
-    ASSERT_NE(o, nullptr) << TakeMonitor();
-    main = Panel("main");
-    popup = Panel("popup");
-    page = Panel("page");
-    ASSERT_TRUE(main && popup && page);
+    m_instance = Open();
+    ASSERT_NE(m_instance, nullptr) << TakeMonitor();
+    m_main = Panel("main");
+    m_popup = Panel("popup");
+    m_page = Panel("page");
+    ASSERT_TRUE(m_main && m_popup && m_page);
   }
   void TearDown() override {
-    onService = nullptr;
+    m_onService = nullptr;
     ViewTest::TearDown();
-    CInputControl::log = nullptr;
+    CInputControl::s_log = nullptr;
     SetPanelServiceHook(nullptr);
     InstallRootPanelMaker(false);
     GT::CApplication::GetInstance().mainWindow = nullptr;
   }
   CRootPanel* Panel(const char* name) {
-    return dynamic_cast<CRootPanel*>(Views(o).FindRootPanel(name));
+    return dynamic_cast<CRootPanel*>(Views(m_instance).FindRootPanel(name));
   }
   // Opens "main" in the host window as the editor does.
   void OpenMain(int32_t zoom) {
-    Value(o, "m.vs.zoom")->SetNumber(zoom);
-    main->SetHostWindow(host.Get());
-    main->SetEditorLink(&link);
-    main->RequestOpen();
-    main->OnActivate(true);
-    ASSERT_TRUE(main->IsOpen());
+    Value(m_instance, "m.vs.zoom")->SetNumber(zoom);
+    m_main->SetHostWindow(m_host.Get());
+    m_main->SetEditorLink(&m_link);
+    m_main->RequestOpen();
+    m_main->OnActivate(true);
+    ASSERT_TRUE(m_main->IsOpen());
     ASSERT_NE(MainWindow(), nullptr);
   }
-  HWND MainWindow() const { return reinterpret_cast<HWND>(main->GetWindowHandle()); }
+  HWND MainWindow() const { return reinterpret_cast<HWND>(m_main->GetWindowHandle()); }
   // Runs `action` from the service step of the next tick of "main" that finds the modal loop
   // of "popup" running, then pumps until the step has run.
   bool InsideModalLoop(const std::function<void()>& action) {
     bool done = false;
-    onService = [&, action] {
-      if (done || popup->GetModalState() != 1) return;
+    m_onService = [&, action] {
+      if (done || m_popup->GetModalState() != 1) return;
       done = true;
       action();
     };
     const bool ran = ULTest::PumpUntil([&] { return done; });
-    onService = nullptr;
+    m_onService = nullptr;
     return ran;
   }
 
-  UL::CGdiplusScope gdiplus;
-  CInputFactory inputs;
-  ULTest::CTestWindow host{"host", {40, 40, 640, 480}};
-  CRecordingLink link;
-  int services = 0;
-  std::function<void()> onService;
-  CQelSystemObject* o = nullptr;
-  CRootPanel* main = nullptr;
-  CRootPanel* popup = nullptr;
-  CRootPanel* page = nullptr;
+  UL::CGdiplusScope m_gdiplus;
+  CInputFactory m_inputs;
+  ULTest::CTestWindow m_host{"host", {40, 40, 640, 480}};
+  CRecordingLink m_link;
+  int m_services = 0;
+  std::function<void()> m_onService;
+  CQelSystemObject* m_instance = nullptr;
+  CRootPanel* m_main = nullptr;
+  CRootPanel* m_popup = nullptr;
+  CRootPanel* m_page = nullptr;
 };
 
 TEST_F(RootPanelWindowTest, MainPaintsItsBackgroundZoomedInsideTheHostWindow) {
   OpenMain(150);
   HWND window = MainWindow();
-  EXPECT_EQ(GetParent(window), host.Get());
+  EXPECT_EQ(GetParent(window), m_host.Get());
   RECT client;
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 300);
@@ -186,21 +186,21 @@ TEST_F(RootPanelWindowTest, MainPaintsItsBackgroundZoomedInsideTheHostWindow) {
   EXPECT_EQ(pixels.Count(kMainColour), 300 * 150);
 
   // Closing destroys the child window; the host stays.
-  main->OnActivate(false);
-  main->RequestClose();
-  EXPECT_FALSE(main->IsOpen());
+  m_main->OnActivate(false);
+  m_main->RequestClose();
+  EXPECT_FALSE(m_main->IsOpen());
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_TRUE(IsWindow(host.Get()));
-  EXPECT_EQ(main->GetWindowHandle(), nullptr);
+  EXPECT_TRUE(IsWindow(m_host.Get()));
+  EXPECT_EQ(m_main->GetWindowHandle(), nullptr);
   // And it opens again.
-  main->RequestOpen();
+  m_main->RequestOpen();
   EXPECT_TRUE(IsWindow(MainWindow()));
 }
 
 TEST_F(RootPanelWindowTest, OpeningMainWithoutAHostWindowFails) {
-  main->RequestOpen();
-  EXPECT_FALSE(main->IsOpen());
-  EXPECT_EQ(main->GetWindowHandle(), nullptr);
+  m_main->RequestOpen();
+  EXPECT_FALSE(m_main->IsOpen());
+  EXPECT_EQ(m_main->GetWindowHandle(), nullptr);
 }
 
 TEST_F(RootPanelWindowTest, ClicksWheelAndKeysReachTheControlAtZoomedPoints) {
@@ -216,7 +216,7 @@ TEST_F(RootPanelWindowTest, ClicksWheelAndKeysReachTheControlAtZoomedPoints) {
   // A click gives the child window the keyboard focus.
   EXPECT_EQ(GetFocus(), window);
 
-  Views(o).FindControl("main.knob")->SetFocus(true);
+  Views(m_instance).FindControl("main.knob")->SetFocus(true);
   SendMessageA(window, WM_KEYDOWN, 'A', 0x001E0001);
   SendMessageA(window, WM_KEYDOWN, 'A', 0x401E0001);  // an automatic repeat
   SendMessageA(window, WM_KEYUP, 'A', 0xC01E0001);
@@ -230,16 +230,16 @@ TEST_F(RootPanelWindowTest, ClicksWheelAndKeysReachTheControlAtZoomedPoints) {
 TEST_F(RootPanelWindowTest, TheTickReachesThePanelAndRunsTheServiceStep) {
   OpenMain(100);
   TakeEvents();
-  ASSERT_TRUE(ULTest::PumpUntil([&] { return services >= 2; }));
+  ASSERT_TRUE(ULTest::PumpUntil([&] { return m_services >= 2; }));
   const std::vector<std::string> events = TakeEvents();
   EXPECT_NE(std::find(events.begin(), events.end(), "knob tick"), events.end());
 }
 
 TEST_F(RootPanelWindowTest, AFrameOpensAtItsPositionAndStoresWhereItWasMoved) {
-  Value(o, "m.vs.zoom")->SetNumber(200);
-  page->SetWindowPosition(GT::CPoint(120, 80));
-  Set(o, "m.vs.page", 1);
-  HWND frame = reinterpret_cast<HWND>(page->GetWindowHandle());
+  Value(m_instance, "m.vs.zoom")->SetNumber(200);
+  m_page->SetWindowPosition(GT::CPoint(120, 80));
+  Set(m_instance, "m.vs.page", 1);
+  HWND frame = reinterpret_cast<HWND>(m_page->GetWindowHandle());
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(GetWindow(frame, GW_OWNER), nullptr);  // not modal
   RECT rect;
@@ -255,19 +255,19 @@ TEST_F(RootPanelWindowTest, AFrameOpensAtItsPositionAndStoresWhereItWasMoved) {
   SetWindowPos(frame, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The close box asks the panel; the panel's condition closes it.
   SendMessageA(frame, WM_CLOSE, 0, 0);
-  EXPECT_FALSE(page->IsOpen());
+  EXPECT_FALSE(m_page->IsOpen());
   EXPECT_FALSE(IsWindow(frame));
-  EXPECT_EQ(Value(o, "m.vs.page")->GetNumber(), 0);
-  EXPECT_EQ(page->GetWindowPosition(), GT::CPoint(150, 90));
+  EXPECT_EQ(Value(m_instance, "m.vs.page")->GetNumber(), 0);
+  EXPECT_EQ(m_page->GetWindowPosition(), GT::CPoint(150, 90));
 }
 
 TEST_F(RootPanelWindowTest, AModalFrameDisablesItsOwnerWhileItsLoopWaitsForMessages) {
   OpenMain(100);
-  Set(o, "m.vs.popup", 1);
-  HWND frame = reinterpret_cast<HWND>(popup->GetWindowHandle());
+  Set(m_instance, "m.vs.popup", 1);
+  HWND frame = reinterpret_cast<HWND>(m_popup->GetWindowHandle());
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(popup->GetModalState(), 0);
-  EXPECT_FALSE(IsWindowEnabled(host.Get()));
+  EXPECT_EQ(m_popup->GetModalState(), 0);
+  EXPECT_FALSE(IsWindowEnabled(m_host.Get()));
 
   // Inside the loop: the thread's other windows still tick; its CPU time over ten ticks of
   // "main" stays far below the time that passes.
@@ -277,19 +277,19 @@ TEST_F(RootPanelWindowTest, AModalFrameDisablesItsOwnerWhileItsLoopWaitsForMessa
   const DWORD wallStart = GetTickCount();
   int ticksInLoop = 0;
   DWORD wall = 0;
-  onService = [&] {
-    if (popup->GetModalState() != 1) return;
+  m_onService = [&] {
+    if (m_popup->GetModalState() != 1) return;
     if (++ticksInLoop < 10) return;
     wall = GetTickCount() - wallStart;
     GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelEnd, &userEnd);
-    hostDisabled = !IsWindowEnabled(host.Get());
-    Set(o, "m.vs.popup", 0);
+    hostDisabled = !IsWindowEnabled(m_host.Get());
+    Set(m_instance, "m.vs.popup", 0);
   };
-  ASSERT_TRUE(ULTest::PumpUntil([&] { return !popup->IsOpen(); }));
-  onService = nullptr;
+  ASSERT_TRUE(ULTest::PumpUntil([&] { return !m_popup->IsOpen(); }));
+  m_onService = nullptr;
   EXPECT_TRUE(hostDisabled);
-  EXPECT_EQ(popup->GetModalState(), 2);
-  EXPECT_TRUE(IsWindowEnabled(host.Get()));
+  EXPECT_EQ(m_popup->GetModalState(), 2);
+  EXPECT_TRUE(IsWindowEnabled(m_host.Get()));
   EXPECT_FALSE(IsWindow(frame));
   auto ticks = [](const FILETIME& t) {
     return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -299,53 +299,53 @@ TEST_F(RootPanelWindowTest, AModalFrameDisablesItsOwnerWhileItsLoopWaitsForMessa
   EXPECT_LT(cpuMs * 3, wall) << "cpu " << cpuMs << " ms in " << wall << " ms";
 
   // The frame's minimize is swallowed while modal; its close box asks the panel.
-  Set(o, "m.vs.popup", 1);
-  frame = reinterpret_cast<HWND>(popup->GetWindowHandle());
+  Set(m_instance, "m.vs.popup", 1);
+  frame = reinterpret_cast<HWND>(m_popup->GetWindowHandle());
   SendMessageA(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_FALSE(IsIconic(frame));
   ASSERT_TRUE(InsideModalLoop([&] { SendMessageA(frame, WM_CLOSE, 0, 0); }));
-  EXPECT_FALSE(popup->IsOpen());
-  EXPECT_TRUE(IsWindowEnabled(host.Get()));
+  EXPECT_FALSE(m_popup->IsOpen());
+  EXPECT_TRUE(IsWindowEnabled(m_host.Get()));
 }
 
 TEST_F(RootPanelWindowTest, ClosingTheEditorOrReleasingTheInstanceInsideAModalLoopIsSafe) {
   // The editor closes while the modal panel runs; a timer of the host closes the panel later.
   OpenMain(100);
-  Set(o, "m.vs.popup", 1);
+  Set(m_instance, "m.vs.popup", 1);
   bool popupOpenWithoutMain = false;
-  host.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+  m_host.onMessage = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
     if (message != WM_TIMER || wParam != 77) return false;
-    KillTimer(host.Get(), 77);
-    popupOpenWithoutMain = popup->IsOpen() && !main->IsOpen() && !IsWindowEnabled(host.Get());
-    Set(o, "m.vs.popup", 0);
+    KillTimer(m_host.Get(), 77);
+    popupOpenWithoutMain = m_popup->IsOpen() && !m_main->IsOpen() && !IsWindowEnabled(m_host.Get());
+    Set(m_instance, "m.vs.popup", 0);
     return true;
   };
   ASSERT_TRUE(InsideModalLoop([&] {
-    main->OnActivate(false);
-    main->RequestClose();
-    main->SetEditorLink(nullptr);
-    main->SetHostWindow(nullptr);
-    SetTimer(host.Get(), 77, 20, nullptr);
+    m_main->OnActivate(false);
+    m_main->RequestClose();
+    m_main->SetEditorLink(nullptr);
+    m_main->SetHostWindow(nullptr);
+    SetTimer(m_host.Get(), 77, 20, nullptr);
   }));
-  host.onMessage = nullptr;
+  m_host.onMessage = nullptr;
   EXPECT_TRUE(popupOpenWithoutMain);
-  EXPECT_EQ(popup->GetModalState(), 2);
-  EXPECT_FALSE(popup->IsOpen());
-  EXPECT_TRUE(IsWindowEnabled(host.Get()));
+  EXPECT_EQ(m_popup->GetModalState(), 2);
+  EXPECT_FALSE(m_popup->IsOpen());
+  EXPECT_TRUE(IsWindowEnabled(m_host.Get()));
 
   // The instance is released with the editor and a modal panel open: every window goes inside
   // its own tick, the owner comes back, the editor hears of it.
   OpenMain(100);
-  Set(o, "m.vs.popup", 1);
+  Set(m_instance, "m.vs.popup", 1);
   HWND mainWindow = MainWindow();
-  HWND frame = reinterpret_cast<HWND>(popup->GetWindowHandle());
+  HWND frame = reinterpret_cast<HWND>(m_popup->GetWindowHandle());
   ASSERT_TRUE(InsideModalLoop([&] {
-    CQelSystem::GetInstance().DestroyObject(o);
+    CQelSystem::GetInstance().DestroyObject(m_instance);
     m_objects.clear();
   }));
   EXPECT_TRUE(ULTest::PumpUntil([&] { return !IsWindow(frame) && !IsWindow(mainWindow); }));
-  EXPECT_TRUE(IsWindowEnabled(host.Get()));
-  EXPECT_EQ(link.deleted, 1);
+  EXPECT_TRUE(IsWindowEnabled(m_host.Get()));
+  EXPECT_EQ(m_link.m_deleted, 1);
   // Messages keep flowing to the host.
   EXPECT_TRUE(ULTest::PumpPending());
 }

@@ -64,17 +64,17 @@ int32_t HostIndex(const std::string& name) {
 // The controls' clock: the real one, or held still while a gesture is played so that a slow
 // machine cannot end a wheel gesture between two notches.
 struct ControlClock {
-  static inline bool held = false;
-  static inline uint32_t heldAt = 0, offset = 0;
-  static uint32_t Now() { return held ? heldAt : GetTickCount() + offset; }
+  static inline bool s_held = false;
+  static inline uint32_t s_heldAt = 0, s_offset = 0;
+  static uint32_t Now() { return s_held ? s_heldAt : GetTickCount() + s_offset; }
   static void Hold() {
-    heldAt = Now();
-    held = true;
+    s_heldAt = Now();
+    s_held = true;
   }
   // Lets the clock run on from the held time.
   static void Release() {
-    offset = heldAt - GetTickCount();
-    held = false;
+    s_offset = s_heldAt - GetTickCount();
+    s_held = false;
   }
 };
 
@@ -89,10 +89,10 @@ std::string TipText() {
 }
 
 struct Instance {
-  VstHost::PluginHost host;
-  VstHost::EditorHost editor{host};
+  VstHost::PluginHost m_host;
+  VstHost::EditorHost m_editor{m_host};
 
-  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(host.Effect()->object); }
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
   CQelSystemObject* System() { return Processor().Instance(); }
   CQelValue* Value(const char* name) {
     CQelValue* value = nullptr;
@@ -107,23 +107,23 @@ struct Instance {
   // The host's records for one parameter.
   std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
     std::vector<VstHost::AutomationRecord> out;
-    for (const VstHost::AutomationRecord& r : host.Automation())
+    for (const VstHost::AutomationRecord& r : m_host.Automation())
       if (r.index == index) out.push_back(r);
     return out;
   }
   bool Play(VstHost::EditorAction::Kind kind, int32_t x, int32_t y, int32_t amount = 0) {
     std::string error;
-    const bool played = editor.Play(VstHost::EditorAction{kind, x, y, amount}, error);
+    const bool played = m_editor.Play(VstHost::EditorAction{kind, x, y, amount}, error);
     EXPECT_TRUE(played) << error;
     return played;
   }
   // Pumps until the host has heard one more record for the parameter.
   bool PumpUntilMoreRecords(int32_t index) {
     const size_t before = Automation(index).size();
-    return editor.PumpUntil([&] { return Automation(index).size() > before; });
+    return m_editor.PumpUntil([&] { return Automation(index).size() > before; });
   }
   bool PumpUntilEnded(int32_t index) {
-    return editor.PumpUntil([&] {
+    return m_editor.PumpUntil([&] {
       const auto records = Automation(index);
       return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
     });
@@ -134,7 +134,7 @@ struct Instance {
     float* outputs[2] = {left.data(), right.data()};
     float peak = 0.0f;
     for (int b = 0; b < blocks; ++b) {
-      host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
+      m_host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
       for (float v : left) peak = std::max(peak, std::fabs(v));
       for (float v : right) peak = std::max(peak, std::fabs(v));
     }
@@ -162,18 +162,18 @@ class EditorControlsGuiTest : public ::testing::Test {
   Instance* Open(int32_t zoom) {
     auto instance = std::make_unique<Instance>();
     std::string error;
-    EXPECT_TRUE(instance->host.LoadEntry(&Entry, error)) << error;
+    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
     GT::CTextOutString monitor;
     SetMonitorTextOut(&monitor);
-    EXPECT_TRUE(instance->host.Start({48000.0, 256}, error)) << error;
+    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
     SetMonitorTextOut(nullptr);
     EXPECT_EQ(static_cast<const std::string&>(monitor), "");
-    if (!instance->host.Effect() || !instance->System()) return nullptr;
+    if (!instance->m_host.Effect() || !instance->System()) return nullptr;
     instance->Set("vm.vs.zoom", zoom);
-    EXPECT_TRUE(instance->editor.Open(error)) << error;
+    EXPECT_TRUE(instance->m_editor.Open(error)) << error;
     // Input waits until main is on screen with its controls.
-    EXPECT_TRUE(instance->editor.PumpUntil([&] {
-      const VstHost::Image image = instance->editor.Capture();
+    EXPECT_TRUE(instance->m_editor.PumpUntil([&] {
+      const VstHost::Image image = instance->m_editor.Capture();
       return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
     }));
     m_instances.push_back(std::move(instance));
@@ -227,10 +227,10 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
          i.Play(A::kClick, kKnobX, kKnobY);
          EXPECT_TRUE(i.Automation(index).empty()) << "a click without a move writes nothing";
          using namespace Vst2::EffectOp;
-         EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 14), 1);  // down
+         EXPECT_EQ(i.m_host.Dispatch(kEditKeyDown, 0, 14), 1);  // down
          EXPECT_TRUE(i.PumpUntilMoreRecords(index));
          EXPECT_TRUE(i.PumpUntilMoreRecords(index));  // repeated
-         EXPECT_EQ(i.host.Dispatch(kEditKeyUp, 0, 14), 1);
+         EXPECT_EQ(i.m_host.Dispatch(kEditKeyUp, 0, 14), 1);
        },
        -1},
   };
@@ -242,7 +242,7 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
     c.gesture(*i);
     // The drag ends at the release; keys and wheel 800 ms after their last event.
     ASSERT_TRUE(i->PumpUntilEnded(index));
-    i->editor.Pump(3);
+    i->m_editor.Pump(3);
     const auto records = i->Automation(index);
     ASSERT_GE(records.size(), 4u);
     EXPECT_EQ(records.front().kind, VstHost::AutomationRecord::kBeginEdit);
@@ -256,14 +256,14 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
       EXPECT_LT(cutoff, 254);
     const float last = records[records.size() - 2].value;
     EXPECT_FLOAT_EQ(last, static_cast<float>(cutoff) / 255.0f);
-    EXPECT_FLOAT_EQ(i->host.Effect()->getParameter(i->host.Effect(), index), last);
+    EXPECT_FLOAT_EQ(i->m_host.Effect()->getParameter(i->m_host.Effect(), index), last);
     // The knob keeps the focus a while after the gesture, its value tip showing the value;
     // giving the focus up later (3200 ms) ends nothing more.
     EXPECT_EQ(TipText(), std::to_string(cutoff));
     const auto unfocused = [] { return TipText().empty(); };
-    EXPECT_TRUE(i->editor.PumpUntil(unfocused) || i->editor.PumpUntil(unfocused));
+    EXPECT_TRUE(i->m_editor.PumpUntil(unfocused) || i->m_editor.PumpUntil(unfocused));
     EXPECT_EQ(i->Automation(index).size(), records.size());
-    i->editor.Close();
+    i->m_editor.Close();
   }
 }
 
@@ -278,16 +278,16 @@ TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
   EXPECT_EQ(notes[60], 127);
   EXPECT_GT(i->Peak(4), 1e-3f);
   // The key lights while its note sounds.
-  EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) > 0; }));
+  EXPECT_TRUE(i->m_editor.PumpUntil([&] { return i->m_editor.Capture().Count(kLitKey) > 0; }));
   std::string error;
   EXPECT_TRUE(
-      VstHost::WriteBmp(VELTRA_TEST_TMP_DIR "/main_key_held.bmp", i->editor.Capture(), error))
+      VstHost::WriteBmp(VELTRA_TEST_TMP_DIR "/main_key_held.bmp", i->m_editor.Capture(), error))
       << error;
   i->Play(A::kRelease, kKeyX, kKeyY);
   EXPECT_LE(notes[60], 0);
   i->Peak(40);  // the release fades
   EXPECT_LT(i->Peak(4), 1e-4f);
-  EXPECT_TRUE(i->editor.PumpUntil([&] { return i->editor.Capture().Count(kLitKey) == 0; }));
+  EXPECT_TRUE(i->m_editor.PumpUntil([&] { return i->m_editor.Capture().Count(kLitKey) == 0; }));
 }
 
 // Main with its controls at 100 % and 200 %, saved beside the tests for a look; besides the knob
@@ -296,7 +296,7 @@ TEST_F(EditorControlsGuiTest, MainShowsItsControlsAtBothZooms) {
   for (const int32_t zoom : {50, 100}) {
     Instance* i = Open(zoom);
     ASSERT_NE(i, nullptr);
-    const VstHost::Image image = i->editor.Capture();
+    const VstHost::Image image = i->m_editor.Capture();
     int64_t light = 0;  // the title's text over the band
     for (int32_t y = 0; y < image.height / 6; ++y)
       for (int32_t x = 0; x < image.width / 2; ++x)
@@ -306,7 +306,7 @@ TEST_F(EditorControlsGuiTest, MainShowsItsControlsAtBothZooms) {
     const std::string path =
         VELTRA_TEST_TMP_DIR "/main_controls_zoom" + std::to_string(zoom) + ".bmp";
     EXPECT_TRUE(VstHost::WriteBmp(path, image, error)) << error;
-    i->editor.Close();
+    i->m_editor.Close();
   }
 }
 

@@ -114,10 +114,10 @@ void MakeLibraryFolder() {
 Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
 
 struct Instance {
-  VstHost::PluginHost host;
-  VstHost::EditorHost editor{host};
+  VstHost::PluginHost m_host;
+  VstHost::EditorHost m_editor{m_host};
 
-  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(host.Effect()->object); }
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
   CQelSystemObject* System() { return Processor().Instance(); }
   CRootPanel* Panel(const char* name) {
     auto* views = static_cast<CQelViewObject*>(System()->viewObject);
@@ -132,12 +132,12 @@ struct Instance {
     model.UpdateViews();
     model.FlushChanges();
   }
-  HWND HostWindow() const { return static_cast<HWND>(editor.Window()); }
+  HWND HostWindow() const { return static_cast<HWND>(m_editor.Window()); }
   HWND PanelWindow() const { return HostWindow() ? GetWindow(HostWindow(), GW_CHILD) : nullptr; }
   // Waits until the screenshot shows the background over most of the window.
   bool ShowsMain() {
-    return editor.PumpUntil([&] {
-      const VstHost::Image image = editor.Capture();
+    return m_editor.PumpUntil([&] {
+      const VstHost::Image image = m_editor.Capture();
       return image.width > 0 && image.Count(kBody) > int64_t{image.width} * image.height / 2 &&
              image.Count(kBand) > 0;
     });
@@ -169,13 +169,13 @@ class EditorGuiTest : public ::testing::Test {
   Instance& Make() {
     auto instance = std::make_unique<Instance>();
     std::string error;
-    EXPECT_TRUE(instance->host.LoadEntry(&Entry, error)) << error;
+    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
     // After the module's start installed its own: the probe kind, and the framework's report
     // of an instance that cannot be built.
     CQelControlFactory::SetInstance(&m_factory);
     GT::CTextOutString monitor;
     SetMonitorTextOut(&monitor);
-    EXPECT_TRUE(instance->host.Start({48000.0, 256}, error)) << error;
+    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
     SetMonitorTextOut(nullptr);
     EXPECT_NE(instance->System(), nullptr)
         << (Messages().empty() ? "" : Messages().front()) << monitor;
@@ -184,7 +184,7 @@ class EditorGuiTest : public ::testing::Test {
   }
   static bool ClientSizeIs(Instance& i, int32_t width, int32_t height) {
     int32_t w = 0, h = 0;
-    return i.editor.ClientSize(w, h) && w == width && h == height;
+    return i.m_editor.ClientSize(w, h) && w == width && h == height;
   }
 
   static std::vector<std::string>& Messages() {
@@ -203,18 +203,18 @@ TEST_F(EditorGuiTest, OpensAtTheZoomedRectangleShowsMainAndShowsItAgainAfterReop
   };
   for (const Case c : {Case{50, 400, 240}, Case{100, 800, 480}}) {
     Instance& i = Make();
-    ASSERT_NE(i.host.Effect()->flags & Vst2::EffectFlag::kHasEditor, 0);
+    ASSERT_NE(i.m_host.Effect()->flags & Vst2::EffectFlag::kHasEditor, 0);
     i.Set("vm.vs.zoom", c.zoom);
     std::string error;
-    ASSERT_TRUE(i.editor.Open(error)) << error;
-    const Vst2::EditorRect rect = i.editor.Rect();
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
+    const Vst2::EditorRect rect = i.m_editor.Rect();
     EXPECT_EQ(rect.right - rect.left, c.width) << c.zoom;
     EXPECT_EQ(rect.bottom - rect.top, c.height) << c.zoom;
     EXPECT_TRUE(ClientSizeIs(i, c.width, c.height)) << c.zoom;
     EXPECT_TRUE(i.ShowsMain()) << c.zoom;
-    i.editor.Close();
+    i.m_editor.Close();
     EXPECT_EQ(i.Panel("main")->GetWindowHandle(), nullptr);
-    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
     EXPECT_TRUE(i.ShowsMain()) << c.zoom;
   }
 }
@@ -223,48 +223,48 @@ TEST_F(EditorGuiTest, TwoInstancesEachShowTheirOwnEditor) {
   Instance& a = Make();
   Instance& b = Make();
   std::string error;
-  ASSERT_TRUE(a.editor.Open(error)) << error;
-  ASSERT_TRUE(b.editor.Open(error)) << error;
+  ASSERT_TRUE(a.m_editor.Open(error)) << error;
+  ASSERT_TRUE(b.m_editor.Open(error)) << error;
   ASSERT_NE(a.PanelWindow(), nullptr);
   ASSERT_NE(b.PanelWindow(), nullptr);
   EXPECT_NE(a.PanelWindow(), b.PanelWindow());
   EXPECT_EQ(a.Panel("main")->GetWindowHandle(), a.PanelWindow());
   EXPECT_EQ(b.Panel("main")->GetWindowHandle(), b.PanelWindow());
-  a.editor.Close();
+  a.m_editor.Close();
   EXPECT_TRUE(b.ShowsMain());
 }
 
 TEST_F(EditorGuiTest, HostKeysReachTheFocusedViewAndHostWheelMessagesAreDeclined) {
   Instance& i = Make();
   std::string error;
-  ASSERT_TRUE(i.editor.Open(error)) << error;
+  ASSERT_TRUE(i.m_editor.Open(error)) << error;
   using namespace Vst2::EffectOp;
   // Without a focused view the host keeps its keys.
-  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 'a'), 0);
+  EXPECT_EQ(i.m_host.Dispatch(kEditKeyDown, 'a'), 0);
   auto* views = static_cast<CQelViewObject*>(i.System()->viewObject);
   views->m_focusedView = i.Panel("main")->FindControl("main.probe");
   ASSERT_NE(views->m_focusedView, nullptr);
   CProbeControl::Log().clear();
   // index: the character, value: the virtual key, opt: the modifier bits.
-  EXPECT_EQ(i.host.Dispatch(kEditKeyDown, 0, 12, nullptr, 4.0f), 1);  // up with command
-  EXPECT_EQ(i.host.Dispatch(kEditKeyUp, 'a', 0, nullptr, 1.0f), 1);  // 'a' with shift
+  EXPECT_EQ(i.m_host.Dispatch(kEditKeyDown, 0, 12, nullptr, 4.0f), 1);  // up with command
+  EXPECT_EQ(i.m_host.Dispatch(kEditKeyUp, 'a', 0, nullptr, 1.0f), 1);  // 'a' with shift
   EXPECT_EQ(CProbeControl::Log(), (std::vector<std::string>{"key 1 256 2", "key 2 97 1"}));
-  EXPECT_EQ(i.host.Dispatch(kVendorSpecific, Vst2::FourCharCode("stCA"), Vst2::FourCharCode("Whee"),
-                            nullptr, 1.0f),
+  EXPECT_EQ(i.m_host.Dispatch(kVendorSpecific, Vst2::FourCharCode("stCA"),
+                              Vst2::FourCharCode("Whee"), nullptr, 1.0f),
             0);
   views->m_focusedView = nullptr;
-  i.editor.Close();
+  i.m_editor.Close();
 }
 
 TEST_F(EditorGuiTest, AZoomChangeResizesTheHostWindowWithOrWithoutTheHostsHelp) {
   for (const bool hostResizes : {true, false}) {
     Instance& i = Make();
     std::string error;
-    ASSERT_TRUE(i.editor.Open(error)) << error;
-    if (!hostResizes) i.host.SetSizeWindowHandler(nullptr);
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
+    if (!hostResizes) i.m_host.SetSizeWindowHandler(nullptr);
     i.Set("vm.vs.zoom", 100);
-    EXPECT_TRUE(i.editor.PumpUntil([&] { return ClientSizeIs(i, 800, 480); })) << hostResizes;
-    const std::vector<VstHost::SizeRecord> sizes = i.host.SizeRequests();
+    EXPECT_TRUE(i.m_editor.PumpUntil([&] { return ClientSizeIs(i, 800, 480); })) << hostResizes;
+    const std::vector<VstHost::SizeRecord> sizes = i.m_host.SizeRequests();
     if (hostResizes) {
       ASSERT_FALSE(sizes.empty());
       EXPECT_EQ(sizes.back().width, 800);
@@ -277,7 +277,7 @@ TEST_F(EditorGuiTest, AZoomChangeResizesTheHostWindowWithOrWithoutTheHostsHelp) 
     EXPECT_EQ(panel.right, 800) << hostResizes;
     EXPECT_EQ(panel.bottom, 480) << hostResizes;
     EXPECT_TRUE(i.ShowsMain()) << hostResizes;
-    i.editor.Close();
+    i.m_editor.Close();
   }
 }
 
@@ -291,17 +291,17 @@ TEST_F(EditorGuiTest, AClickAndAWheelTurnReachTheViewAtZoomedCoordinates) {
     Instance& i = Make();
     i.Set("vm.vs.zoom", c.zoom);
     std::string error;
-    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
     ASSERT_TRUE(i.ShowsMain());
     CProbeControl::Log().clear();
     VstHost::EditorAction click{VstHost::EditorAction::kClick, c.x, c.y};
     VstHost::EditorAction wheel{VstHost::EditorAction::kWheel, c.x, c.y, -2};
-    ASSERT_TRUE(i.editor.Play({click, wheel}, error)) << error;
+    ASSERT_TRUE(i.m_editor.Play({click, wheel}, error)) << error;
     const std::string at = std::string(" at ") + c.point;
     EXPECT_EQ(CProbeControl::Log(),
               (std::vector<std::string>{"mouse 0" + at, "mouse 1" + at, "wheel -2" + at}))
         << c.zoom;
-    i.editor.Close();
+    i.m_editor.Close();
   }
 }
 
@@ -320,21 +320,21 @@ int DisabledThreadWindows() {
 
 // Runs an action once from inside the modal loop of the instance's "dialog" panel.
 struct InsideModal {
-  static inline InsideModal* current = nullptr;
-  Instance* instance;
-  std::function<void()> action;
-  bool ran = false;
+  static inline InsideModal* s_current = nullptr;
+  Instance* m_instance;
+  std::function<void()> m_action;
+  bool m_ran = false;
 
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
-    InsideModal* self = current;
-    if (!self || self->ran) return;
-    Instance& instance = *self->instance;
+    InsideModal* self = s_current;
+    if (!self || self->m_ran) return;
+    Instance& instance = *self->m_instance;
     CRootPanel* dialog =
-        instance.host.Effect() && instance.System() ? instance.Panel("dialog") : nullptr;
+        instance.m_host.Effect() && instance.System() ? instance.Panel("dialog") : nullptr;
     if (!dialog || dialog->GetModalState() != 1) return;
-    self->ran = true;
+    self->m_ran = true;
     KillTimer(nullptr, id);
-    self->action();
+    self->m_action();
   }
 };
 
@@ -343,28 +343,28 @@ TEST_F(EditorGuiTest,
   for (const bool release : {false, true}) {
     Instance& i = Make();
     std::string error;
-    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
     InsideModal inside{&i, [&] {
                          if (release) {
-                           i.host.Unload();  // the instance goes, with its panels
+                           i.m_host.Unload();  // the instance goes, with its panels
                          } else {
-                           i.editor.Close();
+                           i.m_editor.Close();
                            i.Set("vm.vs.setup", 0);  // then the dialog closes
                          }
                        }};
-    InsideModal::current = &inside;
+    InsideModal::s_current = &inside;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, &InsideModal::OnTimer);
     i.Set("vm.vs.setup", 1);
-    EXPECT_TRUE(i.editor.PumpUntil([&] { return inside.ran; })) << release;
+    EXPECT_TRUE(i.m_editor.PumpUntil([&] { return inside.m_ran; })) << release;
     // The modal loop has returned to ours: pump what it left.
-    i.editor.Pump(5);
+    i.m_editor.Pump(5);
     KillTimer(nullptr, timer);
-    InsideModal::current = nullptr;
+    InsideModal::s_current = nullptr;
     if (!release) {
-      EXPECT_FALSE(i.editor.IsOpen());
+      EXPECT_FALSE(i.m_editor.IsOpen());
     }
     EXPECT_EQ(DisabledThreadWindows(), 0) << release;
-    i.editor.Close();
+    i.m_editor.Close();
     if (!release) {
       CRootPanel* dialog = i.Panel("dialog");
       EXPECT_EQ(dialog->GetWindowHandle(), nullptr);
@@ -376,19 +376,19 @@ TEST_F(EditorGuiTest,
 TEST_F(EditorGuiTest, ReleasingTheInstanceWithTheEditorOpenTakesItsWindowsAlong) {
   Instance& i = Make();
   std::string error;
-  ASSERT_TRUE(i.editor.Open(error)) << error;
+  ASSERT_TRUE(i.m_editor.Open(error)) << error;
   ASSERT_NE(i.PanelWindow(), nullptr);
-  i.host.Unload();
+  i.m_host.Unload();
   EXPECT_EQ(i.PanelWindow(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(i.HostWindow()));
-  i.editor.Close();
+  i.m_editor.Close();
   EXPECT_EQ(DisabledThreadWindows(), 0);
 }
 
 TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
   Instance& i = Make();
   std::string error;
-  ASSERT_TRUE(i.editor.Open(error)) << error;
+  ASSERT_TRUE(i.m_editor.Open(error)) << error;
   std::string other;
   ULTest::CDialogAnswerer answer([&](HWND dialog) {
     other = UL::GetDlgItemString(dialog, UL_IDC_ABOUT_OTHER);
@@ -399,7 +399,7 @@ TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
   EXPECT_TRUE(answer.IsDone());
   EXPECT_EQ(other, "VST PlugIn Technology by Steinberg Media Technologies.");
   EXPECT_EQ(DisabledThreadWindows(), 0);
-  i.editor.Close();
+  i.m_editor.Close();
 }
 
 // The time of a full repaint of "main" at 100 % and at the largest zoom (200 %), printed; it
@@ -409,7 +409,7 @@ TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
     Instance& i = Make();
     i.Set("vm.vs.zoom", zoom);
     std::string error;
-    ASSERT_TRUE(i.editor.Open(error)) << error;
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
     ASSERT_TRUE(i.ShowsMain());
     constexpr int kRepaints = 20;
     const auto start = std::chrono::steady_clock::now();
@@ -420,11 +420,11 @@ TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count() /
         kRepaints;
-    const Vst2::EditorRect rect = i.editor.Rect();
+    const Vst2::EditorRect rect = i.m_editor.Rect();
     std::printf("full repaint of main at %d x %d: %.2f ms\n", rect.right - rect.left,
                 rect.bottom - rect.top, ms);
     EXPECT_LT(ms, 50.0);
-    i.editor.Close();
+    i.m_editor.Close();
   }
 }
 
