@@ -1,5 +1,6 @@
 #include "app/patch_control_library.h"
 
+#include "app/patch_name_controls.h"
 #include "patch/exolink_manager.h"
 #include "patch/patch_manager.h"
 
@@ -42,7 +43,7 @@ class CManagerLibrary : public IPatchGridLibrary {
   void DeletePatch(int part, int list) override { Manager().DeletePatch(part, list); }
   void Undo(int list) override { Manager().Undo(list); }
   void Redo(int list) override { Manager().Redo(list); }
-  void ShowBankMenu(int) override {}
+  void ShowBankMenu(int list) override { ShowPatchBankMenu(list); }
   void EditBankName(int list) override { Manager().EditBankName(list); }
   void NewBank() override { Manager().NewBank(); }
   void DeleteBank() override { Manager().DeleteBank(); }

@@ -46,20 +46,22 @@ class PatchGridLibraryTest : public PatchGridTest {
     std::ifstream in(VELTRA_PATCH_TEST_DATA "/patch.xml");
     std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     script.erase(script.rfind("</script>"));
-    script += std::string(kWriters) +
-              "<structType><type>gridValues</type><name>vs</name><address>00</address>"
-              "<value><type>int1x7</type><name>a</name><range>0,1</range><default>0</default></value>"
-              "<value><type>int1x7</type><name>b</name><range>0,1</range><default>0</default></value>"
-              "<value><type>int1x7</type><name>c</name><range>0,1</range><default>0</default></value></structType>"
-              "<structType><type>gridRoot</type><name>$name</name><address>$address</address>"
-              "<struct><type>gridValues</type></struct></structType>"
-              "<struct><type>gridRoot</type><name>gv</name><address>7E 00 00 00</address></struct>"
-              "<panelType><type>t</type><name>main</name><size>400,300</size>"
-              "<control><type>patch</type><name>g</name><position>8,16</position>"
-              "<size>200,128</size>" +
-              kWriterRefs +
-              "<valueRef>gv.vs.a</valueRef><valueRef>gv.vs.b</valueRef><valueRef>gv.vs.c</valueRef>"
-              "</control></panelType><panel><type>t</type></panel></script>";
+    script +=
+        std::string(kWriters) +
+        "<structType><type>gridValues</type><name>vs</name><address>00</address>"
+        "<value><type>int1x7</type><name>a</name><range>0,1</range><default>0</default></value>"
+        "<value><type>int1x7</type><name>b</name><range>0,1</range><default>0</default></value>"
+        "<value><type>int1x7</type><name>c</name><range>0,1</range><default>0</default></value></"
+        "structType>"
+        "<structType><type>gridRoot</type><name>$name</name><address>$address</address>"
+        "<struct><type>gridValues</type></struct></structType>"
+        "<struct><type>gridRoot</type><name>gv</name><address>7E 00 00 00</address></struct>"
+        "<panelType><type>t</type><name>main</name><size>400,300</size>"
+        "<control><type>patch</type><name>g</name><position>8,16</position>"
+        "<size>200,128</size>" +
+        kWriterRefs +
+        "<valueRef>gv.vs.a</valueRef><valueRef>gv.vs.b</valueRef><valueRef>gv.vs.c</valueRef>"
+        "</control></panelType><panel><type>t</type></panel></script>";
     if (!Load(script) || !(object = Open())) return nullptr;
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
     accessor->Bind(object->bufferObject);
