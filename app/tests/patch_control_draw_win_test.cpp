@@ -41,13 +41,13 @@ class PatchGridDrawTest : public PatchGridTest {
         std::to_string(role) + "</role><activeColor>0,192,0</activeColor>" + kWriterRefs +
         kValueRefs + "</control>";
     EXPECT_NE(Build(writers, grid), nullptr) << TakeMonitor();
-    m_library.m_instance = object;
+    m_library.m_instance = m_object;
     return Control<CPatchControl>("g");
   }
   void Paint(ULTest::CDibSurface& surface) {
     {
       UL::CDrawInfo info(surface.GetDC());
-      root->Draw(info);
+      m_root->Draw(info);
       if (info.GetGraphics()) info.GetGraphics()->Flush(Gdiplus::FlushIntentionSync);
     }
     GdiFlush();

@@ -136,9 +136,9 @@ class PatchGridTest : public MoreControlsTest {
         "<control><type>probe</type><name>p</name><position>300,0</position><size>10,10</size>"
         "<valueRef>vm.vs.a</valueRef></control>";
     EXPECT_NE(Build(kWriters, grid + probe), nullptr) << TakeMonitor();
-    m_library.m_instance = object;
+    m_library.m_instance = m_object;
     m_library.Take();
-    object->bufferObject->m_handlers.AddHandler(&m_edits);
+    m_object->bufferObject->m_handlers.AddHandler(&m_edits);
     return Control<CPatchControl>("g");
   }
   // The centre of a cell.

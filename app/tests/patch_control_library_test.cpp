@@ -31,7 +31,7 @@ class PatchGridLibraryTest : public PatchGridTest {
     CPatchManager::SetProfile(&m_profile);
   }
   void TearDown() override {
-    if (m_attached) m_manager.Terminate(object);
+    if (m_attached) m_manager.Terminate(m_object);
     CPatchManager::SetProfile(nullptr);
     CQelEnvironment& env = CQelEnvironment::GetInstance();
     env.commonDataFolder = m_saved[0];
@@ -62,14 +62,14 @@ class PatchGridLibraryTest : public PatchGridTest {
         kWriterRefs +
         "<valueRef>gv.vs.a</valueRef><valueRef>gv.vs.b</valueRef><valueRef>gv.vs.c</valueRef>"
         "</control></panelType><panel><type>t</type></panel></script>";
-    if (!Load(script) || !(object = Open())) return nullptr;
+    if (!Load(script) || !(m_object = Open())) return nullptr;
     CBufferAccessorA* accessor = CBufferAccessorA::Create();
-    accessor->Bind(object->bufferObject);
-    object->bufferObject->SetBufferAccessor(accessor);
-    m_manager.Initialize(object);
+    accessor->Bind(m_object->bufferObject);
+    m_object->bufferObject->SetBufferAccessor(accessor);
+    m_manager.Initialize(m_object);
     m_attached = true;
-    root = static_cast<CTestRootPanel*>(Views(object).FindRootPanel("main"));
-    root->RequestOpen();
+    m_root = static_cast<CTestRootPanel*>(Views(m_object).FindRootPanel("main"));
+    m_root->RequestOpen();
     return &Control<CPatchControl>("g");
   }
   std::string NameAt(int position) {
@@ -89,10 +89,10 @@ TEST_F(PatchGridLibraryTest, RenameMoveAndUndoReachTheBank) {
   CPatchControl& g = *grid;
   ASSERT_EQ(m_manager.GetBankCount(), 1);
   // Space: the library opens the grid's editor and stores the confirmed name.
-  m_popups.editAnswers = {{true, "Brass"}};
+  m_popups.m_editAnswers = {{true, "Brass"}};
   EXPECT_TRUE(Key(g, UL::CKeyEvent::kDown, ' '));
-  ASSERT_EQ(m_popups.edits.size(), 1u);
-  EXPECT_EQ(m_popups.edits[0].rect, GT::CRect(8, 16, 58, 24));
+  ASSERT_EQ(m_popups.m_edits.size(), 1u);
+  EXPECT_EQ(m_popups.m_edits[0].rect, GT::CRect(8, 16, 58, 24));
   EXPECT_EQ(NameAt(0), "Brass");
   EXPECT_EQ(DrawLog(g)[0], "current: 01: Brass            in 11,17,61,25");
 
@@ -112,9 +112,9 @@ TEST_F(PatchGridLibraryTest, RenameMoveAndUndoReachTheBank) {
   EXPECT_EQ(NameAt(2), "Brass");
 
   // Closed, the grid is no longer the library's editor.
-  root->RequestClose();
+  m_root->RequestClose();
   m_manager.RenamePatch(0, 0);
-  EXPECT_EQ(m_popups.edits.size(), 1u);
+  EXPECT_EQ(m_popups.m_edits.size(), 1u);
 }
 
 }  // namespace

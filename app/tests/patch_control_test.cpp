@@ -38,7 +38,7 @@ TEST_F(PatchGridTest, RolesChooseLayoutListAndDetail) {
     EXPECT_EQ(g.IsPartRole(), c.part);
     // Registered for its own list while open, and only then.
     EXPECT_EQ(m_library.m_controls[c.list], static_cast<IPatchControl*>(&g));
-    root->RequestClose();
+    m_root->RequestClose();
     EXPECT_EQ(m_library.Take(),
               std::vector<std::string>{"SetPatchControl off 0 " + std::to_string(c.list)});
     EXPECT_EQ(m_library.m_controls[c.list], nullptr);
@@ -97,9 +97,9 @@ TEST_F(PatchGridTest, DrawsNumberedNamesWithTheCurrentPatchMarked) {
 
   // Outside the update region nothing is drawn.
   CRecordingDraw draw;
-  draw.area = GT::CRect(250, 0, 400, 300);
+  draw.m_area = GT::CRect(250, 0, 400, 300);
   part.Draw(draw);
-  EXPECT_TRUE(draw.log.empty());
+  EXPECT_TRUE(draw.m_log.empty());
 }
 
 TEST_F(PatchGridTest, CtrlJCyclesTheNumberStyle) {
@@ -331,7 +331,7 @@ TEST_F(PatchGridTest, TheOverviewKeepsTheFocusWhileOpen) {
   EXPECT_TRUE(g.HasFocus());
   // No focus line in the overview.
   EXPECT_EQ(DrawLog(g).size(), 64u);
-  root->RequestClose();
+  m_root->RequestClose();
   EXPECT_FALSE(g.HasFocus());
 }
 
@@ -342,11 +342,11 @@ TEST_F(PatchGridTest, ListsShowTheFocusLineWhileFocused) {
   EXPECT_EQ(DrawLog(g).size(), 64u);
 
   // The activate value hands the list the focus and goes back to 0.
-  root->invalidated.clear();
+  m_root->m_invalidated.clear();
   SetNumber("vm.vs.c", 1);
   EXPECT_TRUE(g.HasFocus());
   EXPECT_EQ(Number("vm.vs.c"), 0);
-  EXPECT_FALSE(root->invalidated.empty());
+  EXPECT_FALSE(m_root->m_invalidated.empty());
   const std::vector<std::string> log = DrawLog(g);
   ASSERT_EQ(log.size(), 65u);
   EXPECT_EQ(log[0], "fill 8,16,208,17 with 1,2,3,255");
@@ -373,17 +373,17 @@ TEST_F(PatchGridTest, EditsTheNameInPlace) {
     CPatchControl& g = BuildGrid(c.role);
     m_library.m_current[0] = c.current;
     Control<CProbeControl>("p").SetFocus(true);
-    m_popups.edits.clear();
-    m_popups.editAnswers = {{true, "Brass"}, {false, ""}};
+    m_popups.m_edits.clear();
+    m_popups.m_editAnswers = {{true, "Brass"}, {false, ""}};
     std::string text = "unchanged";
     EXPECT_TRUE(g.EditPatchName(text));
     EXPECT_EQ(text, "Brass");
-    ASSERT_EQ(m_popups.edits.size(), 1u);
-    EXPECT_EQ(m_popups.edits[0].start, c.start);
-    EXPECT_EQ(m_popups.edits[0].rect, c.rect);
-    ASSERT_TRUE(m_popups.edits[0].hasFont);
-    EXPECT_EQ(m_popups.edits[0].font.face, "editor");
-    EXPECT_EQ(m_popups.edits[0].font.height, 12);
+    ASSERT_EQ(m_popups.m_edits.size(), 1u);
+    EXPECT_EQ(m_popups.m_edits[0].start, c.start);
+    EXPECT_EQ(m_popups.m_edits[0].rect, c.rect);
+    ASSERT_TRUE(m_popups.m_edits[0].hasFont);
+    EXPECT_EQ(m_popups.m_edits[0].font.face, "editor");
+    EXPECT_EQ(m_popups.m_edits[0].font.height, 12);
     EXPECT_TRUE(g.HasFocus());
     // Cancelled: false, and the text is left as it was.
     text = "unchanged";
