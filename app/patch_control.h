@@ -5,8 +5,13 @@
 // current patch is drawn with the second text writer. A click makes a patch current on release,
 // a double click also loads it, a drag moves a patch to another position, and the keys run the
 // library's commands. The control holds no patch data: it reads and commands the process-wide
-// patch manager, with which it registers while open so that the manager can open its name
-// editor and end its active value.
+// patch library (through IPatchGridLibrary, patch_control_library.h), with which it registers
+// while open so that the library can open its name editor and end its active value.
+//
+// After every mouse or key action the pulse value is set to 1 by one edit (views bound to it
+// redraw) and put back to 0 without an edit at the next buffer change. The overview (role 0)
+// holds the keyboard focus while open; the lists draw a focus line in the active colour while
+// they have it.
 //
 // Geometry: c = 4 columns for role 0, else 1; r = 64 / c rows per column; cell width
 // cw = width / c, row height rh = height / r. Index i lies in column i / r, row i mod r, so
@@ -30,7 +35,8 @@ class CQelTextWriter;
 
 class CPatchControl : public CQelControl, public IPatchControl {
  public:
-  // The kind name; the instance answers it through GetKindName.
+  // The kind name, for factory tables; instances answer it through the virtual GetKindName (a
+  // static member of that name cannot stand beside the virtual one).
   static const std::string& Kind();
   // Value references by position.
   enum : int32_t { kPulse = 0, kActive = 1, kActivate = 2, kValueCount = 3 };
