@@ -19,7 +19,7 @@
 
 namespace {
 
-// Only messages are asked for here.
+// Only m_messages are asked for here.
 class MessageDialogs : public IPatchLibraryDialogs {
  public:
   bool SaveFile(const std::string&, const std::string&, const std::vector<std::string>&,
@@ -31,8 +31,8 @@ class MessageDialogs : public IPatchLibraryDialogs {
     return false;
   }
   bool Confirm(int) override { return false; }
-  void ShowMessage(int code) override { messages.push_back(code); }
-  std::vector<int> messages;
+  void ShowMessage(int code) override { m_messages.push_back(code); }
+  std::vector<int> m_messages;
 };
 
 class NameControlFactory : public CQelControlFactory {
@@ -148,7 +148,7 @@ class PatchNameControlTest : public ViewTest {
   std::vector<std::string> Drawn(CQelView* view) {
     CRecordingDraw draw;
     view->Draw(draw);
-    return draw.log;
+    return draw.m_log;
   }
   static UL::CMouseEvent Mouse(int32_t kind, int32_t x, int32_t y) {
     UL::CMouseEvent e;
@@ -331,10 +331,10 @@ TEST_F(PatchNameControlTest, APressOpensTheMenuOfAllPatchesAndLoadsTheChosenOne)
   m_manager.SelectBank(0, 0);  // the press reads the selection back from the values
   m_edits.Take();
 
-  m_popups.menuAnswers = {2 * 64 + 5};  // Gamma, patch 6
+  m_popups.m_menuAnswers = {2 * 64 + 5};  // Gamma, patch 6
   EXPECT_TRUE(Press(150, 55));
-  ASSERT_EQ(m_popups.menus.size(), 1u);
-  const CFakePopups::Menu& menu = m_popups.menus[0];
+  ASSERT_EQ(m_popups.m_menus.size(), 1u);
+  const CFakePopups::Menu& menu = m_popups.m_menus[0];
   // Bank 1's second half, item 8.
   EXPECT_EQ(menu.marked, 64 + 32 + 8);
   EXPECT_EQ(menu.outline.substr(0, 48), "Alpha, enable\n    A-1: A0              , enable\n");
@@ -345,19 +345,19 @@ TEST_F(PatchNameControlTest, APressOpensTheMenuOfAllPatchesAndLoadsTheChosenOne)
 
   // Cancelled: nothing loads.
   EXPECT_FALSE(Press(150, 55));
-  EXPECT_EQ(m_popups.menus.size(), 2u);
+  EXPECT_EQ(m_popups.m_menus.size(), 2u);
   EXPECT_TRUE(m_edits.Take().empty());
 
   // The non-active area opens nothing and drops the focus.
   EXPECT_FALSE(Press(205, 55));
-  EXPECT_EQ(m_popups.menus.size(), 2u);
+  EXPECT_EQ(m_popups.m_menus.size(), 2u);
   EXPECT_FALSE(name->HasFocus());
 
   // A release is not a press; the button opens the name's edit box instead of the menu.
   EXPECT_FALSE(m_main->OnMouse(Mouse(UL::CMouseEvent::kUp, 150, 55)));
   EXPECT_TRUE(Press(102, 52));
-  EXPECT_EQ(m_popups.menus.size(), 2u);
-  EXPECT_EQ(m_popups.edits.size(), 1u);
+  EXPECT_EQ(m_popups.m_menus.size(), 2u);
+  EXPECT_EQ(m_popups.m_edits.size(), 1u);
 }
 
 TEST_F(PatchNameControlTest, TheBankNameStepsAndChoosesBanksAndMarksTheChange) {
@@ -378,11 +378,11 @@ TEST_F(PatchNameControlTest, TheBankNameStepsAndChoosesBanksAndMarksTheChange) {
   EXPECT_TRUE(m_edits.Take().size() == 2u);  // only the step of 5 marked a change
 
   // The menu: one item per bank, the list's current one checked.
-  m_popups.menuAnswers = {0};
+  m_popups.m_menuAnswers = {0};
   EXPECT_TRUE(Press(50, 130));
-  ASSERT_EQ(m_popups.menus.size(), 1u);
-  EXPECT_EQ(m_popups.menus[0].outline, "Alpha, enable\nBeta, enable\nGamma, enable, checked\n");
-  EXPECT_EQ(m_popups.menus[0].marked, -1);
+  ASSERT_EQ(m_popups.m_menus.size(), 1u);
+  EXPECT_EQ(m_popups.m_menus[0].outline, "Alpha, enable\nBeta, enable\nGamma, enable, checked\n");
+  EXPECT_EQ(m_popups.m_menus[0].marked, -1);
   EXPECT_EQ(m_manager.GetCurrentBank(0), 0);
   EXPECT_EQ(bank->GetText(), "Alpha");
   EXPECT_EQ(m_edits.Take(), (std::vector<std::string>{"f0=1", "f1=1"}));
@@ -397,7 +397,7 @@ TEST_F(PatchNameControlTest, TheSubListsBankNameShowsAndChoosesItsOwnBank) {
   ASSERT_NE(Build(BankName("<role>1</role>")), nullptr) << TakeMonitor();
   auto* bank = Find<CPatchBankNameControl>("b");
   EXPECT_EQ(m_manager.GetBankNameControl(1), bank);
-  m_popups.menuAnswers = {2};
+  m_popups.m_menuAnswers = {2};
   EXPECT_TRUE(Press(50, 130));
   EXPECT_EQ(m_manager.GetCurrentBank(1), 2);
   EXPECT_EQ(m_manager.GetCurrentBank(0), 0);
@@ -423,23 +423,24 @@ TEST_F(PatchNameControlTest, RenamingABankRefusesNamesThatAreNoFileNamesOrTaken)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    m_dialogs.messages.clear();
+    m_dialogs.m_messages.clear();
     m_edits.Take();
     EXPECT_EQ(bank->ApplyEditedText(c.text), c.applied);
     EXPECT_EQ(m_manager.GetBankNames()[0], c.name);
     EXPECT_EQ(bank->GetText(), c.name);
-    EXPECT_EQ(m_dialogs.messages, c.applied ? std::vector<int>{}
-                                            : std::vector<int>{TextCode::CodeRenamePatchBankError});
+    EXPECT_EQ(m_dialogs.m_messages, c.applied
+                                        ? std::vector<int>{}
+                                        : std::vector<int>{TextCode::CodeRenamePatchBankError});
     EXPECT_EQ(m_edits.Take(), (std::vector<std::string>{"f0=1", "f1=1"}));
   }
   EXPECT_EQ(m_manager.GetBank(0)->GetStateCount(), 1);  // no undo state
 
   // Through the library: a refused name opens the edit box again with the typed text.
-  m_popups.editAnswers = {{true, "Beta"}, {true, "Omega"}};
+  m_popups.m_editAnswers = {{true, "Beta"}, {true, "Omega"}};
   EXPECT_TRUE(m_manager.EditBankName(0));
-  ASSERT_EQ(m_popups.edits.size(), 2u);
-  EXPECT_EQ(m_popups.edits[0].start, "Delta");
-  EXPECT_EQ(m_popups.edits[1].start, "Beta");
+  ASSERT_EQ(m_popups.m_edits.size(), 2u);
+  EXPECT_EQ(m_popups.m_edits[0].start, "Delta");
+  EXPECT_EQ(m_popups.m_edits[1].start, "Beta");
   EXPECT_EQ(m_manager.GetBankNames()[0], "Omega");
   EXPECT_FALSE(bank->IsPressed());
 }

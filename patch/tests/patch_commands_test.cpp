@@ -24,34 +24,34 @@ class FakeDialogs : public IPatchLibraryDialogs {
  public:
   bool SaveFile(const std::string& initialPath, const std::string& title,
                 const std::vector<std::string>& extensions, std::string& path) override {
-    asked.push_back({initialPath, title, extensions});
-    if (savePath.empty()) return false;
-    path = savePath;
+    m_asked.push_back({initialPath, title, extensions});
+    if (m_savePath.empty()) return false;
+    path = m_savePath;
     return true;
   }
   bool OpenFiles(const std::string& initialPath, const std::string& title,
                  const std::vector<std::string>& extensions,
                  std::vector<std::string>& paths) override {
-    asked.push_back({initialPath, title, extensions});
-    if (openPaths.empty()) return false;
-    paths = openPaths;
+    m_asked.push_back({initialPath, title, extensions});
+    if (m_openPaths.empty()) return false;
+    paths = m_openPaths;
     return true;
   }
   bool Confirm(int code) override {
-    confirmed.push_back(code);
-    return confirm;
+    m_confirmed.push_back(code);
+    return m_confirm;
   }
-  void ShowMessage(int code) override { messages.push_back(code); }
+  void ShowMessage(int code) override { m_messages.push_back(code); }
 
   struct Question {
     std::string initialPath, title;
     std::vector<std::string> extensions;
   };
-  std::vector<Question> asked;
-  std::string savePath;
-  std::vector<std::string> openPaths;
-  bool confirm = true;
-  std::vector<int> confirmed, messages;
+  std::vector<Question> m_asked;
+  std::string m_savePath;
+  std::vector<std::string> m_openPaths;
+  bool m_confirm = true;
+  std::vector<int> m_confirmed, m_messages;
 };
 
 class PatchCommandsTest : public ProductTest {
@@ -226,7 +226,7 @@ TEST_F(PatchCommandsTest, NewBanksTakeUniqueNamesAndBecomeCurrent) {
   m_manager.GetBank(2)->GetCurrentState().name = "x";
   ASSERT_TRUE(m_manager.NewBank());
   EXPECT_EQ(m_manager.GetBankNames().back(), "Initial 1");
-  EXPECT_TRUE(m_dialogs.messages.empty());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
 TEST_F(PatchCommandsTest, DeleteBankAsksFirstAndKeepsEachListsIndexInRange) {
@@ -236,12 +236,12 @@ TEST_F(PatchCommandsTest, DeleteBankAsksFirstAndKeepsEachListsIndexInRange) {
   m_manager.SelectBank(2, 0);
   m_manager.SelectBank(1, 1);
 
-  m_dialogs.confirm = false;
+  m_dialogs.m_confirm = false;
   EXPECT_FALSE(m_manager.DeleteBank());
   EXPECT_EQ(m_manager.GetBankCount(), 3);
-  EXPECT_EQ(m_dialogs.confirmed, std::vector<int>{TextCode::CodeDeletePatchBankMessage});
+  EXPECT_EQ(m_dialogs.m_confirmed, std::vector<int>{TextCode::CodeDeletePatchBankMessage});
 
-  m_dialogs.confirm = true;
+  m_dialogs.m_confirm = true;
   ASSERT_TRUE(m_manager.DeleteBank());
   EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"A", "Initial"}));
   EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
@@ -260,7 +260,7 @@ TEST_F(PatchCommandsTest, DeleteBankAsksFirstAndKeepsEachListsIndexInRange) {
   EXPECT_EQ(m_manager.GetCurrentBank(0), 0);
   EXPECT_EQ(m_manager.GetCurrentBank(1), 0);
   EXPECT_EQ(m_manager.GetBankPatches(0, 0)->lists[0][0], m_initial);
-  EXPECT_TRUE(m_dialogs.messages.empty());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
 TEST_F(PatchCommandsTest, WithoutInstalledDialogsNothingIsDeletedOrChosen) {
@@ -282,8 +282,8 @@ TEST_F(PatchCommandsTest, CommandsBeforeTheLibraryIsLoadedDoNothing) {
   EXPECT_FALSE(m_manager.SaveBankAs(m_instance, false));
   EXPECT_FALSE(m_manager.LoadBankOrImport(m_instance, false));
   EXPECT_FALSE(m_manager.IsInitialized());
-  EXPECT_TRUE(m_dialogs.asked.empty());
-  EXPECT_TRUE(m_dialogs.confirmed.empty());
+  EXPECT_TRUE(m_dialogs.m_asked.empty());
+  EXPECT_TRUE(m_dialogs.m_confirmed.empty());
 }
 
 // ---- files ----
@@ -295,23 +295,23 @@ TEST_F(PatchCommandsTest, SaveBankAsWritesTheCurrentBankWhereTheUserChose) {
     const std::string extension = asText ? ".txt" : ".bin";
     m_dialogs = FakeDialogs();
     EXPECT_FALSE(m_manager.SaveBankAs(m_instance, asText));  // cancelled
-    ASSERT_EQ(m_dialogs.asked.size(), 1u);
-    EXPECT_EQ(m_dialogs.asked[0].initialPath, "Bank" + extension);
-    EXPECT_EQ(m_dialogs.asked[0].title, "Save Patch Bank");
-    EXPECT_EQ(m_dialogs.asked[0].extensions, std::vector<std::string>{extension});
+    ASSERT_EQ(m_dialogs.m_asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.m_asked[0].initialPath, "Bank" + extension);
+    EXPECT_EQ(m_dialogs.m_asked[0].title, "Save Patch Bank");
+    EXPECT_EQ(m_dialogs.m_asked[0].extensions, std::vector<std::string>{extension});
 
-    m_dialogs.savePath = m_folder + "/Saved" + extension;
+    m_dialogs.m_savePath = m_folder + "/Saved" + extension;
     ASSERT_TRUE(m_manager.SaveBankAs(m_instance, asText));
     CPatchBank read;
-    ASSERT_TRUE(asText ? read.ReadText(m_dialogs.savePath, m_instance)
-                       : read.ReadFile(m_dialogs.savePath, m_instance));
+    ASSERT_TRUE(asText ? read.ReadText(m_dialogs.m_savePath, m_instance)
+                       : read.ReadFile(m_dialogs.m_savePath, m_instance));
     EXPECT_EQ(read.GetCurrentState().lists, m_manager.GetBankPatches(-1, 0)->lists);
     EXPECT_EQ(m_manager.GetBankNames(), std::vector<std::string>{"Bank"});
-    EXPECT_TRUE(m_dialogs.messages.empty());
+    EXPECT_TRUE(m_dialogs.m_messages.empty());
 
-    m_dialogs.savePath = m_folder + "/missing/Saved" + extension;
+    m_dialogs.m_savePath = m_folder + "/missing/Saved" + extension;
     EXPECT_FALSE(m_manager.SaveBankAs(m_instance, asText));
-    EXPECT_EQ(m_dialogs.messages, std::vector<int>{TextCode::CodeWriteFileError});
+    EXPECT_EQ(m_dialogs.m_messages, std::vector<int>{TextCode::CodeWriteFileError});
   }
 }
 
@@ -323,48 +323,48 @@ TEST_F(PatchCommandsTest, LoadOrImportAddsEachReadableFileUnderAUniqueName) {
 
   // Cancelled.
   EXPECT_FALSE(m_manager.LoadBankOrImport(m_instance, false));
-  ASSERT_EQ(m_dialogs.asked.size(), 1u);
-  EXPECT_EQ(m_dialogs.asked[0].title, "Load Patch Bank / Import Patch");
+  ASSERT_EQ(m_dialogs.m_asked.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_asked[0].title, "Load Patch Bank / Import Patch");
   std::vector<std::string> offered = {".bin"};
   for (const std::string& e : GetExtraImportExtensions()) offered.push_back(e);
-  EXPECT_EQ(m_dialogs.asked[0].extensions, offered);
+  EXPECT_EQ(m_dialogs.m_asked[0].extensions, offered);
 
   // The same file twice, a patch list and a broken file: one message, three banks.
-  m_dialogs.openPaths = {m_folder + "/Loaded.bin", m_folder + "/Broken.bin",
-                         m_folder + "/Loaded.bin", m_folder + "/List.txt"};
+  m_dialogs.m_openPaths = {m_folder + "/Loaded.bin", m_folder + "/Broken.bin",
+                           m_folder + "/Loaded.bin", m_folder + "/List.txt"};
   ASSERT_TRUE(m_manager.LoadBankOrImport(m_instance, true));
-  EXPECT_EQ(m_dialogs.asked.back().extensions.front(), ".txt");
+  EXPECT_EQ(m_dialogs.m_asked.back().extensions.front(), ".txt");
   EXPECT_EQ(m_manager.GetBankNames(),
             (std::vector<std::string>{"Bank", "Loaded", "Loaded 1", "List"}));
-  EXPECT_EQ(m_dialogs.messages, std::vector<int>{TextCode::CodeReadFileError});
+  EXPECT_EQ(m_dialogs.m_messages, std::vector<int>{TextCode::CodeReadFileError});
   EXPECT_EQ(m_manager.GetCurrentBank(0), 3);
   EXPECT_EQ(Trimmed(m_manager.GetBankPatches(1, 0)->lists[0][5]), "B5");
   EXPECT_EQ(Trimmed(m_manager.GetBankPatches(3, 0)->lists[0][5]), "T5");
   EXPECT_EQ(m_manager.GetBank(3)->GetStateCount(), 1);
 
   // Nothing readable: a message, no bank, the selection unchanged.
-  m_dialogs.messages.clear();
-  m_dialogs.openPaths = {m_folder + "/Broken.bin"};
+  m_dialogs.m_messages.clear();
+  m_dialogs.m_openPaths = {m_folder + "/Broken.bin"};
   EXPECT_FALSE(m_manager.LoadBankOrImport(m_instance, false));
-  EXPECT_EQ(m_dialogs.messages, std::vector<int>{TextCode::CodeReadFileError});
+  EXPECT_EQ(m_dialogs.m_messages, std::vector<int>{TextCode::CodeReadFileError});
   EXPECT_EQ(m_manager.GetBankCount(), 4);
   EXPECT_EQ(m_manager.GetCurrentBank(0), 3);
 
   // No file of a known kind.
-  m_dialogs.messages.clear();
-  m_dialogs.openPaths = {m_folder + "/notes.doc"};
+  m_dialogs.m_messages.clear();
+  m_dialogs.m_openPaths = {m_folder + "/notes.doc"};
   EXPECT_FALSE(m_manager.LoadBankOrImport(m_instance, false));
-  EXPECT_EQ(m_dialogs.messages, std::vector<int>{TextCode::CodeReadFileError});
+  EXPECT_EQ(m_dialogs.m_messages, std::vector<int>{TextCode::CodeReadFileError});
   EXPECT_EQ(m_manager.GetBankCount(), 4);
 }
 
 TEST_F(PatchCommandsTest, TheUnitsPatchFilesMakeOneImportBank) {
   AttachWithBank(NamedBank(), "Bank");
-  m_dialogs.openPaths = {m_folder + "/EXOLINK_PATCH001.PRM", m_folder + "/EXOLINK_PATCH002.PRM"};
+  m_dialogs.m_openPaths = {m_folder + "/EXOLINK_PATCH001.PRM", m_folder + "/EXOLINK_PATCH002.PRM"};
   ASSERT_TRUE(m_manager.LoadBankOrImport(m_instance, false));
   EXPECT_EQ(m_manager.GetBankNames(), (std::vector<std::string>{"Bank", "Import"}));
   EXPECT_EQ(m_manager.GetCurrentBank(0), 1);
-  EXPECT_TRUE(m_dialogs.messages.empty());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
 TEST_F(PatchCommandsTest, ExportWritesTheNumberedNamesIntoTheUserBankFolder) {
@@ -393,7 +393,7 @@ TEST_F(PatchCommandsTest, ExportWritesTheNumberedNamesIntoTheUserBankFolder) {
   CPatchFileOps::FailOperation(0);
   m_manager.ExportBankText(0);
   EXPECT_FALSE(std::ifstream(UserFile("Initial.txt")).is_open());
-  EXPECT_TRUE(m_dialogs.messages.empty());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
   EXPECT_TRUE(m_dialog.m_texts.empty());
 }
 
