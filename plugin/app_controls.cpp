@@ -68,9 +68,14 @@ bool CVt6SliderControl::Create(CQelSystemObject* object, CQelView* parent) {
     CQelControl::ReportError("Unable to create bitmap.");
     return false;
   }
-  // The picture is the knob the slider's gestures grab; it never moves.
+  // The picture is the knob the slider's gestures grab; it never moves along the track.
   m_knobPosition = GT::CPoint(m_rect.left, m_rect.top + 5);
   return true;
+}
+
+void CVt6SliderControl::SetRect(const GT::CRect& rect) {
+  m_knobPosition += GT::CPoint(rect.left - m_rect.left, rect.top - m_rect.top);
+  CQelSliderControl::SetRect(rect);
 }
 
 void CVt6SliderControl::Draw(UL::ADrawInfo& draw) {

@@ -93,6 +93,12 @@ TEST_F(SwitchTest, DragEndsWithOneFinalWriteOfBothValues) {
   Mouse(sw, UL::CMouseEvent::kUp, 15, 195);
   EXPECT_EQ(m_edits.Take(), (std::vector<std::string>{"s0=1 final", "s1=0 final"}));
   EXPECT_EQ(sw.GetShownIndex(), 0);
+  // Moved with its panel, the picture and its grip follow.
+  sw.SetRect(GT::CRect(30, 20, 70, 270));
+  EXPECT_EQ(DrawLog(sw), std::vector<std::string>{"state 0 at 30,25"});
+  ASSERT_TRUE(Mouse(sw, UL::CMouseEvent::kDown, 35, 70));  // grabbed, not moved
+  Mouse(sw, UL::CMouseEvent::kUp, 35, 70);
+  EXPECT_TRUE(m_edits.Take().empty());
 }
 
 TEST_F(SwitchTest, OtherRolesAreAPlainSliderOfThreePositions) {
