@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,7 @@ TEST(MeterScaleTest, ThreeHundredThirtyThreeStepsADecade) {
   const struct { float level; int32_t step; } cases[] = {
       {0.0f, 0}, {0.0005f, 0}, {0.001f, 0}, {0.0101f, 334}, {0.1f, 666}, {1.0f, 999}, {1.5f, 999},
       {0.01f, 332},  // a hundredth in single precision lies just below it
+      {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 999},
       {-1.0f, 0},
   };
   // clang-format on
