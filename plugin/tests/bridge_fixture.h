@@ -257,24 +257,24 @@ class ModuleTest : public ::testing::Test {
 class BridgeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ModuleTest::UseModule(&suiteModule, &suiteMessages);
-    keeper = new Plugin(nullptr, false);
+    ModuleTest::UseModule(&s_suiteModule, &s_suiteMessages);
+    s_keeper = new Plugin(nullptr, false);
   }
   static void TearDownTestSuite() {
-    delete keeper;
-    keeper = nullptr;
+    delete s_keeper;
+    s_keeper = nullptr;
     ModuleTest::LeaveModule();
   }
-  void SetUp() override { ASSERT_TRUE(suiteMessages.empty()) << suiteMessages.front(); }
+  void SetUp() override { ASSERT_TRUE(s_suiteMessages.empty()) << s_suiteMessages.front(); }
   void TearDown() override { m_plugins.clear(); }
   Plugin& Make() {
     m_plugins.push_back(std::make_unique<Plugin>(&m_log));
     return *m_plugins.back();
   }
 
-  static inline CountingModule suiteModule;
-  static inline std::vector<std::string> suiteMessages;
-  static inline Plugin* keeper = nullptr;
+  static inline CountingModule s_suiteModule;
+  static inline std::vector<std::string> s_suiteMessages;
+  static inline Plugin* s_keeper = nullptr;
   EngineLog m_log;
   std::vector<std::unique_ptr<Plugin>> m_plugins;
 };

@@ -39,18 +39,18 @@ constexpr int kMasterTune = 93;
 class CcTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetMonitorTextOut(&monitor);
-    CQelSystem::GetInstance().SetResourceManager(&resources);
+    SetMonitorTextOut(&s_monitor);
+    CQelSystem::GetInstance().SetResourceManager(&s_resources);
     CQelSystem::GetInstance().ClearDefinitions();
-    CQelBufferObject::SetProfile(&profile);
+    CQelBufferObject::SetProfile(&s_profile);
     if (!CQelSystem::GetInstance().ReadScriptFile(kScript)) {
-      failure = "the script does not read: " + std::string(monitor);
+      s_failure = "the script does not read: " + std::string(s_monitor);
       return;
     }
-    for (auto*& object : objects) {
+    for (auto*& object : s_objects) {
       object = CQelSystem::GetInstance().CreateObject();
       if (!object) {
-        failure = "the script does not build: " + std::string(monitor);
+        s_failure = "the script does not build: " + std::string(s_monitor);
         return;
       }
       // As the module does for every instance.
@@ -60,7 +60,7 @@ class CcTableTest : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
-    for (auto*& object : objects) {
+    for (auto*& object : s_objects) {
       if (object) CQelSystem::GetInstance().DestroyObject(object);
       object = nullptr;
     }
@@ -70,11 +70,11 @@ class CcTableTest : public ::testing::Test {
     SetMonitorTextOut(nullptr);
   }
   void SetUp() override {
-    ASSERT_EQ(failure, "");
+    ASSERT_EQ(s_failure, "");
     for (CQelRootStruct* root : Buffer(0)->GetRootStructs()) root->ResetToDefaults();
     m_table.Rebuild(Buffer(0));
   }
-  static CQelBufferObject* Buffer(int i) { return objects[i]->bufferObject; }
+  static CQelBufferObject* Buffer(int i) { return s_objects[i]->bufferObject; }
   static CQelValue* Value(int instance, const std::string& name) {
     CQelValue* v = nullptr;
     Buffer(instance)->FindValue(name, v);
@@ -88,11 +88,11 @@ class CcTableTest : public ::testing::Test {
     return map;
   }
 
-  static inline GT::CTextOutString monitor;
-  static inline CTestResources resources;
-  static inline CMemoryProfile profile;
-  static inline CQelSystemObject* objects[2] = {nullptr, nullptr};
-  static inline std::string failure;
+  static inline GT::CTextOutString s_monitor;
+  static inline CTestResources s_resources;
+  static inline CMemoryProfile s_profile;
+  static inline CQelSystemObject* s_objects[2] = {nullptr, nullptr};
+  static inline std::string s_failure;
   CCcAssignTable m_table;
 };
 

@@ -140,17 +140,17 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
   static constexpr int32_t kMaxBlock = 8192;
 
   static void SetUpTestSuite() {
-    ModuleTest::UseModule(&suiteModule, &suiteMessages);
-    keeper = new Plugin(nullptr, false);  // keeps the module and its script loaded
+    ModuleTest::UseModule(&s_suiteModule, &s_suiteMessages);
+    s_keeper = new Plugin(nullptr, false);  // keeps the module and its script loaded
   }
   static void TearDownTestSuite() {
-    delete keeper;
-    keeper = nullptr;
+    delete s_keeper;
+    s_keeper = nullptr;
     ModuleTest::LeaveModule();
   }
 
   void SetUp() override {
-    ASSERT_TRUE(suiteMessages.empty()) << suiteMessages.front();
+    ASSERT_TRUE(s_suiteMessages.empty()) << s_suiteMessages.front();
     std::string error;
     ASSERT_TRUE(m_host.LoadEntry(GetParam() == Engine::kQuiet ? &QuietEntry : &ProductEntry, error))
         << error;
@@ -178,9 +178,9 @@ class RealTimeTest : public ::testing::TestWithParam<Engine> {
   Vst2::Effect* Effect() { return m_host.Effect(); }
   CVst2Processor* Processor() { return static_cast<CVst2Processor*>(Effect()->object); }
 
-  static inline CountingModule suiteModule;
-  static inline std::vector<std::string> suiteMessages;
-  static inline Plugin* keeper = nullptr;
+  static inline CountingModule s_suiteModule;
+  static inline std::vector<std::string> s_suiteMessages;
+  static inline Plugin* s_keeper = nullptr;
   VstHost::PluginHost m_host;
   std::vector<float> m_left, m_right;
   double m_ppq = 0.0;

@@ -66,68 +66,68 @@ bool EngineAccepts(const CQelValueDefinition& d, int32_t id) {
 class ProductScriptTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetMonitorTextOut(&monitor);
-    CQelSystem::GetInstance().SetResourceManager(&resources);
+    SetMonitorTextOut(&s_monitor);
+    CQelSystem::GetInstance().SetResourceManager(&s_resources);
     CQelSystem::GetInstance().ClearDefinitions();
     if (!CQelSystem::GetInstance().ReadScriptFile(kScript)) {
-      failure = "the script does not read: " + TakeMonitor();
+      s_failure = "the script does not read: " + TakeMonitor();
       return;
     }
-    if (!monitor.empty()) {
-      failure = "reading the script reports: " + TakeMonitor();
+    if (!s_monitor.empty()) {
+      s_failure = "reading the script reports: " + TakeMonitor();
       return;
     }
     // The instance the application opens, built by the model itself.
-    CQelBufferObject::SetProfile(&profile);
-    object = CQelSystem::GetInstance().CreateObject();
-    if (!object) {
-      failure = "the script does not build: " + TakeMonitor();
+    CQelBufferObject::SetProfile(&s_profile);
+    s_object = CQelSystem::GetInstance().CreateObject();
+    if (!s_object) {
+      s_failure = "the script does not build: " + TakeMonitor();
       return;
     }
-    for (CQelRootStruct* root : object->bufferObject->GetRootStructs()) roots.push_back(root);
-    if (!monitor.empty()) failure = "building the tree reports: " + TakeMonitor();
+    for (CQelRootStruct* root : s_object->bufferObject->GetRootStructs()) s_roots.push_back(root);
+    if (!s_monitor.empty()) s_failure = "building the tree reports: " + TakeMonitor();
   }
   static void TearDownTestSuite() {
-    roots.clear();
-    CQelSystem::GetInstance().DestroyObject(object);
-    object = nullptr;
+    s_roots.clear();
+    CQelSystem::GetInstance().DestroyObject(s_object);
+    s_object = nullptr;
     CQelBufferObject::SetProfile(nullptr);
     CQelSystem::GetInstance().ClearDefinitions();
     CQelSystem::GetInstance().SetResourceManager(nullptr);
     SetMonitorTextOut(nullptr);
   }
   void SetUp() override {
-    ASSERT_EQ(failure, "");
-    for (auto& root : roots) root->ResetToDefaults();
+    ASSERT_EQ(s_failure, "");
+    for (auto& root : s_roots) root->ResetToDefaults();
   }
   static std::string TakeMonitor() {
-    std::string text = monitor;
-    monitor.clear();
+    std::string text = s_monitor;
+    s_monitor.clear();
     return text;
   }
 
-  static inline GT::CTextOutString monitor;
-  static inline CTestResources resources;
-  static inline CMemoryProfile profile;
-  static inline CQelSystemObject* object = nullptr;
-  static inline std::vector<CQelRootStruct*> roots;
-  static inline std::string failure;
+  static inline GT::CTextOutString s_monitor;
+  static inline CTestResources s_resources;
+  static inline CMemoryProfile s_profile;
+  static inline CQelSystemObject* s_object = nullptr;
+  static inline std::vector<CQelRootStruct*> s_roots;
+  static inline std::string s_failure;
   CQelBufferManager& m_buffers = CQelBufferManager::GetInstance();
 
   CQelStruct* Root(const std::string& name) {
-    for (auto& r : roots)
+    for (auto& r : s_roots)
       if (r->GetName() == name) return r;
     return nullptr;
   }
   CQelValue* FindValue(const std::string& name) {
     CQelValue* v = nullptr;
-    for (auto& r : roots)
+    for (auto& r : s_roots)
       if (r->FindValue(name, v)) return v;
     return nullptr;
   }
   CQelStruct* FindStruct(const std::string& name) {
     CQelStruct* s = nullptr;
-    for (auto& r : roots)
+    for (auto& r : s_roots)
       if (r->FindStruct(name, s)) return s;
     return nullptr;
   }
@@ -135,7 +135,7 @@ class ProductScriptTest : public ::testing::Test {
 
 TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
   std::vector<std::string> names;
-  for (auto& r : roots) names.push_back(r->GetName());
+  for (auto& r : s_roots) names.push_back(r->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
 
   ASSERT_EQ(m_buffers.m_midiStructs.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(ProductScriptTest, ReadsRootsMidiStructAndPorts) {
 // engine's default; and the engine-facing blocks hold no value outside the map.
 TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
   std::multimap<int32_t, CQelValue*> byBegin;
-  for (auto& r : roots) {
+  for (auto& r : s_roots) {
     std::vector<CQelValue*> values;
     CollectValues(r, values);
     for (CQelValue* v : values) byBegin.emplace(v->GetAbsoluteRange().begin.Get(), v);
@@ -207,7 +207,7 @@ TEST_F(ProductScriptTest, ValueAddressesAreTheEngineCodes) {
 // The instance the application opens: its buffer object finds values by absolute name, each at
 // the address of the engine parameter it drives, within its block's range.
 TEST_F(ProductScriptTest, InstanceFindsValuesByAbsoluteName) {
-  CQelBufferObject* b = object->bufferObject;
+  CQelBufferObject* b = s_object->bufferObject;
   std::vector<std::string> names;
   for (const CQelRootStruct* r : b->GetRootStructs()) names.push_back(r->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"fm", "dm", "vm"}));
