@@ -26,6 +26,39 @@ struct CPatchMenuItem {
   bool operator==(const CPatchMenuItem&) const = default;
 };
 
+// What the library's commands ask of the user: files to save or load, a confirmation and
+// numbered messages of the message table. The application installs the window side; the
+// default chooses no file, declines every question and shows messages through the framework's
+// error output, so nothing is lost or overwritten without the user's word.
+class IPatchLibraryDialogs {
+ public:
+  virtual ~IPatchLibraryDialogs() = default;
+  // True with the chosen path; `initialPath` proposes the file name, `extensions` the types.
+  virtual bool SaveFile(const std::string& initialPath, const std::string& title,
+                        const std::vector<std::string>& extensions, std::string& path) = 0;
+  // True with at least one chosen path.
+  virtual bool OpenFiles(const std::string& initialPath, const std::string& title,
+                         const std::vector<std::string>& extensions,
+                         std::vector<std::string>& paths) = 0;
+  // The message as an OK/Cancel question with the warning icon; true for OK.
+  virtual bool Confirm(int code) = 0;
+  virtual void ShowMessage(int code) = 0;
+};
+
+class CPatchLibraryDefaultDialogs : public IPatchLibraryDialogs {
+ public:
+  bool SaveFile(const std::string&, const std::string&, const std::vector<std::string>&,
+                std::string&) override {
+    return false;
+  }
+  bool OpenFiles(const std::string&, const std::string&, const std::vector<std::string>&,
+                 std::vector<std::string>&) override {
+    return false;
+  }
+  bool Confirm(int) override { return false; }
+  void ShowMessage(int code) override;
+};
+
 class CPatchManager : public GT::ITimerHandler {
  public:
   static CPatchManager& GetInstance();
@@ -67,6 +100,36 @@ class CPatchManager : public GT::ITimerHandler {
   bool EditBankName(int list);
   void PushUndoStateOfList(int list);
 
+  // The library's commands (patch_commands.cpp). Each patch command that changes a list first
+  // pushes an undo state on the list's current bank; part -1 means every part where accepted.
+  // None touches an instance, the selection or a control: the caller redraws.
+  // A new bank "Initial" (made unique) becomes the main list's current bank.
+  bool NewBank();
+  // After the user's confirmation, removes the main list's current bank (the last one is
+  // replaced by a new "Initial").
+  bool DeleteBank();
+  // The current patch into the clipboard; no undo state.
+  void CopyPatch(int part, int list);
+  // The current patch into the clipboard and out of the list; an initial patch fills the end.
+  void CutPatch(int part, int list);
+  // Before the current patch; the last patch drops out.
+  void InsertInitialPatch(int part, int list);
+  void InsertClipboardPatch(int part, int list);
+  // The current patch out of the list; an initial patch fills the end.
+  void DeletePatch(int part, int list);
+  // The record at `from` ends at `to`, those between move one place toward the gap.
+  void MovePatch(int part, int from, int to, int list);
+  // Writes the main list's current bank to a file the user chooses (patch list or bank file).
+  bool SaveBankAs(CQelSystemObject* object, bool asText);
+  // Adds banks from the files the user chooses; true when at least one was added.
+  bool LoadBankOrImport(CQelSystemObject* object, bool asText);
+  // The list's current bank's patch names as "<bank name>.txt" in the user bank folder.
+  void ExportBankText(int list);
+
+  // The asking side of the commands; null puts back the default.
+  static void SetDialogs(IPatchLibraryDialogs* dialogs);
+  static IPatchLibraryDialogs& Dialogs();
+
   // The contents of the bank and patch menus that the window library shows. The bank menu holds
   // one item per bank, the list's current bank checked. The patch menu holds two sub-menus per
   // bank (patches 1-32 titled with the bank's name, 33-64 titled " "); `marked` is the path of
@@ -83,6 +146,10 @@ class CPatchManager : public GT::ITimerHandler {
   // Registering a patch control ends every bank's undo history.
   void SetPatchControl(IPatchControl* control, int part, int list);
   void SetBankNameControl(IPatchBankNameControl* control, int list);
+  // The list's registered bank name control, or null.
+  IPatchBankNameControl* GetBankNameControl(int list) const {
+    return ValidList(list) ? m_bankNameControls[list] : nullptr;
+  }
   void ResetPatchControl(int part);
 
   // Replaces the banks by those of the bank folders; false when none could be read (one default
@@ -134,6 +201,9 @@ class CPatchManager : public GT::ITimerHandler {
   int32_t m_tickCount = 0;
   int32_t m_numberStyle = 2;
 };
+
+// ".txt" for patch lists, ".bin" for bank files.
+std::string GetBankFileExtension(bool asText);
 
 // The patch number in the current style followed by the suffix; empty for an unknown style.
 std::string FormatPatchNumber(int index, const std::string& suffix);

@@ -9,6 +9,7 @@
 #include "midi/midi_struct.h"
 #include "patch/exolink_manager.h"
 #include "patch/patch_manager.h"
+#include "plugin/application_functors.h"
 #include "plugin/control_factory.h"
 #include "plugin/services/buffer_accessor.h"
 #include "plugin/module_platform.h"
@@ -176,6 +177,7 @@ bool CModuleB::Start(int kind) {
   if (!messages.Load()) return false;
   SetQelMessageTable(&messages);
   CQelFunctorManager::GetInstance().RegisterBuiltIns();
+  RegisterApplicationFunctors(CQelFunctorManager::GetInstance());
 
   CUiThreadTimer::GetInstance().Start();  // without ticks the instances still play
   return true;

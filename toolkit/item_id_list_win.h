@@ -21,16 +21,16 @@ class CItemIdList {
   int Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG required, ULONG excluded);
   void EndEnumeration();
   int Compare(const CItemIdList& other) const;
-  std::string GetName() const { return path.empty() ? displayName : path; }
+  std::string GetName() const { return m_path.empty() ? m_displayName : m_path; }
 
-  IMalloc* allocator = nullptr;
-  IShellFolder* parentFolder = nullptr;
-  IShellFolder* ownFolder = nullptr;
-  IEnumIDList* enumerator = nullptr;
-  LPITEMIDLIST relativeId = nullptr;
-  LPITEMIDLIST absoluteId = nullptr;
-  std::string displayName;
-  std::string path;
+  IMalloc* m_allocator = nullptr;
+  IShellFolder* m_parentFolder = nullptr;
+  IShellFolder* m_ownFolder = nullptr;
+  IEnumIDList* m_enumerator = nullptr;
+  LPITEMIDLIST m_relativeId = nullptr;
+  LPITEMIDLIST m_absoluteId = nullptr;
+  std::string m_displayName;
+  std::string m_path;
 
  private:
   CItemIdList() = default;

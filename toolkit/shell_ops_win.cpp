@@ -94,9 +94,9 @@ bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST itemId, std::string& nam
 
 CItemIdList::~CItemIdList() {
   EndEnumeration();
-  if (parentFolder) parentFolder->Release();
-  CoTaskMemFree(relativeId);
-  CoTaskMemFree(absoluteId);
+  if (m_parentFolder) m_parentFolder->Release();
+  CoTaskMemFree(m_relativeId);
+  CoTaskMemFree(m_absoluteId);
 }
 
 CItemIdList* CItemIdList::FromPath(const std::string& nativePath, HWND owner) {
@@ -110,29 +110,30 @@ CItemIdList* CItemIdList::FromPath(const std::string& nativePath, HWND owner) {
     return nullptr;
   }
   CItemIdList* item = new CItemIdList();
-  item->parentFolder = desktop;  // the reference from SHGetDesktopFolder
-  item->relativeId = id;
+  item->m_parentFolder = desktop;  // the reference from SHGetDesktopFolder
+  item->m_relativeId = id;
   const int size = GetItemIdSize(id);
-  item->absoluteId = static_cast<LPITEMIDLIST>(CoTaskMemAlloc(static_cast<size_t>(size)));
-  if (item->absoluteId) std::memcpy(item->absoluteId, id, static_cast<size_t>(size));
-  GetDisplayName(desktop, id, item->displayName);
-  if (item->absoluteId) item->path = PathOfId(item->absoluteId);
+  item->m_absoluteId = static_cast<LPITEMIDLIST>(CoTaskMemAlloc(static_cast<size_t>(size)));
+  if (item->m_absoluteId) std::memcpy(item->m_absoluteId, id, static_cast<size_t>(size));
+  GetDisplayName(desktop, id, item->m_displayName);
+  if (item->m_absoluteId) item->m_path = PathOfId(item->m_absoluteId);
   return item;
 }
 
 bool CItemIdList::BeginEnumeration(HWND owner) {
   EndEnumeration();
-  bool ok = SUCCEEDED(SHGetMalloc(&allocator));
+  bool ok = SUCCEEDED(SHGetMalloc(&m_allocator));
   if (ok) {
-    if (parentFolder)
-      ok = SUCCEEDED(parentFolder->BindToObject(relativeId, nullptr, IID_IShellFolder,
-                                                reinterpret_cast<void**>(&ownFolder)));
+    if (m_parentFolder)
+      ok = SUCCEEDED(m_parentFolder->BindToObject(m_relativeId, nullptr, IID_IShellFolder,
+                                                  reinterpret_cast<void**>(&m_ownFolder)));
     else
-      ok = SUCCEEDED(SHGetDesktopFolder(&ownFolder));
+      ok = SUCCEEDED(SHGetDesktopFolder(&m_ownFolder));
   }
   if (ok)
-    ok = ownFolder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &enumerator) == S_OK &&
-         enumerator;
+    ok = m_ownFolder->EnumObjects(owner, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &m_enumerator) ==
+             S_OK &&
+         m_enumerator;
   if (!ok) EndEnumeration();
   return ok;
 }
@@ -140,21 +141,21 @@ bool CItemIdList::BeginEnumeration(HWND owner) {
 int CItemIdList::Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG required,
                       ULONG excluded) {
   if (child) *child = nullptr;
-  if (!enumerator) return 0;
+  if (!m_enumerator) return 0;
   LPITEMIDLIST id = nullptr;
-  if (enumerator->Next(1, &id, nullptr) != S_OK || !id) return 0;
+  if (m_enumerator->Next(1, &id, nullptr) != S_OK || !id) return 0;
   ULONG found = mask | required | excluded;
   LPCITEMIDLIST ids[1] = {id};
   std::string name;
-  if (SUCCEEDED(ownFolder->GetAttributesOf(1, ids, &found)) && (found & required) == required &&
-      (found & excluded) == 0 && GetDisplayName(ownFolder, id, name)) {
+  if (SUCCEEDED(m_ownFolder->GetAttributesOf(1, ids, &found)) && (found & required) == required &&
+      (found & excluded) == 0 && GetDisplayName(m_ownFolder, id, name)) {
     CItemIdList* item = new CItemIdList();
-    item->parentFolder = ownFolder;
-    ownFolder->AddRef();
-    item->relativeId = CopyFirstEntry(id);
-    item->absoluteId = static_cast<LPITEMIDLIST>(ConcatItemIds(absoluteId, item->relativeId));
-    item->displayName = name;
-    if (item->absoluteId) item->path = PathOfId(item->absoluteId);
+    item->m_parentFolder = m_ownFolder;
+    m_ownFolder->AddRef();
+    item->m_relativeId = CopyFirstEntry(id);
+    item->m_absoluteId = static_cast<LPITEMIDLIST>(ConcatItemIds(m_absoluteId, item->m_relativeId));
+    item->m_displayName = name;
+    if (item->m_absoluteId) item->m_path = PathOfId(item->m_absoluteId);
     if (child)
       *child = item;
     else
@@ -166,17 +167,17 @@ int CItemIdList::Next(ULONG mask, ULONG* attributes, CItemIdList** child, ULONG 
 }
 
 void CItemIdList::EndEnumeration() {
-  if (enumerator) enumerator->Release();
-  if (ownFolder) ownFolder->Release();
-  if (allocator) allocator->Release();
-  enumerator = nullptr;
-  ownFolder = nullptr;
-  allocator = nullptr;
+  if (m_enumerator) m_enumerator->Release();
+  if (m_ownFolder) m_ownFolder->Release();
+  if (m_allocator) m_allocator->Release();
+  m_enumerator = nullptr;
+  m_ownFolder = nullptr;
+  m_allocator = nullptr;
 }
 
 int CItemIdList::Compare(const CItemIdList& other) const {
-  if (!parentFolder) return 0;
-  const HRESULT result = parentFolder->CompareIDs(0, relativeId, other.relativeId);
+  if (!m_parentFolder) return 0;
+  const HRESULT result = m_parentFolder->CompareIDs(0, m_relativeId, other.m_relativeId);
   if (FAILED(result)) return 0;
   return static_cast<short>(HRESULT_CODE(result));
 }
@@ -190,9 +191,9 @@ bool ListFolder(const std::string& folderPath, std::vector<std::string>& folders
     ULONG attributes = 0;
     while (item->Next(SFGAO_FILESYSTEM, &attributes, &child, 0, 0) != 0) {
       if (!child) continue;
-      const std::string path = FromNativePath(child->path);
+      const std::string path = FromNativePath(child->m_path);
       if (!path.empty()) {
-        const DWORD a = GetFileAttributesA(child->path.c_str());
+        const DWORD a = GetFileAttributesA(child->m_path.c_str());
         if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY))
           folders.push_back(path);
         else

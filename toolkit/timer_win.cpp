@@ -52,54 +52,54 @@ void CALLBACK OnMultimediaTimer(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR
 
 class CTimer::CWindowX {
  public:
-  ITimerHandler* handler = nullptr;
-  int periodic = 1;
-  UINT_PTR timerId = 0;
-  HWND hwnd = nullptr;  // set once on creation and kept, so other threads may post to it
-  DWORD thread = 0;
-  bool destroyed = false;  // owning thread only
-  std::recursive_mutex callLock;  // held while the handler runs
-  std::atomic<bool> stopped{false};
-  std::shared_ptr<CWindowX> self;  // the window's own reference, dropped on its final message
+  ITimerHandler* m_handler = nullptr;
+  int m_periodic = 1;
+  UINT_PTR m_timerId = 0;
+  HWND m_hwnd = nullptr;  // set once on creation and kept, so other threads may post to it
+  DWORD m_thread = 0;
+  bool m_destroyed = false;  // owning thread only
+  std::recursive_mutex m_callLock;  // held while the handler runs
+  std::atomic<bool> m_stopped{false};
+  std::shared_ptr<CWindowX> m_self;  // the window's own reference, dropped on its final message
 
   LRESULT ProcessWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); return 0;
       case kCloseMessage: Close(); return 0;
       case WM_NCDESTROY: {
-        const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
+        const LRESULT result = DefWindowProcA(m_hwnd, message, wParam, lParam);
         OnFinalMessage();
         return result;
       }
-      default: return DefWindowProcA(hwnd, message, wParam, lParam);
+      default: return DefWindowProcA(m_hwnd, message, wParam, lParam);
     }
   }
 
   void OnTimer(UINT_PTR id) {
-    if (id != timerId || timerId == 0) return;
-    const std::shared_ptr<CWindowX> keep = self;  // the handler may stop this timer
-    std::lock_guard<std::recursive_mutex> lock(callLock);
-    if (stopped) return;
-    if (periodic == 0) {
-      KillTimer(hwnd, timerId);
-      timerId = 0;
+    if (id != m_timerId || m_timerId == 0) return;
+    const std::shared_ptr<CWindowX> keep = m_self;  // the handler may stop this timer
+    std::lock_guard<std::recursive_mutex> lock(m_callLock);
+    if (m_stopped) return;
+    if (m_periodic == 0) {
+      KillTimer(m_hwnd, m_timerId);
+      m_timerId = 0;
     }
     CTimerInfo info;
-    handler->OnTimer(info);
+    m_handler->OnTimer(info);
   }
 
   // On the window's own thread.
   void Close() {
-    stopped = true;
-    if (timerId != 0) KillTimer(hwnd, timerId);
-    timerId = 0;
-    DestroyWindow(hwnd);
+    m_stopped = true;
+    if (m_timerId != 0) KillTimer(m_hwnd, m_timerId);
+    m_timerId = 0;
+    DestroyWindow(m_hwnd);
   }
 
   void OnFinalMessage() {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    destroyed = true;
-    self.reset();
+    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+    m_destroyed = true;
+    m_self.reset();
   }
 };
 
@@ -109,7 +109,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_NCCREATE) {
     auto* window =
         static_cast<CTimer::CWindowX*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    window->hwnd = hwnd;
+    window->m_hwnd = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
   auto* window = reinterpret_cast<CTimer::CWindowX*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -146,20 +146,20 @@ bool CTimer::StartEntry(ITimerHandler* handler, uint32_t delay, int periodic, in
 
   if (!RegisterTimerClass()) return false;
   auto window = std::make_shared<CTimer::CWindowX>();
-  window->handler = handler;
-  window->periodic = periodic != 0 ? 1 : 0;
-  window->thread = GetCurrentThreadId();
-  window->self = window;
+  window->m_handler = handler;
+  window->m_periodic = periodic != 0 ? 1 : 0;
+  window->m_thread = GetCurrentThreadId();
+  window->m_self = window;
   // A message-only window: it is never shown and needs no desktop, only the
   // thread's message queue.
   if (!CreateWindowExA(0, kClassName, "", WS_DISABLED, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                        GetModuleInstance(), window.get())) {
-    window->self.reset();
+    window->m_self.reset();
     return false;
   }
-  window->timerId = SetTimer(window->hwnd, 1, delay, nullptr);
-  if (window->timerId == 0) {
-    DestroyWindow(window->hwnd);
+  window->m_timerId = SetTimer(window->m_hwnd, 1, delay, nullptr);
+  if (window->m_timerId == 0) {
+    DestroyWindow(window->m_hwnd);
     return false;
   }
   entry.window = window;
@@ -180,17 +180,17 @@ bool CTimer::StopEntry(Entry& entry) {
   }
   const std::shared_ptr<CWindowX> window = entry.window;
   if (!window) return false;
-  if (window->thread == GetCurrentThreadId()) {
-    if (!window->destroyed) window->Close();
+  if (window->m_thread == GetCurrentThreadId()) {
+    if (!window->m_destroyed) window->Close();
     return true;
   }
   {
-    std::lock_guard<std::recursive_mutex> lock(window->callLock);
-    window->stopped = true;
+    std::lock_guard<std::recursive_mutex> lock(window->m_callLock);
+    window->m_stopped = true;
   }
   // Only the owning thread may destroy the window; it does so when it next
   // handles its messages. A thread that is gone has taken its windows along.
-  PostMessageA(window->hwnd, kCloseMessage, 0, 0);
+  PostMessageA(window->m_hwnd, kCloseMessage, 0, 0);
   return true;
 }
 

@@ -43,7 +43,7 @@ class ButtonTest : public ValueControlTest {
       const auto event = Mouse(s.kind, s.inside ? kInX : kOutX, s.inside ? kInY : kOutY);
       EXPECT_EQ(main->OnMouse(event), s.taken) << what << " step " << i;
       EXPECT_EQ(button->GetBitmapState(), s.state) << what << " step " << i;
-      EXPECT_EQ(edits.Take(), s.edits) << what << " step " << i;
+      EXPECT_EQ(m_edits.Take(), s.edits) << what << " step " << i;
     }
   }
   void Renew() {
@@ -101,11 +101,11 @@ TEST_F(ButtonTest, HoverLookWaitsWhileAnotherViewHoldsTheMouse) {
   CQelRootPanel* main = Build(Latch("<bitmapRef>b4</bitmapRef><feedback>1</feedback>"));
   ASSERT_NE(main, nullptr) << TakeMonitor();
   auto* latch = Find<CQelLatchButton>(main, "l");
-  Views(object).m_captureView = main;
+  Views(m_object).m_captureView = main;
   main->OnMouse(Mouse(kMove, kInX, kInY));
   EXPECT_EQ(latch->GetBitmapState(), 0);
   EXPECT_FALSE(latch->IsPressed());
-  Views(object).m_captureView = nullptr;
+  Views(m_object).m_captureView = nullptr;
   main->OnMouse(Mouse(kMove, kInX, kInY));
   EXPECT_EQ(latch->GetBitmapState(), 1);
 }
@@ -143,12 +143,12 @@ TEST_F(ButtonTest, LatchTargetsAreTheOnAndOffExpressionsClampedToTheValue) {
     CQelRootPanel* main = Build(Latch("<bitmapRef>b4</bitmapRef>" + c.body));
     ASSERT_NE(main, nullptr) << c.what << "\n" << TakeMonitor();
     SetNumber("sel", c.start);
-    edits.Take();
+    m_edits.Take();
     std::vector<std::string> writes;
     for (int i = 0; i < 3; ++i) {
       main->OnMouse(Mouse(kDown, kInX, kInY));
       main->OnMouse(Mouse(kUp, kInX, kInY));
-      for (const std::string& e : edits.Take()) writes.push_back(e);
+      for (const std::string& e : m_edits.Take()) writes.push_back(e);
     }
     EXPECT_EQ(writes, c.writes) << c.what;
     Renew();
@@ -170,16 +170,16 @@ TEST_F(ButtonTest, EnableConditionDisablesAndShowsTheLastState) {
   EXPECT_EQ(unlatch->GetBitmapState(), 2);
   EXPECT_FALSE(latch->IsEnabled());
   EXPECT_FALSE(unlatch->IsEnabled());
-  edits.Take();
+  m_edits.Take();
   EXPECT_FALSE(main->OnMouse(Mouse(kDown, kInX, kInY)));
   EXPECT_FALSE(main->OnMouse(Mouse(kDown, 32, kInY)));
-  EXPECT_TRUE(edits.Take().empty());
-  EXPECT_TRUE(functors.calls.empty());
+  EXPECT_TRUE(m_edits.Take().empty());
+  EXPECT_TRUE(m_functors.m_calls.empty());
   SetNumber("en", 1);
   EXPECT_EQ(latch->GetBitmapState(), 2);
   EXPECT_EQ(unlatch->GetBitmapState(), 0);
   EXPECT_TRUE(main->OnMouse(Mouse(kDown, 32, kInY)));
-  EXPECT_EQ(functors.calls, std::vector<std::string>{"f(a) -1"});
+  EXPECT_EQ(m_functors.m_calls, std::vector<std::string>{"f(a) -1"});
 }
 
 TEST_F(ButtonTest, UnlatchRunsItsFunctorAtThePressOrAfterAReleaseInside) {
@@ -212,8 +212,8 @@ TEST_F(ButtonTest, UnlatchRunsItsFunctorAtThePressOrAfterAReleaseInside) {
     auto* unlatch = Find<CQelUnlatchButton>(main, "u");
     for (size_t i = 0; i < c.steps.size(); ++i) {
       RunSteps(main, unlatch, {c.steps[i].first}, c.what);
-      EXPECT_EQ(functors.calls, c.steps[i].second) << c.what << " step " << i;
-      functors.calls.clear();
+      EXPECT_EQ(m_functors.m_calls, c.steps[i].second) << c.what << " step " << i;
+      m_functors.m_calls.clear();
     }
     EXPECT_FALSE(unlatch->HasCapture()) << c.what;
     EXPECT_FALSE(unlatch->HasFocus()) << c.what;
@@ -262,7 +262,7 @@ TEST_F(ButtonTest, BadDefinitionsFailTheBuildWithTheirMessage) {
     Renew();
   }
 
-  fonts.missing.insert("/scripts/b2.bmp");
+  m_fonts.m_missing.insert("/scripts/b2.bmp");
   EXPECT_EQ(Build(Unlatch("<bitmapRef>b2</bitmapRef>")), nullptr);
   EXPECT_EQ(FirstLine(), "Unable to create bitmap. : unlatchButton : main.u");
 }
@@ -296,7 +296,7 @@ TEST_F(ButtonTest, LabelWriterFollowsTheStateAndTheLabelMovesWhenPressed) {
       const std::vector<std::string> expected{
           "state " + std::to_string(state) + " at 10,10",
           std::string(c.faceOfState[static_cast<size_t>(state)]) + ": A&B in 10,10,18,20"};
-      EXPECT_EQ(draw.log, expected) << c.writers << " state " << state;
+      EXPECT_EQ(draw.m_log, expected) << c.writers << " state " << state;
     }
     Renew();
   }
@@ -323,7 +323,7 @@ TEST_F(ButtonTest, LabelWriterFollowsTheStateAndTheLabelMovesWhenPressed) {
     if (!p.body.empty()) main->OnMouse(Mouse(kDown, kInX, kInY));
     CRecordingDraw draw;
     latch->Draw(draw);
-    EXPECT_EQ(draw.log.back(), std::string("w0: L in ") + p.labelRect) << p.body;
+    EXPECT_EQ(draw.m_log.back(), std::string("w0: L in ") + p.labelRect) << p.body;
     EXPECT_EQ(latch->SetBitmapState(7), 3);
     EXPECT_EQ(latch->SetBitmapState(-2), 0);
     Renew();
@@ -338,9 +338,9 @@ TEST_F(ButtonTest, TheBitmapGivesTheSizeAndMovesKeepIt) {
   latch->SetRect(GT::CRect(30, 40, 100, 100));
   EXPECT_EQ(latch->GetRect(), GT::CRect(30, 40, 38, 50));
   CRecordingDraw outside;
-  outside.area = GT::CRect(0, 0, 30, 40);
+  outside.m_area = GT::CRect(0, 0, 30, 40);
   latch->Draw(outside);
-  EXPECT_TRUE(outside.log.empty());
+  EXPECT_TRUE(outside.m_log.empty());
   EXPECT_EQ(latch->GetOnValue(), 1);
   EXPECT_EQ(latch->GetOffValue(), 0);
 }

@@ -16,16 +16,16 @@ class CWriteLog : public IQelBufferHandler {
   bool OnAfterSet(const std::vector<CQelBuffer*>& values, bool final) override {
     for (CQelBuffer* buffer : values) {
       if (auto* value = dynamic_cast<CQelValue*>(buffer))
-        log.push_back(std::to_string(value->GetIndex()) + (final ? "F" : ""));
+        m_log.push_back(std::to_string(value->GetIndex()) + (final ? "F" : ""));
     }
     return false;
   }
   std::vector<std::string> Take() {
     std::vector<std::string> taken;
-    taken.swap(log);
+    taken.swap(m_log);
     return taken;
   }
-  std::vector<std::string> log;
+  std::vector<std::string> m_log;
 };
 
 class DragControlTest : public ViewTest {
@@ -42,7 +42,7 @@ class DragControlTest : public ViewTest {
     if (m_object) m_object->bufferObject->m_handlers.RemoveHandler(&m_writes);
     m_object = nullptr;
     m_main = nullptr;
-    m_writes.log.clear();
+    m_writes.m_log.clear();
     QelSetControlClock(nullptr);
     ViewTest::TearDown();
   }
@@ -72,7 +72,7 @@ class DragControlTest : public ViewTest {
   }
   // Loads the controls with pictures of the given state size and opens the panel.
   bool Build(const std::string& controls, GT::CSize stateSize = GT::CSize(8, 20)) {
-    m_platform.stateSize = stateSize;
+    m_platform.m_stateSize = stateSize;
     if (!Load(Script(controls))) return false;
     m_object = Open();
     if (!m_object) return false;

@@ -68,14 +68,14 @@ TEST_F(DragGestureTest, PressAndReleaseOnTheKnobWritesNothingAndOnePixelWritesTh
 TEST_F(DragGestureTest, ArrowKeyHoldStepsRepeatsCommitsAndGivesUpTheFocus) {
   auto& s = Get<CQelSliderControl>("s");
   s.SetFocus(true);
-  EXPECT_TRUE(m_platform.tipBarVisible);
-  EXPECT_EQ(m_platform.tipBarText, "5");
+  EXPECT_TRUE(m_platform.m_tipBarVisible);
+  EXPECT_EQ(m_platform.m_tipBarText, "5");
   EXPECT_TRUE(s.OnKey(Key(UL::CKeyEvent::kDown, kKeyUp)));  // at 0 ms
   TickUntil(s, 150);
   EXPECT_EQ(m_writes.Take(), Writes{"6"});  // written by the first tick
   TickUntil(s, 310);
   EXPECT_EQ(m_writes.Take(), (Writes{"7", "8", "9"}));  // 200, 250, 300 ms
-  EXPECT_EQ(m_platform.tipBarText, "9");
+  EXPECT_EQ(m_platform.m_tipBarText, "9");
   EXPECT_TRUE(s.OnKey(Key(UL::CKeyEvent::kUp, kKeyUp)));
   TickUntil(s, 1100);
   EXPECT_EQ(m_writes.Take(), Writes{});
@@ -85,7 +85,7 @@ TEST_F(DragGestureTest, ArrowKeyHoldStepsRepeatsCommitsAndGivesUpTheFocus) {
   EXPECT_TRUE(s.HasFocus());
   TickUntil(s, 4350);  // 3200 ms after the commit
   EXPECT_FALSE(s.HasFocus());
-  EXPECT_FALSE(m_platform.tipBarVisible);
+  EXPECT_FALSE(m_platform.m_tipBarVisible);
   EXPECT_EQ(m_writes.Take(), Writes{});
   // Other keys are not the operator's.
   for (int32_t code : {13, 27, 260, 261}) EXPECT_FALSE(s.OnKey(Key(UL::CKeyEvent::kDown, code)));
@@ -242,10 +242,10 @@ TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
   auto& b = Get<CQelSliderControl>("b");
   auto& c = Get<CQelSliderControl>("c");
   a.SetFocus(true);
-  EXPECT_EQ(m_platform.tipBarText, "0 dB");
-  EXPECT_EQ(m_platform.tipBarPosition, GT::CPoint(5, 103));
+  EXPECT_EQ(m_platform.m_tipBarText, "0 dB");
+  EXPECT_EQ(m_platform.m_tipBarPosition, GT::CPoint(5, 103));
   Set(m_object, "vm.vs.lvl", 70);  // changed elsewhere: the tip follows
-  EXPECT_EQ(m_platform.tipBarText, "6 dB");
+  EXPECT_EQ(m_platform.m_tipBarText, "6 dB");
   b.SetFocus(true);
   struct Case {
     int32_t number;
@@ -253,11 +253,11 @@ TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
   };
   for (const Case& t : {Case{0, "Poly!"}, Case{2, "Unison!"}, Case{5, "Unison!"}}) {
     Set(m_object, "vm.vs.small", t.number);
-    EXPECT_EQ(m_platform.tipBarText, t.text) << t.number;
+    EXPECT_EQ(m_platform.m_tipBarText, t.text) << t.number;
   }
   EXPECT_EQ(c.GetTipBarOperator(), nullptr);
   c.SetFocus(true);
-  EXPECT_FALSE(m_platform.tipBarVisible);
+  EXPECT_FALSE(m_platform.m_tipBarVisible);
 }
 
 // The panel routes the gestures: mouse by place or capture, keys to the focused control, wheel

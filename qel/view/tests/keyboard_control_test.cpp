@@ -19,15 +19,15 @@ class CNoteRecorder : public IQelBufferHandler {
     for (const CQelBuffer* v : values)
       if (const auto* notes = dynamic_cast<const CQelMidiNoteValue*>(v))
         for (const CQelMidiKeyEvent& e : notes->GetPendingKeyEvents())
-          events.push_back(std::to_string(e.key) + ":" + std::to_string(e.velocity));
+          m_events.push_back(std::to_string(e.key) + ":" + std::to_string(e.velocity));
     return false;
   }
   std::vector<std::string> Take() {
     std::vector<std::string> taken;
-    taken.swap(events);
+    taken.swap(m_events);
     return taken;
   }
-  std::vector<std::string> events;
+  std::vector<std::string> m_events;
 };
 
 using Events = std::vector<std::string>;
@@ -62,23 +62,23 @@ class KeyboardTest : public MoreControlsTest {
                         range + "</keyRange>" + ChromaticRects() + references + "</control>"),
               nullptr)
         << TakeMonitor();
-    object->bufferObject->m_handlers.AddHandler(&notes);
+    m_object->bufferObject->m_handlers.AddHandler(&m_notes);
     return Control<CQelKeyboardControl>("k");
   }
   const std::array<int32_t, 128>& Table() {
-    return static_cast<CQelMidiNoteValue*>(Value(object, "ms.ch[0].note"))->GetNotes();
+    return static_cast<CQelMidiNoteValue*>(Value(m_object, "ms.ch[0].note"))->GetNotes();
   }
   // A note from elsewhere (the host) written into the note value.
   void HostNote(int32_t note, int32_t velocity) {
     CQelMidiKeyEvent e{note, velocity};
-    CQelBufferObject& b = *object->bufferObject;
-    b.SetValueCustomData(Value(object, "ms.ch[0].note"), &e);
+    CQelBufferObject& b = *m_object->bufferObject;
+    b.SetValueCustomData(Value(m_object, "ms.ch[0].note"), &e);
     b.TransmitChanges();
     b.UpdateViews();
     b.FlushChanges();
-    notes.Take();
+    m_notes.Take();
   }
-  CNoteRecorder notes;
+  CNoteRecorder m_notes;
 };
 
 TEST_F(KeyboardTest, LaysOutWhiteKeysEvenlyAndBlackKeysOnTheirLeftNeighbour) {
@@ -99,7 +99,8 @@ TEST_F(KeyboardTest, LaysOutWhiteKeysEvenlyAndBlackKeysOnTheirLeftNeighbour) {
     EXPECT_EQ(k.GetKeyRect(c.key), c.rect) << c.key;
   }
   // The picture is drawn by source rectangles from the bitmap's file.
-  EXPECT_EQ(std::count(m_platform.loads.begin(), m_platform.loads.end(), "/scripts/keys.bmp"), 2);
+  EXPECT_EQ(std::count(m_platform.m_loads.begin(), m_platform.m_loads.end(), "/scripts/keys.bmp"),
+            2);
   // Moving the control lays the keys out again.
   k.SetRect(GT::CRect(10, 0, 170, 100));
   EXPECT_EQ(k.GetKeyRect(61), GT::CRect(24, 0, 36, 60));
@@ -139,7 +140,7 @@ TEST_F(KeyboardTest, ClicksPlayNotesIntoTheMidiStateInOrder) {
   EXPECT_FALSE(Mouse(k, UL::CMouseEvent::kDown, 30, 199)) << "outside";
   EXPECT_TRUE(Mouse(k, UL::CMouseEvent::kDown, 30, 250));
   EXPECT_TRUE(k.HasCapture());
-  EXPECT_EQ(notes.Take(), Events{"62:72"});
+  EXPECT_EQ(m_notes.Take(), Events{"62:72"});
   EXPECT_EQ(Table()[62], 72);
   EXPECT_EQ(k.GetHeldNote(), 62);
   // The key lights: its lit picture is drawn.
@@ -150,13 +151,13 @@ TEST_F(KeyboardTest, ClicksPlayNotesIntoTheMidiStateInOrder) {
   // Dragging plays each newly entered key, ending the one before; the same key does not
   // play again.
   EXPECT_TRUE(Mouse(k, UL::CMouseEvent::kMove, 35, 260));
-  EXPECT_TRUE(notes.Take().empty());
+  EXPECT_TRUE(m_notes.Take().empty());
   EXPECT_TRUE(Mouse(k, UL::CMouseEvent::kMove, 45, 210));
-  EXPECT_EQ(notes.Take(), (Events{"62:-24", "63:24"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"62:-24", "63:24"}));
   // A release outside ends the note with the velocity of the clamped point.
   EXPECT_TRUE(Mouse(k, UL::CMouseEvent::kUp, 500, 0));
   EXPECT_FALSE(k.HasCapture());
-  EXPECT_EQ(notes.Take(), Events{"63:-1"});
+  EXPECT_EQ(m_notes.Take(), Events{"63:-1"});
   EXPECT_EQ(Table()[63], -1);
   EXPECT_EQ(k.GetHeldNote(), -1);
   EXPECT_FALSE(Mouse(k, UL::CMouseEvent::kUp, 30, 250)) << "no capture";
@@ -168,9 +169,9 @@ TEST_F(KeyboardTest, APressEndsEveryNoteThatSoundsUnlessHoldAndShiftAdd) {
   HostNote(40, 90);
   HostNote(70, 80);
   Mouse(k, UL::CMouseEvent::kDown, 5, 250);
-  EXPECT_EQ(notes.Take(), (Events{"40:-72", "70:-72", "60:72"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"40:-72", "70:-72", "60:72"}));
   Mouse(k, UL::CMouseEvent::kUp, 5, 250);
-  EXPECT_EQ(notes.Take(), Events{"60:-72"});
+  EXPECT_EQ(m_notes.Take(), Events{"60:-72"});
 
   // Hold: releases send nothing, Shift adds, a plain click replaces the chord.
   SetNumber("vm.vs.e", 1);
@@ -178,18 +179,18 @@ TEST_F(KeyboardTest, APressEndsEveryNoteThatSoundsUnlessHoldAndShiftAdd) {
   Mouse(k, UL::CMouseEvent::kUp, 5, 250);
   Mouse(k, UL::CMouseEvent::kDown, 50, 250, UL::kModShift);
   Mouse(k, UL::CMouseEvent::kUp, 50, 250, UL::kModShift);
-  EXPECT_EQ(notes.Take(), (Events{"60:72", "64:72"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"60:72", "64:72"}));
   Mouse(k, UL::CMouseEvent::kDown, 65, 299);
-  EXPECT_EQ(notes.Take(), (Events{"60:-127", "64:-127", "65:127"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"60:-127", "64:-127", "65:127"}));
   // Without hold, Shift does not add.
   SetNumber("vm.vs.e", 0);
   Mouse(k, UL::CMouseEvent::kUp, 65, 299);
   Mouse(k, UL::CMouseEvent::kDown, 45, 250);
   Mouse(k, UL::CMouseEvent::kUp, 45, 250);
-  notes.Take();
+  m_notes.Take();
   HostNote(50, 10);
   Mouse(k, UL::CMouseEvent::kDown, 5, 250, UL::kModShift);
-  EXPECT_EQ(notes.Take(), (Events{"50:-72", "60:72"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"50:-72", "60:72"}));
 }
 
 TEST_F(KeyboardTest, FixedVelocitiesReplaceTheClickedOnes) {
@@ -198,25 +199,25 @@ TEST_F(KeyboardTest, FixedVelocitiesReplaceTheClickedOnes) {
   SetNumber("vm.vs.d", 50);
   Mouse(k, UL::CMouseEvent::kDown, 5, 210);
   Mouse(k, UL::CMouseEvent::kUp, 5, 290);
-  EXPECT_EQ(notes.Take(), (Events{"60:100", "60:-50"}));
+  EXPECT_EQ(m_notes.Take(), (Events{"60:100", "60:-50"}));
 }
 
 TEST_F(KeyboardTest, OctaveShiftMovesPlayedAndLitNotes) {
   auto& k = BuildKeyboard();
   SetNumber("vm.vs.shift", 65);
   Mouse(k, UL::CMouseEvent::kDown, 5, 250);
-  EXPECT_EQ(notes.Take(), Events{"72:72"});
+  EXPECT_EQ(m_notes.Take(), Events{"72:72"});
   // Note 72 sounds: key 60 lights, key 72 does not.
   const auto log = DrawLog(k);
   EXPECT_EQ(log.front(), "copy 20x100 from 20,0 to 0,200");
   EXPECT_EQ(log.back(), "copy 20x100 from 0,0 to 140,200");
   Mouse(k, UL::CMouseEvent::kUp, 5, 250);
-  notes.Take();
+  m_notes.Take();
   // Shifted past the notes, a click plays nothing.
   SetNumber("vm.vs.shift", 70);
   Mouse(k, UL::CMouseEvent::kDown, 5, 250);
   Mouse(k, UL::CMouseEvent::kUp, 5, 250);
-  EXPECT_TRUE(notes.Take().empty());
+  EXPECT_TRUE(m_notes.Take().empty());
 }
 
 TEST_F(KeyboardTest, SignedShiftCountsFromZero) {
@@ -226,7 +227,7 @@ TEST_F(KeyboardTest, SignedShiftCountsFromZero) {
   auto& k = BuildKeyboard("60,72", references);
   SetNumber("vm.vs.sshift", -1);
   Mouse(k, UL::CMouseEvent::kDown, 5, 250);
-  EXPECT_EQ(notes.Take(), Events{"48:72"});
+  EXPECT_EQ(m_notes.Take(), Events{"48:72"});
 }
 
 TEST_F(KeyboardTest, DefinitionsThatWouldReadPastTheirValuesOrDivideByZeroAreRefused) {

@@ -53,12 +53,12 @@ class MoreControlsDrawTest : public MoreControlsTest {
   void Paint(ULTest::CDibSurface& surface) {
     {
       UL::CDrawInfo info(surface.GetDC());
-      root->Draw(info);
+      m_root->Draw(info);
       if (info.GetGraphics()) info.GetGraphics()->Flush(Gdiplus::FlushIntentionSync);
     }
     GdiFlush();
   }
-  UL::CGdiplusScope gdiplus;
+  UL::CGdiplusScope m_gdiplus;
 };
 
 std::string ChromaticRects() {

@@ -16,7 +16,7 @@ class CRecordingShapeDrawer : public IQelShapeDrawer {
  public:
   void DrawRectangle(UL::ADrawInfo& draw, const GT::CRect& rect, int32_t width,
                      const GT::CColor& c) override {
-    static_cast<CRecordingDraw&>(draw).log.push_back(
+    static_cast<CRecordingDraw&>(draw).m_log.push_back(
         "frame " + Describe(rect) + " width " + std::to_string(width) + " with " +
         std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
   }
@@ -24,9 +24,9 @@ class CRecordingShapeDrawer : public IQelShapeDrawer {
                    const GT::CColor& c) override {
     std::string line = "polygon";
     for (const GT::CPoint& p : points) line += " " + Describe(p);
-    static_cast<CRecordingDraw&>(draw).log.push_back(line + " with " + std::to_string(c.r) + "," +
-                                                     std::to_string(c.g) + "," +
-                                                     std::to_string(c.b));
+    static_cast<CRecordingDraw&>(draw).m_log.push_back(line + " with " + std::to_string(c.r) + "," +
+                                                       std::to_string(c.g) + "," +
+                                                       std::to_string(c.b));
   }
 };
 
@@ -38,7 +38,7 @@ class MoreControlsTest : public ViewTest {
     ViewTest::SetUp();
     s_now = 1000;
     QelSetControlClock(&Clock);
-    QelSetShapeDrawer(&shapes);
+    QelSetShapeDrawer(&m_shapes);
     CQelMidiStruct::InstallFactory();
   }
   void TearDown() override {
@@ -61,14 +61,14 @@ class MoreControlsTest : public ViewTest {
     if (!Load(PanelScript(resources, controls))) return nullptr;
     CQelSystemObject* o = Open();
     if (!o) return nullptr;
-    root = static_cast<CTestRootPanel*>(Views(o).FindRootPanel("main"));
-    root->RequestOpen();
-    object = o;
+    m_root = static_cast<CTestRootPanel*>(Views(o).FindRootPanel("main"));
+    m_root->RequestOpen();
+    m_object = o;
     return o;
   }
   template <typename T>
   T& Control(const std::string& name) {
-    return *dynamic_cast<T*>(root->FindControl("main." + name));
+    return *dynamic_cast<T*>(m_root->FindControl("main." + name));
   }
   // Builds a definition that must fail and answers the monitor lines.
   std::string Refused(const std::string& resources, const std::string& controls) {
@@ -101,11 +101,11 @@ class MoreControlsTest : public ViewTest {
   std::vector<std::string> DrawLog(CQelView& view) {
     CRecordingDraw draw;
     view.Draw(draw);
-    return draw.log;
+    return draw.m_log;
   }
-  int32_t Number(const std::string& name) { return Value(object, name)->GetNumber(); }
-  int32_t Index(const std::string& name) { return Value(object, name)->GetIndex(); }
-  void SetNumber(const std::string& name, int32_t number) { Set(object, name, number); }
+  int32_t Number(const std::string& name) { return Value(m_object, name)->GetNumber(); }
+  int32_t Index(const std::string& name) { return Value(m_object, name)->GetIndex(); }
+  void SetNumber(const std::string& name, int32_t number) { Set(m_object, name, number); }
 
   static constexpr const char* kValues = R"(
     <structType><type>settings</type><name>vs</name>
@@ -128,7 +128,7 @@ class MoreControlsTest : public ViewTest {
   )";
 
   static inline uint32_t s_now = 1000;
-  CRecordingShapeDrawer shapes;
-  CQelSystemObject* object = nullptr;
-  CTestRootPanel* root = nullptr;
+  CRecordingShapeDrawer m_shapes;
+  CQelSystemObject* m_object = nullptr;
+  CTestRootPanel* m_root = nullptr;
 };

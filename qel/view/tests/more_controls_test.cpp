@@ -22,7 +22,7 @@ std::string Element(const std::string& kind, const std::string& name, const std:
 // ---- bar graph
 
 TEST_F(MoreControlsTest, BarGraphGrowsWithTheLevelAgainstTheMaximum) {
-  m_platform.stateSize = GT::CSize(200, 200);
+  m_platform.m_stateSize = GT::CSize(200, 200);
   ASSERT_NE(Build(kBitmaps,
                   Element("barGraph", "v",
                           "<position>0,0</position><size>20,100</size><bitmapRef>bar</bitmapRef>"
@@ -90,7 +90,7 @@ TEST_F(MoreControlsTest, BarGraphDefinitionsThatCannotDrawAreRefused) {
       {sized + "<bitmapRef>bar</bitmapRef><valueRef>vm.vs.a</valueRef>",
        "Maximum and level value references are necessary. : barGraph : main.g\n"},
   };
-  m_platform.stateSize = GT::CSize(200, 200);
+  m_platform.m_stateSize = GT::CSize(200, 200);
   for (const Case& c : cases)
     EXPECT_EQ(Refused(kBitmaps, Element("barGraph", "g", c.body)), c.line);
   // A state exactly as large as the control is enough.
@@ -145,12 +145,12 @@ TEST_F(MoreControlsTest, LabelFollowsItsConditionAndHidesAfterItsTimeOut) {
   TickAfter(l, 499);
   TickAfter(plain, 0);
   EXPECT_TRUE(l.IsVisible());
-  root->invalidated.clear();
+  m_root->m_invalidated.clear();
   TickAfter(l, 1);
   TickAfter(plain, 0);
   EXPECT_FALSE(l.IsVisible());
   EXPECT_TRUE(DrawLog(l).empty());
-  EXPECT_EQ(root->invalidated, std::vector<GT::CRect>{l.GetRect()});
+  EXPECT_EQ(m_root->m_invalidated, std::vector<GT::CRect>{l.GetRect()});
   // A time-out of 0 is none.
   TickAfter(plain, 100000);
   EXPECT_TRUE(plain.IsVisible());

@@ -60,7 +60,7 @@ class PanelDrawTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     QelSetViewPlatform(&QelGetWindowLibraryPlatform());
-    CQelControlFactory::SetInstance(&captions);
+    CQelControlFactory::SetInstance(&m_captions);
     const std::string folder = std::string(VELTRA_TEST_TMP_DIR) + "/view_draw";
     CreateDirectoryA(folder.c_str(), nullptr);
     CQelEnvironment::GetInstance().scriptFolder = folder;
@@ -69,8 +69,8 @@ class PanelDrawTest : public ViewTest {
     ASSERT_TRUE(ULTest::WriteBmp24(folder + "/back.bmp", 80, 40,
                                    std::vector<ULTest::CRgba>(80 * 40, colour)));
   }
-  UL::CGdiplusScope gdiplus;
-  CCaptionFactory captions;
+  UL::CGdiplusScope m_gdiplus;
+  CCaptionFactory m_captions;
 };
 
 TEST_F(PanelDrawTest, BitmapBackgroundAndTextWriterReachTheBitmap) {

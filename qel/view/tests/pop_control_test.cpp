@@ -37,20 +37,20 @@ class PopControlTest : public ValueControlTest {
   // A control "c" of the kind at 20,20 of 60 x 20.
   template <typename T>
   T* Make(const std::string& kind, const std::string& body) {
-    main = Build("<control><type>" + kind +
-                     "</type><name>c</name><position>20,20</position><size>60,20</size>" + body +
-                     "</control>",
-                 kTables);
-    return main ? Find<T>(main, "c") : nullptr;
+    m_main = Build("<control><type>" + kind +
+                       "</type><name>c</name><position>20,20</position><size>60,20</size>" + body +
+                       "</control>",
+                   kTables);
+    return m_main ? Find<T>(m_main, "c") : nullptr;
   }
   CQelComboControl* Combo(const std::string& body) { return Make<CQelComboControl>("combo", body); }
   CQelDisplayControl* Display(const std::string& body) {
     return Make<CQelDisplayControl>("display", body);
   }
-  bool Press(int x, int y) { return main->OnMouse(Mouse(UL::CMouseEvent::kDown, x, y)); }
-  void Tick() { main->OnTick(GT::CTimerInfo()); }
+  bool Press(int x, int y) { return m_main->OnMouse(Mouse(UL::CMouseEvent::kDown, x, y)); }
+  void Tick() { m_main->OnTick(GT::CTimerInfo()); }
 
-  CQelRootPanel* main = nullptr;
+  CQelRootPanel* m_main = nullptr;
 };
 
 const std::string kSel = "<valueRef>vm.vs.sel</valueRef><textWriterRef>w0</textWriterRef>";
@@ -105,7 +105,7 @@ TEST_F(PopControlTest, BadDefinitionsFailTheBuildWithTheirMessage) {
             "Unable to create root panel main.\n"
             "Unable to create view manager.\n");
   Renew();
-  fonts.missing.insert("/scripts/b2.bmp");
+  m_fonts.m_missing.insert("/scripts/b2.bmp");
   EXPECT_EQ(Combo(kSel + "<bitmapRef>b2</bitmapRef>"), nullptr);
   EXPECT_EQ(FirstLine(), "Unable to create bitmap for text operator. : combo : main.c");
   Renew();
@@ -151,7 +151,7 @@ TEST_F(PopControlTest, ButtonAndTextFindTheirPlaces) {
   SetNumber("sel", 2);
   CRecordingDraw draw;
   combo->Draw(draw);
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"w0: 2 in 20,20,72,40", "state 0 at 72,20"}));
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"w0: 2 in 20,20,72,40", "state 0 at 72,20"}));
   combo->SetRect(GT::CRect(30, 25, 90, 45));
   EXPECT_EQ(combo->GetButtonRect(), GT::CRect(82, 25, 90, 35));
   EXPECT_EQ(combo->GetTextOperator()->GetTextRect(), GT::CRect(30, 25, 82, 45));
@@ -214,16 +214,16 @@ TEST_F(PopControlTest, ComboMenusMarkAndWriteTheChosenValue) {
     CQelComboControl* combo = Combo(kSel + c.body);
     ASSERT_NE(combo, nullptr) << c.what << "\n" << TakeMonitor();
     SetNumber("sel", c.sel);
-    edits.Take();
-    popups.menuAnswers = {c.chosen};
+    m_edits.Take();
+    m_popups.m_menuAnswers = {c.chosen};
     EXPECT_TRUE(Press(30, 30)) << c.what;
-    ASSERT_EQ(popups.menus.size(), 1u) << c.what;
+    ASSERT_EQ(m_popups.m_menus.size(), 1u) << c.what;
     if (c.outline) {
-      EXPECT_EQ(popups.menus[0].outline, c.outline) << c.what;
+      EXPECT_EQ(m_popups.m_menus[0].outline, c.outline) << c.what;
     }
-    EXPECT_EQ(popups.menus[0].marked, c.marked) << c.what;
-    EXPECT_EQ(popups.menus[0].point, GT::CPoint(20, 42)) << c.what;
-    EXPECT_EQ(edits.Take(), c.edits) << c.what;
+    EXPECT_EQ(m_popups.m_menus[0].marked, c.marked) << c.what;
+    EXPECT_EQ(m_popups.m_menus[0].point, GT::CPoint(20, 42)) << c.what;
+    EXPECT_EQ(m_edits.Take(), c.edits) << c.what;
     EXPECT_FALSE(combo->IsPressed()) << c.what;
     EXPECT_TRUE(combo->HasFocus()) << c.what;  // taken back for the arrow keys
     Renew();
@@ -239,12 +239,13 @@ TEST_F(PopControlTest, ComboOffersNoMoreThanItsStringTable) {
   SetNumber("wide", 50);
   // A press beside the button focuses the control and opens nothing.
   EXPECT_FALSE(Press(30, 30));
-  EXPECT_TRUE(popups.menus.empty());
+  EXPECT_TRUE(m_popups.m_menus.empty());
   EXPECT_TRUE(combo->HasFocus());
   EXPECT_TRUE(Press(75, 25));
-  ASSERT_EQ(popups.menus.size(), 1u);
-  EXPECT_EQ(popups.menus[0].marked, -1);  // the value lies beyond the offered items
-  EXPECT_EQ(std::count(popups.menus[0].outline.begin(), popups.menus[0].outline.end(), '\n'), 10);
+  ASSERT_EQ(m_popups.m_menus.size(), 1u);
+  EXPECT_EQ(m_popups.m_menus[0].marked, -1);  // the value lies beyond the offered items
+  EXPECT_EQ(
+      std::count(m_popups.m_menus[0].outline.begin(), m_popups.m_menus[0].outline.end(), '\n'), 10);
   EXPECT_FALSE(combo->HasFocus());  // no key operator to keep it for
 }
 
@@ -288,13 +289,13 @@ TEST_F(PopControlTest, DisplayEditsTheValueAsText) {
   for (const Case& c : cases) {
     CQelDisplayControl* display = Display(c.body);
     ASSERT_NE(display, nullptr) << c.what << "\n" << TakeMonitor();
-    popups.editAnswers = {c.answer};
+    m_popups.m_editAnswers = {c.answer};
     EXPECT_TRUE(Press(30, 30)) << c.what;
-    ASSERT_EQ(popups.edits.size(), 1u) << c.what;
-    EXPECT_EQ(popups.edits[0].start, c.start) << c.what;
-    EXPECT_EQ(::Describe(popups.edits[0].rect), c.rect) << c.what;
-    EXPECT_EQ(popups.edits[0].font.face, "w0") << c.what;
-    EXPECT_EQ(edits.Take(), c.edits) << c.what;
+    ASSERT_EQ(m_popups.m_edits.size(), 1u) << c.what;
+    EXPECT_EQ(m_popups.m_edits[0].start, c.start) << c.what;
+    EXPECT_EQ(::Describe(m_popups.m_edits[0].rect), c.rect) << c.what;
+    EXPECT_EQ(m_popups.m_edits[0].font.face, "w0") << c.what;
+    EXPECT_EQ(m_edits.Take(), c.edits) << c.what;
     EXPECT_FALSE(display->IsPressed()) << c.what;
     Renew();
   }
@@ -305,11 +306,11 @@ TEST_F(PopControlTest, DisplayEditsTheValueAsText) {
       "<bitmapRef>b2</bitmapRef>");
   ASSERT_NE(pictures, nullptr) << TakeMonitor();
   EXPECT_TRUE(Press(22, 22));
-  EXPECT_TRUE(popups.edits.empty());
+  EXPECT_TRUE(m_popups.m_edits.empty());
   EXPECT_FALSE(pictures->IsPressed());
   CRecordingDraw draw;
   pictures->Draw(draw);
-  EXPECT_EQ(draw.log.back(), "state 0 at 20,20");
+  EXPECT_EQ(draw.m_log.back(), "state 0 at 20,20");
 }
 
 TEST_F(PopControlTest, DisplayBlanksWhenItsTimeoutRunsOut) {
@@ -333,7 +334,7 @@ TEST_F(PopControlTest, DisplayBlanksWhenItsTimeoutRunsOut) {
     auto drawn = [&] {
       CRecordingDraw draw;
       display->Draw(draw);
-      return draw.log;
+      return draw.m_log;
     };
     for (int round = 0; round < 2; ++round) {
       SetNumber(c.value, c.number + round);
@@ -356,7 +357,7 @@ TEST_F(PopControlTest, DisplayBlanksWhenItsTimeoutRunsOut) {
   Tick();
   CRecordingDraw draw;
   steady->Draw(draw);
-  EXPECT_EQ(draw.log, std::vector<std::string>{"w0: 1 in 20,20,80,40"});
+  EXPECT_EQ(draw.m_log, std::vector<std::string>{"w0: 1 in 20,20,80,40"});
 }
 
 TEST_F(PopControlTest, WheelAndArrowKeysStepWithFinalWrites) {
@@ -377,25 +378,25 @@ TEST_F(PopControlTest, WheelAndArrowKeysStepWithFinalWrites) {
     CQelDisplayControl* display = Display(kSel + c.body);
     ASSERT_NE(display, nullptr) << c.what << "\n" << TakeMonitor();
     SetNumber("sel", 1);
-    edits.Take();
+    m_edits.Take();
     UL::CWheelInfo wheel(0, 1.0, GT::CPoint(30, 30), 0);
-    EXPECT_EQ(main->OnWheel(wheel), c.wheelTaken) << c.what;
-    EXPECT_EQ(edits.Take(), c.wheelEdits) << c.what;
+    EXPECT_EQ(m_main->OnWheel(wheel), c.wheelTaken) << c.what;
+    EXPECT_EQ(m_edits.Take(), c.wheelEdits) << c.what;
     UL::CWheelInfo outside(0, 1.0, GT::CPoint(100, 30), 0);
     EXPECT_FALSE(display->OnWheel(outside)) << c.what;
     // The commit that follows writes nothing new: the pop control wrote each step final.
     g_now += 1000;
     Tick();
-    EXPECT_TRUE(edits.Take().empty()) << c.what;
+    EXPECT_TRUE(m_edits.Take().empty()) << c.what;
 
     display->SetFocus(true);
     UL::CKeyEvent key{UL::CKeyEvent::kDown, 256, 0};
-    main->OnKey(key);
+    m_main->OnKey(key);
     key.kind = UL::CKeyEvent::kUp;
-    main->OnKey(key);
+    m_main->OnKey(key);
     g_now += 1000;
     Tick();
-    EXPECT_EQ(edits.Take(), c.keyEdits) << c.what;
+    EXPECT_EQ(m_edits.Take(), c.keyEdits) << c.what;
     Renew();
   }
 }

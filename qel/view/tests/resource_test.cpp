@@ -10,37 +10,37 @@ namespace {
 
 class ResourceTest : public ViewTest {
  protected:
-  CQelResourceManager& resources = CQelResourceManager::GetInstance();
+  CQelResourceManager& m_resources = CQelResourceManager::GetInstance();
 
   bool Resources(const std::string& elements) { return Load("<script>" + elements + "</script>"); }
   size_t ResourceCount() const {
-    return resources.bitmaps.GetCount() + resources.textWriters.GetCount() +
-           resources.stringTables.GetCount() + resources.numberTables.GetCount();
+    return m_resources.bitmaps.GetCount() + m_resources.textWriters.GetCount() +
+           m_resources.stringTables.GetCount() + m_resources.numberTables.GetCount();
   }
   size_t DefinitionCount() const {
-    return resources.bitmapDefinitions.size() + resources.textWriterDefinitions.size() +
-           resources.stringTableDefinitions.size() + resources.numberTableDefinitions.size();
+    return m_resources.bitmapDefinitions.size() + m_resources.textWriterDefinitions.size() +
+           m_resources.stringTableDefinitions.size() + m_resources.numberTableDefinitions.size();
   }
 };
 
 TEST_F(ResourceTest, EveryKindBuildsAndIsFoundByExactName) {
   ASSERT_TRUE(LoadFile("panels.xml")) << TakeMonitor();
   EXPECT_EQ(TakeMonitor(), "");
-  EXPECT_EQ(resources.bitmaps.GetCount(), 3u);
-  EXPECT_EQ(resources.textWriters.GetCount(), 3u);
-  EXPECT_EQ(resources.stringTables.GetCount(), 1u);
-  EXPECT_EQ(resources.numberTables.GetCount(), 1u);
+  EXPECT_EQ(m_resources.bitmaps.GetCount(), 3u);
+  EXPECT_EQ(m_resources.textWriters.GetCount(), 3u);
+  EXPECT_EQ(m_resources.stringTables.GetCount(), 1u);
+  EXPECT_EQ(m_resources.numberTables.GetCount(), 1u);
   EXPECT_EQ(DefinitionCount(), 0u);
-  EXPECT_EQ(resources.bitmaps.Find("Knob"), nullptr);
-  EXPECT_EQ(resources.textWriters.Find("knob"), nullptr);
+  EXPECT_EQ(m_resources.bitmaps.Find("Knob"), nullptr);
+  EXPECT_EQ(m_resources.textWriters.Find("knob"), nullptr);
 
-  const CQelStringTable* modes = resources.stringTables.Find("modes");
+  const CQelStringTable* modes = m_resources.stringTables.Find("modes");
   ASSERT_NE(modes, nullptr);
   EXPECT_EQ(modes->IndexOf("Mono"), 1);
   EXPECT_EQ(modes->IndexOf("Duo"), 3);
 
   // Defaults, then every setting and its spellings.
-  const QelFontSettings plain = resources.textWriters.Find("plain")->GetSettings();
+  const QelFontSettings plain = m_resources.textWriters.Find("plain")->GetSettings();
   EXPECT_EQ(plain.face, "");
   EXPECT_EQ(plain.height, 10);
   EXPECT_EQ(plain.color, GT::CColor(0, 0, 0, 255));
@@ -49,7 +49,7 @@ TEST_F(ResourceTest, EveryKindBuildsAndIsFoundByExactName) {
   EXPECT_EQ(plain.alignV, 1);
   EXPECT_TRUE(plain.truncate);
   EXPECT_FALSE(plain.vertical);
-  const QelFontSettings title = resources.textWriters.Find("title")->GetSettings();
+  const QelFontSettings title = m_resources.textWriters.Find("title")->GetSettings();
   EXPECT_EQ(title.face, "Arial");
   EXPECT_EQ(title.height, 14);
   EXPECT_EQ(title.color, GT::CColor(255, 255, 0, 255));
@@ -59,8 +59,8 @@ TEST_F(ResourceTest, EveryKindBuildsAndIsFoundByExactName) {
   EXPECT_EQ(title.alignV, 2);
   EXPECT_FALSE(title.truncate);
   // The bitmap font was opened once, by its text writer; the writer is made for it too.
-  EXPECT_EQ(resources.bitmaps.Find("font")->GetOpenCount(), 1);
-  EXPECT_EQ(m_platform.fonts.size(), 3u);
+  EXPECT_EQ(m_resources.bitmaps.Find("font")->GetOpenCount(), 1);
+  EXPECT_EQ(m_platform.m_fonts.size(), 3u);
 }
 
 TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
@@ -134,7 +134,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
       {"<numberTable><name>n</name><table>1</table><y>1</y><z>2</z></numberTable>",
        "Integer Table n unknown tags. : y, z, \n"},
   };
-  m_platform.missing.insert("/scripts/gone.bmp");
+  m_platform.m_missing.insert("/scripts/gone.bmp");
   for (const Case& c : cases) {
     // Every kind before the failure is built first, and goes with the failure.
     const std::string elements =
@@ -152,7 +152,7 @@ TEST_F(ResourceTest, MalformedResourcesFailTheWholeBuild) {
 TEST_F(ResourceTest, AnEmptyFaceIsReportedButBuilds) {
   EXPECT_TRUE(Resources("<textWriter><name>w</name><fontFaceName>  </fontFaceName></textWriter>"));
   EXPECT_EQ(TakeMonitor(), "Text writer fontFaceName is invalid. : w :   \n");
-  m_platform.fontsWork = false;
+  m_platform.m_fontsWork = false;
   EXPECT_FALSE(Resources("<textWriter><name>v</name></textWriter>"));
   EXPECT_EQ(TakeMonitor(),
             "Unable to create font. : v\nUnable to convert element definitions  to text writer.\n"
@@ -164,8 +164,8 @@ TEST_F(ResourceTest, AScriptWithoutResourcesBuildsEmptySets) {
   EXPECT_EQ(ResourceCount(), 0u);
   // The later "name" names the resource.
   EXPECT_TRUE(Resources("<bitmap><name>a</name><name>b</name></bitmap>"));
-  EXPECT_NE(resources.bitmaps.Find("b"), nullptr);
-  EXPECT_EQ(resources.bitmaps.Find("a"), nullptr);
+  EXPECT_NE(m_resources.bitmaps.Find("b"), nullptr);
+  EXPECT_EQ(m_resources.bitmaps.Find("a"), nullptr);
 }
 
 TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
@@ -175,32 +175,32 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
                 "<xOffsetNumberTableRef>xs</xOffsetNumberTableRef></bitmap>"
                 "<bitmap><name>knob.png</name></bitmap>"
                 "<bitmap><name>old.set/knob</name></bitmap>"));
-  EXPECT_EQ(resources.bitmaps.Find("knob")->GetFilePath(), "/scripts/knob.bmp");
-  EXPECT_EQ(resources.bitmaps.Find("knob.png")->GetFilePath(), "/scripts/knob.png");
-  EXPECT_EQ(resources.bitmaps.Find("old.set/knob")->GetFilePath(), "/scripts/old.set/knob");
+  EXPECT_EQ(m_resources.bitmaps.Find("knob")->GetFilePath(), "/scripts/knob.bmp");
+  EXPECT_EQ(m_resources.bitmaps.Find("knob.png")->GetFilePath(), "/scripts/knob.png");
+  EXPECT_EQ(m_resources.bitmaps.Find("old.set/knob")->GetFilePath(), "/scripts/old.set/knob");
 
-  CQelBitmap& knob = *resources.bitmaps.Find("knob");
+  CQelBitmap& knob = *m_resources.bitmaps.Find("knob");
   // Opening twice and closing once keeps the picture; a close at 0 does nothing.
   EXPECT_TRUE(knob.Open());
   EXPECT_TRUE(knob.Open());
-  EXPECT_EQ(m_platform.loads.size(), 1u);
+  EXPECT_EQ(m_platform.m_loads.size(), 1u);
   knob.Close();
-  EXPECT_EQ(m_platform.releases, 0);
+  EXPECT_EQ(m_platform.m_releases, 0);
   knob.Close();
   knob.Close();
-  EXPECT_EQ(m_platform.releases, 1);
+  EXPECT_EQ(m_platform.m_releases, 1);
   EXPECT_EQ(knob.GetOpenCount(), 0);
   // A failed load leaves the bitmap closed, and the next Open tries again.
-  m_platform.missing.insert("/scripts/knob.bmp");
+  m_platform.m_missing.insert("/scripts/knob.bmp");
   EXPECT_FALSE(knob.Open());
   EXPECT_EQ(knob.GetOpenCount(), 0);
-  m_platform.missing.clear();
+  m_platform.m_missing.clear();
   EXPECT_TRUE(knob.Open());
 
   CRecordingDraw draw;
   knob.DrawState(draw, GT::CPoint(100, 100), 0);
   knob.DrawState(draw, GT::CPoint(100, 100), 1);
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"state 0 at 97,100", "state 1 at 95,100"}));
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"state 0 at 97,100", "state 1 at 95,100"}));
   EXPECT_EQ(knob.GetStateSize(0), GT::CSize(20, 10));
   EXPECT_EQ(knob.GetStateSize(1), GT::CSize(24, 10));
   EXPECT_EQ(knob.GetStateSize(-1), GT::CSize(8, 10));
@@ -209,13 +209,13 @@ TEST_F(ResourceTest, BitmapFilesOpenCountAndStateGeometry) {
 TEST_F(ResourceTest, DrawingByCornersShowsEachCornerOfTheState) {
   ASSERT_TRUE(Resources(
       "<bitmap><name>bar</name><stateCount>3</stateCount><direction>1</direction></bitmap>"));
-  m_platform.stateSize = GT::CSize(40, 30);
+  m_platform.m_stateSize = GT::CSize(40, 30);
   CRecordingDraw draw;
-  resources.bitmaps.Find("bar")->DrawStateCorners(draw, GT::CPoint(5, 6), GT::CSize(60, 30), 1);
+  m_resources.bitmaps.Find("bar")->DrawStateCorners(draw, GT::CPoint(5, 6), GT::CSize(60, 30), 1);
   const std::vector<std::string> expected = {
       "copy 30x15 from 40,0 to 5,6", "copy 30x15 from 50,0 to 35,6",
       "copy 30x15 from 40,15 to 5,21", "copy 30x15 from 50,15 to 35,21"};
-  EXPECT_EQ(draw.log, expected);
+  EXPECT_EQ(draw.m_log, expected);
 }
 
 TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
@@ -236,15 +236,15 @@ TEST_F(ResourceTest, BitmapFontsDrawOneStatePerCharacter) {
       "<textWriter><name>ttf</name></textWriter>"));
   CRecordingDraw draw;
   // 8-pixel characters in a box 30 wide: the fourth crosses the edge and is the last.
-  resources.textWriters.Find("cut")->DrawText(draw, GT::CRect(10, 20, 40, 30), "ABCDEF");
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"state 33 at 10,20", "state 34 at 18,20",
-                                                "state 35 at 26,20", "state 36 at 34,20"}));
-  draw.log.clear();
-  resources.textWriters.Find("all")->DrawText(draw, GT::CRect(10, 20, 20, 30), "AB");
-  EXPECT_EQ(draw.log.size(), 2u);
-  draw.log.clear();
-  resources.textWriters.Find("ttf")->DrawText(draw, GT::CRect(1, 2, 3, 4), "hi");
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
+  m_resources.textWriters.Find("cut")->DrawText(draw, GT::CRect(10, 20, 40, 30), "ABCDEF");
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"state 33 at 10,20", "state 34 at 18,20",
+                                                  "state 35 at 26,20", "state 36 at 34,20"}));
+  draw.m_log.clear();
+  m_resources.textWriters.Find("all")->DrawText(draw, GT::CRect(10, 20, 20, 30), "AB");
+  EXPECT_EQ(draw.m_log.size(), 2u);
+  draw.m_log.clear();
+  m_resources.textWriters.Find("ttf")->DrawText(draw, GT::CRect(1, 2, 3, 4), "hi");
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"text hi in 1,2,3,4"}));
 }
 
 TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {
@@ -253,10 +253,10 @@ TEST_F(ResourceTest, BitmapsAndTextWritersBuildOnTheWindowLibrary) {
       Resources("<bitmap><name>knob</name><stateCount>4</stateCount></bitmap>"
                 "<textWriter><name>w</name><fontHeight>12</fontHeight></textWriter>"))
       << TakeMonitor();
-  CQelBitmap& knob = *resources.bitmaps.Find("knob");
+  CQelBitmap& knob = *m_resources.bitmaps.Find("knob");
   EXPECT_EQ(knob.Open(), std::ifstream(knob.GetFilePath()).good());
   CRecordingDraw draw;
-  resources.textWriters.Find("w")->DrawText(draw, GT::CRect(0, 0, 10, 10), "x");
+  m_resources.textWriters.Find("w")->DrawText(draw, GT::CRect(0, 0, 10, 10), "x");
   QelGetViewPlatform().HideTipBar();
 }
 

@@ -166,7 +166,7 @@ TEST_F(DragControlTest, KnobStatesFollowTheIndexThroughAnglesAndStateRanges) {
   SetNumber("small", 3);
   part.Draw(draw);
   steps.Draw(draw);
-  EXPECT_EQ(draw.log, (std::vector<std::string>{"state 13 at 50,0", "state 6 at 100,0"}));
+  EXPECT_EQ(draw.m_log, (std::vector<std::string>{"state 13 at 50,0", "state 6 at 100,0"}));
   // Moving it keeps the state's size.
   part.SetRect(GT::CRect(60, 5, 61, 6));
   EXPECT_EQ(part.GetRect(), GT::CRect(60, 5, 90, 45));
@@ -284,7 +284,7 @@ TEST_F(DragControlTest, CreateErrorsStopTheInstance) {
   for (const Case& t : cases) {
     TearDown();
     SetUp();
-    m_platform.missing.insert("/scripts/gone.bmp");
+    m_platform.m_missing.insert("/scripts/gone.bmp");
     EXPECT_FALSE(Build(t.control)) << t.lines;
     EXPECT_NE(TakeMonitor().find(t.lines), std::string::npos) << t.lines;
   }

@@ -153,36 +153,36 @@ TEST_F(StepButtonsTest, RefusedDefinitions) {
 // The connection settings of two input ports and one output port; the log names each call.
 class CFakeMidiAccess : public IQelMidiSetupAccess {
  public:
-  bool IsOpen() override { return open; }
+  bool IsOpen() override { return m_open; }
   void Load(CQelSystemObject&) override {
-    log.push_back("load");
-    open = true;
+    m_log.push_back("load");
+    m_open = true;
   }
-  void Save(CQelSystemObject&) override { log.push_back("save"); }
+  void Save(CQelSystemObject&) override { m_log.push_back("save"); }
   void CloseAll(CQelSystemObject&) override {
-    log.push_back("close");
-    open = false;
+    m_log.push_back("close");
+    m_open = false;
   }
   void ApplyChoices(CQelSystemObject&, const std::vector<std::string>& in,
                     const std::vector<std::string>& out) override {
-    log.push_back("apply " + Join(in) + " / " + Join(out));
-    inputs = in;
-    outputs = out;
+    m_log.push_back("apply " + Join(in) + " / " + Join(out));
+    m_inputs = in;
+    m_outputs = out;
   }
   bool CheckDevices(bool report) override {
-    log.push_back(report ? "check and report" : "check");
+    m_log.push_back(report ? "check and report" : "check");
     return true;
   }
   int32_t GetPortCount(CQelSystemObject&, bool input) override {
-    return static_cast<int32_t>((input ? inputs : outputs).size());
+    return static_cast<int32_t>((input ? m_inputs : m_outputs).size());
   }
   std::vector<std::string> ListChoices(CQelSystemObject&, bool input, int32_t port) override {
-    log.push_back("list " + std::string(input ? "in " : "out ") + std::to_string(port));
+    m_log.push_back("list " + std::string(input ? "in " : "out ") + std::to_string(port));
     return input ? std::vector<std::string>{"In A", "In B", "(none)", "Synth (disabled)"}
                  : std::vector<std::string>{"Out A", "(none)"};
   }
   std::vector<std::string> GetDeviceNames(CQelSystemObject&, bool input) override {
-    return input ? inputs : outputs;
+    return input ? m_inputs : m_outputs;
   }
   static std::string Join(const std::vector<std::string>& names) {
     std::string text;
@@ -191,14 +191,14 @@ class CFakeMidiAccess : public IQelMidiSetupAccess {
   }
   std::vector<std::string> TakeLog() {
     std::vector<std::string> taken;
-    taken.swap(log);
+    taken.swap(m_log);
     return taken;
   }
 
-  bool open = false;
-  std::vector<std::string> inputs{"In A", "Synth (disabled)"};
-  std::vector<std::string> outputs{"(none)"};
-  std::vector<std::string> log;
+  bool m_open = false;
+  std::vector<std::string> m_inputs{"In A", "Synth (disabled)"};
+  std::vector<std::string> m_outputs{"(none)"};
+  std::vector<std::string> m_log;
 };
 
 class CFakeMenu : public IQelValuePopups {
@@ -208,24 +208,24 @@ class CFakeMenu : public IQelValuePopups {
     return false;
   }
   int32_t TrackMenu(const UL::CMenuItemList& items, int32_t marked, const GT::CPoint& p) override {
-    shown.clear();
+    m_shown.clear();
     for (size_t i = 0; i < items.size(); ++i)
-      shown.push_back(items[i].text + (items[i].checked ? " *" : "") +
-                      (items[i].enabled ? "" : " (grey)"));
-    point = p;
-    return choice;
+      m_shown.push_back(items[i].text + (items[i].checked ? " *" : "") +
+                        (items[i].enabled ? "" : " (grey)"));
+    m_point = p;
+    return m_choice;
   }
-  std::vector<std::string> shown;
-  GT::CPoint point;
-  int32_t choice = -1;
+  std::vector<std::string> m_shown;
+  GT::CPoint m_point;
+  int32_t m_choice = -1;
 };
 
 class SetupButtonTest : public StepButtonsTest {
  protected:
   void SetUp() override {
     StepButtonsTest::SetUp();
-    QelSetMidiSetupAccess(&midi);
-    QelSetValuePopups(&menu);
+    QelSetMidiSetupAccess(&m_midi);
+    QelSetValuePopups(&m_menu);
   }
   void TearDown() override {
     QelSetValuePopups(nullptr);
@@ -240,8 +240,8 @@ class SetupButtonTest : public StepButtonsTest {
                            "</function><arguments>" + arguments + "</arguments><action>" + action +
                            "</action>");
   }
-  CFakeMidiAccess midi;
-  CFakeMenu menu;
+  CFakeMidiAccess m_midi;
+  CFakeMenu m_menu;
 };
 
 TEST_F(SetupButtonTest, LabelsShowThePortsDevicesAndLeaveTheSettingsAsFound) {
@@ -261,29 +261,30 @@ TEST_F(SetupButtonTest, LabelsShowThePortsDevicesAndLeaveTheSettingsAsFound) {
     auto& b = BuildSetup(c.function, c.arguments);
     EXPECT_EQ(b.GetLabel(), c.label) << c.function;
     if (std::string(c.function).rfind("midi", 0) == 0)
-      EXPECT_EQ(midi.TakeLog().back(), "close") << "opened only for the label";
-    EXPECT_FALSE(midi.open);
+      EXPECT_EQ(m_midi.TakeLog().back(), "close") << "opened only for the label";
+    EXPECT_FALSE(m_midi.m_open);
     CQelSystem::GetInstance().DestroyObject(m_objects.back());
     m_objects.pop_back();
     CQelSystem::GetInstance().ClearDefinitions();
   }
   // Settings already open stay open.
-  midi.open = true;
+  m_midi.m_open = true;
   auto& b = BuildSetup("midiIn", "0");
   EXPECT_EQ(b.GetLabel(), "MIDI Input: In A");
-  const auto log = midi.TakeLog();
+  const auto log = m_midi.TakeLog();
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(std::count(log.begin(), log.end(), "check"), static_cast<long>(log.size()));
 }
 
 TEST_F(SetupButtonTest, TheMenuListsTheChoicesAndAppliesTheOneTaken) {
   auto& b = BuildSetup("midiIn", "1,Synth");
-  midi.TakeLog();
-  menu.choice = 1;
+  m_midi.TakeLog();
+  m_menu.m_choice = 1;
   Click(b, 3, 3);
-  EXPECT_EQ(menu.shown, (std::vector<std::string>{"In A", "In B", "(none)", "Synth (disabled) *"}));
-  EXPECT_EQ(menu.point, GT::CPoint(0, 10)) << "under the button";
-  EXPECT_EQ(midi.TakeLog(),
+  EXPECT_EQ(m_menu.m_shown,
+            (std::vector<std::string>{"In A", "In B", "(none)", "Synth (disabled) *"}));
+  EXPECT_EQ(m_menu.m_point, GT::CPoint(0, 10)) << "under the button";
+  EXPECT_EQ(m_midi.TakeLog(),
             (std::vector<std::string>{"load", "check", "list in 1", "close",
                                       "apply In A,In B / (none)", "check", "save", "close",
                                       // the value write refreshes the label
@@ -293,14 +294,14 @@ TEST_F(SetupButtonTest, TheMenuListsTheChoicesAndAppliesTheOneTaken) {
 
   // A cancelled menu changes nothing.
   SetNumber("vm.vs.f", 0);
-  midi.TakeLog();
-  menu.choice = -1;
+  m_midi.TakeLog();
+  m_menu.m_choice = -1;
   Click(b, 3, 3);
-  EXPECT_EQ(midi.TakeLog(), (std::vector<std::string>{"load", "check", "list in 1", "close"}));
+  EXPECT_EQ(m_midi.TakeLog(), (std::vector<std::string>{"load", "check", "list in 1", "close"}));
   EXPECT_EQ(Number("vm.vs.f"), 0);
   // Released outside: no menu.
   Click(b, 100, 100);
-  EXPECT_TRUE(midi.TakeLog().empty());
+  EXPECT_TRUE(m_midi.TakeLog().empty());
 }
 
 TEST_F(SetupButtonTest, InvertWheelFlipsTheDirectionAndItsLabel) {
@@ -344,11 +345,11 @@ TEST_F(SetupButtonTest, TheMidiAdapterAnswersNothingForAnInstanceWithoutMidi) {
                     Button("setupButton", "<function>midiIn</function><arguments>0</arguments>")),
             "Port index is out of range. : setupButton : main.x : 0\n");
   auto& b = BuildSetup("invertWheel", "");
-  EXPECT_EQ(access.GetPortCount(*object, false), 0);
-  EXPECT_TRUE(access.ListChoices(*object, true, 0).empty());
-  EXPECT_TRUE(access.GetDeviceNames(*object, true).empty());
+  EXPECT_EQ(access.GetPortCount(*m_object, false), 0);
+  EXPECT_TRUE(access.ListChoices(*m_object, true, 0).empty());
+  EXPECT_TRUE(access.GetDeviceNames(*m_object, true).empty());
   EXPECT_FALSE(b.ShowDeviceMenu(true));
-  EXPECT_TRUE(menu.shown.empty());
+  EXPECT_TRUE(m_menu.m_shown.empty());
 }
 
 }  // namespace

@@ -14,19 +14,19 @@ class CShownControl : public CQelControl {
     static const std::string kind = "shown";
     return kind;
   }
-  CShownControl() : op(this) {}
+  CShownControl() : m_op(this) {}
   const std::string& GetKindName() const override { return Kind(); }
   bool ReadAttributes(QelTagTextList& pairs) override {
     return CQelControl::ReadAttributes(pairs) &&
-           op.ReadOperatorAttributes(pairs) == CQelTextOperator::kUsable;
+           m_op.ReadOperatorAttributes(pairs) == CQelTextOperator::kUsable;
   }
   bool Create(CQelSystemObject* object, CQelView* parent) override {
-    return CQelControl::Create(object, parent) && op.Create();
+    return CQelControl::Create(object, parent) && m_op.Create();
   }
-  void Draw(UL::ADrawInfo& draw) override { op.Draw(draw); }
-  void OnValueChanged() override { op.ValueToText(); }
+  void Draw(UL::ADrawInfo& draw) override { m_op.Draw(draw); }
+  void OnValueChanged() override { m_op.ValueToText(); }
 
-  CQelSingleTextOperator op;
+  CQelSingleTextOperator m_op;
 };
 
 class CShownFactory : public CQelControlFactory {
@@ -44,7 +44,7 @@ class TextOperatorTest : public ValueControlTest {
  protected:
   void SetUp() override {
     ValueControlTest::SetUp();
-    CQelControlFactory::SetInstance(&shownFactory);
+    CQelControlFactory::SetInstance(&m_shownFactory);
   }
   void Renew() {
     TearDown();
@@ -63,7 +63,7 @@ class TextOperatorTest : public ValueControlTest {
     return "<valueRef>vm.vs." + name + "</valueRef>";
   }
 
-  CShownFactory shownFactory;
+  CShownFactory m_shownFactory;
 };
 
 std::string Describe(const QelRangeList& list) {
@@ -177,8 +177,8 @@ TEST_F(TextOperatorTest, IndicesShowThroughTablesPicturesOrTheirNumbers) {
     ASSERT_NE(s, nullptr) << c.what << "\n" << TakeMonitor();
     for (const auto& [set, expected] : c.shown) {
       if (set.first) SetNumber(set.first, set.second);
-      const std::string got = s->op.GetText() + "|" + std::to_string(s->op.GetShownState()) + "|" +
-                              std::to_string(s->op.GetWriterIndex());
+      const std::string got = s->m_op.GetText() + "|" + std::to_string(s->m_op.GetShownState()) +
+                              "|" + std::to_string(s->m_op.GetWriterIndex());
       EXPECT_EQ(got, expected) << c.what << " " << set.second;
     }
     Renew();
@@ -191,7 +191,7 @@ TEST_F(TextOperatorTest, CharacterTextsGoBothWays) {
   ASSERT_NE(s, nullptr) << TakeMonitor();
   SetNumber("a", 0x4142);
   SetNumber("b", 0x4344);
-  EXPECT_EQ(s->op.GetText(), "ABCD");
+  EXPECT_EQ(s->m_op.GetText(), "ABCD");
   struct Case {
     std::string text;
     std::vector<int32_t> numbers;
@@ -204,7 +204,7 @@ TEST_F(TextOperatorTest, CharacterTextsGoBothWays) {
        "A",
        {-63 * 256 + 0x41, 0x2020}},  // bytes above 127 count as negative
   };
-  for (const Case& c : cases) EXPECT_EQ(s->op.TextToNumbers(c.text), c.numbers) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(s->m_op.TextToNumbers(c.text), c.numbers) << c.text;
 }
 
 TEST_F(TextOperatorTest, TypedTextsComeBackAsIndices) {
@@ -240,18 +240,18 @@ TEST_F(TextOperatorTest, TypedTextsComeBackAsIndices) {
     CShownControl* s = Shown(c.values, "<textWriterRef>w0</textWriterRef>" + c.body);
     ASSERT_NE(s, nullptr) << c.what << "\n" << TakeMonitor();
     for (const auto& [text, index] : c.typed)
-      EXPECT_EQ(s->op.TextToIndex(text), index) << c.what << " " << text;
+      EXPECT_EQ(s->m_op.TextToIndex(text), index) << c.what << " " << text;
     Renew();
   }
 
   // A string value's text is fitted to its bytes and its character limits.
   CShownControl* s = Shown(Ref("name"), "<textWriterRef>w0</textWriterRef>");
   ASSERT_NE(s, nullptr) << TakeMonitor();
-  EXPECT_EQ(s->op.TextToText("Hi"), "Hi      ");
-  EXPECT_EQ(s->op.TextToText("123456789"), "12345678");
-  EXPECT_EQ(s->op.TextToText(std::string("\x10"
-                                         "b\xF0",
-                                         3)),
+  EXPECT_EQ(s->m_op.TextToText("Hi"), "Hi      ");
+  EXPECT_EQ(s->m_op.TextToText("123456789"), "12345678");
+  EXPECT_EQ(s->m_op.TextToText(std::string("\x10"
+                                           "b\xF0",
+                                           3)),
             " b      ");
 }
 
@@ -315,7 +315,7 @@ TEST_F(TextOperatorTest, BadAttributesAndContentsFailTheBuild) {
     Renew();
   }
 
-  fonts.missing.insert("/scripts/b2.bmp");
+  m_fonts.m_missing.insert("/scripts/b2.bmp");
   EXPECT_EQ(Shown(Ref("sel"), "<pictorialBitmapRef>b2</pictorialBitmapRef>"), nullptr);
   EXPECT_EQ(FirstLine(), "Unable to create pictorial bitmap. : shown : main.s");
   Renew();
@@ -332,9 +332,9 @@ TEST_F(TextOperatorTest, BadAttributesAndContentsFailTheBuild) {
 TEST_F(TextOperatorTest, OperatorWithNothingToShowSaysSo) {
   CShownControl control;
   QelTagTextList nothing{{"unit", "Hz"}, {"textWriterRef", ""}, {"other", "1"}};
-  EXPECT_EQ(control.op.ReadOperatorAttributes(nothing), CQelTextOperator::kNothingToShow);
+  EXPECT_EQ(control.m_op.ReadOperatorAttributes(nothing), CQelTextOperator::kNothingToShow);
   EXPECT_EQ(nothing, (QelTagTextList{{"other", "1"}}));
-  EXPECT_EQ(control.op.GetTextRect(), GT::CRect(-1, -1, -1, -1));
+  EXPECT_EQ(control.m_op.GetTextRect(), GT::CRect(-1, -1, -1, -1));
 }
 
 TEST_F(TextOperatorTest, RectangleTextAndPictureDrawing) {
@@ -351,7 +351,7 @@ TEST_F(TextOperatorTest, RectangleTextAndPictureDrawing) {
   for (const Case& c : cases) {
     CShownControl* s = Shown(Ref("sel"), std::string("<textWriterRef>w0</textWriterRef>") + c.body);
     ASSERT_NE(s, nullptr) << TakeMonitor();
-    EXPECT_EQ(::Describe(s->op.GetTextRect()), c.rect) << c.body;
+    EXPECT_EQ(::Describe(s->m_op.GetTextRect()), c.rect) << c.body;
     Renew();
   }
 
@@ -374,15 +374,15 @@ TEST_F(TextOperatorTest, RectangleTextAndPictureDrawing) {
     SetNumber("sel", e.number);
     CRecordingDraw draw;
     s->Draw(draw);
-    EXPECT_EQ(draw.log, e.log) << e.number;
+    EXPECT_EQ(draw.m_log, e.log) << e.number;
   }
-  s->op.SetShownState(CQelSingleTextOperator::kShowNothing);
+  s->m_op.SetShownState(CQelSingleTextOperator::kShowNothing);
   CRecordingDraw blank;
   s->Draw(blank);
-  EXPECT_TRUE(blank.log.empty());
+  EXPECT_TRUE(blank.m_log.empty());
 
-  s->op.MoveWithControl(GT::CRect(30, 25, 100, 45));
-  EXPECT_EQ(s->op.GetTextRect(), GT::CRect(35, 25, 85, 45));
+  s->m_op.MoveWithControl(GT::CRect(30, 25, 100, 45));
+  EXPECT_EQ(s->m_op.GetTextRect(), GT::CRect(35, 25, 85, 45));
 }
 
 }  // namespace

@@ -66,24 +66,24 @@ class ValueControlsDrawTest : public ValueControlTest {
   }
   // Draws the panel's controls onto white.
   ULTest::CDibSurface& Paint(CQelControl& control) {
-    surface = std::make_unique<ULTest::CDibSurface>(200, 100, kWhite);
+    m_surface = std::make_unique<ULTest::CDibSurface>(200, 100, kWhite);
     {
-      UL::CDrawInfo info(surface->GetDC());
+      UL::CDrawInfo info(m_surface->GetDC());
       control.Draw(info);
       if (info.GetGraphics()) info.GetGraphics()->Flush(Gdiplus::FlushIntentionSync);
     }
     GdiFlush();
-    return *surface;
+    return *m_surface;
   }
   int CountInk(const GT::CRect& r) {
     int ink = 0;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) ink += IsInk(surface->At(x, y)) ? 1 : 0;
+      for (int x = r.left; x < r.right; ++x) ink += IsInk(m_surface->At(x, y)) ? 1 : 0;
     return ink;
   }
 
-  UL::CGdiplusScope gdiplus;
-  std::unique_ptr<ULTest::CDibSurface> surface;
+  UL::CGdiplusScope m_gdiplus;
+  std::unique_ptr<ULTest::CDibSurface> m_surface;
 };
 
 TEST_F(ValueControlsDrawTest, LatchButtonShowsItsStateAndLabel) {
@@ -143,7 +143,7 @@ TEST_F(ValueControlsDrawTest, DisplayShowsItsButtonAndTextAndBlanksAfterItsTimeo
   main->OnTick(GT::CTimerInfo());
   Paint(*display);
   EXPECT_EQ(CountInk(text), 0);
-  EXPECT_EQ(surface->At(61, 11), kButtonUp);
+  EXPECT_EQ(m_surface->At(61, 11), kButtonUp);
   QelSetControlClock(nullptr);
 }
 
@@ -212,16 +212,16 @@ class ValuePopupEditTest : public ValueControlTest {
     QelSetValuePopups(nullptr);
     // The edit opens over the active window, which reflects its notifications back to it as
     // the panel windows do.
-    owner.onMessage = [](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    m_owner.onMessage = [](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
       return message == WM_COMMAND && UL::ReflectNotification(message, wParam, lParam, result);
     };
-    SetForegroundWindow(owner);
-    SetActiveWindow(owner);
-    ULTest::PumpUntil([&] { return GetActiveWindow() == owner.Get(); });
+    SetForegroundWindow(m_owner);
+    SetActiveWindow(m_owner);
+    ULTest::PumpUntil([&] { return GetActiveWindow() == m_owner.Get(); });
   }
 
-  UL::CGdiplusScope gdiplus;
-  ULTest::CTestWindow owner{"owner", {100, 100, 500, 400}};
+  UL::CGdiplusScope m_gdiplus;
+  ULTest::CTestWindow m_owner{"owner", {100, 100, 500, 400}};
 };
 
 TEST_F(ValuePopupEditTest, EditOpensTheZoomedBoxAndReturnsTheTypedText) {
@@ -294,7 +294,7 @@ TEST_F(ValuePopupEditTest, DisplayWritesTheTextTypedIntoItsEditBox) {
   EXPECT_FALSE(script.TimedOut());
   EXPECT_EQ(start, "Zero");
   EXPECT_EQ(Value("sel")->GetIndex(), 2);
-  EXPECT_EQ(edits.Take(), std::vector<std::string>{"sel=2 final"});
+  EXPECT_EQ(m_edits.Take(), std::vector<std::string>{"sel=2 final"});
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ class CNamedFontPlatform : public CFakePlatform {
       return true;
     }
     void DrawText(UL::ADrawInfo& draw, const GT::CRect& rect, const std::string& text) override {
-      static_cast<CRecordingDraw&>(draw).log.push_back(m_face + ": " + text + " in " +
-                                                       Describe(rect));
+      static_cast<CRecordingDraw&>(draw).m_log.push_back(m_face + ": " + text + " in " +
+                                                         Describe(rect));
     }
 
    private:
@@ -46,16 +46,16 @@ class CRecordingEdits : public IQelBufferHandler {
       const std::string shown = value->GetKindClass() == QelValueKind::ClassString
                                     ? "\"" + value->GetText() + "\""
                                     : std::to_string(value->GetNumber());
-      log.push_back(value->GetName() + "=" + shown + (final ? " final" : ""));
+      m_log.push_back(value->GetName() + "=" + shown + (final ? " final" : ""));
     }
     return false;
   }
   std::vector<std::string> Take() {
     std::vector<std::string> taken;
-    taken.swap(log);
+    taken.swap(m_log);
     return taken;
   }
-  std::vector<std::string> log;
+  std::vector<std::string> m_log;
 };
 
 // "name(arguments) delay" for every functor call; answers "done".
@@ -63,10 +63,10 @@ class CRecordingFunctors : public IQelFunctorInvoker {
  public:
   std::string Invoke(const std::string& name, const std::string& arguments, int32_t delay,
                      CQelSystemObject*) override {
-    calls.push_back(name + "(" + arguments + ") " + std::to_string(delay));
+    m_calls.push_back(name + "(" + arguments + ") " + std::to_string(delay));
     return "done";
   }
-  std::vector<std::string> calls;
+  std::vector<std::string> m_calls;
 };
 
 // Answers edit boxes and menus from queues and records what was shown.
@@ -86,18 +86,18 @@ class CFakePopups : public IQelValuePopups {
     GT::CPoint point;
   };
   // An empty answer queue cancels.
-  std::deque<std::pair<bool, std::string>> editAnswers;
-  std::deque<int32_t> menuAnswers;
-  std::vector<Edit> edits;
-  std::vector<Menu> menus;
+  std::deque<std::pair<bool, std::string>> m_editAnswers;
+  std::deque<int32_t> m_menuAnswers;
+  std::vector<Edit> m_edits;
+  std::vector<Menu> m_menus;
 
   bool EditText(const GT::CRect& rect, const std::string& start, std::string& result,
                 const QelFontSettings* font, bool inputMethodAllowed, bool hidden) override {
-    edits.push_back({rect, start, font != nullptr, font ? *font : QelFontSettings{},
-                     inputMethodAllowed, hidden});
-    if (editAnswers.empty()) return false;
-    const auto answer = editAnswers.front();
-    editAnswers.pop_front();
+    m_edits.push_back({rect, start, font != nullptr, font ? *font : QelFontSettings{},
+                       inputMethodAllowed, hidden});
+    if (m_editAnswers.empty()) return false;
+    const auto answer = m_editAnswers.front();
+    m_editAnswers.pop_front();
     if (answer.first) result = answer.second;
     return answer.first;
   }
@@ -105,10 +105,10 @@ class CFakePopups : public IQelValuePopups {
                     const GT::CPoint& point) override {
     GT::CTextOutString outline;
     list.Describe(outline);
-    menus.push_back({outline, marked, point});
-    if (menuAnswers.empty()) return -1;
-    const int32_t answer = menuAnswers.front();
-    menuAnswers.pop_front();
+    m_menus.push_back({outline, marked, point});
+    if (m_menuAnswers.empty()) return -1;
+    const int32_t answer = m_menuAnswers.front();
+    m_menuAnswers.pop_front();
     return answer;
   }
 };
@@ -123,12 +123,12 @@ class ValueControlTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     // A test may tear down and set up again to build another panel: start afresh.
-    popups = CFakePopups();
-    functors.calls.clear();
-    edits.log.clear();
-    QelSetViewPlatform(&fonts);
-    QelSetFunctorInvoker(&functors);
-    QelSetValuePopups(&popups);
+    m_popups = CFakePopups();
+    m_functors.m_calls.clear();
+    m_edits.m_log.clear();
+    QelSetViewPlatform(&m_fonts);
+    QelSetFunctorInvoker(&m_functors);
+    QelSetValuePopups(&m_popups);
   }
   void TearDown() override {
     QelSetValuePopups(nullptr);
@@ -178,12 +178,12 @@ class ValueControlTest : public ViewTest {
                                panelTags + controls +
                                "</panelType><panel><type>t</type></panel></script>";
     if (!Load(script)) return nullptr;
-    object = Open();
-    if (!object) return nullptr;
-    object->bufferObject->m_handlers.AddHandler(&edits);
-    CQelRootPanel* main = Views(object).FindRootPanel("main");
+    m_object = Open();
+    if (!m_object) return nullptr;
+    m_object->bufferObject->m_handlers.AddHandler(&m_edits);
+    CQelRootPanel* main = Views(m_object).FindRootPanel("main");
     main->RequestOpen();
-    edits.Take();
+    m_edits.Take();
     return main;
   }
   template <typename T>
@@ -195,8 +195,10 @@ class ValueControlTest : public ViewTest {
     const std::string text = TakeMonitor();
     return text.substr(0, text.find('\n'));
   }
-  CQelValue* Value(const std::string& name) { return ViewTest::Value(object, "vm.vs." + name); }
-  void SetNumber(const std::string& name, int32_t number) { Set(object, "vm.vs." + name, number); }
+  CQelValue* Value(const std::string& name) { return ViewTest::Value(m_object, "vm.vs." + name); }
+  void SetNumber(const std::string& name, int32_t number) {
+    Set(m_object, "vm.vs." + name, number);
+  }
 
   static UL::CMouseEvent Mouse(int32_t kind, int32_t x, int32_t y) {
     UL::CMouseEvent e;
@@ -205,9 +207,9 @@ class ValueControlTest : public ViewTest {
     return e;
   }
 
-  CNamedFontPlatform fonts;
-  CRecordingEdits edits;
-  CRecordingFunctors functors;
-  CFakePopups popups;
-  CQelSystemObject* object = nullptr;
+  CNamedFontPlatform m_fonts;
+  CRecordingEdits m_edits;
+  CRecordingFunctors m_functors;
+  CFakePopups m_popups;
+  CQelSystemObject* m_object = nullptr;
 };

@@ -176,7 +176,7 @@ TEST_F(PopupEditTest, EditOpensOverTheZoomedRectangleInTheWritersStyle) {
   CQelPopupEdit& editor = CQelPopupEdit::GetInstance();
 
   std::string result = "kept";
-  popups.editAnswers = {{false, ""}, {true, "typed"}};
+  m_popups.m_editAnswers = {{false, ""}, {true, "typed"}};
   EXPECT_FALSE(editor.Edit(*main, GT::CRect(10, 20, 60, 32), result, "start", w0, false));
   EXPECT_EQ(result, "kept");
   editor.inputMethodAllowed = false;
@@ -184,8 +184,8 @@ TEST_F(PopupEditTest, EditOpensOverTheZoomedRectangleInTheWritersStyle) {
   editor.inputMethodAllowed = true;
   EXPECT_EQ(result, "typed");
 
-  ASSERT_EQ(popups.edits.size(), 2u);
-  const CFakePopups::Edit& styled = popups.edits[0];
+  ASSERT_EQ(m_popups.m_edits.size(), 2u);
+  const CFakePopups::Edit& styled = m_popups.m_edits[0];
   // The test root panel puts view points on the screen unchanged; sizes follow the zoom.
   EXPECT_EQ(styled.rect, GT::CRect(10, 20, 110, 44));
   EXPECT_EQ(styled.start, "start");
@@ -194,7 +194,7 @@ TEST_F(PopupEditTest, EditOpensOverTheZoomedRectangleInTheWritersStyle) {
   EXPECT_EQ(styled.font.height, 24);
   EXPECT_TRUE(styled.inputMethodAllowed);
   EXPECT_FALSE(styled.hidden);
-  const CFakePopups::Edit& plain = popups.edits[1];
+  const CFakePopups::Edit& plain = m_popups.m_edits[1];
   EXPECT_FALSE(plain.hasFont);
   EXPECT_FALSE(plain.inputMethodAllowed);
   EXPECT_TRUE(plain.hidden);

@@ -1,3 +1,3 @@
 #include "view_fixture.h"
 
-std::vector<std::string>* CProbeControl::log = nullptr;
+std::vector<std::string>* CProbeControl::s_log = nullptr;

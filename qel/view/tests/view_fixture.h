@@ -27,14 +27,14 @@
 class CRecordingDraw : public UL::ADrawInfo {
  public:
   bool IsVisible(const GT::CRect& rect) override {
-    return rect.left < area.right && area.left < rect.right && rect.top < area.bottom &&
-           area.top < rect.bottom;
+    return rect.left < m_area.right && m_area.left < rect.right && rect.top < m_area.bottom &&
+           m_area.top < rect.bottom;
   }
   bool SetClip(const GT::CRect&) override { return true; }
   bool ResetClip() override { return true; }
 
-  GT::CRect area{-100000, -100000, 100000, 100000};
-  std::vector<std::string> log;
+  GT::CRect m_area{-100000, -100000, 100000, 100000};
+  std::vector<std::string> m_log;
 };
 
 inline std::string Describe(const GT::CRect& r) {
@@ -55,34 +55,34 @@ class CFakePlatform : public IQelViewPlatform {
    public:
     explicit CPicture(CFakePlatform& platform) : m_platform(platform) {}
     void SetStates(int32_t count, bool horizontal, bool mask) override {
-      states = count;
-      this->horizontal = horizontal;
-      this->mask = mask;
+      m_states = count;
+      m_horizontal = horizontal;
+      m_mask = mask;
     }
     bool LoadFile(const std::string& path) override {
-      m_platform.loads.push_back(path);
-      loaded = m_platform.missing.count(path) == 0;
-      return loaded;
+      m_platform.m_loads.push_back(path);
+      m_loaded = m_platform.m_missing.count(path) == 0;
+      return m_loaded;
     }
     void Release() override {
-      loaded = false;
-      ++m_platform.releases;
+      m_loaded = false;
+      ++m_platform.m_releases;
     }
-    GT::CSize GetStateSize() const override { return m_platform.stateSize; }
+    GT::CSize GetStateSize() const override { return m_platform.m_stateSize; }
     void DrawState(UL::ADrawInfo& draw, const GT::CPoint& point, int32_t state) override {
-      static_cast<CRecordingDraw&>(draw).log.push_back("state " + std::to_string(state) + " at " +
-                                                       Describe(point));
+      static_cast<CRecordingDraw&>(draw).m_log.push_back("state " + std::to_string(state) + " at " +
+                                                         Describe(point));
     }
     void Draw(UL::ADrawInfo& draw, const GT::CPoint& destination, const GT::CSize& size,
               const GT::CPoint& source) override {
-      static_cast<CRecordingDraw&>(draw).log.push_back(
+      static_cast<CRecordingDraw&>(draw).m_log.push_back(
           "copy " + std::to_string(size.cx) + "x" + std::to_string(size.cy) + " from " +
           Describe(source) + " to " + Describe(destination));
     }
-    int32_t states = 1;
-    bool horizontal = false;
-    bool mask = false;
-    bool loaded = false;
+    int32_t m_states = 1;
+    bool m_horizontal = false;
+    bool m_mask = false;
+    bool m_loaded = false;
 
    private:
     CFakePlatform& m_platform;
@@ -92,11 +92,11 @@ class CFakePlatform : public IQelViewPlatform {
    public:
     explicit CFontWriter(CFakePlatform& platform) : m_platform(platform) {}
     bool Create(const QelFontSettings& settings) override {
-      m_platform.fonts.push_back(settings);
-      return m_platform.fontsWork;
+      m_platform.m_fonts.push_back(settings);
+      return m_platform.m_fontsWork;
     }
     void DrawText(UL::ADrawInfo& draw, const GT::CRect& rect, const std::string& text) override {
-      static_cast<CRecordingDraw&>(draw).log.push_back("text " + text + " in " + Describe(rect));
+      static_cast<CRecordingDraw&>(draw).m_log.push_back("text " + text + " in " + Describe(rect));
     }
 
    private:
@@ -108,28 +108,28 @@ class CFakePlatform : public IQelViewPlatform {
     return std::make_unique<CFontWriter>(*this);
   }
   void FillRectangle(UL::ADrawInfo& draw, const GT::CRect& rect, const GT::CColor& c) override {
-    static_cast<CRecordingDraw&>(draw).log.push_back(
+    static_cast<CRecordingDraw&>(draw).m_log.push_back(
         "fill " + Describe(rect) + " with " + std::to_string(c.r) + "," + std::to_string(c.g) +
         "," + std::to_string(c.b) + "," + std::to_string(c.a));
   }
   void HideTipBar() override {
-    ++tipBarHides;
-    tipBarVisible = false;
+    ++m_tipBarHides;
+    m_tipBarVisible = false;
   }
-  void SetTipBarPosition(const GT::CPoint& p) override { tipBarPosition = p; }
-  void SetTipBarText(const std::string& text) override { tipBarText = text; }
-  void ShowTipBar() override { tipBarVisible = true; }
+  void SetTipBarPosition(const GT::CPoint& p) override { m_tipBarPosition = p; }
+  void SetTipBarText(const std::string& text) override { m_tipBarText = text; }
+  void ShowTipBar() override { m_tipBarVisible = true; }
 
-  GT::CSize stateSize{8, 10};
-  std::set<std::string> missing;  // paths whose pictures do not load
-  std::vector<std::string> loads;
-  int releases = 0;
-  bool fontsWork = true;
-  std::vector<QelFontSettings> fonts;
-  int tipBarHides = 0;
-  bool tipBarVisible = false;
-  GT::CPoint tipBarPosition;
-  std::string tipBarText;
+  GT::CSize m_stateSize{8, 10};
+  std::set<std::string> m_missing;  // paths whose pictures do not load
+  std::vector<std::string> m_loads;
+  int m_releases = 0;
+  bool m_fontsWork = true;
+  std::vector<QelFontSettings> m_fonts;
+  int m_tipBarHides = 0;
+  bool m_tipBarVisible = false;
+  GT::CPoint m_tipBarPosition;
+  std::string m_tipBarText;
 };
 
 // Logs every event offered to it as "<name> <event>" and takes the events its "take" attribute
@@ -140,7 +140,7 @@ class CProbeControl : public CQelControl {
     static const std::string kind = "probe";
     return kind;
   }
-  static std::vector<std::string>* log;
+  static std::vector<std::string>* s_log;
 
   const std::string& GetKindName() const override { return Kind(); }
   bool ReadAttributes(QelTagTextList& pairs) override {
@@ -149,7 +149,7 @@ class CProbeControl : public CQelControl {
     return true;
   }
   void Draw(UL::ADrawInfo& draw) override {
-    if (m_open) static_cast<CRecordingDraw&>(draw).log.push_back("control " + GetAbsoluteName());
+    if (m_open) static_cast<CRecordingDraw&>(draw).m_log.push_back("control " + GetAbsoluteName());
   }
   bool OnMouse(const UL::CMouseEvent& e) override {
     return Note("mouse " + std::to_string(e.kind) + " " + Describe(e.point), 'm');
@@ -161,18 +161,18 @@ class CProbeControl : public CQelControl {
   bool OnKey(const UL::CKeyEvent& e) override {
     return Note("key " + std::to_string(e.keyCode), 'k');
   }
-  void OnValueChanged() override { ++valueChanges; }
+  void OnValueChanged() override { ++m_valueChanges; }
   void Invalidate(const GT::CRect& rect) override {
-    ++invalidations;
+    ++m_invalidations;
     CQelControl::Invalidate(rect);
   }
 
-  int valueChanges = 0;
-  int invalidations = 0;
+  int m_valueChanges = 0;
+  int m_invalidations = 0;
 
  private:
   bool Note(const std::string& what, char kind) {
-    if (log) log->push_back(GetName() + " " + what);
+    if (s_log) s_log->push_back(GetName() + " " + what);
     return m_take.find(kind) != std::string::npos;
   }
   std::string m_take;
@@ -192,12 +192,12 @@ class CProbeFactory : public CQelControlFactory {
 class CTestRootPanel : public CQelPlainRootPanel {
  public:
   void Invalidate(const GT::CRect& rect) override {
-    invalidated.push_back(QelIsEmpty(rect) ? m_rect : rect);
+    m_invalidated.push_back(QelIsEmpty(rect) ? m_rect : rect);
   }
-  int32_t GetMaximumZoom() override { return maximumZoom; }
+  int32_t GetMaximumZoom() override { return m_maximumZoom; }
 
-  std::vector<GT::CRect> invalidated;
-  int32_t maximumZoom = 200;
+  std::vector<GT::CRect> m_invalidated;
+  int32_t m_maximumZoom = 200;
 };
 
 class ViewTest : public ::testing::Test {
@@ -205,7 +205,7 @@ class ViewTest : public ::testing::Test {
   void SetUp() override {
     SetMonitorTextOut(&m_monitor);
     QelSetViewPlatform(&m_platform);
-    CProbeControl::log = &m_events;
+    CProbeControl::s_log = &m_events;
     CQelControlFactory::SetInstance(&m_factory);
     CQelBufferObject::SetProfile(&m_profile);
     CQelSystem& system = CQelSystem::GetInstance();
@@ -231,7 +231,7 @@ class ViewTest : public ::testing::Test {
     CQelEnvironment::GetInstance().scriptFolder = m_scriptFolder;
     CQelBufferObject::SetProfile(nullptr);
     CQelControlFactory::SetInstance(nullptr);
-    CProbeControl::log = nullptr;
+    CProbeControl::s_log = nullptr;
     QelSetViewPlatform(nullptr);
     SetMonitorTextOut(nullptr);
   }

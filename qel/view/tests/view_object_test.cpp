@@ -240,36 +240,36 @@ TEST_F(ViewObjectTest, TheInspectorHidesTheTipWhenItsSelectedViewLosesTheFocus) 
   inspector.OnFocusChanged(a, true);
   EXPECT_EQ(inspector.GetSelectedView(), a);
   // A view that is not the selected one gives up the focus: the tip stays.
-  const int hides = m_platform.tipBarHides;
+  const int hides = m_platform.m_tipBarHides;
   inspector.OnFocusChanged(b, false);
-  EXPECT_EQ(m_platform.tipBarHides, hides);
+  EXPECT_EQ(m_platform.m_tipBarHides, hides);
   EXPECT_EQ(inspector.GetSelectedView(), a);
   // The focus moves from a to b: a loses it while selected, the tip goes, b is selected.
   inspector.OnFocusChanged(a, false);
   inspector.OnFocusChanged(b, true);
-  EXPECT_EQ(m_platform.tipBarHides, hides + 1);
+  EXPECT_EQ(m_platform.m_tipBarHides, hides + 1);
   EXPECT_EQ(inspector.GetSelectedView(), b);
   inspector.OnFocusChanged(a, false);
-  EXPECT_EQ(m_platform.tipBarHides, hides + 1);
+  EXPECT_EQ(m_platform.m_tipBarHides, hides + 1);
 }
 
 // Takes what its flags say and records what it is offered.
 class CRecordingHandler : public IQelPanelEventHandler {
  public:
   bool OnKey(const UL::CKeyEvent& event, CQelSystemObject*) override {
-    log.push_back("key " + std::to_string(event.keyCode));
-    return takeKeys;
+    m_log.push_back("key " + std::to_string(event.keyCode));
+    return m_takeKeys;
   }
   bool OnTick(const GT::CTimerInfo&, CQelSystemObject*) override {
-    log.push_back("tick");
-    return takeTicks;
+    m_log.push_back("tick");
+    return m_takeTicks;
   }
   void OnActivate(bool active, CQelSystemObject*) override {
-    log.push_back(active ? "active" : "inactive");
+    m_log.push_back(active ? "active" : "inactive");
   }
-  bool takeKeys = false;
-  bool takeTicks = false;
-  std::vector<std::string> log;
+  bool m_takeKeys = false;
+  bool m_takeTicks = false;
+  std::vector<std::string> m_log;
 };
 
 TEST_F(ViewObjectTest, RootPanelsOfferKeysTicksAndActivationToTheHandlersFirst) {
@@ -291,13 +291,14 @@ TEST_F(ViewObjectTest, RootPanelsOfferKeysTicksAndActivationToTheHandlersFirst) 
 
   setup->OnKey(key);
   setup->OnTick(GT::CTimerInfo());
-  handler.takeKeys = handler.takeTicks = true;
+  handler.m_takeKeys = handler.m_takeTicks = true;
   EXPECT_TRUE(setup->OnKey(key));
   EXPECT_TRUE(setup->OnTick(GT::CTimerInfo()));
   setup->OnActivate(true);
   handlers.Clear();
   // What the handler took never reached the views.
-  EXPECT_EQ(handler.log, (std::vector<std::string>{"key 65", "tick", "key 65", "tick", "active"}));
+  EXPECT_EQ(handler.m_log,
+            (std::vector<std::string>{"key 65", "tick", "key 65", "tick", "active"}));
   const std::vector<std::string> events = TakeEvents();
   EXPECT_EQ(std::count(events.begin(), events.end(), "a key 65"), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "a tick"), 1);

@@ -207,10 +207,10 @@ TEST_F(ViewTest, ControlsReportWithKindAndPathAndRepaintThroughTheirPanels) {
   EXPECT_EQ(TakeMonitor(),
             "Referred value must be integer. : probe : main.osc.cutoff\n"
             "rotate is invalid. : probe : main.osc.cutoff : maybe\n");
-  root.invalidated.clear();
+  root.m_invalidated.clear();
   cutoff->Invalidate(GT::CRect());
   cutoff->Invalidate(GT::CRect(115, 75, 120, 80));
-  EXPECT_EQ(root.invalidated,
+  EXPECT_EQ(root.m_invalidated,
             (std::vector<GT::CRect>{GT::CRect(110, 70, 140, 110), GT::CRect(115, 75, 120, 80)}));
 
   GT::CTextOutString dump;
