@@ -258,18 +258,16 @@ void PaintLed(Canvas& c) {
   }
 }
 
-// An output meter: a row of segments, green to red, as the unlit strip (state 0) above the
-// lit one (state 1); a bar graph shows as much of the lit strip as its level asks.
+// An output meter: a row of segments, green to red, lit (the bar graph shows as much of it as
+// the level asks) and unlit (drawn under the bar by a label).
 constexpr int kMeterWidth = 300, kMeterHeight = 18, kMeterSegments = 20;
 
-void PaintMeter(Canvas& c) {
+void PaintMeter(Canvas& c, bool lit) {
   const double pitch = static_cast<double>(kMeterWidth) / kMeterSegments;
-  for (int state = 0; state < 2; ++state)
-    for (int s = 0; s < kMeterSegments; ++s) {
-      const Rgb lit = s >= 17 ? kMeterRed : s >= 13 ? kMeterYellow : kMeterGreen;
-      c.RoundRect(s * pitch + 1, state * kMeterHeight + 2, (s + 1) * pitch - 2,
-                  (state + 1) * kMeterHeight - 2, 2, state ? lit : kMeterOff);
-    }
+  for (int s = 0; s < kMeterSegments; ++s) {
+    const Rgb on = s >= 17 ? kMeterRed : s >= 13 ? kMeterYellow : kMeterGreen;
+    c.RoundRect(s * pitch + 1, 2, (s + 1) * pitch - 2, kMeterHeight - 2, 2, lit ? on : kMeterOff);
+  }
 }
 
 // The keyboard's keys side by side, read by source rectangles. A later key draws over the right
@@ -309,7 +307,8 @@ std::vector<Picture> Pictures() {
       {"Track.png", kTrackWidth, kTrackHeight, 0, PaintTrack},
       {"Fader.png", kFaderWidth, kFaderHeight, 0, PaintFader},
       {"Led.png", kLedSize, kLedSize * 2, 0, PaintLed},
-      {"Meter.png", kMeterWidth, kMeterHeight * 2, 0, PaintMeter},
+      {"Meter.png", kMeterWidth, kMeterHeight, 0, [](Canvas& c) { PaintMeter(c, true); }},
+      {"MeterOff.png", kMeterWidth, kMeterHeight, 0, [](Canvas& c) { PaintMeter(c, false); }},
       {"Keys.png", 4 * kWhite + 2 * kBlack, kKeyHeight, 255, PaintKeys},
   };
 }

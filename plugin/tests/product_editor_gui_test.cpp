@@ -162,14 +162,15 @@ class ProductEditorGuiTest : public ::testing::Test {
 };
 
 // Each layout at each of the settings menu's zooms: the window takes main's size for the layout
-// at the zoom (at most the screen's), shows the layout alone, and is saved as a screenshot.
+// at the zoom (at most the screen's), shows the layout alone, and is saved as a screenshot; at
+// 100 % with the setup and library pages too.
 TEST_F(ProductEditorGuiTest, EachLayoutOpensAtEachZoomAndIsSavedForALook) {
   for (const int32_t layout : {0, 1})
     for (const int32_t zoom : {50, 62, 75, 87, 100}) {
       SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
       Instance* i = Open(layout, zoom);
       ASSERT_NE(i, nullptr);
-      EXPECT_NE(i->Layout(layout)->IsOpen(), false);
+      EXPECT_TRUE(i->Layout(layout)->IsOpen());
       EXPECT_FALSE(i->Layout(1 - layout)->IsOpen());
       const GT::CRect& view = i->Main()->GetRect();
       const GT::CPoint corner = i->Window(GT::CPoint(view.right, view.bottom));
@@ -183,6 +184,23 @@ TEST_F(ProductEditorGuiTest, EachLayoutOpensAtEachZoomAndIsSavedForALook) {
       const std::string path = VELTRA_TEST_TMP_DIR "/product_editor_layout" +
                                std::to_string(layout) + "_zoom" + std::to_string(zoom) + ".bmp";
       EXPECT_TRUE(VstHost::WriteBmp(path, image, error)) << error;
+      if (zoom == 50) {
+        // The setup and library pages over the layout, one at a time.
+        const std::string prefix =
+            VELTRA_TEST_TMP_DIR "/product_editor_layout" + std::to_string(layout);
+        for (const auto& [number, page] :
+             {std::pair{1, "setupPage"}, std::pair{2, "libraryPage"}}) {
+          i->Set("vm.vs.setup", number);
+          i->m_editor.Pump(5);
+          CQelPanel* shown =
+              i->Main()->FindPanel("main.layout" + std::to_string(layout) + "." + page);
+          ASSERT_NE(shown, nullptr) << page;
+          EXPECT_TRUE(shown->IsOpen()) << page;
+          EXPECT_TRUE(VstHost::WriteBmp(prefix + "_" + page + ".bmp", i->m_editor.Capture(), error))
+              << error;
+        }
+        i->Set("vm.vs.setup", 0);
+      }
       i->m_editor.Close();
       m_instances.clear();
     }
