@@ -4,7 +4,7 @@
 set(VELTRA_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/pictures)
 set(VELTRA_PICTURE_FILES
     MainBack0.bmp MainBack1.bmp Knob.png Switch.png Tab.png RowButton.png Track.png Fader.png
-    Led.png Meter.png MeterOff.png Keys.png)
+    Led.png Meter.png MeterOff.png Drop.png Keys.png)
 list(TRANSFORM VELTRA_PICTURE_FILES PREPEND ${VELTRA_PICTURES_DIR}/ OUTPUT_VARIABLE VELTRA_PICTURES)
 add_custom_command(
   OUTPUT ${VELTRA_PICTURES}

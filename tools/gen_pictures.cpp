@@ -227,6 +227,21 @@ void PaintRowButton(Canvas& c) {
   }
 }
 
+// The button of a name field: a key cap with a down arrow, normal and pressed.
+constexpr int kDropWidth = 36, kDropHeight = 44;
+
+void PaintDrop(Canvas& c) {
+  for (int state = 0; state < 2; ++state) {
+    const double top = state * kDropHeight;
+    c.RoundRect(1, top + 1, kDropWidth - 1, top + kDropHeight - 1, 6, kCapEdge);
+    c.RoundRect(3, top + 3, kDropWidth - 3, top + kDropHeight - 3, 5, state ? kCapPressed : kCap);
+    const double cx = kDropWidth / 2.0, cy = top + kDropHeight / 2.0 + 2;
+    // A triangle pointing down, its tip at (cx, cy + 4).
+    c.Shape(0, static_cast<int>(top), kDropWidth, static_cast<int>(top) + kDropHeight, kFaderCap,
+            [=](double x, double y) { return y >= cy - 5 && std::fabs(x - cx) <= cy + 4 - y; });
+  }
+}
+
 // The fader's track (drawn behind the slider by a label) and its cap.
 constexpr int kTrackWidth = 40, kTrackHeight = 168;
 constexpr int kFaderWidth = 40, kFaderHeight = 22;
@@ -260,12 +275,12 @@ void PaintLed(Canvas& c) {
 
 // An output meter: a row of segments, green to red, lit (the bar graph shows as much of it as
 // the level asks) and unlit (drawn under the bar by a label).
-constexpr int kMeterWidth = 300, kMeterHeight = 18, kMeterSegments = 20;
+constexpr int kMeterWidth = 160, kMeterHeight = 16, kMeterSegments = 16;
 
 void PaintMeter(Canvas& c, bool lit) {
   const double pitch = static_cast<double>(kMeterWidth) / kMeterSegments;
   for (int s = 0; s < kMeterSegments; ++s) {
-    const Rgb on = s >= 17 ? kMeterRed : s >= 13 ? kMeterYellow : kMeterGreen;
+    const Rgb on = s >= 14 ? kMeterRed : s >= 11 ? kMeterYellow : kMeterGreen;
     c.RoundRect(s * pitch + 1, 2, (s + 1) * pitch - 2, kMeterHeight - 2, 2, lit ? on : kMeterOff);
   }
 }
@@ -304,6 +319,7 @@ std::vector<Picture> Pictures() {
       {"Switch.png", kSwitchWidth, kSwitchHeight * 5, 0, PaintSwitch},
       {"Tab.png", kTabWidth, kTabHeight * 5, 0, PaintTab},
       {"RowButton.png", kRowButtonWidth, kRowButtonHeight * 3, 0, PaintRowButton},
+      {"Drop.png", kDropWidth, kDropHeight * 2, 0, PaintDrop},
       {"Track.png", kTrackWidth, kTrackHeight, 0, PaintTrack},
       {"Fader.png", kFaderWidth, kFaderHeight, 0, PaintFader},
       {"Led.png", kLedSize, kLedSize * 2, 0, PaintLed},
