@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/exolink_dialogs.h"
+#include "app/patch_name_controls.h"
 #include "app/ui_services.h"
 #include "midi/midi_manager.h"
 #include "midi/midi_requester.h"
@@ -77,14 +78,7 @@ class CApplicationServices : public IApplicationFunctorServices {
   void ResetPatchControl(int part) override { Patches().ResetPatchControl(part); }
   int32_t GetCurrentBank(int list) override { return Patches().GetCurrentBank(list); }
   void SelectBank(int bank, int list) override { Patches().SelectBank(bank, list); }
-  void ShowBankMenu(int list) override {
-    // One leaf per bank, the list's current bank ticked; the chosen one becomes current.
-    UL::CMenuItemList items;
-    for (const CPatchMenuItem& bank : Patches().BuildBankMenu(list))
-      items.AddLeaf(bank.text, true, bank.checked);
-    const int32_t chosen = TrackMenu(items);
-    if (chosen >= 0) Patches().SelectBank(chosen, list);
-  }
+  void ShowBankMenu(int list) override { ShowPatchBankMenu(list); }
   void NewBank() override { Patches().NewBank(); }
   void DeleteBank() override { Patches().DeleteBank(); }
   void LoadBankOrImport(CQelSystemObject* object, bool asText) override {

@@ -57,6 +57,7 @@ void CCcAssignControl::OnValueChanged() {
 }
 
 int CCcAssignControl::FindEntryAt(CQelPanel& panel, const GT::CPoint& point) const {
+  if (!m_conductor) return -1;
   // Topmost first: the reverse of the creation order. A control that does not qualify does not
   // hide one beneath it.
   std::vector<std::unique_ptr<CQelControl>>& controls = panel.GetControls();

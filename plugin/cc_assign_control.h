@@ -36,7 +36,7 @@ class CCcAssignControl : public CQelControl {
   void OnValueChanged() override;
 
   // The table row of the topmost assignable control of the panel (or of its open child panels)
-  // under the point, in root-view coordinates; -1 when there is none. Needs the conductor.
+  // under the point, in root-view coordinates; -1 when there is none or the control is unbound.
   int FindEntryAt(CQelPanel& panel, const GT::CPoint& point) const;
   // Not a label or display, and refers to exactly one value.
   static bool IsAssignable(CQelControl& control);

@@ -314,6 +314,7 @@ TEST_F(CcAssignControlTest, TakesNoClickBeforeItsConductorIsBound) {
   m_main->RequestOpen();
   EXPECT_EQ(m_learn->GetConductor(), nullptr);
   EXPECT_FALSE(m_learn->OnMouse(Mouse(UL::CMouseEvent::kDown, 10, 70)));
+  EXPECT_EQ(m_learn->FindEntryAt(*m_main, GT::CPoint(10, 70)), -1);
   EXPECT_TRUE(m_popups.menus.empty());
 
   // The next value notice after the conductor has registered binds it.
