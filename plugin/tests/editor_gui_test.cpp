@@ -16,6 +16,7 @@
 
 #include "app/root_panel.h"
 #include "plugin/application_module_b.h"
+#include "plugin/control_factory.h"
 #include "plugin/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/monitor_out.h"
@@ -75,7 +76,7 @@ class CProbeFactory : public CQelControlFactory {
     static const Kind kTable[] = {
         {&CProbeControl::Kind, [] { return std::unique_ptr<CQelControl>(new CProbeControl); }}};
     if (auto control = CreateFromTable(kTable, 1, kind)) return control;
-    return CQelControlFactory::CreateControl(kind);
+    return CControlFactory::GetInstance().CreateControl(kind);  // the product's kinds
   }
 };
 
@@ -95,15 +96,16 @@ bool Replace(std::string& text, const std::string& what, const std::string& with
 // the script.
 void MakeLibraryFolder() {
   std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
-  ASSERT_TRUE(
-      Replace(script, "<text>VELTRA-6</text></control>\n  </panelType>",
-              "<text>VELTRA-6</text></control>\n"
-              "    <control><type>probe</type><name>probe</name><position>400,240</position>"
-              "<size>200,120</size></control>\n  </panelType>\n"
-              "  <panelType><type>dialogPanel</type><name>dialog</name><size>200,100</size>"
-              "<modal>1</modal><openCondition>vm.vs.setup</openCondition>"
-              "<closeValueRef>vm.vs.setup</closeValueRef><closeValue>0</closeValue>"
-              "</panelType>\n  <panel><type>dialogPanel</type></panel>"));
+  ASSERT_TRUE(Replace(script, "<panel><type>layout1</type></panel>\n",
+                      "<panel><type>layout1</type></panel>\n"
+                      "    <control><type>probe</type><name>probe</name>"
+                      "<position>400,240</position><size>200,120</size></control>\n"));
+  ASSERT_TRUE(Replace(script, "  <panel><type>mainPanel</type></panel>\n",
+                      "  <panel><type>mainPanel</type></panel>\n"
+                      "  <panelType><type>dialogPanel</type><name>dialog</name><size>200,100</size>"
+                      "<modal>1</modal><openCondition>vm.vs.setup</openCondition>"
+                      "<closeValueRef>vm.vs.setup</closeValueRef><closeValue>0</closeValue>"
+                      "</panelType>\n  <panel><type>dialogPanel</type></panel>\n"));
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;

@@ -18,6 +18,7 @@
 #include "midi/midi_manager.h"
 #include "midi/midi_struct.h"
 #include "plugin/cc_assign_table.h"
+#include "plugin/control_factory.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/model/environment.h"
 #include "qel/model/monitor_out.h"
@@ -85,7 +86,9 @@ TEST(ProductScriptViewTest, ReadsAndBuildsAnInstanceWithoutAnErrorLine) {
   system.SetResourceManager(&CQelResourceManager::GetInstance());
   system.SetViewManager(&CQelViewManager::GetInstance());
   system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
-  // As the module does: the panels open their pictures through the window library.
+  // As the module does: the application's control kinds, and the panels open their pictures
+  // through the window library.
+  CQelControlFactory::SetInstance(&CControlFactory::GetInstance());
   QelSetViewPlatform(&QelGetWindowLibraryPlatform());
   CQelMidiStruct::InstallFactory();
   CQelMidiManager::GetInstance().Install();
@@ -98,6 +101,7 @@ TEST(ProductScriptViewTest, ReadsAndBuildsAnInstanceWithoutAnErrorLine) {
   EXPECT_NE(instance->viewObject, nullptr);
   system.DestroyObject(instance);
   system.ClearDefinitions();
+  CQelControlFactory::SetInstance(nullptr);
   SetMonitorTextOut(nullptr);
   EXPECT_EQ(static_cast<const std::string&>(monitor), "");
 }
