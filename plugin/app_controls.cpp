@@ -68,9 +68,14 @@ bool CVt6SliderControl::Create(CQelSystemObject* object, CQelView* parent) {
     CQelControl::ReportError("Unable to create bitmap.");
     return false;
   }
-  // The picture is the knob the slider's gestures grab; it never moves.
+  // The picture is the knob the slider's gestures grab; it never moves along the track.
   m_knobPosition = GT::CPoint(m_rect.left, m_rect.top + 5);
   return true;
+}
+
+void CVt6SliderControl::SetRect(const GT::CRect& rect) {
+  m_knobPosition += GT::CPoint(rect.left - m_rect.left, rect.top - m_rect.top);
+  CQelSliderControl::SetRect(rect);
 }
 
 void CVt6SliderControl::Draw(UL::ADrawInfo& draw) {
@@ -257,7 +262,7 @@ bool CBarGraphControl::Create(CQelSystemObject* object, CQelView* parent) {
 
 int32_t CBarGraphControl::LevelToStep(float level) {
   double x = level;
-  if (level < 0.001f)
+  if (!(level >= 0.001f))  // not a number reads as silence
     x = 0.001;
   else if (level > 1.0f)
     x = 1.0;
@@ -446,8 +451,11 @@ void CNeedleMeterControl::OnValueChanged() {
   }
   const int32_t last = GetLastState();
   const float level = engine->TakePeakLevel(m_channel);
-  // Held below 2^21 states, so that a wild peak cannot overflow the thousandths.
-  const float states = std::min(std::max(level, 0.0f) * static_cast<float>(last), 2097152.0f);
+  // Held to [0, 2^21] states, so that a wild peak (or not a number) cannot overflow the
+  // thousandths.
+  float states = level * static_cast<float>(last);
+  if (!(states > 0.0f)) states = 0.0f;
+  if (states > 2097152.0f) states = 2097152.0f;
   const int32_t target = static_cast<int32_t>(states) * 1000;
   m_shownLevel = std::max(std::max(m_shownLevel - last * 500 / m_decay, target), 0);
   text->SetShownState(m_shownLevel / 1000);

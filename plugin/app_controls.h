@@ -53,6 +53,8 @@ class CVt6SliderControl : public CQelSliderControl {
   bool Create(CQelSystemObject* object, CQelView* parent) override;
   void Draw(UL::ADrawInfo& draw) override;
   void OnValueChanged() override;
+  // The picture moves with the control.
+  void SetRect(const GT::CRect& rect) override;
 
   // Role 0: the switch position of the two values; else the value's index.
   int32_t GetIndex() override;

@@ -171,6 +171,15 @@ bool CMenuButtonControl::ShowSettingsMenu(const UL::CMouseEvent& event) {
     return true;
   }
 
+  if (choice.kind == SettingsChoice::kZoom) {
+    // Straight into the value: the root panel takes its zoom from it at the resize (which asks
+    // the host to resize its window, so no lock is held), and no handler has a say.
+    if (values[kZoom]) values[kZoom]->SetNumber(choice.number);
+    if (root) root->SetRect(root->GetRect());
+    if (values[kZoom]) buffers->StoreValueInProfile(values[kZoom]);
+    return true;
+  }
+
   CQelBufferObject::CLock lock(*buffers);
   auto set = [&](int32_t i, int32_t n) {
     if (values[i]) buffers->SetValueNumber(values[i], n, true);
@@ -188,13 +197,6 @@ bool CMenuButtonControl::ShowSettingsMenu(const UL::CMouseEvent& event) {
       set(kLayout, choice.number);
       complete();
       store(kLayout);
-      break;
-    case SettingsChoice::kZoom:
-      // Straight into the value: the root panel takes its zoom from it at the resize, and
-      // neither the host nor a handler has a say.
-      if (values[kZoom]) values[kZoom]->SetNumber(choice.number);
-      if (root) root->SetRect(root->GetRect());
-      store(kZoom);
       break;
     case SettingsChoice::kVoices:
       set(kVoices, choice.number);

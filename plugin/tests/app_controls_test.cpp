@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,12 @@ TEST_F(SwitchTest, DragEndsWithOneFinalWriteOfBothValues) {
   Mouse(sw, UL::CMouseEvent::kUp, 15, 195);
   EXPECT_EQ(m_edits.Take(), (std::vector<std::string>{"s0=1 final", "s1=0 final"}));
   EXPECT_EQ(sw.GetShownIndex(), 0);
+  // Moved with its panel, the picture and its grip follow.
+  sw.SetRect(GT::CRect(30, 20, 70, 270));
+  EXPECT_EQ(DrawLog(sw), std::vector<std::string>{"state 0 at 30,25"});
+  ASSERT_TRUE(Mouse(sw, UL::CMouseEvent::kDown, 35, 70));  // grabbed, not moved
+  Mouse(sw, UL::CMouseEvent::kUp, 35, 70);
+  EXPECT_TRUE(m_edits.Take().empty());
 }
 
 TEST_F(SwitchTest, OtherRolesAreAPlainSliderOfThreePositions) {
@@ -201,6 +208,7 @@ TEST(MeterScaleTest, ThreeHundredThirtyThreeStepsADecade) {
   const struct { float level; int32_t step; } cases[] = {
       {0.0f, 0}, {0.0005f, 0}, {0.001f, 0}, {0.0101f, 334}, {0.1f, 666}, {1.0f, 999}, {1.5f, 999},
       {0.01f, 332},  // a hundredth in single precision lies just below it
+      {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 999},
       {-1.0f, 0},
   };
   // clang-format on

@@ -265,6 +265,15 @@ TEST_F(SettingsChoiceTest, ControllerMapItemsFollowTheTable) {
   EXPECT_TRUE(Choose(1));  // the rest works
 }
 
+TEST_F(SettingsChoiceTest, ProductActionsAskTheConductorsTable) {
+  SetSettingsActions(nullptr);
+  ASSERT_TRUE(BuildMenu()) << TakeMonitor();
+  // A table without rows has nothing assigned and nothing to assign.
+  EXPECT_FALSE(Choose(7));
+  EXPECT_NE(LastMenu().find("Set MIDI Control Mapping for OSTRAL-5\nClear MIDI Control Mapping\n"),
+            std::string::npos);
+}
+
 TEST_F(SettingsChoiceTest, AmpLevelPromptEditsOverTheMainPanel) {
   ASSERT_TRUE(BuildMenu()) << TakeMonitor();
   CAmpLevelPopupPrompt prompt;
