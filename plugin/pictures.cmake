@@ -1,7 +1,11 @@
 # The editor's pictures are made at build time by tools/gen_pictures.cpp (built for the
-# building machine, as the table generators are) and copied beside the script.
+# building machine, as the table generators are) and copied beside the script. The list names
+# every file the generator writes; the script and the editor tests name the same files.
 set(VELTRA_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated/pictures)
-set(VELTRA_PICTURES ${VELTRA_PICTURES_DIR}/MainBack.bmp)
+set(VELTRA_PICTURE_FILES
+    MainBack0.bmp MainBack1.bmp Knob.png Switch.png Tab.png RowButton.png Track.png Fader.png
+    Led.png Meter.png MeterOff.png Drop.png Keys.png)
+list(TRANSFORM VELTRA_PICTURE_FILES PREPEND ${VELTRA_PICTURES_DIR}/ OUTPUT_VARIABLE VELTRA_PICTURES)
 add_custom_command(
   OUTPUT ${VELTRA_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRA_PICTURES_DIR}
@@ -16,18 +20,7 @@ add_custom_target(veltra6_pictures ALL
   DEPENDS ${VELTRA_PICTURES})
 add_dependencies(veltra6_pictures veltra6_script)
 add_dependencies(veltra6 veltra6_pictures)
-
-# The pictures of main's knob and keyboard, written by the same generator run as the background:
-# copied beside the script with it.
-set(VELTRA_CONTROL_PICTURES ${VELTRA_PICTURES_DIR}/Knob.bmp ${VELTRA_PICTURES_DIR}/Keys.png)
-add_custom_command(
-  OUTPUT ${VELTRA_CONTROL_PICTURES}
-  COMMAND ${VELTRA_PICTURES_DIR}/gen_pictures_host ${VELTRA_PICTURES_DIR}
-  DEPENDS ${VELTRA_PICTURES}
-  COMMENT "Generating the editor's control pictures"
-  VERBATIM)
-add_custom_target(veltra6_control_pictures ALL
-  COMMAND ${CMAKE_COMMAND} -E copy ${VELTRA_CONTROL_PICTURES} $<TARGET_FILE_DIR:veltra6>/Script
-  DEPENDS ${VELTRA_CONTROL_PICTURES})
+# The editor tests' name for the control pictures, which the one run above now makes with the
+# backgrounds.
+add_custom_target(veltra6_control_pictures)
 add_dependencies(veltra6_control_pictures veltra6_pictures)
-add_dependencies(veltra6 veltra6_control_pictures)

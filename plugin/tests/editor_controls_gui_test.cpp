@@ -1,16 +1,15 @@
 // Main's knob and on-screen keyboard end to end, under wine: the product's instances with their
 // editor in our host's editor mode, operated by real window input (and the host's key calls),
 // checked by what the host hears (parameter gestures) and what the instance renders. The script
-// is the installed one with main taking in its control panel.
+// is the installed one; main shows its wide layout, where the cutoff knob and the keys are found
+// through the view tree.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +21,10 @@
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
+#include "qel/view/keyboard_control.h"
+#include "qel/view/panel.h"
 #include "qel/view/single_value_control.h"
+#include "qel/view/view_object.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
 #include "ul/tip_bar.h"
@@ -36,21 +38,25 @@ const char kCutoff[] = "fm.PATCH.FLT.VCF CUTOFF";
 // key's face.
 constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE, kLitKey = 0xF0A030;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A copy of the installed script folder.
+// A copy of the installed script folder: the script, its pictures and tables.
 void MakeLibraryFolder() {
-  const std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
-  std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
-  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.png", "TextCodeTable.dat"})
-    ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
-                          (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
+  WIN32_FIND_DATAA found{};
+  const std::string from = VELTRA6_FOLDER "/Script/";
+  HANDLE search = FindFirstFileA((from + "*.*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  int copied = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string file = found.cFileName;
+    EXPECT_TRUE(
+        CopyFileA((from + file).c_str(), (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
         << file;
+    ++copied;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  EXPECT_GT(copied, 2);
 }
 
 Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
@@ -110,6 +116,22 @@ struct Instance {
     for (const VstHost::AutomationRecord& r : m_host.Automation())
       if (r.index == index) out.push_back(r);
     return out;
+  }
+  // Window points, found through main's view tree: the cutoff knob's centre and the lower part
+  // of a key (a white key's face below the black keys).
+  CQelRootPanel* Main() {
+    return static_cast<CQelViewObject*>(System()->viewObject)->FindRootPanel("main");
+  }
+  GT::CPoint KnobPoint() {
+    const GT::CRect rect = Main()->FindControl("main.layout0.vcf.cutoff")->GetRect();
+    return Main()->ViewToScreenPoint(
+        GT::CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  }
+  GT::CPoint KeyPoint(int32_t note) {
+    auto* keys =
+        dynamic_cast<CQelKeyboardControl*>(Main()->FindControl("main.layout0.keyboard.keys"));
+    const GT::CRect& rect = keys->GetKeyRect(note);
+    return Main()->ViewToScreenPoint(GT::CPoint((rect.left + rect.right) / 2, rect.bottom - 16));
   }
   bool Play(VstHost::EditorAction::Kind kind, int32_t x, int32_t y, int32_t amount = 0) {
     std::string error;
@@ -183,11 +205,6 @@ class EditorControlsGuiTest : public ::testing::Test {
   std::vector<std::unique_ptr<Instance>> m_instances;
 };
 
-// Window points at 100 % (zoom 50, the window at half the view's size): the knob's centre
-// (view 120,184) and the lower half of key 60's white key (view 330,458).
-constexpr int32_t kKnobX = 60, kKnobY = 92;
-constexpr int32_t kKeyX = 165, kKeyY = 229;
-
 // Each gesture on the cutoff knob: the host hears one begin, automates and one end for the
 // cutoff, and keeps the value the instance ends with, which the knob's value tip shows.
 TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd) {
@@ -200,23 +217,27 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
     int32_t cutoff;  // the value after the gesture; -1: below the default, not known exactly
   };
   const Case cases[] = {
-      // Down 30 view pixels of a 192-pixel track over 256 indices: 255 - 40.
+      // Down 30 view pixels of a 200-pixel track over 256 indices: 255 - 38.
       {"drag",
        [&](Instance& i) {
-         i.Play(A::kPress, kKnobX, kKnobY);
-         for (int32_t y = kKnobY + 5; y <= kKnobY + 15; y += 5) {
-           i.Play(A::kMove, kKnobX, y);
+         const GT::CPoint knob = i.KnobPoint();
+         i.Play(A::kPress, knob.x, knob.y);
+         for (int32_t y = knob.y + 5; y <= knob.y + 15; y += 5) {
+           i.Play(A::kMove, knob.x, y);
            EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << y;  // the tick's write
          }
-         i.Play(A::kRelease, kKnobX, kKnobY + 15);
+         i.Play(A::kRelease, knob.x, knob.y + 15);
        },
-       215},
+       217},
       {"wheel",
        [&](Instance& i) {
          ControlClock::Hold();
          for (int notch = 0; notch < 3; ++notch) {
-           i.Play(A::kWheel, kKnobX, kKnobY, -1);
-           EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << notch;
+           // The notch may be written while the message is handled or at a later pump.
+           const size_t before = i.Automation(index).size();
+           i.Play(A::kWheel, i.KnobPoint().x, i.KnobPoint().y, -1);
+           EXPECT_TRUE(i.m_editor.PumpUntil([&] { return i.Automation(index).size() > before; }))
+               << notch;
          }
          ControlClock::Release();
        },
@@ -224,7 +245,7 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
       // A click gives the knob the focus; the down arrow held repeats until released.
       {"keys",
        [&](Instance& i) {
-         i.Play(A::kClick, kKnobX, kKnobY);
+         i.Play(A::kClick, i.KnobPoint().x, i.KnobPoint().y);
          EXPECT_TRUE(i.Automation(index).empty()) << "a click without a move writes nothing";
          using namespace Vst2::EffectOp;
          EXPECT_EQ(i.m_host.Dispatch(kEditKeyDown, 0, 14), 1);  // down
@@ -274,7 +295,8 @@ TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
   const int32_t* notes = static_cast<const int32_t*>(i->Value("ms.ch[0].note")->GetCustomData());
   ASSERT_NE(notes, nullptr);
   EXPECT_LT(i->Peak(4), 1e-6f) << "silent before the click";
-  i->Play(A::kPress, kKeyX, kKeyY);
+  const GT::CPoint key = i->KeyPoint(60);
+  i->Play(A::kPress, key.x, key.y);
   EXPECT_EQ(notes[60], 127);
   EXPECT_GT(i->Peak(4), 1e-3f);
   // The key lights while its note sounds.
@@ -283,7 +305,7 @@ TEST_F(EditorControlsGuiTest, AClickedKeySoundsAndItsReleaseEndsTheNote) {
   EXPECT_TRUE(
       VstHost::WriteBmp(VELTRA_TEST_TMP_DIR "/main_key_held.bmp", i->m_editor.Capture(), error))
       << error;
-  i->Play(A::kRelease, kKeyX, kKeyY);
+  i->Play(A::kRelease, key.x, key.y);
   EXPECT_LE(notes[60], 0);
   i->Peak(40);  // the release fades
   EXPECT_LT(i->Peak(4), 1e-4f);

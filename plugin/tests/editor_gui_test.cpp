@@ -16,6 +16,7 @@
 
 #include "app/root_panel.h"
 #include "plugin/application_module_b.h"
+#include "plugin/control_factory.h"
 #include "plugin/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/monitor_out.h"
@@ -31,8 +32,9 @@
 
 namespace {
 
-// The background's body and title band colours (tools/gen_pictures.cpp).
-constexpr uint32_t kBody = 0x2A3038, kBand = 0x4A586A;
+// The background's body and title band colours (tools/gen_pictures.cpp) and the sections'
+// colour (the script).
+constexpr uint32_t kBody = 0x22272E, kBand = 0x3A4656, kSection = 0x2E343E;
 const std::string kLibraryFolder = VELTRA_TEST_TMP_DIR "/editor-lib";
 
 // Logs the mouse and wheel events it gets, in view coordinates, and the keys it gets.
@@ -74,7 +76,7 @@ class CProbeFactory : public CQelControlFactory {
     static const Kind kTable[] = {
         {&CProbeControl::Kind, [] { return std::unique_ptr<CQelControl>(new CProbeControl); }}};
     if (auto control = CreateFromTable(kTable, 1, kind)) return control;
-    return CQelControlFactory::CreateControl(kind);
+    return CControlFactory::GetInstance().CreateControl(kind);  // the product's kinds
   }
 };
 
@@ -90,25 +92,36 @@ bool Replace(std::string& text, const std::string& what, const std::string& with
   return true;
 }
 
-// The installed script folder, with the probe and the modal panel added to the script.
+// The installed script folder, with the probe over main's sections and the modal panel added to
+// the script.
 void MakeLibraryFolder() {
   std::string script = ReadText(VELTRA6_FOLDER "/Script/Script.xml");
-  ASSERT_TRUE(
-      Replace(script, "<bitmapRef>MainBack</bitmapRef>\n  </panelType>",
-              "<bitmapRef>MainBack</bitmapRef>\n"
-              "    <control><type>probe</type><name>probe</name><position>400,240</position>"
-              "<size>200,120</size></control>\n  </panelType>\n"
-              "  <panelType><type>dialogPanel</type><name>dialog</name><size>200,100</size>"
-              "<modal>1</modal><openCondition>vm.vs.setup</openCondition>"
-              "<closeValueRef>vm.vs.setup</closeValueRef><closeValue>0</closeValue>"
-              "</panelType>\n  <panel><type>dialogPanel</type></panel>"));
+  ASSERT_TRUE(Replace(script, "<panel><type>layout1</type></panel>\n",
+                      "<panel><type>layout1</type></panel>\n"
+                      "    <control><type>probe</type><name>probe</name>"
+                      "<position>400,240</position><size>200,120</size></control>\n"));
+  ASSERT_TRUE(Replace(script, "  <panel><type>mainPanel</type></panel>\n",
+                      "  <panel><type>mainPanel</type></panel>\n"
+                      "  <panelType><type>dialogPanel</type><name>dialog</name><size>200,100</size>"
+                      "<modal>1</modal><openCondition>vm.vs.setup</openCondition>"
+                      "<closeValueRef>vm.vs.setup</closeValueRef><closeValue>0</closeValue>"
+                      "</panelType>\n  <panel><type>dialogPanel</type></panel>\n"));
   CreateDirectoryA(kLibraryFolder.c_str(), nullptr);
   CreateDirectoryA((kLibraryFolder + "/Script").c_str(), nullptr);
   std::ofstream(kLibraryFolder + "/Script/Script.xml", std::ios::binary) << script;
-  for (const char* file : {"MainBack.bmp", "Knob.bmp", "Keys.png", "TextCodeTable.dat"})
-    ASSERT_TRUE(CopyFileA((std::string(VELTRA6_FOLDER "/Script/") + file).c_str(),
-                          (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
+  // The pictures and tables beside it.
+  WIN32_FIND_DATAA found{};
+  const std::string from = VELTRA6_FOLDER "/Script/";
+  HANDLE search = FindFirstFileA((from + "*.*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    const std::string file = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || file == "Script.xml") continue;
+    EXPECT_TRUE(
+        CopyFileA((from + file).c_str(), (kLibraryFolder + "/Script/" + file).c_str(), FALSE))
         << file;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
@@ -134,12 +147,12 @@ struct Instance {
   }
   HWND HostWindow() const { return static_cast<HWND>(m_editor.Window()); }
   HWND PanelWindow() const { return HostWindow() ? GetWindow(HostWindow(), GW_CHILD) : nullptr; }
-  // Waits until the screenshot shows the background over most of the window.
+  // Waits until the screenshot shows the background and the sections over most of the window.
   bool ShowsMain() {
     return m_editor.PumpUntil([&] {
       const VstHost::Image image = m_editor.Capture();
-      return image.width > 0 && image.Count(kBody) > int64_t{image.width} * image.height / 2 &&
-             image.Count(kBand) > 0;
+      return image.width > 0 && image.Count(kBody) > 0 && image.Count(kBand) > 0 &&
+             image.Count(kSection) > int64_t{image.width} * image.height / 3;
     });
   }
 };
@@ -201,7 +214,7 @@ TEST_F(EditorGuiTest, OpensAtTheZoomedRectangleShowsMainAndShowsItAgainAfterReop
     int32_t zoom;
     int32_t width, height;
   };
-  for (const Case c : {Case{50, 400, 240}, Case{100, 800, 480}}) {
+  for (const Case c : {Case{50, 960, 604}, Case{56, 1075, 676}}) {
     Instance& i = Make();
     ASSERT_NE(i.m_host.Effect()->flags & Vst2::EffectFlag::kHasEditor, 0);
     i.Set("vm.vs.zoom", c.zoom);
@@ -262,20 +275,20 @@ TEST_F(EditorGuiTest, AZoomChangeResizesTheHostWindowWithOrWithoutTheHostsHelp) 
     std::string error;
     ASSERT_TRUE(i.m_editor.Open(error)) << error;
     if (!hostResizes) i.m_host.SetSizeWindowHandler(nullptr);
-    i.Set("vm.vs.zoom", 100);
-    EXPECT_TRUE(i.m_editor.PumpUntil([&] { return ClientSizeIs(i, 800, 480); })) << hostResizes;
+    i.Set("vm.vs.zoom", 56);
+    EXPECT_TRUE(i.m_editor.PumpUntil([&] { return ClientSizeIs(i, 1075, 676); })) << hostResizes;
     const std::vector<VstHost::SizeRecord> sizes = i.m_host.SizeRequests();
     if (hostResizes) {
       ASSERT_FALSE(sizes.empty());
-      EXPECT_EQ(sizes.back().width, 800);
-      EXPECT_EQ(sizes.back().height, 480);
+      EXPECT_EQ(sizes.back().width, 1075);
+      EXPECT_EQ(sizes.back().height, 676);
     } else {
       EXPECT_TRUE(sizes.empty());
     }
     RECT panel{};
     GetClientRect(i.PanelWindow(), &panel);
-    EXPECT_EQ(panel.right, 800) << hostResizes;
-    EXPECT_EQ(panel.bottom, 480) << hostResizes;
+    EXPECT_EQ(panel.right, 1075) << hostResizes;
+    EXPECT_EQ(panel.bottom, 676) << hostResizes;
     EXPECT_TRUE(i.ShowsMain()) << hostResizes;
     i.m_editor.Close();
   }
@@ -287,7 +300,7 @@ TEST_F(EditorGuiTest, AClickAndAWheelTurnReachTheViewAtZoomedCoordinates) {
     int32_t x, y;  // a window point inside the probe
     const char* point;  // the same point in view coordinates
   };
-  for (const Case c : {Case{50, 250, 150, "500,300"}, Case{100, 450, 290, "450,290"}}) {
+  for (const Case c : {Case{50, 250, 150, "500,300"}, Case{56, 280, 170, "500,304"}}) {
     Instance& i = Make();
     i.Set("vm.vs.zoom", c.zoom);
     std::string error;
@@ -402,8 +415,8 @@ TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
   i.m_editor.Close();
 }
 
-// The time of a full repaint of "main" at 100 % and at the largest zoom (200 %), printed; it
-// must stay inside the panels' 50 ms tick.
+// The time of a full repaint of "main" at 100 % and at the largest zoom the screen allows (zoom
+// 100 asked), printed; it must stay inside the panels' 50 ms tick.
 TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
   for (const int32_t zoom : {50, 100}) {
     Instance& i = Make();

@@ -1,0 +1,300 @@
+// The product's editor end to end, under wine: instances of the installed plug-in with their
+// editor in our host's editor mode, in both layouts of main. Each layout at each zoom is saved
+// as a screenshot beside the tests for a look; every host parameter's control, found through
+// the view tree, gives the host one gesture when operated with real window input; a click on
+// the keyboard sounds its note.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/application_module_b.h"
+#include "plugin/cc_assign_table.h"
+#include "plugin/vst2_processor.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "qel/view/bitmap.h"
+#include "qel/view/button_control.h"
+#include "qel/view/keyboard_control.h"
+#include "qel/view/knob.h"
+#include "qel/view/panel.h"
+#include "qel/view/single_value_control.h"
+#include "qel/view/slider.h"
+#include "qel/view/view_object.h"
+#include "tools/vsthost/editor_host.h"
+#include "tools/vsthost/plugin_host.h"
+
+namespace {
+
+// Colours of the pictures (tools/gen_pictures.cpp): the knob's rim and an unlit white key.
+constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE;
+
+Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
+
+// The controls' clock, held still while a gesture is played so that a slow machine cannot end
+// a gesture between two of its steps, and moved on at once to end a timed one.
+struct ControlClock {
+  static inline uint32_t now = 0;
+  static uint32_t Now() { return now; }
+};
+
+// Every control under the panel.
+void ForEachControl(CQelPanel& panel, const std::function<void(CQelControl&)>& visit) {
+  for (auto& control : panel.GetControls()) visit(*control);
+  for (auto& child : panel.GetChildPanels()) ForEachControl(*child, visit);
+}
+
+struct Instance {
+  VstHost::PluginHost m_host;
+  VstHost::EditorHost m_editor{m_host};
+
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
+  CQelSystemObject* System() { return Processor().Instance(); }
+  CQelRootPanel* Main() {
+    return static_cast<CQelViewObject*>(System()->viewObject)->FindRootPanel("main");
+  }
+  CQelPanel* Layout(int32_t layout) {
+    return Main()->FindPanel("main.layout" + std::to_string(layout));
+  }
+  CQelValue* Value(const std::string& name) {
+    CQelValue* value = nullptr;
+    return System()->bufferObject->FindValue(name, value) ? value : nullptr;
+  }
+  void Set(const char* name, int32_t number) {
+    CQelBufferObject& model = *System()->bufferObject;
+    model.SetValueNumber(Value(name), number, true);
+    model.UpdateViews();
+    model.FlushChanges();
+  }
+  // The open control of the layout whose first value is the named one.
+  CQelControl* ControlOf(int32_t layout, CQelValue* value) {
+    CQelControl* found = nullptr;
+    ForEachControl(*Layout(layout), [&](CQelControl& control) {
+      if (!found && control.IsOpen() && !control.GetValueReferences().empty() &&
+          control.GetValue(0) == value)
+        found = &control;
+    });
+    return found;
+  }
+  // A view point as a point of the editor window.
+  GT::CPoint Window(const GT::CPoint& view) { return Main()->ViewToScreenPoint(view); }
+  std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
+    std::vector<VstHost::AutomationRecord> out;
+    for (const VstHost::AutomationRecord& r : m_host.Automation())
+      if (r.index == index) out.push_back(r);
+    return out;
+  }
+  bool Play(VstHost::EditorAction::Kind kind, const GT::CPoint& at) {
+    std::string error;
+    const bool played = m_editor.Play(VstHost::EditorAction{kind, at.x, at.y}, error);
+    EXPECT_TRUE(played) << error;
+    return played;
+  }
+  // Until the host has heard the end of a gesture on the parameter.
+  bool PumpUntilEnded(int32_t index) {
+    return m_editor.PumpUntil([&] {
+      const auto records = Automation(index);
+      return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
+    });
+  }
+  // The loudest sample of `blocks` blocks of 256 frames, both channels.
+  float Peak(int blocks) {
+    std::vector<float> left(256), right(256);
+    float* outputs[2] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b) {
+      m_host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
+      for (float v : left) peak = std::max(peak, std::fabs(v));
+      for (float v : right) peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  }
+};
+
+class ProductEditorGuiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CModuleB::GetInstance().SetFolders(VELTRA6_FOLDER, VELTRA_TEST_TMP_DIR "/product-editor-data",
+                                       VELTRA_TEST_TMP_DIR "/product-editor-data");
+    CVst2Processor::SetModule(&CModuleB::GetInstance());
+    QelSetControlClock(&ControlClock::Now);
+  }
+  static void TearDownTestSuite() {
+    QelSetControlClock(nullptr);
+    CVst2Processor::SetModule(nullptr);
+    CModuleB::GetInstance().SetFolders("", "", "");
+  }
+  void TearDown() override { m_instances.clear(); }
+
+  // A started instance in the layout at the zoom with its editor open and main on screen; the
+  // monitor's lines on failure.
+  Instance* Open(int32_t layout, int32_t zoom) {
+    auto instance = std::make_unique<Instance>();
+    std::string error;
+    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
+    GT::CTextOutString monitor;
+    SetMonitorTextOut(&monitor);
+    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
+    SetMonitorTextOut(nullptr);
+    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
+    if (!instance->m_host.Effect() || !instance->System()) return nullptr;
+    instance->Set("vm.vs.panelSize", layout);
+    instance->Set("vm.vs.zoom", zoom);
+    EXPECT_TRUE(instance->m_editor.Open(error)) << error;
+    EXPECT_TRUE(instance->m_editor.PumpUntil([&] {
+      const VstHost::Image image = instance->m_editor.Capture();
+      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
+    })) << "layout "
+        << layout << " zoom " << zoom;
+    m_instances.push_back(std::move(instance));
+    return m_instances.back().get();
+  }
+
+  std::vector<std::unique_ptr<Instance>> m_instances;
+};
+
+// Each layout at each of the settings menu's zooms: the window takes main's size for the layout
+// at the zoom (at most the screen's), shows the layout alone, and is saved as a screenshot; at
+// 100 % with the setup and library pages too.
+TEST_F(ProductEditorGuiTest, EachLayoutOpensAtEachZoomAndIsSavedForALook) {
+  for (const int32_t layout : {0, 1})
+    for (const int32_t zoom : {50, 62, 75, 87, 100}) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
+      Instance* i = Open(layout, zoom);
+      ASSERT_NE(i, nullptr);
+      EXPECT_TRUE(i->Layout(layout)->IsOpen());
+      EXPECT_FALSE(i->Layout(1 - layout)->IsOpen());
+      const GT::CRect& view = i->Main()->GetRect();
+      const GT::CPoint corner = i->Window(GT::CPoint(view.right, view.bottom));
+      int32_t width = 0, height = 0;
+      ASSERT_TRUE(i->m_editor.ClientSize(width, height));
+      EXPECT_EQ(width, corner.x);
+      EXPECT_EQ(height, corner.y);
+      EXPECT_LE(i->Main()->GetZoom(), zoom);
+      const VstHost::Image image = i->m_editor.Capture();
+      std::string error;
+      const std::string path = VELTRA_TEST_TMP_DIR "/product_editor_layout" +
+                               std::to_string(layout) + "_zoom" + std::to_string(zoom) + ".bmp";
+      EXPECT_TRUE(VstHost::WriteBmp(path, image, error)) << error;
+      if (zoom == 50) {
+        // The setup and library pages over the layout, one at a time.
+        const std::string prefix =
+            VELTRA_TEST_TMP_DIR "/product_editor_layout" + std::to_string(layout);
+        for (const auto& [number, page] :
+             {std::pair{1, "setupPage"}, std::pair{2, "libraryPage"}}) {
+          i->Set("vm.vs.setup", number);
+          i->m_editor.Pump(5);
+          CQelPanel* shown =
+              i->Main()->FindPanel("main.layout" + std::to_string(layout) + "." + page);
+          ASSERT_NE(shown, nullptr) << page;
+          EXPECT_TRUE(shown->IsOpen()) << page;
+          EXPECT_TRUE(VstHost::WriteBmp(prefix + "_" + page + ".bmp", i->m_editor.Capture(), error))
+              << error;
+        }
+        i->Set("vm.vs.setup", 0);
+      }
+      i->m_editor.Close();
+      m_instances.clear();
+    }
+}
+
+// Every host parameter's control in each layout, operated as a musician would (a knob or fader
+// dragged towards the far end of its range, a switch clicked): the host hears one begin,
+// automates and one end for that parameter, and the parameter's value has changed.
+TEST_F(ProductEditorGuiTest, OperatingEachHostParametersControlGivesTheHostOneGesture) {
+  using A = VstHost::EditorAction;
+  const auto& names = CCcAssignTable::GetHostParameterNames();
+  for (const int32_t layout : {0, 1}) {
+    Instance* i = Open(layout, 50);
+    ASSERT_NE(i, nullptr);
+    for (int32_t index = 0; index < static_cast<int32_t>(names.size()); ++index) {
+      const std::string& name = names[static_cast<size_t>(index)];
+      SCOPED_TRACE(name + " layout " + std::to_string(layout));
+      CQelValue* value = i->Value(name);
+      ASSERT_NE(value, nullptr);
+      CQelControl* control = i->ControlOf(layout, value);
+      ASSERT_NE(control, nullptr);
+      const int32_t before = value->GetNumber();
+      const size_t recordsBefore = i->m_host.Automation().size();
+      const GT::CRect& rect = control->GetRect();
+      if (dynamic_cast<CQelLatchButton*>(control)) {
+        i->Play(A::kClick,
+                i->Window(GT::CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)));
+      } else {
+        auto* single = dynamic_cast<IQelSingleControl*>(control);
+        ASSERT_NE(single, nullptr);
+        // Up raises the value, unless it is at the top already.
+        const int32_t step = single->GetIndex() + 1 < single->GetIndexCount() ? -30 : 30;
+        GT::CPoint grab((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        if (auto* slider = dynamic_cast<CQelSliderControl*>(control)) {
+          const GT::CSize handle = slider->GetBitmap()->GetStateSize(-1);
+          grab = slider->GetKnobPosition() + GT::CPoint(handle.cx / 2, handle.cy / 2);
+        }
+        GT::CPoint at = i->Window(grab);
+        i->Play(A::kPress, at);
+        for (int move = 0; move < 2; ++move) {
+          at.y += step;
+          i->Play(A::kMove, at);
+          ControlClock::now += 60;  // the tick's write
+          EXPECT_TRUE(i->m_editor.PumpUntil([&] { return value->GetNumber() != before; }));
+        }
+        i->Play(A::kRelease, at);
+      }
+      ASSERT_TRUE(i->PumpUntilEnded(index));
+      const auto all = i->m_host.Automation();
+      std::vector<VstHost::AutomationRecord> records;
+      for (size_t n = recordsBefore; n < all.size(); ++n)
+        if (all[n].index == index) records.push_back(all[n]);
+      ASSERT_GE(records.size(), 3u);
+      EXPECT_EQ(records.front().kind, VstHost::AutomationRecord::kBeginEdit);
+      EXPECT_EQ(records.back().kind, VstHost::AutomationRecord::kEndEdit);
+      for (size_t n = 1; n + 1 < records.size(); ++n)
+        EXPECT_EQ(records[n].kind, VstHost::AutomationRecord::kAutomate) << n;
+      EXPECT_EQ(records.size(), all.size() - recordsBefore) << "another parameter moved";
+      EXPECT_NE(value->GetNumber(), before);
+      // The focused control lets go of its value tip before the next one is operated.
+      ControlClock::now += 5000;
+      i->m_editor.Pump(2);
+    }
+    i->m_editor.Close();
+    m_instances.clear();
+  }
+}
+
+// A click on middle C's white key in either layout's keyboard sounds the note until the
+// release.
+TEST_F(ProductEditorGuiTest, AClickOnTheKeyboardSoundsItsNote) {
+  using A = VstHost::EditorAction;
+  for (const int32_t layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    Instance* i = Open(layout, 50);
+    ASSERT_NE(i, nullptr);
+    CQelKeyboardControl* keys = nullptr;
+    ForEachControl(*i->Layout(layout), [&](CQelControl& control) {
+      if (!keys) keys = dynamic_cast<CQelKeyboardControl*>(&control);
+    });
+    ASSERT_NE(keys, nullptr);
+    const int32_t* notes = static_cast<const int32_t*>(i->Value("ms.ch[0].note")->GetCustomData());
+    ASSERT_NE(notes, nullptr);
+    const GT::CRect& key = keys->GetKeyRect(60);
+    const GT::CPoint at = i->Window(GT::CPoint((key.left + key.right) / 2, key.bottom - 16));
+    EXPECT_LT(i->Peak(4), 1e-6f) << "silent before the click";
+    i->Play(A::kPress, at);
+    EXPECT_GT(notes[60], 0);
+    EXPECT_GT(i->Peak(4), 1e-3f);
+    i->Play(A::kRelease, at);
+    EXPECT_LE(notes[60], 0);
+    i->m_editor.Close();
+    m_instances.clear();
+  }
+}
+
+}  // namespace
