@@ -209,6 +209,41 @@ class CPanelWindow : public UL::CWindowImpl {
     return 0;
   }
 
+ public:
+  // Views invalidate what they change: the kept picture redraws that part at its next paint.
+  // An empty rectangle stands for the whole panel.
+  void MarkChanged(const GT::CRect& viewRect) {
+    if (m_allChanged) return;
+    if (QelIsEmpty(viewRect) || !m_panel) {
+      m_allChanged = true;
+      return;
+    }
+    const GT::CRect& r = m_panel->GetRect();
+    HRGN area = CreateRectRgn(viewRect.left - r.left, viewRect.top - r.top, viewRect.right - r.left,
+                              viewRect.bottom - r.top);
+    if (!area) {
+      m_allChanged = true;
+      return;
+    }
+    if (!m_changed) {
+      m_changed = area;
+      return;
+    }
+    if (CombineRgn(m_changed, m_changed, area, RGN_OR) == ERROR) m_allChanged = true;
+    DeleteObject(area);
+  }
+
+  ~CPanelWindow() override {
+    if (m_picture) DeleteObject(m_picture);
+    if (m_stretched) DeleteObject(m_stretched);
+    if (m_changed) DeleteObject(m_changed);
+  }
+
+ private:
+  // The panel is kept drawn twice between paints: at its view size, where a paint redraws only
+  // what the views changed, and stretched to the window's size, from which a paint copies only
+  // the part of the window that needs painting. A meter's tick or an uncovered window no
+  // longer redraws every view.
   void Paint(CRootPanel& panel) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_hWnd, &paint);
@@ -218,31 +253,63 @@ class CPanelWindow : public UL::CWindowImpl {
     const int width = r.Width();
     const int height = r.Height();
     if (dc && width > 0 && height > 0 && client.right > 0 && client.bottom > 0) {
-      // Logical coordinates of the window are view coordinates, scaled onto the client area.
-      SetMapMode(dc, MM_ANISOTROPIC);
-      SetStretchBltMode(dc, HALFTONE);
-      SetBrushOrgEx(dc, 0, 0, nullptr);
-      SetWindowOrgEx(dc, r.left, r.top, nullptr);
-      SetWindowExtEx(dc, width, height, nullptr);
-      SetViewportExtEx(dc, client.right, client.bottom, nullptr);
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-      if (memory && bitmap) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        SetViewportOrgEx(memory, -r.left, -r.top, nullptr);
-        {
-          UL::CDrawInfo draw(memory);
-          panel.Draw(draw);
+      HDC view = CreateCompatibleDC(dc);
+      HDC window = CreateCompatibleDC(dc);
+      if (view && window && Keep(dc, m_picture, m_pictureSize, width, height) &&
+          Keep(dc, m_stretched, m_stretchedSize, client.right, client.bottom)) {
+        HGDIOBJ oldView = SelectObject(view, m_picture);
+        HGDIOBJ oldWindow = SelectObject(window, m_stretched);
+        if (m_allChanged || m_changed) {
+          if (!m_allChanged) SelectClipRgn(view, m_changed);
+          SetViewportOrgEx(view, -r.left, -r.top, nullptr);
+          {
+            UL::CDrawInfo draw(view);
+            panel.Draw(draw);
+          }
+          SetViewportOrgEx(view, 0, 0, nullptr);
+          SelectClipRgn(view, nullptr);
+          if (m_changed) DeleteObject(m_changed);
+          m_changed = nullptr;
+          m_allChanged = false;
+          m_stretchStale = true;
         }
-        BitBlt(dc, r.left, r.top, width, height, memory, r.left, r.top, SRCCOPY);
-        SelectObject(memory, old);
+        if (m_stretchStale) {
+          // Always the whole picture: a stretch of a part filters its edges apart from a
+          // stretch of the whole.
+          SetStretchBltMode(window, HALFTONE);
+          SetBrushOrgEx(window, 0, 0, nullptr);
+          StretchBlt(window, 0, 0, client.right, client.bottom, view, 0, 0, width, height, SRCCOPY);
+          m_stretchStale = false;
+        }
+        const RECT& area = paint.rcPaint;
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, window,
+               area.left, area.top, SRCCOPY);
+        SelectObject(window, oldWindow);
+        SelectObject(view, oldView);
       }
-      if (bitmap) DeleteObject(bitmap);
-      if (memory) DeleteDC(memory);
+      if (window) DeleteDC(window);
+      if (view) DeleteDC(view);
     }
     EndPaint(m_hWnd, &paint);
   }
 
+  // A kept bitmap of the size; a new one makes everything be drawn again.
+  bool Keep(HDC dc, HBITMAP& bitmap, SIZE& kept, int width, int height) {
+    if (bitmap && kept.cx == width && kept.cy == height) return true;
+    if (bitmap) DeleteObject(bitmap);
+    bitmap = CreateCompatibleBitmap(dc, width, height);
+    kept = {width, height};
+    m_allChanged = true;
+    return bitmap != nullptr;
+  }
+
+  HBITMAP m_picture = nullptr;  // the panel at its view size
+  SIZE m_pictureSize = {0, 0};
+  HBITMAP m_stretched = nullptr;  // the picture stretched to the client area
+  SIZE m_stretchedSize = {0, 0};
+  bool m_stretchStale = true;
+  HRGN m_changed = nullptr;  // in the kept picture's pixels; null when nothing changed
+  bool m_allChanged = true;
   CRootPanel* m_panel;  // not owned; null once the panel is gone
   bool m_frame;
   UINT_PTR m_timer = 0;
@@ -351,6 +418,7 @@ GT::CPoint CRootPanel::ScreenToView(const GT::CPoint& point) {
 void CRootPanel::Invalidate(const GT::CRect& rect) {
   if (!m_window || !m_window->GetHwnd()) return;
   HWND window = m_window->GetHwnd();
+  m_window->MarkChanged(rect);
   if (QelIsEmpty(rect)) {
     InvalidateRect(window, nullptr, FALSE);
     return;

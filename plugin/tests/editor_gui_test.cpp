@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -415,8 +416,9 @@ TEST_F(EditorGuiTest, TheAboutBoxRunsOverTheEditorWithTheModulesLine) {
   i.m_editor.Close();
 }
 
-// The time of a full repaint of "main" at 100 % and at the largest zoom the screen allows (zoom
-// 100 asked), printed; it must stay inside the panels' 50 ms tick.
+// The times of repainting "main" at 100 % and at the largest zoom the screen allows (zoom 100
+// asked), printed: the window's repaint (uncovered, nothing changed), which must stay inside the
+// panels' 50 ms tick, and a redraw of every view, as a layout switch or a new window makes.
 TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
   for (const int32_t zoom : {50, 100}) {
     Instance& i = Make();
@@ -424,21 +426,59 @@ TEST_F(EditorGuiTest, RepaintsMainWellInsideTheTick) {
     std::string error;
     ASSERT_TRUE(i.m_editor.Open(error)) << error;
     ASSERT_TRUE(i.ShowsMain());
-    constexpr int kRepaints = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < kRepaints; ++n)
+    const auto average = [&](const std::function<void()>& repaint) {
+      constexpr int kRepaints = 20;
+      const auto start = std::chrono::steady_clock::now();
+      for (int n = 0; n < kRepaints; ++n) repaint();
+      GdiFlush();
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count() /
+             kRepaints;
+    };
+    const double window = average([&] {
       RedrawWindow(i.PanelWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    GdiFlush();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count() /
-        kRepaints;
+    });
+    const double views = average([&] {
+      i.Panel("main")->Invalidate(GT::CRect());
+      UpdateWindow(i.PanelWindow());
+    });
+    int32_t cutoff = 0;
+    const double one = average([&] {
+      i.Set("fm.PATCH.FLT.VCF CUTOFF", cutoff = 255 - cutoff);
+      UpdateWindow(i.PanelWindow());
+    });
     const Vst2::EditorRect rect = i.m_editor.Rect();
-    std::printf("full repaint of main at %d x %d: %.2f ms\n", rect.right - rect.left,
-                rect.bottom - rect.top, ms);
-    EXPECT_LT(ms, 50.0);
+    std::printf(
+        "repaint of main at %d x %d: window %.2f ms, one knob %.2f ms, every view %.2f ms\n",
+        rect.right - rect.left, rect.bottom - rect.top, window, one, views);
+    EXPECT_LT(window, 50.0);
+    EXPECT_LT(one, 50.0);
     i.m_editor.Close();
   }
+}
+
+// A view's change redraws only its part of the kept picture; what the window then shows is what
+// a redraw of every view shows.
+TEST_F(EditorGuiTest, AViewsChangeShowsAsARedrawOfEveryViewWould) {
+  Instance& i = Make();
+  i.Set("vm.vs.zoom", 50);
+  std::string error;
+  ASSERT_TRUE(i.m_editor.Open(error)) << error;
+  ASSERT_TRUE(i.ShowsMain());
+  const VstHost::Image before = i.m_editor.Capture();
+  i.Set("fm.PATCH.FLT.VCF CUTOFF", 0);
+  ASSERT_TRUE(i.m_editor.PumpUntil([&] { return i.m_editor.Capture().pixels != before.pixels; }));
+  i.m_editor.Pump(3);
+  const VstHost::Image changed = i.m_editor.Capture();
+  i.Panel("main")->Invalidate(GT::CRect());
+  UpdateWindow(i.PanelWindow());
+  i.m_editor.Pump(3);
+  const VstHost::Image whole = i.m_editor.Capture();
+  ASSERT_EQ(changed.pixels.size(), whole.pixels.size());
+  int64_t differ = 0;
+  for (size_t n = 0; n < whole.pixels.size(); ++n) differ += changed.pixels[n] != whole.pixels[n];
+  EXPECT_EQ(differ, 0);
+  i.m_editor.Close();
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ TEST_F(EditorTest, TheRectangleIsMainsAtTheZoomOnceOpened) {
     int32_t zoom;  // vm.vs.zoom: 50 is the panel at half its view size
     int16_t right, bottom;
   };
-  // The panel is 800 x 480 in view pixels; edges round to the nearest pixel.
-  const Case cases[] = {{50, 400, 240}, {62, 496, 298}, {87, 696, 418}, {100, 800, 480}};
+  // The panel is 1920 x 1208 in view pixels; edges round to the nearest pixel. The stand-in
+  // screen holds both layouts up to zoom 64: a larger zoom gives that size.
+  const Case cases[] = {{50, 960, 604}, {62, 1190, 749}, {64, 1229, 773}, {100, 1229, 773}};
   for (const Case& c : cases) {
     plugin.Edit("vm.vs.zoom", c.zoom);
     ASSERT_TRUE(editor.GetRect(&rect));
