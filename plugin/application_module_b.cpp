@@ -145,7 +145,11 @@ bool CModuleB::Start(int kind) {
   CQelPopupEdit::GetInstance().inputMethodAllowed = false;
 
   const CProductInfo& product = CProductInfo::GetInstance();
-  const std::string productPath = "/" + product.GetVendorName() + "/" + product.GetProductName();
+  // Appended piece by piece: GCC 12 warns falsely about a copy in "/" + std::string&&.
+  std::string productPath = "/";
+  productPath += product.GetVendorName();
+  productPath += "/";
+  productPath += product.GetProductName();
   CQelEnvironment& environment = CQelEnvironment::GetInstance();
   // The common folder first: when it cannot be made, the local one is not tried.
   environment.commonDataFolder =

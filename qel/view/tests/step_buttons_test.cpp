@@ -260,8 +260,9 @@ TEST_F(SetupButtonTest, LabelsShowThePortsDevicesAndLeaveTheSettingsAsFound) {
   for (const Case& c : cases) {
     auto& b = BuildSetup(c.function, c.arguments);
     EXPECT_EQ(b.GetLabel(), c.label) << c.function;
-    if (std::string(c.function).rfind("midi", 0) == 0)
+    if (std::string(c.function).rfind("midi", 0) == 0) {
       EXPECT_EQ(m_midi.TakeLog().back(), "close") << "opened only for the label";
+    }
     EXPECT_FALSE(m_midi.m_open);
     CQelSystem::GetInstance().DestroyObject(m_objects.back());
     m_objects.pop_back();
