@@ -15,6 +15,7 @@
 
 #include "app/root_panel.h"
 #include "app/ui_services.h"
+#include "midi/functors.h"
 #include "midi/midi_manager.h"
 #include "midi/midi_struct.h"
 #include "plugin/cc_assign_table.h"
@@ -23,6 +24,7 @@
 #include "qel/model/environment.h"
 #include "qel/model/monitor_out.h"
 #include "qel/model/system.h"
+#include "qel/view/button_control.h"
 #include "qel/view/drag_control.h"
 #include "qel/view/label_control.h"
 #include "qel/view/panel.h"
@@ -175,6 +177,39 @@ TEST_F(ProductViewTest, EachLayoutReachesEveryHostParameterWithResolvedValues) {
     EXPECT_TRUE(Layout(plugin, layout)->IsOpen()) << layout;
     EXPECT_FALSE(Layout(plugin, 1 - layout)->IsOpen()) << layout;
   }
+}
+
+// Each of main's command buttons names a functor that the module has registered, with the
+// command word its functor knows.
+TEST_F(ProductViewTest, EveryCommandButtonRunsARegisteredFunctor) {
+  Plugin& plugin = Make();
+  ASSERT_NE(Views(plugin), nullptr);
+  // A name that a functor holds cannot be taken again.
+  class CProbe : public IQelFunctor {
+   public:
+    std::string Invoke(const std::string&, CQelSystemObject*) override { return ""; }
+  } probe;
+  const std::set<std::string> known = {"ManagePatchBank new",    "ManagePatchBank delete",
+                                       "ManagePatchBank import", "ManagePatchBank export",
+                                       "ManagePatch save",       "ManagePatchA sendTemp",
+                                       "ManagePatchA getTemp",   "ExoLink ",
+                                       "About ",                 "Help "};
+  std::set<std::string> found;
+  for (const int layout : {0, 1}) {
+    CQelPanel* panel = Layout(plugin, layout);
+    ASSERT_NE(panel, nullptr) << layout;
+    ForEachControl(*panel, [&](CQelPanel&, CQelControl& control) {
+      auto* button = dynamic_cast<CQelUnlatchButton*>(&control);
+      if (!button || control.GetKindName() != CQelUnlatchButton::Kind()) return;
+      const std::string& name = button->GetFunction();
+      EXPECT_FALSE(CQelFunctorManager::GetInstance().Register(name, &probe))
+          << control.GetAbsoluteName() << " runs " << name;
+      const std::string command = name + " " + button->GetArguments();
+      EXPECT_TRUE(known.count(command)) << control.GetAbsoluteName() << " runs " << command;
+      found.insert(command);
+    });
+  }
+  EXPECT_EQ(found, known);
 }
 
 // The value tip of a knob at both ends of its value's range: the first and last text of each
