@@ -189,11 +189,16 @@ TEST_F(ProductViewTest, EveryCommandButtonRunsARegisteredFunctor) {
    public:
     std::string Invoke(const std::string&, CQelSystemObject*) override { return ""; }
   } probe;
-  const std::set<std::string> known = {"ManagePatchBank new",    "ManagePatchBank delete",
-                                       "ManagePatchBank import", "ManagePatchBank export",
-                                       "ManagePatch save",       "ManagePatchA sendTemp",
-                                       "ManagePatchA getTemp",   "ExoLink ",
-                                       "About ",                 "Help "};
+  const std::set<std::string> known = {"ManagePatchBank new",
+                                       "ManagePatchBank delete",
+                                       "ManagePatchBank import",
+                                       "ManagePatchBank export",
+                                       "ManagePatch save",
+                                       "ManagePatchA sendTemp",
+                                       "ManagePatchA getTemp",
+                                       "ExoLink ",
+                                       "About ",
+                                       "Help "};
   std::set<std::string> found;
   for (const int layout : {0, 1}) {
     CQelPanel* panel = Layout(plugin, layout);
