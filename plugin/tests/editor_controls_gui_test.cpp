@@ -141,7 +141,11 @@ struct Instance {
   }
   // Pumps until the host has heard one more record for the parameter.
   bool PumpUntilMoreRecords(int32_t index) {
-    const size_t before = Automation(index).size();
+    return PumpUntilMoreThan(index, Automation(index).size());
+  }
+  // A write may come while an input message is handled or at a later pump: count from before
+  // the input.
+  bool PumpUntilMoreThan(int32_t index, size_t before) {
     return m_editor.PumpUntil([&] { return Automation(index).size() > before; });
   }
   bool PumpUntilEnded(int32_t index) {
@@ -223,8 +227,9 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
          const GT::CPoint knob = i.KnobPoint();
          i.Play(A::kPress, knob.x, knob.y);
          for (int32_t y = knob.y + 5; y <= knob.y + 15; y += 5) {
+           const size_t before = i.Automation(index).size();
            i.Play(A::kMove, knob.x, y);
-           EXPECT_TRUE(i.PumpUntilMoreRecords(index)) << y;  // the tick's write
+           EXPECT_TRUE(i.PumpUntilMoreThan(index, before)) << y;  // the tick's write
          }
          i.Play(A::kRelease, knob.x, knob.y + 15);
        },
@@ -233,11 +238,9 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
        [&](Instance& i) {
          ControlClock::Hold();
          for (int notch = 0; notch < 3; ++notch) {
-           // The notch may be written while the message is handled or at a later pump.
            const size_t before = i.Automation(index).size();
            i.Play(A::kWheel, i.KnobPoint().x, i.KnobPoint().y, -1);
-           EXPECT_TRUE(i.m_editor.PumpUntil([&] { return i.Automation(index).size() > before; }))
-               << notch;
+           EXPECT_TRUE(i.PumpUntilMoreThan(index, before)) << notch;
          }
          ControlClock::Release();
        },
@@ -248,9 +251,10 @@ TEST_F(EditorControlsGuiTest, KnobGesturesGiveTheHostOneBeginAutomatesAndOneEnd)
          i.Play(A::kClick, i.KnobPoint().x, i.KnobPoint().y);
          EXPECT_TRUE(i.Automation(index).empty()) << "a click without a move writes nothing";
          using namespace Vst2::EffectOp;
+         const size_t before = i.Automation(index).size();
          EXPECT_EQ(i.m_host.Dispatch(kEditKeyDown, 0, 14), 1);  // down
-         EXPECT_TRUE(i.PumpUntilMoreRecords(index));
-         EXPECT_TRUE(i.PumpUntilMoreRecords(index));  // repeated
+         EXPECT_TRUE(i.PumpUntilMoreThan(index, before));
+         EXPECT_TRUE(i.PumpUntilMoreRecords(index));  // repeated while held
          EXPECT_EQ(i.m_host.Dispatch(kEditKeyUp, 0, 14), 1);
        },
        -1},
