@@ -25,6 +25,7 @@
 #include "qel/view/panel.h"
 #include "qel/view/single_value_control.h"
 #include "qel/view/view_object.h"
+#include "plugin/tests/editor_instance.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
 #include "ul/tip_bar.h"
@@ -94,34 +95,9 @@ std::string TipText() {
   return text;
 }
 
-struct Instance {
-  VstHost::PluginHost m_host;
-  VstHost::EditorHost m_editor{m_host};
-
-  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
-  CQelSystemObject* System() { return Processor().Instance(); }
-  CQelValue* Value(const char* name) {
-    CQelValue* value = nullptr;
-    return System()->bufferObject->FindValue(name, value) ? value : nullptr;
-  }
-  void Set(const char* name, int32_t number) {
-    CQelBufferObject& model = *System()->bufferObject;
-    model.SetValueNumber(Value(name), number, true);
-    model.UpdateViews();
-    model.FlushChanges();
-  }
-  // The host's records for one parameter.
-  std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
-    std::vector<VstHost::AutomationRecord> out;
-    for (const VstHost::AutomationRecord& r : m_host.Automation())
-      if (r.index == index) out.push_back(r);
-    return out;
-  }
+struct Instance : CEditorInstance {
   // Window points, found through main's view tree: the cutoff knob's centre and the lower part
   // of a key (a white key's face below the black keys).
-  CQelRootPanel* Main() {
-    return static_cast<CQelViewObject*>(System()->viewObject)->FindRootPanel("main");
-  }
   GT::CPoint KnobPoint() {
     const GT::CRect rect = Main()->FindControl("main.layout0.vcf.cutoff")->GetRect();
     return Main()->ViewToScreenPoint(
@@ -147,24 +123,6 @@ struct Instance {
   // the input.
   bool PumpUntilMoreThan(int32_t index, size_t before) {
     return m_editor.PumpUntil([&] { return Automation(index).size() > before; });
-  }
-  bool PumpUntilEnded(int32_t index) {
-    return m_editor.PumpUntil([&] {
-      const auto records = Automation(index);
-      return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
-    });
-  }
-  // The loudest sample of `blocks` blocks of 256 frames, both channels.
-  float Peak(int blocks) {
-    std::vector<float> left(256), right(256);
-    float* outputs[2] = {left.data(), right.data()};
-    float peak = 0.0f;
-    for (int b = 0; b < blocks; ++b) {
-      m_host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
-      for (float v : left) peak = std::max(peak, std::fabs(v));
-      for (float v : right) peak = std::max(peak, std::fabs(v));
-    }
-    return peak;
   }
 };
 

@@ -29,6 +29,7 @@
 #include "qel/view/single_value_control.h"
 #include "qel/view/slider.h"
 #include "qel/view/view_object.h"
+#include "plugin/tests/editor_instance.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -52,27 +53,9 @@ void ForEachControl(CQelPanel& panel, const std::function<void(CQelControl&)>& v
   for (auto& child : panel.GetChildPanels()) ForEachControl(*child, visit);
 }
 
-struct Instance {
-  VstHost::PluginHost m_host;
-  VstHost::EditorHost m_editor{m_host};
-
-  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
-  CQelSystemObject* System() { return Processor().Instance(); }
-  CQelRootPanel* Main() {
-    return static_cast<CQelViewObject*>(System()->viewObject)->FindRootPanel("main");
-  }
+struct Instance : CEditorInstance {
   CQelPanel* Layout(int32_t layout) {
     return Main()->FindPanel("main.layout" + std::to_string(layout));
-  }
-  CQelValue* Value(const std::string& name) {
-    CQelValue* value = nullptr;
-    return System()->bufferObject->FindValue(name, value) ? value : nullptr;
-  }
-  void Set(const char* name, int32_t number) {
-    CQelBufferObject& model = *System()->bufferObject;
-    model.SetValueNumber(Value(name), number, true);
-    model.UpdateViews();
-    model.FlushChanges();
   }
   // The open control of the layout whose first value is the named one.
   CQelControl* ControlOf(int32_t layout, CQelValue* value) {
@@ -86,36 +69,11 @@ struct Instance {
   }
   // A view point as a point of the editor window.
   GT::CPoint Window(const GT::CPoint& view) { return Main()->ViewToScreenPoint(view); }
-  std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
-    std::vector<VstHost::AutomationRecord> out;
-    for (const VstHost::AutomationRecord& r : m_host.Automation())
-      if (r.index == index) out.push_back(r);
-    return out;
-  }
   bool Play(VstHost::EditorAction::Kind kind, const GT::CPoint& at) {
     std::string error;
     const bool played = m_editor.Play(VstHost::EditorAction{kind, at.x, at.y}, error);
     EXPECT_TRUE(played) << error;
     return played;
-  }
-  // Until the host has heard the end of a gesture on the parameter.
-  bool PumpUntilEnded(int32_t index) {
-    return m_editor.PumpUntil([&] {
-      const auto records = Automation(index);
-      return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
-    });
-  }
-  // The loudest sample of `blocks` blocks of 256 frames, both channels.
-  float Peak(int blocks) {
-    std::vector<float> left(256), right(256);
-    float* outputs[2] = {left.data(), right.data()};
-    float peak = 0.0f;
-    for (int b = 0; b < blocks; ++b) {
-      m_host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
-      for (float v : left) peak = std::max(peak, std::fabs(v));
-      for (float v : right) peak = std::max(peak, std::fabs(v));
-    }
-    return peak;
   }
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+// One started instance of the product with its editor in our host's editor mode, for the
+// editor's GUI tests: the instance's model, the host's automation records and its sound.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plugin/vst2_processor.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "qel/view/view_object.h"
+#include "tools/vsthost/editor_host.h"
+#include "tools/vsthost/plugin_host.h"
+
+struct CEditorInstance {
+  VstHost::PluginHost m_host;
+  VstHost::EditorHost m_editor{m_host};
+
+  CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
+  CQelSystemObject* System() { return Processor().Instance(); }
+  CQelRootPanel* Main() {
+    return static_cast<CQelViewObject*>(System()->viewObject)->FindRootPanel("main");
+  }
+  CQelValue* Value(const std::string& name) {
+    CQelValue* value = nullptr;
+    return System()->bufferObject->FindValue(name, value) ? value : nullptr;
+  }
+  // A completed edit, as a panel makes it.
+  void Set(const char* name, int32_t number) {
+    CQelBufferObject& model = *System()->bufferObject;
+    model.SetValueNumber(Value(name), number, true);
+    model.UpdateViews();
+    model.FlushChanges();
+  }
+  // The host's records for one parameter.
+  std::vector<VstHost::AutomationRecord> Automation(int32_t index) const {
+    std::vector<VstHost::AutomationRecord> out;
+    for (const VstHost::AutomationRecord& r : m_host.Automation())
+      if (r.index == index) out.push_back(r);
+    return out;
+  }
+  // Until the host has heard the end of a gesture on the parameter.
+  bool PumpUntilEnded(int32_t index) {
+    return m_editor.PumpUntil([&] {
+      const auto records = Automation(index);
+      return !records.empty() && records.back().kind == VstHost::AutomationRecord::kEndEdit;
+    });
+  }
+  // The loudest sample of `blocks` blocks of 256 frames, both channels.
+  float Peak(int blocks) {
+    std::vector<float> left(256), right(256);
+    float* outputs[2] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b) {
+      m_host.ProcessBlock(outputs, 256, nullptr, 120.0, 0.0);
+      for (float v : left) peak = std::max(peak, std::fabs(v));
+      for (float v : right) peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  }
+};
