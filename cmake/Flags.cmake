@@ -22,6 +22,11 @@ else()
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
   endif()
+  # A sanitizer's report needs files and lines, not variables: line tables alone take about
+  # a quarter off these trees' compile time.
+  if(VELTRA_SANITIZE OR VELTRA_TSAN)
+    add_compile_options(-g1)
+  endif()
 endif()
 
 find_package(Threads REQUIRED)

@@ -47,6 +47,7 @@ function(veltra_add_test name)
   if(VELTRA_TEST_OPT)
     target_compile_options(${name} PRIVATE ${VELTRA_TEST_OPT})
   endif()
+  target_precompile_headers(${name} REUSE_FROM veltra_test_headers)
   target_compile_definitions(${name} PRIVATE
     VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"
