@@ -106,7 +106,9 @@ class CTextOnlyData : public IDataObject {
 
 // A file list in the drop format, as the shell builds it for WM_DROPFILES and CF_HDROP.
 HGLOBAL MakeFileList(const std::vector<std::wstring>& names) {
-  size_t chars = 1;
+  // Names end with a NUL and the list with an empty name; the shell reads one character past
+  // the first NUL even when the list is empty.
+  size_t chars = 2;
   for (const std::wstring& name : names) chars += name.size() + 1;
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * 2);
   auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
