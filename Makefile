@@ -17,6 +17,8 @@ export CCACHE_DIR ?= $(HOME)/.cache/veltra-ccache
 export CCACHE_BASEDIR := $(ROOT)
 # The tests share a precompiled header: ccache caches its users only with these.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Paths are relative to the tree, so a fresh clone elsewhere reuses the cache too.
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps native windows tsan test test-native test-windows test-tsan demo bench clean
 
