@@ -19,6 +19,8 @@ export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 # Paths are relative to the tree, so a fresh clone elsewhere reuses the cache too.
 export CCACHE_NOHASHDIR := 1
+# Every test's compile hashes the large precompiled header: hash it once per build.
+export CCACHE_INODECACHE := 1
 
 .PHONY: all deps native windows tsan test test-native test-windows test-tsan demo bench clean
 
