@@ -31,6 +31,13 @@ endif()
 set(VELTRA_TEST_OPT "${VELTRA_TEST_OPT_DEFAULT}" CACHE STRING
     "Optimisation flag for test sources; empty keeps the build type's")
 
+# The compile flags of test sources; the tests' precompiled header is built with the same.
+function(veltra_test_compile_options target)
+  if(VELTRA_TEST_OPT)
+    target_compile_options(${target} PRIVATE ${VELTRA_TEST_OPT})
+  endif()
+endfunction()
+
 # veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>])
 # One test binary is one CTest test; the Windows tree runs it under wine. The test entry
 # (testing/: plain, or with the engine's floating-point modes for ENGINE) and the shared test
@@ -44,9 +51,7 @@ function(veltra_add_test name)
     target_link_libraries(${name} PRIVATE veltra_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} veltra_test_support)
-  if(VELTRA_TEST_OPT)
-    target_compile_options(${name} PRIVATE ${VELTRA_TEST_OPT})
-  endif()
+  veltra_test_compile_options(${name})
   target_precompile_headers(${name} REUSE_FROM veltra_test_headers)
   target_compile_definitions(${name} PRIVATE
     VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
