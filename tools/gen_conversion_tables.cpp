@@ -285,7 +285,7 @@ void DefineAll() {
   Define(39, 0, 255, [&](int i) { return barFractions[i / 17]; });
 
   // Tempo: nearly proportional to the tempo; the quadratic through the three
-  // listed rows keeps each of them exact.
+  // anchor rows keeps each of them exact.
   {
     const double t0 = 100, t1 = 1280, t2 = 3000, v0 = 0.0568889, v1 = 0.7279464, v2 = 1.706098;
     Define(29, 100, 3000, [=](int i) {

@@ -1,4 +1,4 @@
-// The parameter table over a small script that defines only a few listed names, with the value
+// The parameter table over a small script that defines only a few of the manifest's names, with the value
 // ranges the conversions turn on: rows without a value stay inert, every conversion holds
 // outside input to range, wide ranges scale without overflow, and the controller map stays
 // consistent while the audio thread reads it during learning and restores.
@@ -57,7 +57,7 @@ class CcTablePartialTest : public EditTest {
 };
 
 TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
-  EXPECT_EQ(m_table.GetCount(), 103);  // 101 listed rows and the two name characters present
+  EXPECT_EQ(m_table.GetCount(), 103);  // 101 manifest rows and the two name characters present
   EXPECT_EQ(m_table.GetHostCount(), 94);
   // The missing row keeps its host index, so the host's view of the plug-in does not depend
   // on the script.
@@ -98,7 +98,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   EXPECT_FALSE(m_table.IsStored(500));
 
   // The name characters come through the application accessor; without one, and without an
-  // instance at all, the table has the listed rows only.
+  // instance at all, the table has the manifest rows only.
   CQelBufferObject* bare = Open();
   ASSERT_NE(bare, nullptr);
   CCcAssignTable without;

@@ -127,7 +127,7 @@ TEST(ConvertParam, FormulaTables) {
     EXPECT_NEAR(ConvertParam(29, t), 5.6889e-4 * t, 4e-4 * 5.6889e-4 * t) << t;
 }
 
-TEST(ConvertParam, AnchorTablesMeetEveryListedRow) {
+TEST(ConvertParam, AnchorTablesMeetEveryAnchorRow) {
   const double e = 2e-6;
   ExpectValues({
       {48, 0, 0.031564344, e},
@@ -267,7 +267,7 @@ TEST(ConvertParam, StructureOfTheCrusherTables) {
   }
 }
 
-// Each name reaches the table that holds what it says: one telling entry each,
+// Each name reaches the table that holds what it says: one entry each that only that table holds,
 // with the pairs that differ only by rate or direction told apart.
 TEST(ConvertParam, NamedTablesHoldWhatTheirNamesSay) {
   const double e = 5e-6;

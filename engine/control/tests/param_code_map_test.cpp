@@ -10,7 +10,7 @@ namespace {
 
 // The map checked against the instrument's own numbering of codes and ids, so
 // these cases give both as numbers.
-TEST(ParamCodeMap, CodesAndIdsAreUniqueAndCoverTheStatedRanges) {
+TEST(ParamCodeMap, CodesAndIdsAreUniqueAndCoverTheFourIdRanges) {
   std::set<uint32_t> codes;
   std::set<int32_t> ids;
   const ParamCodeMap::Pair* pairs = ParamCodeMap::Pairs();

@@ -72,8 +72,8 @@ void Fft(std::vector<std::complex<double>>& a) {
   }
 }
 
-// The listed values of the seven kernels the rate table was designed with.
-TEST(FirKernels, StatedValues) {
+// End taps and tap sums of the seven kernels the rate table was designed with.
+TEST(FirKernels, EndTapsAndSumsOfTheDesignKernels) {
   struct Case {
     std::span<const float> values;
     size_t length;
@@ -94,7 +94,7 @@ TEST(FirKernels, StatedValues) {
     SCOPED_TRACE(c.length);
     ASSERT_EQ(c.values.size(), c.length);
     total += c.values.size();
-    // The listed figures carry seven significant digits.
+    // The reference figures carry seven significant digits.
     EXPECT_NEAR(c.values[0], c.first, std::abs(c.first) * 1e-6);
     EXPECT_NEAR(c.values[1], c.second, std::abs(c.second) * 1e-6);
     EXPECT_NEAR(c.values[c.length - 1], c.last, std::abs(c.last) * 1e-6);

@@ -327,7 +327,7 @@ TEST(Stage, EffectSwitchAndMute) {
 
 // ---- Drives ----
 
-// Small-signal gain ratios follow the drive polynomial at its listed points.
+// Small-signal gain ratios follow the drive polynomial at its sample points.
 TEST(Drives, GainFollowsTheDriveCurve) {
   auto G = [](double d, double e) {
     return 0.80709964 * d + 4.64803696 * d * d + 10.2958403 * d * d * d + e;
@@ -977,7 +977,7 @@ TEST(Constants, SetupLeavesRegistersAndState) {
   rig.sim->SetSampleRate(44100.0f);
 }
 
-TEST(Constants, StatedValuesAtTheStatedRates) {
+TEST(Constants, CommonWordValuesAt44100And96000) {
   struct Case {
     int word;
     float a;
@@ -1005,7 +1005,7 @@ TEST(Constants, StatedValuesAtTheStatedRates) {
 
 // Constant words without a value of their own hold 0, and no program reads them:
 // poisoning them changes no output bit.
-TEST(Constants, UnstatedWordsAreZeroAndUnread) {
+TEST(Constants, WordsWithoutAValueAreZeroAndUnread) {
   const WordRange unread[] = {{451, 451},       {497, 497},       {499, 509},
                               {393976, 393976}, {393978, 393988}, {396111, 396111},
                               {396113, 396123}, {662520, 662520}, {662522, 662532}};

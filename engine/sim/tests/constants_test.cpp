@@ -54,7 +54,7 @@ TEST(VoiceConstants, CountsOfBothSets) {
   EXPECT_EQ(differ, 179);
 }
 
-TEST(VoiceConstants, StatedValues) {
+TEST(VoiceConstants, VoiceWordValuesAt44100And96000) {
   struct Case {
     int word;
     float a;

@@ -57,7 +57,7 @@ TEST(Exp2, ClampsItsArgument) {
   EXPECT_EQ(CVt6Sim::Exp2(0.0), 1.0);
 }
 
-TEST(Exp2, StatedSampleValues) {
+TEST(Exp2, SampleValuesAtTheRangeEndsAndInside) {
   struct Case {
     double x;
     double out;

@@ -36,7 +36,7 @@ const CDspSim::Ramp& RampOf(const CVt6Sim& sim, int reg) {
 
 }  // namespace
 
-TEST(Ramp, StatedStepsAndArrival) {
+TEST(Ramp, FourMillisecondStepAndArrivalAtBothRates) {
   struct Case {
     float rate;
     float step;

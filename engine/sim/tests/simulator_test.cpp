@@ -51,7 +51,7 @@ bool InRanges(const WordRange* begin, const WordRange* end, int w) {
 
 }  // namespace
 
-TEST(Setup, LeavesTheStatedState) {
+TEST(Setup, LeavesProgramsRingsAndCountersCleared) {
   auto sim = StartPart(96000.0f);
   EXPECT_TRUE(sim->IsRunning());
   EXPECT_EQ(sim->RegisterCount(), 1330);
