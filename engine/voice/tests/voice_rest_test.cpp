@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_registers.h"
 #include "engine/sim/vt6_sim.h"
+#include "testing/signal_measures.h"
 
 namespace {
 
@@ -212,4 +214,66 @@ TEST(VoiceRest, WhatAPassCannotSkip) {
     c.change(rig);
     EXPECT_EQ(rig.Sim().SkipVoiceAtRest(c.voice, 64), c.skips) << c.what;
   }
+}
+
+// What a listener hears of the woken note, sample by sample, against a voice that never
+// rested: the level of every 5 ms after the first within 0.05 dB, the pitch within 0.05 % of the
+// other's and of the note's own (400 Hz, a period of 240 samples, so that each window holds whole
+// periods), and the envelope outputs within 1e-5. Oscillator 1 alone: the oscillators run
+// free and do not catch up their phases on waking, so the mix of two at one pitch may sum
+// differently after a rest.
+TEST(VoiceRest, WokenNoteSoundsAsANeverRestedOne) {
+  RestRig resting(3), awake(3);
+  for (RestRig* r : {&resting, &awake}) {
+    r->Set(VoiceReg::Osc2Mute, 0.0f);
+    r->Set(VoiceReg::MGate, 1.0f);
+  }
+  for (int n = 0; n < 4800; ++n) {
+    awake.Poke();
+    resting.Render();
+    awake.Render();
+  }
+  for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 0.0f);
+  const int restAfter = RenderUntilRest(resting, 96000);
+  ASSERT_GT(restAfter, 0);
+  for (int n = 0; n < restAfter + 30000; ++n) {
+    awake.Poke();
+    awake.Render();
+    if (n >= restAfter) resting.Render();
+  }
+  ASSERT_TRUE(resting.AtRest());
+
+  const double note = 400.0;
+  for (RestRig* r : {&resting, &awake}) {
+    r->Set(VoiceReg::MCv, static_cast<float>(4.75 + std::log2(note / 440.0)));
+    r->Set(VoiceReg::MGate, 1.0f);
+  }
+  constexpr int kWindow = 480;  // 5 ms
+  std::vector<float> woken, never;
+  for (int n = 0; n < 40 * kWindow; ++n) {
+    awake.Poke();
+    woken.push_back(resting.Render());
+    never.push_back(awake.Render());
+    for (int w : {172, 224})
+      ASSERT_NEAR(resting.Word(w), awake.Word(w), 1e-5f)
+          << "envelope output word " << w << " at sample " << n << " of the woken note";
+  }
+  // From the second window: in the first, the attack rises across a period that starts at
+  // another oscillator phase.
+  for (int k = 1; k < 40; ++k) {
+    const auto part = [&](const std::vector<float>& x) {
+      return std::vector<float>(x.begin() + k * kWindow, x.begin() + (k + 1) * kWindow);
+    };
+    const double a = TestSupport::Rms(part(woken)), b = TestSupport::Rms(part(never));
+    ASSERT_GT(b, 1e-4) << "the never-rested note sounds by " << k * 5 << " ms";
+    EXPECT_NEAR(TestSupport::Db(a / b), 0.0, 0.05)
+        << "level of the woken note at " << k * 5 << " ms";
+  }
+  // Pitch over the sustained part, after the attack and decay.
+  const std::vector<float> wokenTail(woken.begin() + 8000, woken.end()),
+      neverTail(never.begin() + 8000, never.end());
+  const double fw = TestSupport::MeasureFrequencyByAutocorrelation(wokenTail, kRate, 100.0, 1000.0);
+  const double fn = TestSupport::MeasureFrequencyByAutocorrelation(neverTail, kRate, 100.0, 1000.0);
+  EXPECT_NEAR(fw / fn, 1.0, 5e-4) << "woken note at " << fw << " Hz, never-rested at " << fn;
+  EXPECT_NEAR(fw / note, 1.0, 5e-4) << "woken note at " << fw << " Hz for " << note;
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
@@ -55,6 +58,18 @@ class VoiceRig {
     Set(VoiceReg::MGate, 1.0f);
   }
 
+  // Renders `n` samples and returns each of the words `k` after each sample.
+  std::vector<std::vector<float>> Watch(std::initializer_list<int> k, int n) {
+    std::vector<std::vector<float>> out(k.size());
+    for (int i = 0; i < n; ++i) {
+      float a = 0.0f, b = 0.0f;
+      m_sim->RenderVoice(m_voice, &a, &b);
+      size_t j = 0;
+      for (int word : k) out[j++].push_back(Word(word));
+    }
+    return out;
+  }
+
   std::vector<float> Render(int n) {
     std::vector<float> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -73,17 +88,17 @@ class VoiceRig {
 };
 
 using TestSupport::Amplitude;
+using TestSupport::Db;
+using TestSupport::HarmonicAmplitudes;
 using TestSupport::MeasureFrequency;
+using TestSupport::Rms;
 
 std::vector<float> Tail(const std::vector<float>& x, size_t skip) {
   return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(skip), x.end());
 }
 
-double Rms(const std::vector<float>& x) {
-  double s = 0.0;
-  for (float v : x) s += static_cast<double>(v) * v;
-  return std::sqrt(s / static_cast<double>(x.size()));
-}
+// Frequency of a pitch in octaves (4.75 is A4 at 440 Hz, 4.0 is note 60).
+double PitchHz(double octaves) { return 440.0 * std::exp2(octaves - 4.75); }
 
 // ---------------------------------------------------------------------------
 
@@ -116,6 +131,84 @@ std::vector<PitchCase> PitchCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesOscillatorsWaves, PitchTest, ::testing::ValuesIn(PitchCases()));
+
+// Every periodic wave of both oscillators at low, middle and high notes, with the part,
+// master and oscillator 2 tunes added: f = 440 Hz x 2^(pitch - 4.75) within 0.05 %.
+TEST(VoicePitch, EveryWaveFollowsNoteAndTune) {
+  struct Tuning {
+    float note, part, master, osc2;
+  };
+  const Tuning tunings[] = {
+      {2.0f, 0.0f, 0.0f, 0.0f},  // note 36, 65.4 Hz
+      {4.0f, 7.0f / 12.0f, 0.0f, 0.0f},  // note 60 a fifth up
+      {7.0f, 0.0f, -1.0f / 12.0f, 0.0f},  // note 96 a semitone down, 1975.5 Hz
+      {3.0f, 0.0f, 0.0f, 0.5f},  // oscillator 2 half an octave up
+  };
+  const float rate = 96000.0f;
+  for (int osc : {1, 2})
+    for (int variant : {0, 1, 2, 3, 4})
+      for (const Tuning& t : tunings) {
+        VoiceRig rig(rate);
+        rig.Patch(osc, variant, t.note);
+        rig.Set(VoiceReg::PartTune, t.part);
+        rig.Set(VoiceReg::MasterTune, t.master);
+        rig.Set(VoiceReg::Osc2Tune, t.osc2);
+        const double expected = PitchHz(t.note + t.part + t.master + (osc == 2 ? t.osc2 : 0.0f));
+        const auto out = Tail(rig.Render(static_cast<int>(rate * 0.32f)), 1920);
+        const double f = MeasureFrequency(out, rate);
+        EXPECT_NEAR(1200.0 * std::log2(f / expected), 0.0, 0.866)
+            << "cents off: oscillator " << osc << " wave " << variant << " note " << t.note
+            << " tunes " << t.part << "/" << t.master << "/" << t.osc2 << ": " << f << " Hz for "
+            << expected;
+      }
+}
+
+// ---------------------------------------------------------------------------
+
+// The oscillator output itself (before the mixer) at 110 Hz against the Fourier series of
+// the wave's shape, scaled by the DC gain of its output stage (0.47 for the saw, 0.44 to
+// 0.46 for the others): the fundamental's level within 0.5 dB, each harmonic of the series
+// up to the 8th within 1 dB (the slope), the others at least 20 dB under the fundamental.
+// The sine is shaped by its region gains and soft limit, which leave a fundamental of
+// 0.7688; the pulse's width correction, the triangle's flat top and the decimator's edges
+// stay inside these bounds; a wrong wave, scale or slope does not.
+TEST(VoiceOscillator, WaveLevelsAndHarmonicSlopes) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Wave {
+    int variant;
+    const char* name;
+    double (*series)(int n);  // amplitude of harmonic n of the shape
+    double gain44100, gainOther;  // DC gain of the output stage
+  };
+  const Wave waves[] = {
+      {0, "saw", [](int n) { return 2.0 / (kPi * n); }, 0.4729, 0.4731},
+      {1, "pulse", [](int n) { return n % 2 ? 4.0 / (kPi * n) : 0.0; }, 0.4616, 0.4429},
+      {2, "triangle", [](int n) { return n % 2 ? 8.0 / (kPi * kPi * n * n) : 0.0; }, 0.4426,
+       0.4429},
+      {3, "sine", [](int n) { return n == 1 ? 0.7688 : 0.0; }, 0.4447, 0.4429},
+      {4, "square", [](int n) { return n % 2 ? 4.0 / (kPi * n) : 0.0; }, 0.4616, 0.4429},
+  };
+  for (float rate : {96000.0f, 44100.0f})
+    for (int osc : {1, 2})
+      for (const Wave& w : waves) {
+        SCOPED_TRACE(testing::Message() << w.name << " oscillator " << osc << " at " << rate);
+        VoiceRig rig(rate);
+        rig.Patch(osc, w.variant, 2.75f);
+        rig.Render(2000);
+        // A whole number of 110 Hz cycles: 22 at 96 kHz (19200 samples), 11 at 44.1 kHz.
+        const int n = rate == 96000.0f ? 19200 : 4410;
+        const auto x = rig.Watch({osc == 1 ? 262 : 268}, n)[0];
+        const auto amps = HarmonicAmplitudes(x, 110.0, 8, rate);
+        const double gain = rate == 44100.0f ? w.gain44100 : w.gainOther;
+        EXPECT_NEAR(Db(amps[0] / (gain * w.series(1))), 0.0, 0.5) << "fundamental level";
+        for (int h = 2; h <= 8; ++h) {
+          if (w.series(h) > 0.0)
+            EXPECT_NEAR(Db(amps[h - 1] / (gain * w.series(h))), 0.0, 1.0) << "harmonic " << h;
+          else
+            EXPECT_LT(Db(amps[h - 1] / amps[0]), -20.0) << "harmonic " << h << " should be absent";
+        }
+      }
+}
 
 // ---------------------------------------------------------------------------
 
@@ -254,6 +347,69 @@ TEST(VoiceEnvelope, FastestAttackDecayAndRelease) {
   }
 }
 
+// Envelope times against their rates, for both envelopes. The attack moves the level by
+// the fraction At (1 + 2.5 (1.7 - E)) toward 0.89 and ends at 0.868: integrating
+// dE / ((5.25 - 2.5 E)(0.89 - E)) over that span gives 1.046928 / At samples. Decay and
+// release shrink the distance to their target by 1 - 0.01 x rate per sample: three time
+// constants take -3 / ln(1 - 0.01 rate) samples. Key follow at note 36 halves every rate.
+TEST(VoiceEnvelope, TimesFollowTheirRates) {
+  struct Case {
+    float attack, decay, release;
+    bool lowKeyFollowed;
+  } cases[] = {
+      {0.0019696f, 1.0f, 1.0f, false},
+      {4.2475437e-4f, 0.14868569f, 0.17893064f, false},
+      {8.3047067e-5f, 0.02f, 0.03f, false},
+      {0.0019696f, 0.14868569f, 0.17893064f, true},
+  };
+  const double attackSpan =
+      std::log(0.89 / 0.022) / (5.25 - 2.5 * 0.89) + std::log(3.08 / 5.25) / (2.5 * 1.21);
+  auto threeTau = [](double rate) { return -3.0 / std::log(1.0 - 0.01 * rate); };
+  for (int env : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "ENV" << env + 1 << " attack " << c.attack << " decay "
+                                      << c.decay << " release " << c.release
+                                      << (c.lowKeyFollowed ? " key-followed at note 36" : ""));
+      const int reg = 7 * env, word = 52 * env;
+      const double speed = c.lowKeyFollowed ? 0.5 : 1.0;
+      VoiceRig rig(96000.0f);
+      rig.Set(VoiceReg::Env1Attack + reg, c.attack);
+      rig.Set(VoiceReg::Env1Decay + reg, c.decay);
+      rig.Set(VoiceReg::Env1Sustain + reg, 0.5f);
+      rig.Set(VoiceReg::Env1Release + reg, c.release);
+      rig.Set(VoiceReg::Env1KeyFollowSw + reg, c.lowKeyFollowed ? 1.0f : 0.0f);
+      rig.Set(VoiceReg::MCv, c.lowKeyFollowed ? 2.0f : 4.0f);
+      rig.Set(VoiceReg::MGate, 1.0f);
+      auto level = [&] { return static_cast<double>(rig.Word(166 + word)); };
+      int attack = 0;
+      do {
+        rig.Render(1);
+        ++attack;
+      } while (rig.Word(162 + word) != 0.0f && attack < 200000);
+      EXPECT_NEAR(attack / (attackSpan / (speed * c.attack)), 1.0, 0.01)
+          << "attack took " << attack << " samples";
+      const double target = 0.5 * 0.87, decayFrom = level() - target;
+      int decay = 0;
+      while (level() - target > decayFrom * std::exp(-3.0) && decay < 400000) {
+        rig.Render(1);
+        ++decay;
+      }
+      EXPECT_NEAR(decay / threeTau(speed * c.decay), 1.0, 0.01)
+          << "decay took " << decay << " samples to three time constants";
+      rig.Render(static_cast<int>(8.0 * threeTau(speed * c.decay)));
+      rig.Set(VoiceReg::MGate, 0.0f);
+      const double releaseFrom = level();
+      int release = 0;
+      while (level() > releaseFrom * std::exp(-3.0) && release < 400000) {
+        rig.Render(1);
+        ++release;
+      }
+      EXPECT_NEAR(release / threeTau(speed * c.release), 1.0, 0.01)
+          << "release took " << release << " samples to three time constants";
+    }
+  }
+}
+
 TEST(VoiceEnvelope, RetriggerDropsTheGateForOneSample) {
   VoiceRig rig(96000.0f);
   rig.Set(VoiceReg::MGate, 1.0f);
@@ -309,6 +465,92 @@ TEST(VoiceFilter, CutoffAndResonanceShapeTheSpectrum) {
   // Resonance lifts the corner against the passband.
   const auto res = SawHarmonics(false, tune, 0.55f, freqs);
   EXPECT_GT(res[1] / res[0], 3.0 * flat[1] / flat[0]);
+}
+
+// The ladder's small-signal gain from the mixer output to the filter output, from the
+// filter's own design: cutoff X octaves means f = 110 Hz x 2^(X - 4.75); each of the four
+// bilinear one-pole stages y = (1 - 2a) y' + a (x + x') has a = 2 (1 - 1 / (1 + tan(pi f /
+// rate))), so its corner lies near 2f; the input is scaled by 0.12 and the resonance gain
+// k = 6 R feeds 0.54 k times the predicted fourth stage (with a tenth of the one two
+// samples older) back through the zero-delay solve.
+struct LadderModel {
+  double rate, a, k;
+
+  LadderModel(double octaves, double resonance, double r)
+      : rate(r),
+        a(2.0 * (1.0 - 1.0 / (1.0 + std::tan(3.14159265358979323846 * 110.0 *
+                                             std::exp2(octaves - 4.75) / r)))),
+        k(6.0 * resonance) {}
+
+  double Gain(double freq) const {
+    using C = std::complex<double>;
+    const C z1 = std::polar(1.0, -2.0 * 3.14159265358979323846 * freq / rate);
+    const double b = 1.0 - 2.0 * a;
+    const C h = a * (1.0 + z1) / (1.0 - b * z1);
+    const C h2 = h * h, h3 = h2 * h, h4 = h2 * h2;
+    // The prediction of the next fourth stage, per unit of ladder input.
+    const C p = a * (a * (a * (a + (1.0 + b) * h) + (1.0 + b) * h2) + (1.0 + b) * h3) + b * h4;
+    const double kk = 0.9 * k, d = 1.0 / (a * a * a * a * kk + 1.0);
+    return std::abs(0.12 * d * h4 / (1.0 + 0.6 * d * kk * (z1 + 0.1 * z1 * z1 * z1) * p));
+  }
+};
+
+// Gain of the filter (word 1433 over word 1297) for a sine probe at `probe` Hz, and the
+// probe's measured frequency.
+std::pair<double, double> FilterGain(float rate, double octaves, float resonance, double probe) {
+  VoiceRig rig(rate);
+  rig.Patch(1, 3, static_cast<float>(4.75 + std::log2(probe / 440.0)));
+  rig.Set(VoiceReg::LpfCutoff, 0.0f);  // cutoff 1.5212325 octaves before the tune
+  rig.Set(VoiceReg::CutoffTune, static_cast<float>(octaves - 1.5212325));
+  rig.Set(VoiceReg::LpfResonance, resonance);
+  rig.Render(static_cast<int>(rate * 0.05f));
+  const auto w = rig.Watch({1297, 1433}, static_cast<int>(rate * 0.25f));
+  const double f = MeasureFrequency(w[0], rate);
+  return {Amplitude(w[1], f, rate) / Amplitude(w[0], f, rate), f};
+}
+
+// Without resonance the gain follows four one-pole stages with their corners near 2f,
+// from an octave below f to two octaves above, within 0.25 dB. At 96 kHz, the rate the
+// filter is designed at; the other rates match its corners (their own test).
+TEST(VoiceFilter, CornerFollowsTheCutoffLaw) {
+  struct Case {
+    float rate;
+    double octaves;  // f = 440 Hz at 6.75, 1046.5 Hz at 8.0, 2489 Hz at 9.25
+  } cases[] = {{96000.0f, 6.75}, {96000.0f, 8.0}, {96000.0f, 9.25}};
+  for (const Case& c : cases) {
+    const LadderModel model(c.octaves, 0.0, c.rate);
+    const double f = 110.0 * std::exp2(c.octaves - 4.75);
+    for (double probe : {0.5 * f, f, 2.0 * f, 4.0 * f}) {
+      const auto [gain, at] = FilterGain(c.rate, c.octaves, 0.0f, probe);
+      EXPECT_NEAR(Db(gain / model.Gain(at)), 0.0, 0.25)
+          << "filter gain off its cutoff law: rate " << c.rate << " cutoff " << f << " Hz, probe "
+          << at << " Hz, measured " << Db(gain) << " dB, expected " << Db(model.Gain(at)) << " dB";
+    }
+  }
+}
+
+// With resonance the gain peaks where the model's feedback puts it, as high as the model
+// says (within 0.5 dB there and half an octave either side).
+TEST(VoiceFilter, ResonancePeakWhereTheFeedbackPutsIt) {
+  const float rate = 96000.0f;
+  const double octaves = 6.75;
+  for (float resonance : {0.5f, 0.75f}) {
+    const LadderModel model(octaves, resonance, rate);
+    double peak = 100.0;
+    for (double f = 100.0; f < 8000.0; f *= 1.005)
+      if (model.Gain(f) > model.Gain(peak)) peak = f;
+    ASSERT_GT(model.Gain(peak), 2.0 * model.Gain(100.0)) << "the model shows a peak";
+    double gains[3];
+    for (int i = 0; i < 3; ++i) {
+      const auto [gain, at] = FilterGain(rate, octaves, resonance, peak * std::exp2(0.5 * (i - 1)));
+      gains[i] = gain;
+      EXPECT_NEAR(Db(gain / model.Gain(at)), 0.0, 0.5)
+          << "resonance " << resonance << " probe " << at << " Hz (model peak " << peak
+          << " Hz): measured " << Db(gain) << " dB, expected " << Db(model.Gain(at)) << " dB";
+    }
+    EXPECT_GT(gains[1], gains[0]) << "peak below the model's " << peak << " Hz";
+    EXPECT_GT(gains[1], gains[2]) << "peak above the model's " << peak << " Hz";
+  }
 }
 
 // ---------------------------------------------------------------------------
