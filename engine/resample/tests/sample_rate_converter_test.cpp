@@ -253,45 +253,131 @@ TEST(SampleRateConverter, PassThroughIsExact) {
   }
 }
 
+// What a converting row made of an engine sine: its level in phase with the sine at the
+// output's engine time (dB), the quadrature part against it (a timing error) and the power
+// left after taking the sine out, against the sine's (dB): image and alias residue.
+struct ToneFit {
+  double levelDb, quadrature, residueDb;
+};
+
+// Output frame j stands for engine time (jM - P) / L frames.
+ToneFit FitTone(const Row& row, const std::vector<float>& out, int64_t from, int64_t count,
+                double tone, double amplitude) {
+  const int64_t up = row.up, down = row.down, len = static_cast<int64_t>(row.kernel->size());
+  const int64_t padded = (len + up - 1) / up * up;
+  double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0, yy = 0;
+  for (int64_t j = from; j < from + count; ++j) {
+    const double when = static_cast<double>(j * down - padded) / static_cast<double>(up) /
+                        static_cast<double>(row.sourceRate);
+    const double s = std::sin(2.0 * std::numbers::pi * tone * when),
+                 co = std::cos(2.0 * std::numbers::pi * tone * when);
+    const double y = out[static_cast<size_t>(j)];
+    ss += s * s, sc += s * co, cc += co * co, ys += y * s, yc += y * co, yy += y * y;
+  }
+  // Least squares y ~ a sin + b cos: a is the level in phase, b any timing error.
+  const double det = ss * cc - sc * sc;
+  const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+  const double residual = yy - a * ys - b * yc;
+  return {20.0 * std::log10(std::hypot(a, b) / amplitude), std::abs(b / a),
+          10.0 * std::log10(std::max(residual, 1e-30) / (yy - residual))};
+}
+
+// Output frames that still reach into the zero history.
+int64_t SettledFrames(const Row& row) {
+  const int64_t len = static_cast<int64_t>(row.kernel->size());
+  const int64_t padded = (len + row.up - 1) / row.up * row.up;
+  return (padded + len) / row.down + 1;
+}
+
+// Converts a sine of `tones[c]` Hz on channel c; `count` frames after the settled ones.
+std::vector<std::vector<float>> ConvertTones(const Row& row, const double (&tones)[2],
+                                             double amplitude, int64_t count) {
+  const double source = row.sourceRate;
+  FakeEngine engine([&](int32_t c, int64_t q) {
+    return static_cast<float>(
+        amplitude * std::sin(2.0 * std::numbers::pi * tones[c] * static_cast<double>(q) / source));
+  });
+  CSampleRateConverter converter = Select(row.sourceRate, row.hostRate);
+  return Convert(converter, engine, Blocks(static_cast<int32_t>(SettledFrames(row) + count), 256));
+}
+
 // A sine in the pass band leaves every converting row at its own frequency, its own level
 // (pass band flat within 0.01 dB) and delayed by the filter's P up-sampled steps; what is
 // left after taking it out is image and alias residue of the stop band.
 TEST(SampleRateConverter, SineKeepsFrequencyAndLevel) {
   for (const Row* row : Rows(IsConverting)) {
     SCOPED_TRACE(RowName(*row));
-    const double source = row->sourceRate, host = row->hostRate, low = std::min(source, host);
+    const double low = std::min(row->sourceRate, row->hostRate);
     const double tones[2] = {0.1 * low, 0.37 * low};  // one tone per channel
-    const double amplitude = 0.5;
-    FakeEngine engine([&](int32_t c, int64_t q) {
-      return static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * tones[c] *
-                                                     static_cast<double>(q) / source));
-    });
-    CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
-    const int64_t up = row->up, down = row->down, len = static_cast<int64_t>(row->kernel->size());
-    const int64_t padded = (len + up - 1) / up * up;
-    // Skip the frames that still reach into the zero history.
-    const int64_t settled = (padded + len) / down + 1;
     const int64_t count = 3000;
-    const auto out = Convert(converter, engine, Blocks(static_cast<int32_t>(settled + count), 256));
+    const auto out = ConvertTones(*row, tones, 0.5, count);
     for (int32_t c = 0; c < 2; ++c) {
       SCOPED_TRACE(tones[c]);
-      // Output frame j stands for engine time (jM - P) / L frames.
-      double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0, yy = 0;
-      for (int64_t j = settled; j < settled + count; ++j) {
-        const double when =
-            static_cast<double>(j * down - padded) / static_cast<double>(up) / source;
-        const double s = std::sin(2.0 * std::numbers::pi * tones[c] * when),
-                     co = std::cos(2.0 * std::numbers::pi * tones[c] * when);
-        const double y = out[c][static_cast<size_t>(j)];
-        ss += s * s, sc += s * co, cc += co * co, ys += y * s, yc += y * co, yy += y * y;
+      const ToneFit fit = FitTone(*row, out[c], SettledFrames(*row), count, tones[c], 0.5);
+      EXPECT_NEAR(fit.levelDb, 0.0, 0.01);
+      EXPECT_LT(fit.quadrature, 1e-4);
+      EXPECT_LT(fit.residueDb, -55.0);
+    }
+  }
+}
+
+// Gain of the row's full kernel at `freq` Hz of the up-sampled rate (1 at 0 Hz).
+double KernelGain(const Row& row, double freq) {
+  const std::span<const float> h = *row.kernel;
+  const double w = 2.0 * std::numbers::pi * freq / (double(row.sourceRate) * row.up);
+  double sum = h[0];
+  for (size_t n = 1; n < h.size(); ++n) sum += 2.0 * h[n] * std::cos(w * static_cast<double>(n));
+  return std::abs(sum);
+}
+
+// The kernels' design, met by what every converting row does to a signal: the pass band up
+// to 0.375 of the lower rate within +-0.01 dB at every tone of a sweep; everything the row
+// adds (images of the engine rate, aliases of the host rate) at least 59.4 dB down, the
+// stop band's worst side lobe; an engine tone in the stop band (from 0.55 of the lower
+// rate, where the engine rate reaches it) no louder than the kernel lets through at it and
+// at the images of it that alias onto the same host frequency.
+TEST(SampleRateConverter, PassBandRippleAndStopBandMeetTheKernelDesign) {
+  const int64_t count = 4000;
+  for (const Row* row : Rows(IsConverting)) {
+    SCOPED_TRACE(RowName(*row));
+    const double source = row->sourceRate, low = std::min(source, double(row->hostRate));
+    const double sweep[3][2] = {
+        {0.02 * low, 0.125 * low}, {0.2 * low, 0.3 * low}, {0.34 * low, 0.375 * low}};
+    double lowest = 1e9, highest = -1e9;
+    for (const auto& tones : sweep) {
+      const auto out = ConvertTones(*row, tones, 0.5, count);
+      for (int32_t c = 0; c < 2; ++c) {
+        const ToneFit fit = FitTone(*row, out[c], SettledFrames(*row), count, tones[c], 0.5);
+        lowest = std::min(lowest, fit.levelDb), highest = std::max(highest, fit.levelDb);
+        EXPECT_NEAR(fit.levelDb, 0.0, 0.01) << "pass-band level at " << tones[c] << " Hz";
+        // Images and aliases of this tone fall where the kernel's design attenuates them.
+        if (tones[c] >= 0.125 * low && tones[c] <= 0.3 * low)
+          EXPECT_LT(fit.residueDb, -59.4) << "image and alias residue of " << tones[c] << " Hz";
       }
-      // Least squares y ~ a sin + b cos: a is the level in phase, b any timing error.
-      const double det = ss * cc - sc * sc;
-      const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-      EXPECT_NEAR(20.0 * std::log10(std::hypot(a, b) / amplitude), 0.0, 0.01);
-      EXPECT_LT(std::abs(b / a), 1e-4);
-      const double residual = yy - a * ys - b * yc;
-      EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-30) / (yy - residual)), -55.0);
+    }
+    EXPECT_LT(highest - lowest, 0.02) << "pass-band ripple";
+    // An engine tone in the stop band, where the engine rate has one.
+    const double stopStart = 0.55 * low, nyquist = 0.5 * source;
+    if (stopStart < 0.98 * nyquist) {
+      const double tones[2] = {stopStart + 0.02 * (nyquist - stopStart),
+                               stopStart + 0.9 * (nyquist - stopStart)};
+      const auto out = ConvertTones(*row, tones, 0.5, count);
+      for (int32_t c = 0; c < 2; ++c) {
+        // It can only come through as its alias below the host's Nyquist frequency.
+        const double host = row->hostRate, wrapped = std::fmod(tones[c], host);
+        const double alias = wrapped > 0.5 * host ? host - wrapped : wrapped;
+        const double db = FitTone(*row, out[c], SettledFrames(*row), count, alias, 0.5).levelDb;
+        double through = 0.0;
+        const double upRate = source * row->up;
+        for (int64_t m = -int64_t(row->up); m <= int64_t(row->up); ++m)
+          for (double f : {tones[c] + double(m) * source, -tones[c] + double(m) * source}) {
+            if (f < 0.0 || f >= 0.5 * upRate) continue;
+            const double w = std::fmod(f, host), a = w > 0.5 * host ? host - w : w;
+            if (std::abs(a - alias) < 1e-6) through += KernelGain(*row, f);
+          }
+        EXPECT_LT(db, 20.0 * std::log10(through) + 0.1)
+            << "stop-band tone at " << tones[c] << " Hz comes through at " << alias << " Hz";
+      }
     }
   }
 }
