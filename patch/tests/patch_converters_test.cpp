@@ -416,3 +416,103 @@ TEST_F(ConverterTest, FactoryExportMatchesTheGoldenText) {
         << "differs from tests/data/factory_export.txt; the actual text is in the test-tmp folder";
   }
 }
+
+namespace {
+
+// The entries of one export file: the header line's name and the field lines, value and
+// title, in order.
+struct ExportEntry {
+  int memory = 0;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string Value(const std::string& title) const {
+    for (const auto& [value, t] : fields)
+      if (t == title) return value;
+    return "(no field " + title + ")";
+  }
+};
+
+std::vector<ExportEntry> ReadEntries(const std::string& text) {
+  std::vector<ExportEntry> entries;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::string head = "{ // MEMORY-";
+    if (line.compare(0, head.size(), head) == 0) {
+      ExportEntry e;
+      const size_t space = line.find(' ', head.size());
+      e.memory = std::atoi(line.substr(head.size(), space - head.size()).c_str());
+      e.name = space == std::string::npos ? "" : line.substr(space + 1);
+      entries.push_back(e);
+    } else if (line.size() > 1 && line[0] == '\t' && !entries.empty()) {
+      const size_t comma = line.find(",\t// ");
+      if (comma != std::string::npos)
+        entries.back().fields.emplace_back(line.substr(1, comma - 1), line.substr(comma + 5));
+    }
+  }
+  return entries;
+}
+
+// Four name characters packed as the export packs them, first in the highest byte.
+int32_t PackedName(const std::string& name, size_t k) {
+  uint32_t v = 0;
+  for (size_t i = k; i < k + 4; ++i)
+    v = (v << 8) | static_cast<uint8_t>(static_cast<int8_t>(i < name.size() ? name[i] : ' '));
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+// The export's content against the bank it was made from: each of the 24 files holds the
+// eight records of its letter in order, each entry with its count of fields (128, 550 and
+// 3524 for the three files), the record's name in its header and packed in its name fields,
+// and the values that the bank's records hold.
+TEST_F(ConverterTest, FactoryExportHoldsTheBanksRecords) {
+  CPatchBank bank;
+  auto nameOf = [](int k) {
+    std::string name = "Rec" + std::to_string(k) + (k % 2 ? " odd" : " even");
+    return name + std::string(16 - name.size(), ' ');
+  };
+  for (int k = 0; k < 64; ++k)
+    bank.GetCurrentState().lists[0][static_cast<size_t>(k)] =
+        ExchangeRecord({{"fm.usrX.LFO.LFO RATE", 3 * k},
+                        {"fm.usrX.EXTEND.VCA LEVEL", 255 - k},
+                        {"fm.usr2X.CHORD.CHORD MEMORY Form", k % 7}},
+                       nameOf(k));
+  m_manager.DumpFactoryPresets(bank.GetCurrentState(), m_instance);
+  const std::string& folder = CQelEnvironment::GetInstance().commonDataFolder;
+  const size_t fieldCounts[3] = {128, 550, 3524};
+  for (char letter = 'A'; letter <= 'H'; ++letter) {
+    std::vector<ExportEntry> files[3];
+    for (int n = 1; n <= 3; ++n) {
+      const std::string file =
+          folder + "/data_fact_patch" + std::to_string(n) + "_bank" + letter + ".inc";
+      files[n - 1] = ReadEntries(ReadText(file));
+      ASSERT_EQ(files[n - 1].size(), 8u) << file;
+    }
+    for (int m = 1; m <= 8; ++m) {
+      const int k = (letter - 'A') * 8 + m - 1;
+      SCOPED_TRACE(testing::Message() << "record " << k << " in bank " << letter);
+      for (int n = 0; n < 3; ++n) {
+        const ExportEntry& e = files[n][static_cast<size_t>(m - 1)];
+        EXPECT_EQ(e.memory, m) << "file " << n + 1;
+        EXPECT_EQ(e.name, nameOf(k)) << "file " << n + 1;
+        EXPECT_EQ(e.fields.size(), fieldCounts[n]) << "file " << n + 1;
+      }
+      const ExportEntry& first = files[0][static_cast<size_t>(m - 1)];
+      for (size_t c = 0; c < 16; c += 4) {
+        char title[32];
+        std::snprintf(title, sizeof title, "PATCH NAME %03zu-%03zu", c, c + 3);
+        EXPECT_EQ(first.Value(title), std::to_string(PackedName(nameOf(k), c))) << title;
+      }
+      EXPECT_EQ(first.Value("PATCH NAME 016-019"), "0");
+      EXPECT_EQ(first.Value("LFO RATE"), std::to_string(3 * k));
+      EXPECT_EQ(first.Value("VCA LEVEL"), std::to_string(255 - k));
+      // The sub range is written as semitones around its centre.
+      EXPECT_EQ(first.Value("VCO2 SUB RANGE"), "-36");
+      const ExportEntry& second = files[1][static_cast<size_t>(m - 1)];
+      EXPECT_EQ(second.Value("CHORD MEMORY Form"), std::to_string(k % 7));
+      // Chord notes are kept one above the unit's numbering: an empty note 0 goes out as -1.
+      EXPECT_EQ(second.Value("CHORD MEMORY Note (voice 1)"), "-1");
+    }
+  }
+}
