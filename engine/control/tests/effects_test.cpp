@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -639,6 +640,125 @@ TEST(Reverb, RateChangeUsesTheMatchingSet) {
   EXPECT_GE(r.sim.Count({'R', 0, 0}), 1);
   r.Set(PrmId::kReverbPreDelay, 20);
   EXPECT_EQ(r.sim.ReadValue(1299), 880.0f);
+}
+
+// ---------------------------------------------------------------------------
+// What the effects do to a signal
+
+// The common stage's left and right output for a unit impulse on every voice input in the
+// first frame.
+std::pair<std::vector<float>, std::vector<float>> ImpulseResponse(Replica& r, int32_t frames) {
+  float voice[16] = {};
+  const float* in[16];
+  for (int k = 0; k < 16; ++k) in[k] = &voice[k];
+  std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+  for (int32_t i = 0; i < frames; ++i) {
+    for (int k = 0; k < 16; k += 2) voice[k] = i == 0 ? 0.125f : 0.0f;
+    r.sim.RenderCommon(in, &left[static_cast<size_t>(i)], &right[static_cast<size_t>(i)]);
+  }
+  return {left, right};
+}
+
+// Frames of silence, so that gates and restarts have settled before a measurement.
+void RenderSilence(Replica& r, int32_t frames) {
+  float silence[16] = {};
+  const float* in[16];
+  for (int k = 0; k < 16; ++k) in[k] = &silence[k];
+  for (int32_t i = 0; i < frames; ++i) {
+    float a, b;
+    r.sim.RenderCommon(in, &a, &b);
+  }
+}
+
+// Frame of the largest magnitude in [from, to).
+size_t PeakFrame(const std::vector<float>& x, size_t from, size_t to) {
+  size_t peak = from;
+  for (size_t i = from; i < std::min(to, x.size()); ++i)
+    if (std::fabs(x[i]) > std::fabs(x[peak])) peak = i;
+  return peak;
+}
+
+// The echo of an impulse arrives DELAY TIME after the dry impulse, within 0.2 %: set in ms,
+// or as a note value at the tempo (at 120 BPM value 128 is 375 ms and 255 is 2000 ms), on
+// the delay and the tap delay.
+TEST(EffectsRender, DelayEchoArrivesAfterTheDelayTime) {
+  struct Case {
+    int32_t rate, type, sync, tempo, value;
+    double ms;
+  } cases[] = {{96000, 0, 0, 1200, 128, 201}, {48000, 0, 0, 1200, 0, 10},
+               {44100, 0, 0, 1200, 255, 800}, {96000, 0, 1, 1200, 128, 375},
+               {88200, 1, 0, 1200, 128, 201}, {48000, 1, 1, 1200, 255, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.rate << " type " << c.type << " value "
+                                    << c.value << " sync " << c.sync);
+    Replica r(c.rate);
+    r.Set(PrmId::kDelayType, c.type);
+    r.Set(PrmId::kTempoSync, c.sync);
+    r.Set(PrmId::kTempo, c.tempo);
+    r.Set(PrmId::kDelayTime, c.value);
+    r.Set(PrmId::kDelayLevel, 255);
+    r.Set(PrmId::kDelayFeedback, 0);
+    r.Settle();
+    RenderSilence(r, static_cast<int32_t>(c.ms * c.rate / 500.0) + 1000);
+    const double expected = c.ms * c.rate / 1000.0;
+    const auto [left, right] = ImpulseResponse(r, static_cast<int32_t>(expected * 1.5) + 2000);
+    const size_t dry = PeakFrame(left, 0, 1000);
+    ASSERT_GT(std::fabs(left[dry]), 0.0f);
+    const size_t echo = PeakFrame(left, dry + static_cast<size_t>(0.5 * expected), left.size());
+    EXPECT_GT(std::fabs(left[echo]), 0.01 * std::fabs(left[dry])) << "no echo";
+    // The echo's peak may lag by the high cut's group delay, up to 0.15 ms.
+    EXPECT_NEAR(static_cast<double>(echo - dry), expected,
+                std::max(0.00015 * c.rate, 0.002 * expected))
+        << "echo " << (echo - dry) * 1000.0 / c.rate << " ms after the dry impulse";
+  }
+}
+
+// Reverb time: the time the tail takes to fall by 60 dB, from the slope of its backward
+// integrated energy between -5 and -35 dB, against the seconds each type's REVERB TIME
+// setting stands for (those the patch converter maps old times onto). The tails run from
+// 0.55 to 1.04 of those seconds, shorter for the long settings, so the band is wide; each
+// longer setting of a type gives a tail at least 20 % longer.
+TEST(EffectsRender, ReverbDecayFollowsTheReverbTime) {
+  struct Case {
+    int32_t rate, type, time;
+    double seconds;
+  } cases[] = {{96000, 2, 9, 0.245},   {96000, 2, 99, 0.991}, {96000, 2, 128, 1.379},
+               {96000, 2, 254, 7.855}, {44100, 0, 1, 0.108},  {44100, 0, 99, 0.35},
+               {44100, 0, 128, 0.527}, {48000, 1, 9, 0.131},  {48000, 1, 128, 0.566},
+               {48000, 1, 254, 3.033}, {88200, 3, 99, 1.181}, {88200, 3, 254, 9.894}};
+  double previous = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "rate " << c.rate << " type " << c.type << " time " << c.time);
+    Replica r(c.rate);
+    r.Set(PrmId::kReverbType, c.type);
+    r.Set(PrmId::kReverbTime, c.time);
+    r.Set(PrmId::kReverbLevel, 255);
+    r.Set(PrmId::kReverbDirectLevel, 0);
+    r.Settle();
+    RenderSilence(r, 20000);  // past the restart that a type change starts
+    const auto [left, right] =
+        ImpulseResponse(r, static_cast<int32_t>(c.seconds * 1.2 * c.rate) + c.rate / 5);
+    std::vector<double> tail(left.size());
+    double sum = 0.0;
+    for (size_t i = left.size(); i-- > 0;) {
+      sum += double(left[i]) * left[i] + double(right[i]) * right[i];
+      tail[i] = sum;
+    }
+    ASSERT_GT(sum, 0.0);
+    auto when = [&](double db) {
+      size_t i = 0;
+      while (i < tail.size() && 10.0 * std::log10(tail[i] / sum) > db) ++i;
+      return static_cast<double>(i) / c.rate;
+    };
+    const double t60 = 2.0 * (when(-35.0) - when(-5.0));
+    EXPECT_GT(t60, 0.5 * c.seconds) << "tail of " << t60 << " s for " << c.seconds << " s";
+    EXPECT_LT(t60, 1.1 * c.seconds) << "tail of " << t60 << " s for " << c.seconds << " s";
+    // A longer setting of the same type at the same rate gives a longer tail.
+    if (&c != cases && c.type == (&c - 1)->type && c.rate == (&c - 1)->rate)
+      EXPECT_GT(t60, 1.2 * previous) << "no longer than the shorter setting's " << previous;
+    previous = t60;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
+#include "testing/signal_measures.h"
 
 // Counts allocations while a test asks for it, on any thread or on one.
 std::atomic<bool> g_countAllocations{false};
@@ -763,6 +764,38 @@ TEST(WaveGenSound, ANoteRightAfterAVoiceCountChangeSounds) {
     EXPECT_TRUE(NoteOpenedAGate(*engine));
     EXPECT_GT(std::max(engine->TakePeakLevel(0), engine->TakePeakLevel(1)), 1e-3f);
   }
+}
+
+// A chord of the default patch sounds at its notes' equal-tempered pitches from A = 440 Hz:
+// each note's fundamental stands at least 14 dB above the spectrum a quarter tone either side
+// of it, and after the notes are released the output falls silent.
+TEST(WaveGenSound, AChordSoundsAtItsNotesAndEndsAfterTheRelease) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  const double rate = 96000.0;
+  Block silent(960);
+  engine->Render(silent.Channels(), 2, 960);
+  for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
+    const ParamCodeMap::Pair& pair = ParamCodeMap::Pairs()[i];
+    engine->SetParameter(pair.code, PrmDbGetEntry(pair.id).defaultValue);
+  }
+  const int32_t keys[] = {57, 64};  // A3 220 Hz, E4 329.6 Hz
+  for (int32_t key : keys) engine->NoteOn(key, 100);
+  Block settle(9600), held(48000);  // 0.1 s, then half a second
+  engine->Render(settle.Channels(), 2, 9600);
+  engine->Render(held.Channels(), 2, 48000);
+  for (int32_t key : keys) {
+    const double f = 440.0 * std::exp2((key - 69) / 12.0), quarter = std::exp2(1.0 / 24.0);
+    const double at = TestSupport::Amplitude(held.left, f, rate);
+    for (double off : {f / quarter, f * quarter})
+      EXPECT_GT(at, 5.0 * TestSupport::Amplitude(held.left, off, rate))
+          << "note " << key << " at " << f << " Hz against " << off << " Hz";
+  }
+  for (int32_t key : keys) engine->NoteOff(key, 0);
+  Block released(4 * 96000);
+  engine->Render(released.Channels(), 2, 4 * 96000);
+  const std::vector<float> end(released.left.end() - 9600, released.left.end());
+  EXPECT_LT(TestSupport::Rms(end), 1e-3 * TestSupport::Rms(held.left)) << "still sounding";
 }
 
 // An engine that believes it may run on so many processors (0: the real count).
