@@ -1,7 +1,8 @@
-// The parameter table over a small script that defines only a few of the manifest's names, with the value
-// ranges the conversions turn on: rows without a value stay inert, every conversion holds
-// outside input to range, wide ranges scale without overflow, and the controller map stays
-// consistent while the audio thread reads it during learning and restores.
+// The parameter table over a small script that defines only a few of the manifest's names,
+// with the value ranges the conversions turn on: rows without a value stay inert, every
+// conversion holds outside input to range, wide ranges scale without overflow, and the
+// controller map stays consistent while the audio thread reads it during learning and
+// restores.
 #include <gtest/gtest.h>
 
 #include <atomic>
