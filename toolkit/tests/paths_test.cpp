@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "toolkit/multibyte.h"
@@ -264,14 +265,40 @@ TEST(Paths, DataFoldersGetTheSafeAccessRule) {
   EXPECT_EQ(test::AccessEntryCount(own), before);
   EXPECT_FALSE(test::HasUsersModifyEntry(own));
 
-  // A folder shared by all users gets one inherited modify entry for Users.
+  // A folder shared by all users gets one inherited modify entry for Users, added to the list
+  // it inherits rather than replacing it.
   const std::string common = GT::GetShellFolder(GT::kFolderCommonAppData);
   ASSERT_FALSE(common.empty());
-  const std::string shared = common + "/VeltraToolkitTest/Shared";
-  if (!test::HasAccessLists()) GTEST_SKIP() << "this file system keeps no access lists";
+  if (!test::PlatformHasAccessLists()) {
+    // The stand-in keeps no lists: opening a folder up clears read-only files below it and
+    // never widens the folder's own permissions.
+    const std::string folder = test::ScratchFolder("grant_no_lists") + "/Data";
+    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    WriteFileBytes(folder + "/bank.bin", "x");
+    ASSERT_TRUE(test::SetReadOnly(folder + "/bank.bin", true));
+    const auto permissions = std::filesystem::status(folder).permissions();
+    ASSERT_TRUE(GT::MakeDirectory(folder, true));
+    EXPECT_FALSE(test::IsReadOnly(folder + "/bank.bin"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), permissions);
+    EXPECT_TRUE(GT::AddUsersModifyAccess(GT::ToNativePath(folder)));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), permissions);
+    EXPECT_FALSE(GT::AddUsersModifyAccess(GT::ToNativePath(folder + "/missing")));
+    return;
+  }
+  // Where the platform has access lists this check must run: the folder is on the system's
+  // own drive (under wine, the prefix's), which keeps them.
+  const std::string parent = common + "/VeltraToolkitTest";
+  ASSERT_TRUE(GT::MakeDirectory(parent, false));
+  ASSERT_TRUE(test::KeepsAccessLists(parent))
+      << parent << " keeps no access lists: the shared data folder's access rule went unchecked";
+  const std::string shared = parent + "/Shared";
+  ASSERT_TRUE(GT::MakeDirectory(shared, false));
+  const int inherited = test::AccessEntryCount(shared);
   ASSERT_TRUE(GT::MakeDirectory(shared, true));
   EXPECT_TRUE(test::HasUsersModifyEntry(shared));
-  EXPECT_FALSE(test::HasUsersModifyEntry(common + "/VeltraToolkitTest"));
+  EXPECT_EQ(test::AccessEntryCount(shared), inherited + 1);
+  EXPECT_FALSE(test::HasUsersModifyEntry(parent));
+  EXPECT_FALSE(test::HasEveryoneEntry(shared)) << "the folder is open to everyone";
 }
 
 TEST(Paths, ModuleAndSystemFolders) {
