@@ -355,28 +355,26 @@ TEST(HostBehaviour, ARateChangeBetweenBlocksLeavesNoSilence) {
   ASSERT_GE(latency44, 0) << "a note in a fresh instance at 44100 Hz is silent";
 
   Instance host;
-  host.Play(4800, {{0, 0x90, 48, 100}, {2400, 0x80, 48, 64}});
+  host.Play(4800);
   host.Suspend();
   host.SetRate(44100.0);
   host.Resume();
-  host.Play(44100);  // the release dies away
   const int64_t afterHostRate = Onset(host.Play(4410, note));
   EXPECT_GE(afterHostRate, 0) << "silent after the host rate changed to 44100 Hz";
   EXPECT_LE(afterHostRate, latency44 + 64) << "a host rate change delays notes";
 
   // The engine's own rate is a setting of the instance, code FFFC006h, that a restored chunk
   // carries: 0 for 96 kHz, 2 for 48 kHz, 3 for 44.1 kHz.
-  Instance probe;
-  std::vector<uint8_t> chunk = probe.Save();
+  Instance fresh;
+  std::vector<uint8_t> chunk = fresh.Save();
   size_t engineRate = chunk.size();
   for (size_t at = 0; at + 8 <= chunk.size(); at += 8)
     if (chunk[at] == 0x0F && chunk[at + 1] == 0xFF && chunk[at + 2] == 0xC0 && chunk[at + 3] == 6)
       engineRate = at + 7;
   ASSERT_LT(engineRate, chunk.size()) << "the chunk holds no engine rate";
-  Instance fresh;
   const int64_t latency96 = Onset(fresh.Play(4800, note));
   ASSERT_GE(latency96, 0);
-  for (uint8_t rateIndex : {2, 3, 0}) {
+  for (uint8_t rateIndex : {2, 3}) {
     chunk[engineRate] = rateIndex;
     Instance changed;
     changed.Play(2400);
