@@ -285,20 +285,25 @@ TEST(Paths, DataFoldersGetTheSafeAccessRule) {
     EXPECT_FALSE(GT::AddUsersModifyAccess(GT::ToNativePath(folder + "/missing")));
     return;
   }
-  // Where the platform has access lists this check must run: the folder is on the system's
-  // own drive (under wine, the prefix's), which keeps them.
+  // Where the platform has access lists this check must run. Windows keeps them on its own
+  // drive; wine keeps none of its own and maps them onto the permission bits, which carry
+  // what Everyone may do but hold no entry for Users.
   const std::string parent = common + "/VeltraToolkitTest";
   ASSERT_TRUE(GT::MakeDirectory(parent, false));
-  ASSERT_TRUE(test::KeepsAccessLists(parent))
-      << parent << " keeps no access lists: the shared data folder's access rule went unchecked";
+  const bool kept = test::KeepsAccessLists(parent);
+  if (!kept) {
+    ASSERT_TRUE(test::UnderWine())
+        << parent << " keeps no access lists: the shared data folder's access rule went unchecked";
+  }
   const std::string shared = parent + "/Shared";
   ASSERT_TRUE(GT::MakeDirectory(shared, false));
   const int inherited = test::AccessEntryCount(shared);
-  ASSERT_TRUE(GT::MakeDirectory(shared, true));
+  EXPECT_TRUE(GT::GrantAccess(shared));
+  EXPECT_FALSE(test::EveryoneMayWrite(shared)) << "the shared data folder is open to everyone";
+  if (!kept) return;
   EXPECT_TRUE(test::HasUsersModifyEntry(shared));
   EXPECT_EQ(test::AccessEntryCount(shared), inherited + 1);
   EXPECT_FALSE(test::HasUsersModifyEntry(parent));
-  EXPECT_FALSE(test::HasEveryoneEntry(shared)) << "the folder is open to everyone";
 }
 
 TEST(Paths, ModuleAndSystemFolders) {

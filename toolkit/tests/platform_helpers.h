@@ -20,13 +20,16 @@ bool MakeHidden(const std::string& path);
 bool MakeFolderLink(const std::string& target, const std::string& link);
 
 // Access lists: whether the platform has them, whether the file system under a folder keeps
-// them, whether the path's list holds an inherited modify entry for the local Users group or
-// any entry for Everyone, and how many entries it holds.
+// them, whether the path's list holds an inherited modify entry for the local Users group,
+// whether it lets Everyone write, and how many entries it holds.
 bool PlatformHasAccessLists();
 bool KeepsAccessLists(const std::string& folder);
 bool HasUsersModifyEntry(const std::string& path);
-bool HasEveryoneEntry(const std::string& path);
+bool EveryoneMayWrite(const std::string& path);
 int AccessEntryCount(const std::string& path);
+
+// The Windows build runs under wine rather than on Windows.
+bool UnderWine();
 
 // Starts COM on the calling thread where the platform has it.
 void InitComponents();

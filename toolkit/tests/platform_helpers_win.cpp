@@ -141,18 +141,25 @@ bool KeepsAccessLists(const std::string& folder) {
   return found;
 }
 
-bool HasEveryoneEntry(const std::string& path) {
+bool EveryoneMayWrite(const std::string& path) {
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
   PSID everyone = nullptr;
   if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
     return false;
+  const DWORD write = FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE | GENERIC_ALL;
   bool found = false;
   ForEachEntry(path, [&](ACE_HEADER* header) {
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return;
-    if (EqualSid(&reinterpret_cast<ACCESS_ALLOWED_ACE*>(header)->SidStart, everyone)) found = true;
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+    if ((ace->Mask & write) && EqualSid(&ace->SidStart, everyone)) found = true;
   });
   FreeSid(everyone);
   return found;
+}
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 void InitComponents() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
