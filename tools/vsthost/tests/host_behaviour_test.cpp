@@ -173,10 +173,13 @@ std::vector<uint8_t> ChangedState() {
 // Plain text for a failure message: which host parameters read back differently.
 std::string Differences(const std::vector<float>& expected, const std::vector<float>& got) {
   std::string text;
-  for (size_t i = 0; i < expected.size() && i < got.size(); ++i)
-    if (expected[i] != got[i])
-      text += " #" + std::to_string(i) + ": " + std::to_string(expected[i]) + " -> " +
-              std::to_string(got[i]);
+  int count = 0;
+  for (size_t i = 0; i < expected.size() && i < got.size(); ++i) {
+    if (expected[i] == got[i] || ++count > 6) continue;
+    text += " #" + std::to_string(i) + ": " + std::to_string(expected[i]) + " -> " +
+            std::to_string(got[i]);
+  }
+  if (count > 6) text += " and " + std::to_string(count - 6) + " more";
   return text.empty() ? " none" : text;
 }
 
