@@ -262,7 +262,7 @@ TEST(HostBehaviour, AParameterSetRightAfterARestoreIsHeardInTheNextBlock) {
               c = restoredOnly.Play(4096, kChord);
   EXPECT_EQ(automated.Get(kCutoff), 0.0f) << "VCF CUTOFF set after the restore reads back";
   EXPECT_TRUE(SameBits(a, b)) << "VCF CUTOFF set right after the restore was not heard";
-  EXPECT_FALSE(SameBits(a, c));
+  EXPECT_FALSE(SameBits(a, c)) << "the restored VCF CUTOFF plays instead of the one set after it";
 }
 
 // Saving and reopening: every value the host reads back is what it read before the save,
@@ -282,7 +282,7 @@ TEST(HostBehaviour, SavingAndReopeningReadsBackEveryValueUnchanged) {
   reopened.Restore(chunk);
   const std::vector<float> afterReopen = reopened.ReadBack();
   EXPECT_EQ(afterReopen, before) << "reopening changed:" << Differences(before, afterReopen);
-  EXPECT_EQ(reopened.Save(), chunk);
+  EXPECT_EQ(reopened.Save(), chunk) << "the reopened instance saves another state";
   // The displays a host shows next to its automation lanes match as well.
   for (int32_t i = 0; i < kHostParameters; ++i) {
     char a[64] = {}, b[64] = {};
@@ -313,7 +313,7 @@ TEST(HostBehaviour, AutomationOnTheAudioThreadWhileAnotherThreadSaves) {
   });
   playing = false;
   saver.join();
-  for (float v : audio) ASSERT_TRUE(std::isfinite(v));
+  for (float v : audio) ASSERT_TRUE(std::isfinite(v)) << "automation while saving broke the sound";
   auto keys = [](const std::vector<uint8_t>& chunk) {
     std::vector<uint8_t> out;
     for (size_t at = 0; at + 8 <= chunk.size(); at += 8)
@@ -451,8 +451,8 @@ TEST(HostBehaviour, TheEditorOpensAtTheSizeItAnsweredBeforeOpening) {
   std::string error;
   ASSERT_TRUE(editor.Open(error)) << error;
   const Vst2::EditorRect open = editor.Rect();
-  EXPECT_EQ(open.right - open.left, width);
-  EXPECT_EQ(open.bottom - open.top, height);
+  EXPECT_EQ(open.right - open.left, width) << "the editor opened at another size than it answered";
+  EXPECT_EQ(open.bottom - open.top, height) << "the editor opened at another size than it answered";
   int32_t clientWidth = 0, clientHeight = 0;
   ASSERT_TRUE(editor.ClientSize(clientWidth, clientHeight));
   EXPECT_EQ(clientWidth, width);
