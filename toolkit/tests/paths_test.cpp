@@ -295,7 +295,10 @@ TEST(Paths, DataFoldersGetTheSafeAccessRule) {
     ASSERT_TRUE(test::UnderWine())
         << parent << " keeps no access lists: the shared data folder's access rule went unchecked";
   }
+  // A fresh folder: one left by an earlier run keeps whatever that run gave it.
   const std::string shared = parent + "/Shared";
+  std::error_code error;
+  std::filesystem::remove_all(shared, error);
   ASSERT_TRUE(GT::MakeDirectory(shared, false));
   const int inherited = test::AccessEntryCount(shared);
   EXPECT_TRUE(GT::GrantAccess(shared));
