@@ -260,7 +260,8 @@ TEST(HostBehaviour, AParameterSetRightAfterARestoreIsHeardInTheNextBlock) {
   restoredOnly.Restore(chunk);
   const Audio a = automated.Play(4096, kChord), b = expected.Play(4096, kChord),
               c = restoredOnly.Play(4096, kChord);
-  EXPECT_EQ(automated.Get(kCutoff), 0.0f) << "VCF CUTOFF set after the restore reads back";
+  EXPECT_EQ(automated.Get(kCutoff), 0.0f)
+      << "VCF CUTOFF set right after the restore reads back as another value";
   EXPECT_TRUE(SameBits(a, b)) << "VCF CUTOFF set right after the restore was not heard";
   EXPECT_FALSE(SameBits(a, c)) << "the restored VCF CUTOFF plays instead of the one set after it";
 }
