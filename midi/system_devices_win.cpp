@@ -18,6 +18,11 @@ AMMReporter& GetMidiOutReporter() {
   return reporter;
 }
 
+WinmmCalls& Winmm() {
+  static WinmmCalls calls;
+  return calls;
+}
+
 namespace {
 
 bool InOk(MMRESULT result) { return GetMidiInReporter().Check(result); }
@@ -62,12 +67,12 @@ void CMmMidiHdr::CopyRecorded(Bytes& out) const {
 // CMmIn
 
 bool CMmIn::GetDevCaps(UINT index, MIDIINCAPSA& caps) {
-  return InOk(midiInGetDevCapsA(index, &caps, sizeof(caps)));
+  return InOk(Winmm().inGetDevCaps(index, &caps, sizeof(caps)));
 }
 
 std::vector<std::string> CMmIn::GetDeviceNames() {
   std::vector<std::string> names;
-  const UINT count = midiInGetNumDevs();
+  const UINT count = Winmm().inGetNumDevs();
   for (UINT i = 0; i < count; ++i) {
     MIDIINCAPSA caps{};
     if (GetDevCaps(i, caps)) names.push_back(ProductName(caps.szPname));
@@ -77,12 +82,12 @@ std::vector<std::string> CMmIn::GetDeviceNames() {
 
 bool CMmIn::OpenByName(const std::string& name, DWORD_PTR callback, DWORD_PTR instance,
                        DWORD flags) {
-  const UINT count = midiInGetNumDevs();
+  const UINT count = Winmm().inGetNumDevs();
   for (UINT i = 0; i < count; ++i) {
     MIDIINCAPSA caps{};
     if (!GetDevCaps(i, caps) || ProductName(caps.szPname) != name) continue;
     HMIDIIN handle = nullptr;
-    if (!InOk(midiInOpen(&handle, i, callback, instance, flags))) return false;
+    if (!InOk(Winmm().inOpen(&handle, i, callback, instance, flags))) return false;
     m_handle = handle;
     return true;
   }
@@ -93,25 +98,25 @@ bool CMmIn::Close() {
   if (!m_handle) return true;
   HMIDIIN handle = m_handle;
   m_handle = nullptr;
-  return InOk(midiInClose(handle));
+  return InOk(Winmm().inClose(handle));
 }
 
 bool CMmIn::AddBuffer(MIDIHDR& header) {
-  return m_handle && InOk(midiInAddBuffer(m_handle, &header, sizeof(MIDIHDR)));
+  return m_handle && InOk(Winmm().inAddBuffer(m_handle, &header, sizeof(MIDIHDR)));
 }
 
 bool CMmIn::PrepareHeader(MIDIHDR& header) {
-  return m_handle && InOk(midiInPrepareHeader(m_handle, &header, sizeof(MIDIHDR)));
+  return m_handle && InOk(Winmm().inPrepareHeader(m_handle, &header, sizeof(MIDIHDR)));
 }
 
 bool CMmIn::UnprepareHeader(MIDIHDR& header) {
-  return m_handle && InOk(midiInUnprepareHeader(m_handle, &header, sizeof(MIDIHDR)));
+  return m_handle && InOk(Winmm().inUnprepareHeader(m_handle, &header, sizeof(MIDIHDR)));
 }
 
-bool CMmIn::Start() { return m_handle && InOk(midiInStart(m_handle)); }
-bool CMmIn::Stop() { return m_handle && InOk(midiInStop(m_handle)); }
-bool CMmIn::Reset() { return m_handle && InOk(midiInReset(m_handle)); }
-bool CMmIn::GetId(UINT& id) { return m_handle && InOk(midiInGetID(m_handle, &id)); }
+bool CMmIn::Start() { return m_handle && InOk(Winmm().inStart(m_handle)); }
+bool CMmIn::Stop() { return m_handle && InOk(Winmm().inStop(m_handle)); }
+bool CMmIn::Reset() { return m_handle && InOk(Winmm().inReset(m_handle)); }
+bool CMmIn::GetId(UINT& id) { return m_handle && InOk(Winmm().inGetId(m_handle, &id)); }
 
 bool CMmIn::IsValid() {
   UINT id = 0;
@@ -122,12 +127,12 @@ bool CMmIn::IsValid() {
 // CMmOut
 
 bool CMmOut::GetDevCaps(UINT index, MIDIOUTCAPSA& caps) {
-  return OutOk(midiOutGetDevCapsA(index, &caps, sizeof(caps)));
+  return OutOk(Winmm().outGetDevCaps(index, &caps, sizeof(caps)));
 }
 
 std::vector<std::string> CMmOut::GetDeviceNames() {
   std::vector<std::string> names;
-  const UINT count = midiOutGetNumDevs();
+  const UINT count = Winmm().outGetNumDevs();
   for (UINT i = 0; i < count; ++i) {
     MIDIOUTCAPSA caps{};
     if (GetDevCaps(i, caps)) names.push_back(ProductName(caps.szPname));
@@ -137,12 +142,12 @@ std::vector<std::string> CMmOut::GetDeviceNames() {
 
 bool CMmOut::OpenByName(const std::string& name, DWORD_PTR callback, DWORD_PTR instance,
                         DWORD flags) {
-  const UINT count = midiOutGetNumDevs();
+  const UINT count = Winmm().outGetNumDevs();
   for (UINT i = 0; i < count; ++i) {
     MIDIOUTCAPSA caps{};
     if (!GetDevCaps(i, caps) || ProductName(caps.szPname) != name) continue;
     HMIDIOUT handle = nullptr;
-    if (!OutOk(midiOutOpen(&handle, i, callback, instance, flags))) return false;
+    if (!OutOk(Winmm().outOpen(&handle, i, callback, instance, flags))) return false;
     m_handle = handle;
     return true;
   }
@@ -153,25 +158,27 @@ bool CMmOut::Close() {
   if (!m_handle) return true;
   HMIDIOUT handle = m_handle;
   m_handle = nullptr;
-  return OutOk(midiOutClose(handle));
+  return OutOk(Winmm().outClose(handle));
 }
 
-bool CMmOut::ShortMsg(DWORD word) { return !m_handle || OutOk(midiOutShortMsg(m_handle, word)); }
+bool CMmOut::ShortMsg(DWORD word) {
+  return !m_handle || OutOk(Winmm().outShortMsg(m_handle, word));
+}
 
 bool CMmOut::LongMsg(MIDIHDR& header) {
-  return !m_handle || OutOk(midiOutLongMsg(m_handle, &header, sizeof(MIDIHDR)));
+  return !m_handle || OutOk(Winmm().outLongMsg(m_handle, &header, sizeof(MIDIHDR)));
 }
 
 bool CMmOut::PrepareHeader(MIDIHDR& header) {
-  return !m_handle || OutOk(midiOutPrepareHeader(m_handle, &header, sizeof(MIDIHDR)));
+  return !m_handle || OutOk(Winmm().outPrepareHeader(m_handle, &header, sizeof(MIDIHDR)));
 }
 
 bool CMmOut::UnprepareHeader(MIDIHDR& header) {
-  return !m_handle || OutOk(midiOutUnprepareHeader(m_handle, &header, sizeof(MIDIHDR)));
+  return !m_handle || OutOk(Winmm().outUnprepareHeader(m_handle, &header, sizeof(MIDIHDR)));
 }
 
-bool CMmOut::Reset() { return !m_handle || OutOk(midiOutReset(m_handle)); }
-bool CMmOut::GetId(UINT& id) { return m_handle && OutOk(midiOutGetID(m_handle, &id)); }
+bool CMmOut::Reset() { return !m_handle || OutOk(Winmm().outReset(m_handle)); }
+bool CMmOut::GetId(UINT& id) { return m_handle && OutOk(Winmm().outGetId(m_handle, &id)); }
 
 bool CMmOut::IsValid() {
   UINT id = 0;
@@ -208,7 +215,7 @@ bool CInDeviceX::Close() {
   if (!m_in.HasHandle()) return true;
   m_in.Stop();
   m_in.Reset();  // the driver hands back every queued header through the callback
-  GT::Sleep(kSettleMilliseconds);
+  Winmm().sleep(kSettleMilliseconds);
   for (int32_t i = 0; i < kHeaderCount; ++i)
     if (m_headers[i].IsPrepared()) m_in.UnprepareHeader(m_headers[i]);
   m_in.Close();
@@ -270,7 +277,9 @@ void CALLBACK CInDeviceX::MidiInProc(HMIDIIN, UINT message, DWORD_PTR instance,
 
 // COutDeviceX
 
-COutDeviceX::COutDeviceX(std::string name) : AOutDevice(std::move(name)) { m_gap.Start(); }
+COutDeviceX::COutDeviceX(std::string name) : AOutDevice(std::move(name)) {
+  m_gap.m_start = static_cast<int32_t>(Winmm().tickCount());
+}
 
 COutDeviceX::~COutDeviceX() { Close(); }
 
@@ -279,7 +288,7 @@ bool COutDeviceX::Open() { return m_out.OpenByName(m_name, 0, 0, CALLBACK_NULL);
 bool COutDeviceX::Close() {
   if (!m_out.HasHandle()) return true;
   m_out.Reset();
-  GT::Sleep(kSettleMilliseconds);
+  Winmm().sleep(kSettleMilliseconds);
   ReleaseAbandoned();
   m_out.Close();
   return true;
@@ -304,7 +313,7 @@ bool COutDeviceX::WaitDone(const CMmMidiHdr& header) const {
   for (int check = 1;; ++check) {
     if (header.IsDone()) return true;
     if (check == kDoneChecks) return false;
-    GT::Sleep(kDoneCheckMilliseconds);
+    Winmm().sleep(kDoneCheckMilliseconds);
   }
 }
 
@@ -312,12 +321,12 @@ bool COutDeviceX::SendLongMessage(const Bytes& bytes) {
   auto header = std::make_unique<CMmMidiHdr>();
   header->SetBytes(bytes);
   if (!m_out.PrepareHeader(*header)) return false;
-  const int32_t remaining = m_gap.GetRemaining();
-  if (remaining > 0) GT::Sleep(static_cast<uint32_t>(remaining));
+  const int32_t remaining = m_gap.GetRemainingAt(Winmm().tickCount());
+  if (remaining > 0) Winmm().sleep(static_cast<uint32_t>(remaining));
   m_gap.m_duration = m_interval < 10000
                          ? m_interval
                          : (m_interval - 10000) + static_cast<int32_t>(bytes.size()) * 1000 / 3125;
-  m_gap.Start();
+  m_gap.m_start = static_cast<int32_t>(Winmm().tickCount());
   if (!m_out.LongMsg(*header)) {
     m_out.UnprepareHeader(*header);
     return false;

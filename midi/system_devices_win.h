@@ -31,6 +31,36 @@ class AMMReporter {
 AMMReporter& GetMidiInReporter();
 AMMReporter& GetMidiOutReporter();
 
+// The system calls the devices make, and the clock they wait on. Tests put a driver stand-in
+// here (there is no MIDI hardware under test); everything else leaves the system's.
+struct WinmmCalls {
+  decltype(&::midiInGetNumDevs) inGetNumDevs = &::midiInGetNumDevs;
+  decltype(&::midiInGetDevCapsA) inGetDevCaps = &::midiInGetDevCapsA;
+  decltype(&::midiInOpen) inOpen = &::midiInOpen;
+  decltype(&::midiInClose) inClose = &::midiInClose;
+  decltype(&::midiInAddBuffer) inAddBuffer = &::midiInAddBuffer;
+  decltype(&::midiInPrepareHeader) inPrepareHeader = &::midiInPrepareHeader;
+  decltype(&::midiInUnprepareHeader) inUnprepareHeader = &::midiInUnprepareHeader;
+  decltype(&::midiInStart) inStart = &::midiInStart;
+  decltype(&::midiInStop) inStop = &::midiInStop;
+  decltype(&::midiInReset) inReset = &::midiInReset;
+  decltype(&::midiInGetID) inGetId = &::midiInGetID;
+  decltype(&::midiOutGetNumDevs) outGetNumDevs = &::midiOutGetNumDevs;
+  decltype(&::midiOutGetDevCapsA) outGetDevCaps = &::midiOutGetDevCapsA;
+  decltype(&::midiOutOpen) outOpen = &::midiOutOpen;
+  decltype(&::midiOutClose) outClose = &::midiOutClose;
+  decltype(&::midiOutShortMsg) outShortMsg = &::midiOutShortMsg;
+  decltype(&::midiOutLongMsg) outLongMsg = &::midiOutLongMsg;
+  decltype(&::midiOutPrepareHeader) outPrepareHeader = &::midiOutPrepareHeader;
+  decltype(&::midiOutUnprepareHeader) outUnprepareHeader = &::midiOutUnprepareHeader;
+  decltype(&::midiOutReset) outReset = &::midiOutReset;
+  decltype(&::midiOutGetID) outGetId = &::midiOutGetID;
+  uint32_t (*tickCount)() = &GT::GetTickCount;
+  void (*sleep)(uint32_t milliseconds) = &GT::Sleep;
+};
+// The process-wide calls; replaced only while no device is in use.
+WinmmCalls& Winmm();
+
 // A header with its own buffer; the header's data pointer refers to the buffer.
 class CMmMidiHdr : public MIDIHDR {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "toolkit/multibyte.h"
@@ -264,14 +265,48 @@ TEST(Paths, DataFoldersGetTheSafeAccessRule) {
   EXPECT_EQ(test::AccessEntryCount(own), before);
   EXPECT_FALSE(test::HasUsersModifyEntry(own));
 
-  // A folder shared by all users gets one inherited modify entry for Users.
+  // A folder shared by all users gets one inherited modify entry for Users, added to the list
+  // it inherits rather than replacing it.
   const std::string common = GT::GetShellFolder(GT::kFolderCommonAppData);
   ASSERT_FALSE(common.empty());
-  const std::string shared = common + "/VeltraToolkitTest/Shared";
-  if (!test::HasAccessLists()) GTEST_SKIP() << "this file system keeps no access lists";
-  ASSERT_TRUE(GT::MakeDirectory(shared, true));
+  if (!test::PlatformHasAccessLists()) {
+    // The stand-in keeps no lists: opening a folder up clears read-only files below it and
+    // never widens the folder's own permissions.
+    const std::string folder = test::ScratchFolder("grant_no_lists") + "/Data";
+    ASSERT_TRUE(GT::MakeDirectory(folder, false));
+    WriteFileBytes(folder + "/bank.bin", "x");
+    ASSERT_TRUE(test::SetReadOnly(folder + "/bank.bin", true));
+    const auto permissions = std::filesystem::status(folder).permissions();
+    ASSERT_TRUE(GT::MakeDirectory(folder, true));
+    EXPECT_FALSE(test::IsReadOnly(folder + "/bank.bin"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), permissions);
+    EXPECT_TRUE(GT::AddUsersModifyAccess(GT::ToNativePath(folder)));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), permissions);
+    EXPECT_FALSE(GT::AddUsersModifyAccess(GT::ToNativePath(folder + "/missing")));
+    return;
+  }
+  // Where the platform has access lists this check must run. Windows keeps them on its own
+  // drive; wine keeps none of its own and maps them onto the permission bits, which carry
+  // what Everyone may do but hold no entry for Users.
+  const std::string parent = common + "/VeltraToolkitTest";
+  ASSERT_TRUE(GT::MakeDirectory(parent, false));
+  const bool kept = test::KeepsAccessLists(parent);
+  if (!kept) {
+    ASSERT_TRUE(test::UnderWine())
+        << parent << " keeps no access lists: the shared data folder's access rule went unchecked";
+  }
+  // A fresh folder: one left by an earlier run keeps whatever that run gave it.
+  const std::string shared = parent + "/Shared";
+  std::error_code error;
+  std::filesystem::remove_all(shared, error);
+  ASSERT_TRUE(GT::MakeDirectory(shared, false));
+  const int inherited = test::AccessEntryCount(shared);
+  EXPECT_TRUE(GT::GrantAccess(shared));
+  EXPECT_FALSE(test::EveryoneMayWrite(shared)) << "the shared data folder is open to everyone";
+  if (!kept) return;
   EXPECT_TRUE(test::HasUsersModifyEntry(shared));
-  EXPECT_FALSE(test::HasUsersModifyEntry(common + "/VeltraToolkitTest"));
+  EXPECT_EQ(test::AccessEntryCount(shared), inherited + 1);
+  EXPECT_FALSE(test::HasUsersModifyEntry(parent));
 }
 
 TEST(Paths, ModuleAndSystemFolders) {

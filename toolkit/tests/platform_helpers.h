@@ -19,11 +19,17 @@ bool MakeHidden(const std::string& path);
 // A link to a folder; false where the platform cannot make one.
 bool MakeFolderLink(const std::string& target, const std::string& link);
 
-// Access lists: whether the platform keeps them, and whether the path's list
-// holds an inherited modify entry for the local Users group.
-bool HasAccessLists();
+// Access lists: whether the platform has them, whether the file system under a folder keeps
+// them, whether the path's list holds an inherited modify entry for the local Users group,
+// whether it lets Everyone write, and how many entries it holds.
+bool PlatformHasAccessLists();
+bool KeepsAccessLists(const std::string& folder);
 bool HasUsersModifyEntry(const std::string& path);
+bool EveryoneMayWrite(const std::string& path);
 int AccessEntryCount(const std::string& path);
+
+// The Windows build runs under wine rather than on Windows.
+bool UnderWine();
 
 // Starts COM on the calling thread where the platform has it.
 void InitComponents();

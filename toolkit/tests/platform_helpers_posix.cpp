@@ -38,8 +38,14 @@ bool MakeFolderLink(const std::string& target, const std::string& link) {
   return symlink(target.c_str(), link.c_str()) == 0;
 }
 
-bool HasAccessLists() { return false; }
+bool PlatformHasAccessLists() { return false; }
+bool KeepsAccessLists(const std::string&) { return false; }
 bool HasUsersModifyEntry(const std::string&) { return false; }
+bool EveryoneMayWrite(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWOTH);
+}
+bool UnderWine() { return false; }
 int AccessEntryCount(const std::string&) { return 0; }
 
 void InitComponents() {}

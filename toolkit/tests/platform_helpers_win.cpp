@@ -103,40 +103,63 @@ int AccessEntryCount(const std::string& path) {
   return count;
 }
 
-bool HasAccessLists() {
-  // Some file systems under a compatibility layer accept a new access list
-  // and keep none; probe with a list of one distinctive entry.
-  static const bool kept = [] {
-    const std::string folder = ScratchFolder("acl_probe");
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
-      return false;
-    EXPLICIT_ACCESS_A entry = {};
-    entry.grfAccessPermissions = FILE_READ_DATA | FILE_WRITE_EA;
-    entry.grfAccessMode = GRANT_ACCESS;
-    entry.grfInheritance = NO_INHERITANCE;
-    entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
-    PACL list = nullptr;
-    bool found = false;
-    if (SetEntriesInAclA(1, &entry, nullptr, &list) == ERROR_SUCCESS &&
-        SetNamedSecurityInfoA(const_cast<char*>(Native(folder).c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
-                              nullptr) == ERROR_SUCCESS) {
-      ForEachEntry(folder, [&](ACE_HEADER* header) {
-        auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
-        if (header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            ace->Mask == (FILE_READ_DATA | FILE_WRITE_EA))
-          found = true;
-      });
-    }
-    LocalFree(list);
-    FreeSid(everyone);
-    return found;
-  }();
-  return kept;
+bool PlatformHasAccessLists() { return true; }
+
+bool KeepsAccessLists(const std::string& folder) {
+  // Some file systems under a compatibility layer accept a new access list and keep none;
+  // probe with a list of one distinctive entry on a folder of its own.
+  const std::string probe = folder + "/acl_probe";
+  std::error_code error;
+  std::filesystem::create_directories(probe, error);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
+    return false;
+  EXPLICIT_ACCESS_A entry = {};
+  entry.grfAccessPermissions = FILE_READ_DATA | FILE_WRITE_EA;
+  entry.grfAccessMode = GRANT_ACCESS;
+  entry.grfInheritance = NO_INHERITANCE;
+  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  entry.Trustee.ptstrName = static_cast<LPSTR>(everyone);
+  PACL list = nullptr;
+  bool found = false;
+  if (SetEntriesInAclA(1, &entry, nullptr, &list) == ERROR_SUCCESS &&
+      SetNamedSecurityInfoA(const_cast<char*>(Native(probe).c_str()), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
+                            nullptr) == ERROR_SUCCESS) {
+    ForEachEntry(probe, [&](ACE_HEADER* header) {
+      auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+      if (header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+          ace->Mask == (FILE_READ_DATA | FILE_WRITE_EA))
+        found = true;
+    });
+  }
+  LocalFree(list);
+  FreeSid(everyone);
+  std::filesystem::remove_all(probe, error);
+  return found;
+}
+
+bool EveryoneMayWrite(const std::string& path) {
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
+    return false;
+  const DWORD write = FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE | GENERIC_ALL;
+  bool found = false;
+  ForEachEntry(path, [&](ACE_HEADER* header) {
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return;
+    auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+    if ((ace->Mask & write) && EqualSid(&ace->SidStart, everyone)) found = true;
+  });
+  FreeSid(everyone);
+  return found;
+}
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 void InitComponents() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
