@@ -105,7 +105,7 @@ class CWaveGen : public AWaveGen {
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
   // How long the calling thread waits awake for a voice a worker renders.
   static constexpr int32_t kCallerSpinMicroseconds = 40;
-  // Events that arrive while the engine is busy (started, stopped or changing
+  // Events that arrive while the engine is busy (started, stopped or switching
   // its rate on another thread) wait here; beyond it they are dropped and counted.
   static constexpr int32_t kDeferredEvents = 4096;
   // Render calls between two looks at the calling thread's priority.
@@ -247,8 +247,8 @@ class CWaveGen : public AWaveGen {
   std::atomic<bool> m_rendered{
       false};  // a render has run since the start; written under m_engineMutex
   std::atomic<float> m_appliedRate;  // the parts' rate; written under m_engineMutex
-  // Start, Stop and a rate change hold it while they rebuild; an event or a
-  // render finds it taken and does not wait. Start and Stop are serialized by
+  // Start, Stop and a rate switch hold it while they change the parts; an event
+  // or a render finds it taken and does not wait. Start and Stop are serialized by
   // m_lifecycleMutex.
   std::mutex m_engineMutex;
   std::mutex m_lifecycleMutex;
