@@ -57,6 +57,7 @@ void CEventScheduler::StartEngine(std::optional<int32_t> rateIndex) {
   if (m_engine) rate = static_cast<int32_t>(GT::RoundToNearest(m_engine->SampleRate()));
   if (rateIndex) rate = EngineRateOfIndex(*rateIndex);
   m_engineRate = rate;
+  m_requestedRate = rate;
   m_converter.SetSourceRate(rate);
   m_converterSourceRate = rate;
   if (m_engine) m_engine->SetSampleRate(static_cast<float>(rate));
@@ -252,10 +253,20 @@ void CEventScheduler::Dispatch(const ConductorEvent& event) {
 
 void CEventScheduler::FollowEngineRate() {
   const int32_t wantedRate = m_engineRate;
-  if (wantedRate == m_converterSourceRate) return;
-  if (m_engine) m_engine->SetSampleRate(static_cast<float>(wantedRate));
-  m_converterSourceRate = wantedRate;
-  if (m_converter.SetSourceRate(wantedRate)) {
+  int32_t renderRate = wantedRate;
+  if (m_engine) {
+    // The engine keeps its old rate until the new one's constants are ready (an engine that
+    // needs none switches at once), and switches only here, between two host blocks; the
+    // converter switches with it.
+    if (wantedRate != m_requestedRate) {
+      m_requestedRate = wantedRate;
+      m_engine->SetSampleRate(static_cast<float>(wantedRate));
+    }
+    renderRate = static_cast<int32_t>(GT::RoundToNearest(m_engine->AdoptPreparedRate()));
+  }
+  if (renderRate == m_converterSourceRate) return;
+  m_converterSourceRate = renderRate;
+  if (m_converter.SetSourceRate(renderRate)) {
     m_clockPosition = 0;
     m_noteCount = 0;
   }

@@ -157,6 +157,7 @@ class CEventScheduler {
   std::atomic<bool> m_velocitySense{false};
   std::atomic<int32_t> m_engineRate{96000};
   int32_t m_lastTempo = -1;
+  int32_t m_requestedRate = 96000;  // the engine rate last asked of the engine
   // The rates last handed to the converter, which does not tell them back.
   int32_t m_converterSourceRate = 96000;
   int32_t m_converterHostRate = 96000;

@@ -137,10 +137,24 @@ bool CWaveGen::BuildParts() {
     for (int32_t id = 0; id < kPrmDbCount; ++id)
       c.layer->ApplyById(id, false, PrmDbGetEntry(id).defaultValue);
     c.layer->FinishRateChange();
-    part.sim->StartMuteCountdown();
   }
   m_appliedRate.store(rate, std::memory_order_release);
+  WarmUpParts();
   return true;
+}
+
+void CWaveGen::WarmUpParts() {
+  // Nothing of it is heard: the moves of the start stand on their targets at once.
+  CDenormalGuard guard;
+  for (Part& part : m_parts) part.sim->LandRamps();
+  float left = 0.0f, right = 0.0f;
+  const float* silence[2 * kVoiceCount] = {};
+  for (int p = 0; p < kVoiceCount; ++p) {
+    for (int32_t j = 0; j < CVt6Sim::kStartupMuteSamples; ++j)
+      m_parts[p].sim->RenderVoice(p, &left, &right);
+  }
+  for (int32_t j = 0; j < CVt6Sim::kStartupMuteSamples; ++j)
+    m_parts[kVoiceCount].sim->RenderCommon(silence, &left, &right);
 }
 
 void CWaveGen::StartWorkerThread(int index) {
@@ -163,6 +177,10 @@ bool CWaveGen::Start() {
     if (!BuildParts()) {
       m_state = State::Stopped;
       return false;
+    }
+    if (!m_preparedSim) {
+      m_preparedSim = std::make_unique<CVt6Sim>(SampleRate(), CVt6Sim::Role::Voice, 0);
+      m_preparedSim->Setup();
     }
     // The calling thread renders too: one processor is its own.
     m_helpers = std::clamp<int32_t>(UsableProcessors() - 1, 0, kVoiceCount - 1);
@@ -240,12 +258,16 @@ void CWaveGen::SetSampleRate(float rate) {
       CDenormalGuard guard;
       m_sampleRate.store(rate, std::memory_order_release);
       const uint32_t request = m_rateRequests.fetch_add(1, std::memory_order_acq_rel) + 1;
-      if (Running()) ApplyWantedRate();
+      if (Running()) {
+        ChangePartsRate(rate, nullptr);
+        WarmUpParts();  // the change cleared the program's state
+      }
       m_rateHandled.store(request, std::memory_order_release);
       return;
     }
   }
-  // Parts built later take this rate; started parts follow on the rate thread.
+  // Parts built later take this rate; started parts switch once the rate
+  // thread has made its constants.
   m_sampleRate.store(rate, std::memory_order_release);
   m_rateRequests.fetch_add(1, std::memory_order_release);
   // The lock orders the request before the rate thread's test of it; the rate
@@ -257,18 +279,11 @@ void CWaveGen::SetSampleRate(float rate) {
 void CWaveGen::RateMain() {
   std::unique_lock<std::mutex> wait(m_rateMutex);
   for (;;) {
-    // The count is read before the rate, so a request counted here is applied.
     const uint32_t seen = m_rateRequests.load(std::memory_order_acquire);
-    if (seen != m_rateHandled.load(std::memory_order_relaxed)) {
+    if (seen != m_rateHandled.load(std::memory_order_acquire) &&
+        seen != m_preparedRequest.load(std::memory_order_acquire)) {
       wait.unlock();
-      {
-        CDenormalGuard guard;
-        std::lock_guard<std::mutex> lock(m_engineMutex);
-        if (Running()) ApplyWantedRate();
-      }
-      // Published only once the engine lock is free: a render that sees the
-      // rate applied must not find the lock still held and stay silent.
-      m_rateHandled.store(seen, std::memory_order_release);
+      PrepareRate();
       wait.lock();
       continue;
     }
@@ -278,15 +293,59 @@ void CWaveGen::RateMain() {
   }
 }
 
-void CWaveGen::ApplyWantedRate() {
-  // A change asked for meanwhile is taken by the next turn of the rate thread.
+void CWaveGen::PrepareRate() {
+  std::lock_guard<std::mutex> lock(m_prepareMutex);
+  // The count is read before the rate: constants made for a later rate than the
+  // count says are made again for that count, never adopted for an older one.
+  const uint32_t request = m_rateRequests.load(std::memory_order_acquire);
+  if (!m_preparedSim || request == m_preparedRequest.load(std::memory_order_acquire)) return;
   const float rate = SampleRate();
+  // A switch reading the simulator takes a few microseconds at a block boundary.
+  for (int32_t free = 0; !m_preparedUse.compare_exchange_weak(free, 1, std::memory_order_acq_rel);
+       free = 0)
+    std::this_thread::yield();
+  {
+    CDenormalGuard guard;  // the audio thread's modes: the same constants as a change in place
+    m_preparedSim->SetSampleRate(rate);
+  }
+  m_preparedRequest.store(request, std::memory_order_release);
+  m_preparedUse.store(0, std::memory_order_release);
+}
+
+float CWaveGen::AdoptPreparedRate() {
+  const uint32_t wanted = m_rateRequests.load(std::memory_order_acquire);
+  // A rate asked for since the last call waits for the next one at least: where a
+  // change lands must not hang on how quickly the rate thread got to it.
+  const bool askedBefore = wanted == m_requestsSeenBySwitch;
+  m_requestsSeenBySwitch = wanted;
+  if (askedBefore && m_rateHandled.load(std::memory_order_acquire) != wanted &&
+      m_preparedRequest.load(std::memory_order_acquire) == wanted) {
+    // Start or Stop holding the engine, or the rate thread writing the
+    // constants again, make the switch wait for a later block.
+    std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
+    int32_t free = 0;
+    if (lock.owns_lock() && Running() &&
+        m_preparedUse.compare_exchange_strong(free, 2, std::memory_order_acq_rel)) {
+      if (m_preparedRequest.load(std::memory_order_acquire) == wanted) {
+        ChangePartsRate(m_preparedSim->SampleRate(), m_preparedSim.get());
+        m_rateHandled.store(wanted, std::memory_order_release);
+      }
+      m_preparedUse.store(0, std::memory_order_release);
+    }
+  }
+  return m_appliedRate.load(std::memory_order_acquire);
+}
+
+void CWaveGen::ChangePartsRate(float rate, const CVt6Sim* prepared) {
   if (rate == m_appliedRate.load(std::memory_order_relaxed)) return;
   const int32_t rounded = GT::RoundToNearest(rate);
   for (Part& part : m_parts) {
     part.chain.layer->PrepareRateChange();
     part.chain.layer->SetSampleRate(rounded);
-    part.sim->SetSampleRate(rate);
+    if (prepared)
+      part.sim->AdoptRate(*prepared);
+    else
+      part.sim->SetSampleRate(rate);
     part.chain.layer->FinishRateChange();
   }
   m_appliedRate.store(rate, std::memory_order_release);
@@ -301,13 +360,18 @@ void CWaveGen::WriteSilence(float** outputs, int32_t channels, int32_t frames) {
 void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
   if (frames < 0) frames = 0;
   std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
-  if (!lock.owns_lock() || !PartsReady()) {
-    // Another thread rebuilds the engine or its rate is changing.
+  if (!lock.owns_lock() || !Running()) {
+    // Another thread rebuilds the engine.
     WriteSilence(outputs, channels, frames);
     return;
   }
-  m_rendered.store(true, std::memory_order_relaxed);
   ApplyDeferred();
+  if (!m_rendered.load(std::memory_order_relaxed)) {
+    // Nothing has been heard yet of what the start and the events before this first render
+    // set moving: it stands where it was going, and the first block sounds like any other.
+    for (Part& part : m_parts) part.sim->LandRamps();
+    m_rendered.store(true, std::memory_order_relaxed);
+  }
   FollowRenderPriority();
   float* left = channels >= 1 && outputs ? outputs[0] : nullptr;
   float* right = channels >= 2 && outputs ? outputs[1] : nullptr;
@@ -555,7 +619,7 @@ void CWaveGen::SampleLfoLed() {
 void CWaveGen::Post(const Event& event) {
   std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
   if (lock.owns_lock()) {
-    if (PartsReady()) {
+    if (Running()) {
       ApplyDeferred();  // what waited goes first
       Apply(event);
       return;

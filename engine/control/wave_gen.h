@@ -31,6 +31,10 @@ class AWaveGen : public IEngineSource {
   virtual bool Start() { return false; }
   virtual bool Stop() { return false; }
   virtual void SetSampleRate(float rate) { m_sampleRate.store(rate, std::memory_order_release); }
+  // At a block boundary, on the thread that renders: the rate the engine renders at from here
+  // on. An engine that makes a new rate's constants elsewhere keeps rendering at the old rate
+  // until they are ready; this one follows SetSampleRate at once.
+  virtual float AdoptPreparedRate() { return SampleRate(); }
   // Hands a host-rate block to the converter, which pulls the engine-rate
   // frames it needs through Render. Nothing happens without a channel and a frame.
   virtual void ProcessResampled(float** outputs, int32_t channels, int32_t frames,
@@ -101,7 +105,7 @@ class CWaveGen : public AWaveGen {
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
   // How long the calling thread waits awake for a voice a worker renders.
   static constexpr int32_t kCallerSpinMicroseconds = 40;
-  // Events that arrive while the engine is busy (started, stopped or changing
+  // Events that arrive while the engine is busy (started, stopped or switching
   // its rate on another thread) wait here; beyond it they are dropped and counted.
   static constexpr int32_t kDeferredEvents = 4096;
   // Render calls between two looks at the calling thread's priority.
@@ -118,11 +122,19 @@ class CWaveGen : public AWaveGen {
   // Start and Stop may wait for a render in flight; call them off the audio thread.
   bool Start() override;
   bool Stop() override;
-  // Never waits and never allocates once a started engine has rendered: the
-  // change is then made on a thread of its own while renders stay silent, and
-  // the events that arrive meanwhile follow it in their order. Before the first
-  // render of a start no stream runs yet, and the change is made at once.
+  // Never waits and never allocates once a started engine has rendered: the new
+  // rate's constants are then made on a thread of its own while the engine goes
+  // on rendering and taking events at the old rate, and AdoptPreparedRate
+  // switches every part at a block boundary. Before the first render of a start
+  // no stream runs yet, and the change is made at once.
   void SetSampleRate(float rate) override;
+  // Switches when the constants of the rate asked for last are ready, and that
+  // rate was asked for before the previous call; never waits.
+  float AdoptPreparedRate() override;
+  // Makes those constants on the calling thread unless the rate thread has, and
+  // returns once they are ready, so that a test drives a change without waiting
+  // on time. Not on the audio thread; the engine must be started.
+  void PrepareRate();
   // Renders silence instead of waiting while another thread holds the engine.
   void Render(float** outputs, int32_t channels, int32_t frames) override;
   float GetLfoLedLevel(int32_t indicator) override;
@@ -197,13 +209,17 @@ class CWaveGen : public AWaveGen {
 
   // Parts must not be touched unless started; callers hold m_engineMutex.
   bool Running() const { return m_state == State::Started; }
-  // Parts may be used by the holder of m_engineMutex: started, at the rate asked for.
-  bool PartsReady() const { return Running() && IsRateApplied(); }
   bool BuildParts();
+  // Before the first render: runs every part for the start-up's length with nothing
+  // playing, so that the program's own smoothing (mute, velocity, level) stands where
+  // a running stream has it; a note in the first block then sounds like a later one.
+  // The stream does not hear it; the caller holds m_engineMutex.
+  void WarmUpParts();
   void StopWorkers();
   void RateMain();
-  // The rate asked for into every part; the caller holds m_engineMutex.
-  void ApplyWantedRate();
+  // Every part to `rate`, its constants taken from `prepared` when given; the
+  // caller holds m_engineMutex.
+  void ChangePartsRate(float rate, const CVt6Sim* prepared);
   // Applies an event now when the engine is free, or keeps it for later.
   void Post(const Event& event);
   void Apply(const Event& event);
@@ -231,8 +247,8 @@ class CWaveGen : public AWaveGen {
   std::atomic<bool> m_rendered{
       false};  // a render has run since the start; written under m_engineMutex
   std::atomic<float> m_appliedRate;  // the parts' rate; written under m_engineMutex
-  // Start, Stop and a rate change hold it while they rebuild; an event or a
-  // render finds it taken and does not wait. Start and Stop are serialized by
+  // Start, Stop and a rate switch hold it while they change the parts; an event
+  // or a render finds it taken and does not wait. Start and Stop are serialized by
   // m_lifecycleMutex.
   std::mutex m_engineMutex;
   std::mutex m_lifecycleMutex;
@@ -255,8 +271,17 @@ class CWaveGen : public AWaveGen {
   std::mutex m_rateMutex;
   std::condition_variable m_rateCond;
   std::atomic<uint32_t> m_rateRequests{0};  // rates asked for so far
-  std::atomic<uint32_t> m_rateHandled{0};  // of them, those the parts have followed
+  std::atomic<uint32_t> m_rateHandled{0};  // of them, the last the parts have followed
   bool m_rateQuit = false;  // guarded by m_rateMutex
+  // A simulator set up at the rate being prepared, made at the start; the rate
+  // thread (or PrepareRate) writes it under m_prepareMutex, the switch reads it.
+  // m_preparedUse keeps the two apart without a lock: 0 free, else writing or
+  // reading.
+  std::unique_ptr<CVt6Sim> m_preparedSim;
+  std::mutex m_prepareMutex;
+  std::atomic<int32_t> m_preparedUse{0};
+  std::atomic<uint32_t> m_preparedRequest{0};  // the request whose constants it holds
+  uint32_t m_requestsSeenBySwitch = 0;  // the audio thread's, at its last AdoptPreparedRate
 
   const SEngineThreads m_threads;
   // The priority of the thread that renders, which the workers take on.

@@ -194,6 +194,18 @@ void CDspSim::SetSampleRate(float sampleRate) {
   ClearState();
 }
 
+void CDspSim::LandRamps() {
+  for (int index : m_activeRamps) {
+    Ramp& ramp = m_ramps[static_cast<size_t>(index)];
+    ramp.Reset();
+    ramp.listed = false;
+  }
+  m_activeRamps.clear();
+  m_pendingSamples = 0;
+  m_nextRampPass = 0;
+  ++m_writeSerial;
+}
+
 void CDspSim::WriteValue(int index, float value) {
   if (index < 0 || index >= m_registerCount || !IsFinite(value)) return;
   Register& r = m_registers[static_cast<size_t>(index)];

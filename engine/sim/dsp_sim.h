@@ -75,6 +75,9 @@ class CDspSim {
   void Deactivate();
   // Ignores a rate that is not finite and positive, or equal to the present one.
   void SetSampleRate(float sampleRate);
+  // Every moving register takes its target at once and the active list empties, as if each
+  // ramp had arrived; for moves nobody has heard yet.
+  void LandRamps();
 
   // Register access by index 0..count-1. Out-of-range indices and non-finite
   // values are ignored (a read gives 0). An immediate write also makes the value

@@ -260,6 +260,26 @@ void CVt6Sim::SetupVoiceConstants(const ConstantRate& rate) {
   common[8].f = image.noiseOffset;
 }
 
+void CVt6Sim::AdoptRate(const CVt6Sim& prepared) {
+  const float rate = prepared.SampleRate();
+  if (!std::isfinite(rate) || rate <= 0.0f || rate == m_sampleRate) return;
+  m_sampleRate = rate;
+  for (Ramp& ramp : m_ramps) ramp.sampleRate = rate;
+  ClearRest();
+  for (int v = 0; v < kVoiceCount; ++v) {
+    for (const WordRange& r : kVoiceConstantWords) {
+      for (int32_t w = r.first; w <= r.last; ++w) voices[v].w[w].f = prepared.voices[v].w[w].f;
+    }
+  }
+  for (const WordRange& r : kCommonConstantWords) {
+    for (int32_t k = r.first; k <= r.last; ++k) {
+      const Word* from = prepared.CommonWord(k);
+      if (Word* to = CommonWord(k); from && to) to->f = from->f;
+    }
+  }
+  ClearState();
+}
+
 // ---- Render entries ----
 
 void CVt6Sim::RenderVoice(int voice, float* out0, float* out1) {

@@ -121,6 +121,11 @@ class CVt6Sim : public CDspSim {
   void BuildRegisterTable() override;
   void BuildProgramTable() override;
 
+  // A rate change whose constants come from `prepared`, a simulator set up at the new rate
+  // (made where its time does not matter): the same result as SetSampleRate at that rate, with
+  // no constant computed here. The state is cleared as SetSampleRate clears it.
+  void AdoptRate(const CVt6Sim& prepared);
+
   // One sample of voice `voice` (0..7) to both outputs, then the ramps advance.
   void RenderVoice(int voice, float* out0, float* out1);
   // One frame of the common stage from the first sample of each voice's pair
@@ -194,6 +199,7 @@ class CVt6Sim : public CDspSim {
 
   // Common word k outside the memories and the two reverb integers; nullptr otherwise.
   Word* CommonWord(int k);
+  const Word* CommonWord(int k) const { return const_cast<CVt6Sim*>(this)->CommonWord(k); }
   float* RingMemory(int ring) { return m_ringMemory[ring]; }
   float* ReverbMemory() { return m_reverbMemory; }
 

@@ -221,7 +221,7 @@ TEST(WaveGenLifecycle, StartBuildsNinePartsWithTheDatabaseDefaults) {
     // Voice parts simulate their own voice only; the last part runs the common stage.
     EXPECT_EQ(engine->PartSim(p)->GetRole(), p < 8 ? CVt6Sim::Role::Voice : CVt6Sim::Role::Common);
     EXPECT_TRUE(engine->PartSim(p)->IsRunning());
-    EXPECT_EQ(engine->PartSim(p)->startupCountdown, CVt6Sim::kStartupMuteSamples);
+    EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0);
   }
 }
 
@@ -349,19 +349,43 @@ TEST_F(WaveGenTest, RenderWritesOnlyTheChannelsItIsGiven) {
     std::vector<float> third(40, 7.0f);
     float* ptrs[3] = {block.left.data(), block.right.data(), third.data()};
     m_engine->Render(ptrs, c.channels, 40);
-    EXPECT_EQ(block.left[0], c.leftWritten ? 0.0f : 7.0f);  // still inside the start-up silence
-    EXPECT_EQ(block.right[39], c.rightWritten ? 0.0f : 7.0f);
+    EXPECT_EQ(block.left[0] != 7.0f, c.leftWritten);
+    EXPECT_EQ(block.right[39] != 7.0f, c.rightWritten);
     EXPECT_EQ(third[0], 7.0f);
   }
 }
 
-TEST_F(WaveGenTest, StartUpSilenceLastsNineHundredSixtySamples) {
-  Block block(1000);
-  m_engine->Render(block.Channels(), 2, 1000);
-  EXPECT_TRUE(
-      std::all_of(block.left.begin(), block.left.begin() + 960, [](float s) { return s == 0.0f; }));
+// The first render finds what the start and the events before it set moving on its target: a
+// note before it sounds as soon as a note in the middle of a stream, with the same sound.
+TEST(WaveGenStart, ANoteBeforeTheFirstRenderSoundsLikeALaterOne) {
+  auto engine = CWaveGen::Create();
+  ASSERT_TRUE(engine->Start());
+  auto onset = [](const Block& b) {
+    const auto loud =
+        std::find_if(b.left.begin(), b.left.end(), [](float s) { return std::fabs(s) > 1e-3f; });
+    return loud - b.left.begin();
+  };
+  engine->NoteOn(69, 100);
+  Block first(2048, 0.0f);
+  engine->Render(first.Channels(), 2, 2048);
   for (int p = 0; p < CWaveGen::kPartCount; ++p)
-    EXPECT_EQ(m_engine->PartSim(p)->startupCountdown, 0) << p;
+    EXPECT_EQ(engine->PartSim(p)->startupCountdown, 0) << p;
+  engine->NoteOff(69, 64);
+  Block rest(48000, 0.0f);
+  for (int i = 0; i < 4; ++i) engine->Render(rest.Channels(), 2, 48000);
+  ASSERT_LT(std::fabs(rest.left.back()), 1e-6f);
+  engine->NoteOn(69, 100);
+  Block later(2048, 0.0f);
+  engine->Render(later.Channels(), 2, 2048);
+  ASSERT_LT(onset(later), 2048);
+  EXPECT_LE(onset(first), onset(later));
+  // The same note after the same start-up: its level settles to the later note's.
+  float firstPeak = 0.0f, laterPeak = 0.0f;
+  for (int32_t j = 1024; j < 2048; ++j) {
+    firstPeak = std::max(firstPeak, std::fabs(first.left[j]));
+    laterPeak = std::max(laterPeak, std::fabs(later.left[j]));
+  }
+  EXPECT_NEAR(firstPeak, laterPeak, 0.05f * laterPeak);
 }
 
 TEST_F(WaveGenTest, VoiceCountIsClampedAndReachesTheAssignersInEventOrder) {
@@ -397,10 +421,6 @@ TEST_F(WaveGenTest, LongBlocksAreRenderedInPassesAndEmptyOnesMoveNoClock) {
   for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), (Log{{"AdvanceClock", 0}}));
 }
 
-void WaitUntilRateApplied(const CWaveGen& engine) {
-  while (!engine.IsRateApplied()) std::this_thread::yield();
-}
-
 // A one-way gate between two threads.
 struct Gate {
   void Open() { open = true; }
@@ -410,50 +430,37 @@ struct Gate {
   std::atomic<bool> open{false};
 };
 
-TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTheEventOrder) {
+TEST_F(WaveGenTest, RateChangeIsPreparedOffTheRenderThreadAndSwitchedBetweenBlocks) {
   m_engine->SetSampleRate(96000.0f);
   EXPECT_TRUE(m_engine->IsRateApplied());
   ExpectEveryPart({});
   // Before the first render no stream runs: the change is made at once.
   m_engine->SetSampleRate(88200.0f);
   EXPECT_TRUE(m_engine->IsRateApplied());
+  EXPECT_EQ(m_engine->AdoptPreparedRate(), 88200.0f);
   ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 88200}, {"FinishRateChange"}});
   Block first(8);
   m_engine->Render(first.Channels(), 2, 8);
   m_factory.ClearLogs();
-  // The rate thread stops inside the change until the gate opens.
-  Gate entered, release;
-  m_factory.m_rateHook = [&] {
-    if (!entered.open.load()) {
-      entered.Open();
-      release.Wait();
-    }
-  };
+  // While its constants are made elsewhere the parts keep the old rate and take events at once.
   m_engine->SetSampleRate(44100.4f);
-  entered.Wait();
-  Block block(8);
-  m_engine->Render(block.Channels(), 2, 8);  // returns at once, silent
-  EXPECT_TRUE(block.AllEqual(0.0f));
-  // Events meanwhile wait and then follow the change, in their order.
+  EXPECT_EQ(m_engine->AdoptPreparedRate(), 88200.0f);  // asked for since the last look
   m_engine->NoteOn(60, 100);
   m_engine->SetParameter(PrmCode::kVcfCutoff, 200);
-  EXPECT_EQ(m_engine->ActiveVoiceCount(), 8);
-  release.Open();
-  WaitUntilRateApplied(*m_engine);
-  m_factory.m_rateHook = nullptr;
+  Block block(8);
   m_engine->Render(block.Channels(), 2, 8);
-  const Log voicePart = {{"PrepareRateChange"},
-                         {"LayerRate", 44100},
-                         {"FinishRateChange"},
-                         {"NoteOn", 60, 100},
-                         {"Apply", PrmId::kVcfCutoff, 200},
-                         {"Refresh", 4},
-                         {"AdvanceClock", 8}};
+  const Log voicePart = {
+      {"NoteOn", 60, 100}, {"Apply", PrmId::kVcfCutoff, 200}, {"Refresh", 4}, {"AdvanceClock", 8}};
   for (int p = 0; p < 8; ++p) EXPECT_EQ(m_factory.PartLog(p), voicePart) << p;
-  Log common = voicePart;
-  common.pop_back();
-  EXPECT_EQ(m_factory.PartLog(8), common);
+  EXPECT_EQ(m_factory.PartLog(8), Log(voicePart.begin(), voicePart.end() - 1));
   m_factory.ClearLogs();
+  EXPECT_FALSE(m_engine->IsRateApplied());
+  EXPECT_EQ(m_engine->PartSim(8)->SampleRate(), 88200.0f);
+  // Ready, the next look switches every part.
+  m_engine->PrepareRate();
+  EXPECT_EQ(m_engine->AdoptPreparedRate(), 44100.4f);
+  EXPECT_TRUE(m_engine->IsRateApplied());
+  ExpectEveryPart({{"PrepareRateChange"}, {"LayerRate", 44100}, {"FinishRateChange"}});
   for (int p = 0; p < CWaveGen::kPartCount; ++p)
     EXPECT_EQ(m_engine->PartSim(p)->SampleRate(), 44100.4f);
   for (float bad : {0.0f, -48000.0f, NAN, INFINITY}) m_engine->SetSampleRate(bad);
@@ -468,6 +475,10 @@ TEST_F(WaveGenTest, RateChangeIsMadeOffTheRenderThreadWhichStaysSilentAndKeepsTh
 TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted) {
   Block first(8);
   m_engine->Render(first.Channels(), 2, 8);  // a stream runs: the change goes to the rate thread
+  m_engine->SetSampleRate(48000.0f);
+  m_engine->AdoptPreparedRate();
+  m_engine->PrepareRate();
+  // The switch holds the engine on another thread until the gate opens.
   Gate entered, release;
   m_factory.m_rateHook = [&] {
     if (!entered.open.load()) {
@@ -475,13 +486,14 @@ TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted)
       release.Wait();
     }
   };
-  m_engine->SetSampleRate(48000.0f);
+  std::thread switcher([&] { m_engine->AdoptPreparedRate(); });
   entered.Wait();
   for (int32_t k = 0; k < CWaveGen::kDeferredEvents + 5; ++k) m_engine->NoteOn(k & 0x7F, 1);
   EXPECT_EQ(m_engine->DroppedEventCount(), 5u);
   release.Open();
-  WaitUntilRateApplied(*m_engine);
+  switcher.join();
   m_factory.m_rateHook = nullptr;
+  EXPECT_TRUE(m_engine->IsRateApplied());
   Block block(4);
   m_engine->Render(block.Channels(), 2, 4);
   const Log& log = m_factory.PartLog(3);
@@ -489,23 +501,21 @@ TEST_F(WaveGenTest, EventsBeyondWhatTheEngineKeepsWhileBusyAreDroppedAndCounted)
             CWaveGen::kDeferredEvents);
 }
 
-// Changes in quick succession: the parts end at the last rate asked for.
+// Changes in quick succession: the parts switch once, to the last rate asked for.
 TEST_F(WaveGenTest, RapidRateChangesEndAtTheLastRate) {
   Block first(8);
   m_engine->Render(first.Channels(), 2, 8);
   for (float rate : {48000.0f, 88200.0f, 44100.0f, 96000.0f, 48000.0f})
     m_engine->SetSampleRate(rate);
-  WaitUntilRateApplied(*m_engine);
-  for (int p = 0; p < CWaveGen::kPartCount; ++p)
-    EXPECT_EQ(m_engine->PartSim(p)->SampleRate(), 48000.0f) << p;
+  EXPECT_EQ(m_engine->AdoptPreparedRate(), 96000.0f);
+  m_engine->PrepareRate();
+  EXPECT_EQ(m_engine->AdoptPreparedRate(), 48000.0f);
+  const Log switched = {{"PrepareRateChange"}, {"LayerRate", 48000}, {"FinishRateChange"}};
+  Log voicePart = {{"AdvanceClock", 8}};
+  voicePart.insert(voicePart.end(), switched.begin(), switched.end());
   for (int p = 0; p < CWaveGen::kPartCount; ++p) {
-    const Log& log = m_factory.PartLog(p);
-    ASSERT_FALSE(log.empty());
-    // The last rate a part saw is the last asked for.
-    auto last =
-        std::find_if(log.rbegin(), log.rend(), [](const Call& c) { return c.op == "LayerRate"; });
-    ASSERT_NE(last, log.rend());
-    EXPECT_EQ(last->a, 48000);
+    EXPECT_EQ(m_engine->PartSim(p)->SampleRate(), 48000.0f) << p;
+    EXPECT_EQ(m_factory.PartLog(p), p < 8 ? voicePart : switched) << p;
   }
 }
 
@@ -533,9 +543,9 @@ TEST(WaveGenRealTime, RenderingAndEventsDoNotAllocate) {
 }
 
 // The render thread's side of a rate change and of long host blocks: asking for
-// the rate, the converter's new pair and every block until the engine follows
-// (silent meanwhile), then a long block, allocate nothing on that thread. The
-// rate thread does the allocating work.
+// the rate, every block at the old rate until the engine switches, the switch,
+// the converter's new pair, then a long block, allocate nothing on that thread.
+// The rate thread does the allocating work.
 TEST(WaveGenRealTime, RateChangeAndLongBlocksDoNotAllocateOnTheRenderThread) {
   auto engine = CWaveGen::Create();
   ASSERT_TRUE(engine->Start());
@@ -548,11 +558,11 @@ TEST(WaveGenRealTime, RateChangeAndLongBlocksDoNotAllocateOnTheRenderThread) {
   t_countAllocations = true;
   for (int32_t rate : {48000, 88200, 44100, 96000}) {
     engine->SetSampleRate(static_cast<float>(rate));
-    converter.SetSourceRate(rate);
-    while (!engine->IsRateApplied()) {
+    while (engine->AdoptPreparedRate() != static_cast<float>(rate)) {
       engine->ProcessResampled(block.Channels(), 2, 64, converter);
       std::this_thread::yield();
     }
+    converter.SetSourceRate(rate);
     engine->NoteOn(60, 100);
     engine->ProcessResampled(block.Channels(), 2, 4096, converter);
   }
@@ -730,7 +740,7 @@ TEST(WaveGenSound, SilenceThenSoundAfterANote) {
   ASSERT_TRUE(engine->Start());
   Block silent(960);
   engine->Render(silent.Channels(), 2, 960);
-  EXPECT_TRUE(silent.AllEqual(0.0f));
+  for (float s : silent.left) ASSERT_LT(std::fabs(s), 1e-9f);  // the clipper's offset at most
   // As the host bridge does on open: every parameter of the patch, by code.
   for (int i = 0; i < ParamCodeMap::kPairCount; ++i) {
     const ParamCodeMap::Pair& pair = ParamCodeMap::Pairs()[i];
@@ -887,7 +897,7 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "first stretch " << c.stretches[0] << ", processors " << c.processors);
-    EXPECT_EQ(RenderScript(c.stretches, c.processors), 11379242802407315106ull);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 7343350295330344947ull);
   }
 }
 

@@ -183,6 +183,25 @@ TEST(Ramp, ImmediateWriteAndResetSetTheTarget) {
   EXPECT_EQ(SamplesToArrive(*sim, kReg, 0.75f), 390);
 }
 
+// Landing puts every moving register on its target, ends its ramp and leaves nothing to move: a
+// later smoothed write starts afresh from there.
+TEST(Ramp, LandingPutsEveryRampOnItsTarget) {
+  auto sim = SetUpSim(96000.0f);
+  sim->WriteSmoothed(kReg, 0, 1.0f);
+  sim->WriteSmoothed(VoiceReg::LfoDelay, 15, -0.5f);
+  for (int n = 0; n < 25; ++n) sim->AdvanceRamps();
+  const uint32_t serial = sim->WriteSerial();
+  sim->LandRamps();
+  EXPECT_NE(sim->WriteSerial(), serial);
+  EXPECT_EQ(sim->ReadValue(kReg), 1.0f);
+  EXPECT_EQ(sim->ReadValue(VoiceReg::LfoDelay), -0.5f);
+  EXPECT_TRUE(sim->ActiveRamps().empty());
+  EXPECT_FALSE(RampOf(*sim, kReg).active);
+  sim->WriteSmoothed(kReg, 0, 0.0f);
+  EXPECT_EQ(RampOf(*sim, kReg).start, 1.0f);
+  EXPECT_EQ(SamplesToArrive(*sim, kReg, 0.0f), 390);
+}
+
 // Stopping a ramp and starting it again before the next advance must not list it twice.
 TEST(Ramp, StopAndRestartBeforeAdvance) {
   auto sim = SetUpSim(96000.0f);

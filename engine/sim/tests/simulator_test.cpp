@@ -145,6 +145,36 @@ TEST(RateChange, ConstantsThenClearedState) {
   EXPECT_EQ(sim->voices[2].w[36].f, 4.0f);
 }
 
+// A rate taken from a simulator prepared elsewhere leaves every word as the change made in place:
+// the engine switches rates that way without computing constants on the audio thread.
+TEST(RateChange, AdoptingAPreparedRateEqualsChangingInPlace) {
+  const float rates[] = {96000.0f, 88200.0f, 48000.0f, 44100.0f};
+  for (float from : rates) {
+    auto inPlace = StartPart(from, Role::Common);
+    auto adopted = StartPart(from, Role::Common);
+    for (CVt6Sim* sim : {inPlace.get(), adopted.get()}) {
+      sim->voices[3].w[36].f = 4.0f;  // a state word
+      sim->RingMemory(0)[5] = 0.5f;
+    }
+    for (float to : rates) {
+      SCOPED_TRACE(testing::Message() << from << " -> " << to);
+      auto prepared = StartPart(to, Role::Voice);
+      inPlace->SetSampleRate(to);
+      adopted->AdoptRate(*prepared);
+      ASSERT_EQ(adopted->SampleRate(), to);
+      ASSERT_EQ(std::memcmp(adopted->voices, inPlace->voices, sizeof(inPlace->voices)), 0);
+      for (int k = 0; k < 666755; ++k) {
+        const CVt6Sim::Word* a = adopted->CommonWord(k);
+        if (!a) continue;
+        ASSERT_EQ(std::memcmp(a, inPlace->CommonWord(k), sizeof(*a)), 0) << k;
+      }
+      EXPECT_EQ(adopted->RingMemory(0)[5], inPlace->RingMemory(0)[5]);
+      for (size_t r = 0; r < inPlace->Ramps().size(); ++r)
+        ASSERT_EQ(adopted->Ramps()[r].sampleRate, to);
+    }
+  }
+}
+
 TEST(Programs, SelectionIsChecked) {
   auto sim = StartPart(96000.0f, Role::Voice);
   CDspSimHandle handle(sim.get());
