@@ -151,7 +151,7 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
       return 0;
     case kGetProgram: return m_currentProgram;
     case kSetProgramName: return 0;  // the name is not kept, and the host's text is the host's
-    case kGetProgramName:
+    case kGetProgramName: EmptyText(ptr); return 0;
     case kGetParamLabel: GetParameterLabel(index, ptr); return 0;
     case kGetProgramNameIndexed:
       // The one program has no name of its own, and no other program exists.

@@ -119,9 +119,10 @@ TEST_F(HostDisplayTest, TellingValues) {
   // A host change shows before the model has taken it.
   p.SetParameter(7, 1.0f);
   EXPECT_EQ(p.Display(7), "NOISE");
-  // No parameter: both texts empty.
+  // No parameter: both texts empty; nor is the program's name a label.
   EXPECT_EQ(p.Display(94), "");
   EXPECT_EQ(Label(p, 94), "");
+  EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
 }
 
 }  // namespace
