@@ -7,6 +7,7 @@
 #include "qel/view/panel.h"
 #include "qel/view/tip_bar_operator.h"
 #include "qel/view/view_object.h"
+#include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 
 namespace {
@@ -31,12 +32,6 @@ void FindControls(CQelPanel& panel, const CQelValue* value, Shown& shown) {
   for (auto& child : panel.GetChildPanels()) FindControls(*child, value, shown);
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number) {
@@ -52,7 +47,7 @@ ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, in
   if (shown.tip) {
     std::string unit;
     shown.tip->FormatNumber(number, index, out.display, unit);
-    out.label = Trimmed(unit);
+    out.label = GT::Trim(unit);
   } else if (shown.button) {
     out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
   }

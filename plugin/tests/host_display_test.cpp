@@ -13,6 +13,7 @@
 #include "qel/view/panel.h"
 #include "qel/view/tip_bar_operator.h"
 #include "qel/view/view_object.h"
+#include "toolkit/string_ops.h"
 
 namespace bridge_test {
 namespace {
@@ -40,11 +41,6 @@ class HostDisplayTest : public ModuleTest {
   static std::string Label(Plugin& plugin, int32_t index) {
     return plugin.Text(Vst2::EffectOp::kGetParamLabel, index);
   }
-  static std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? ""
-                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
-  }
 };
 
 TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
@@ -69,7 +65,7 @@ TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
         // The tip writes the text, then the unit: the host shows them apart.
         const std::string shown = tip->GetText();
         ASSERT_EQ(shown.substr(0, display.size()), display) << "tip: " << shown;
-        EXPECT_EQ(label, Trimmed(shown.substr(display.size())));
+        EXPECT_EQ(label, GT::Trim(shown.substr(display.size())));
       } else {
         button->OnValueChanged();  // the lamp, also where the editor's panel is hidden now
         EXPECT_EQ(display, button->GetBitmapState() >= 2 ? "ON" : "OFF");
