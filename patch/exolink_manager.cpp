@@ -19,6 +19,7 @@
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
+#include "toolkit/paths.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ void CExolinkManager::OnMidiClose(CQelMidiObject& object) {
 bool CExolinkManager::ReadEngineCodeFile(const std::string& path, const std::string& section,
                                          const std::string& product, int32_t engineId) {
   const int code = m_code.Read(path, section, product, engineId);
-  if (code != 0) m_ui->ShowMessage(code);
+  // The file is content delivered beside the script, not made by the program: the user needs
+  // to know which one was looked for.
+  if (code != 0) m_ui->ShowText(Message(code) + "\n" + GT::ToNativePath(path));
   return code == 0;
 }
 

@@ -81,7 +81,8 @@ class CExolinkManager {
   static void OnMidiClose(CQelMidiObject& object);
 
   // The unit query; reads the engine code file of `slot` to rate the slots. Messages 26, 36,
-  // 27 (and the address of 45), 24 or 25 on failure.
+  // 27 (and the address of 45), 24 or 25 on failure; 24 and 25 are followed by the path of the
+  // engine code file on a line of its own.
   bool QueryDevice(CExolinkMidiRequester& requester, CExolinkDeviceInfo& info, int slot);
   // The query, then that the unit runs a slot holding this engine (messages 28, 29).
   bool QueryAndCheck(CExolinkDeviceInfo& info);

@@ -5,7 +5,6 @@
 
 #include "midi/midi_struct.h"
 #include "plugin/conductor_map.h"
-#include "plugin/parameter_display.h"
 #include "plugin/services/buffer_accessor.h"
 #include "plugin/services/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
@@ -90,10 +89,24 @@ const std::string* AConductor::GetHostParameterName(int32_t hostIndex) const {
 }
 
 bool AConductor::GetHostParameterDisplay(int32_t hostIndex, std::string& text) const {
+  ParameterText described;
+  if (!DescribeHostParameter(hostIndex, described)) return false;
+  text = described.display;
+  return true;
+}
+
+bool AConductor::GetHostParameterLabel(int32_t hostIndex, std::string& text) const {
+  ParameterText described;
+  if (!DescribeHostParameter(hostIndex, described)) return false;
+  text = described.label;
+  return true;
+}
+
+bool AConductor::DescribeHostParameter(int32_t hostIndex, ParameterText& described) const {
   const int entry = HostEntry(hostIndex);
   int32_t number = 0;
   if (entry < 0 || !GetRowNumber(entry, number)) return false;
-  text = FormatParameterDisplay(m_table.GetName(entry), number);
+  described = DescribeParameter(m_systemObject, m_table.GetValue(entry), number);
   return true;
 }
 

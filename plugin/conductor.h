@@ -22,6 +22,7 @@
 #include "plugin/cc_assign_table.h"
 #include "plugin/event_scheduler.h"
 #include "plugin/model_bridge.h"
+#include "plugin/parameter_display.h"
 #include "toolkit/timer.h"
 
 class CQelBufferObject;
@@ -65,7 +66,9 @@ class AConductor : public GT::ITimerHandler {
   float GetHostParameter(int32_t hostIndex) const;
   // Null for no parameter.
   const std::string* GetHostParameterName(int32_t hostIndex) const;
+  // What the editor shows for the value: its name or number, and its unit. UI thread.
   bool GetHostParameterDisplay(int32_t hostIndex, std::string& text) const;
+  bool GetHostParameterLabel(int32_t hostIndex, std::string& text) const;
 
   // The one entry of a host-side parameter change (the host's own, an assigned controller,
   // the host's echo of a model edit): the value is held to 0..1 (not a number counts as 0),
@@ -157,6 +160,7 @@ class AConductor : public GT::ITimerHandler {
  protected:
   // The table's row of a host index; -1 for no parameter.
   int HostEntry(int32_t hostIndex) const;
+  bool DescribeHostParameter(int32_t hostIndex, ParameterText& described) const;
 
   CQelSystemObject* m_systemObject = nullptr;
   CBufferHandler m_handler;

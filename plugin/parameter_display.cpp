@@ -1,24 +1,55 @@
 #include "plugin/parameter_display.h"
 
-#include <cstring>
-
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+#include "qel/view/button_control.h"
+#include "qel/view/drag_control.h"
+#include "qel/view/panel.h"
+#include "qel/view/tip_bar_operator.h"
+#include "qel/view/view_object.h"
+#include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 
-std::string FormatParameterDisplay(const std::string& name, int32_t number) {
-  // A full bend moves the pitch by one semitone more than the number: 0 is one semitone.
-  if (name == "BEND RANGE") return GT::FormatString("%d semi", number + 1);
-  // The high-resolution mirrors hold the level 0..1 as the bit pattern of a float.
-  if (name == "LFO RATE H" || name == "VCF CUTOFF H") {
-    float level = 0.0f;
-    std::memcpy(&level, &number, sizeof level);
-    return GT::FormatString("%.3f", static_cast<double>(level));
+namespace {
+
+// The first drag control with a tip, else the first latch button, whose first value is `value`.
+struct Shown {
+  CQelSingleTipBarOperator* tip = nullptr;
+  CQelLatchButton* button = nullptr;
+};
+
+void FindControls(CQelPanel& panel, const CQelValue* value, Shown& shown) {
+  for (auto& control : panel.GetControls()) {
+    if (shown.tip) return;
+    if (control->GetValueReferences().empty() || control->GetValue(-1) != value) continue;
+    if (auto* drag = dynamic_cast<CQelDragControl*>(control.get())) {
+      auto* tip = dynamic_cast<CQelSingleTipBarOperator*>(drag->GetTipBarOperator());
+      if (tip && tip->IsUsed()) shown.tip = tip;
+    } else if (auto* button = dynamic_cast<CQelLatchButton*>(control.get())) {
+      if (!shown.button) shown.button = button;
+    }
   }
-  // Tenths of a hertz around A4 = 440 Hz.
-  if (name == "MASTER TUNE") {
-    const int32_t tenths = 4400 + number;
-    const char* sign = tenths < 0 ? "-" : "";
-    const int32_t magnitude = tenths < 0 ? -tenths : tenths;
-    return GT::FormatString("%s%d.%d Hz", sign, magnitude / 10, magnitude % 10);
+  for (auto& child : panel.GetChildPanels()) FindControls(*child, value, shown);
+}
+
+}  // namespace
+
+ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number) {
+  ParameterText out;
+  out.display = GT::FormatString("%d", number);
+  const CQelValueDefinition* definition = value ? value->GetDefinition() : nullptr;
+  auto* views = instance ? dynamic_cast<CQelViewObject*>(instance->viewObject) : nullptr;
+  if (!views || !definition || !definition->IsInteger()) return out;
+  Shown shown;
+  for (auto& root : views->m_rootPanels)
+    if (!shown.tip) FindControls(*root, value, shown);
+  const int32_t index = definition->NumberToIndex(number);
+  if (shown.tip) {
+    std::string unit;
+    shown.tip->FormatNumber(number, index, out.display, unit);
+    out.label = GT::Trim(unit);
+  } else if (shown.button) {
+    out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
   }
-  return GT::FormatString("%d", number);
+  return out;
 }

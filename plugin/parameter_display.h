@@ -1,8 +1,22 @@
 #pragma once
-// What the host shows for a host parameter: the value in the unit the sound follows, not the
-// model's raw number where the two differ. Pure text formatting; any thread.
+// What the host shows for a host parameter: what the instance's editor shows for the value. The
+// value tip of the first drag control on it gives the text and the unit (a table's entry, or
+// the number as the tip writes it), the first latch button on it "ON" or "OFF" by its lamp;
+// a value that no control shows reads as its number. One formatter serves the editor's tip and
+// the host, so the two never disagree.
+//
+// Threads: the user-interface thread (it reads the instance's views).
 #include <cstdint>
 #include <string>
 
-// `name` is the value's own name ("BEND RANGE"), `number` the model's number for it.
-std::string FormatParameterDisplay(const std::string& name, int32_t number);
+class CQelSystemObject;
+class CQelValue;
+
+struct ParameterText {
+  std::string display;  // the value's name or number
+  std::string label;  // its unit, without the spaces the tip puts before it
+};
+
+// `number` need not be the value's number now: the host may hold a change the model has not
+// taken yet.
+ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number);

@@ -151,8 +151,8 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
       return 0;
     case kGetProgram: return m_currentProgram;
     case kSetProgramName: return 0;  // the name is not kept, and the host's text is the host's
-    case kGetProgramName:
-    case kGetParamLabel: EmptyText(ptr); return 0;
+    case kGetProgramName: EmptyText(ptr); return 0;
+    case kGetParamLabel: GetParameterLabel(index, ptr); return 0;
     case kGetProgramNameIndexed:
       // The one program has no name of its own, and no other program exists.
       EmptyText(ptr);
@@ -375,6 +375,14 @@ void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
   std::string display;
   if (m_instance && m_conductor.GetHostParameterDisplay(index, display))
     CopyText(text, display, kParameterTextCapacity);
+}
+
+void CVst2Processor::GetParameterLabel(int32_t index, void* text) {
+  EmptyText(text);
+  std::string label;
+  // The interface's label holds 8 bytes; the longest unit is 4 characters.
+  if (m_instance && m_conductor.GetHostParameterLabel(index, label))
+    CopyText(text, label, Vst2::kMaxShortLabelLength);
 }
 
 void CVst2Processor::BeginEdit(int32_t index) {

@@ -92,6 +92,7 @@ class CVst2Processor final : public IHostAutomation {
   float GetParameter(int32_t index);
   void GetParameterName(int32_t index, void* text);
   void GetParameterDisplay(int32_t index, void* text);
+  void GetParameterLabel(int32_t index, void* text);
   intptr_t GetChunk(void** data);
   intptr_t SetChunk(const void* data, intptr_t size);
   bool GetOutputProperties(int32_t index, Vst2::PinProperties* properties);

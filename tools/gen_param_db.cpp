@@ -6,6 +6,7 @@
 // Usage: gen_param_db <output.cpp> <ids.h>
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -396,6 +397,16 @@ const Listed kPatchUnused[] = {
     {870, "(OSC3 TUNE)", 0, 128, 128},
 };
 
+// Patch ids the engine does not act on whose values the unit's patch files set: they take
+// every number their bytes hold, so that a patch from the unit keeps them.
+const Listed kPatchStored[] = {
+    {1118, "Patch Tempo", INT32_MIN, INT32_MAX, 0},
+    {1355, "CHORD MEMORY SW", 0, 127, 0},
+    {1356, "CHORD MEMORY Form", 0, 127, 0},
+};
+// The chord memory's notes (ids 1357-1372) take 0 to 255 likewise.
+constexpr int32_t kChordNoteMaximum = 255;
+
 // clang-format off
 const Named kSingleNames[] = {
     {0, "LCD Contrast"}, {18, "Local SW"}, {19, "Master Tune (TARVO-2)"},
@@ -489,6 +500,9 @@ std::vector<Entry> Build() {
     SetUnsigned(db[814 + k], name);
   }
   for (const Listed& l : kPatchUnused) SetRange(db[l.id], l.name, l.minimum, l.maximum, l.def);
+  for (const Listed& l : kPatchStored) SetRange(db[l.id], l.name, l.minimum, l.maximum, l.def);
+  for (int v = 1; v <= 16; ++v)
+    SetRange(db[1356 + v], Voice("CHORD MEMORY Note", v), 0, kChordNoteMaximum, 0);
 
   // Step sequencer: 64 steps of 54 ids.
   for (int step = 0; step < 64; ++step) {

@@ -136,6 +136,33 @@ TEST_F(ExolinkTest, QueryAndCheckNeedsTheUnitToRunASlotWithThisEngine) {
   m_manager.CloseMidi(Ports());
 }
 
+// Nothing ships the engine code files: the message says which file was looked for.
+TEST_F(ExolinkTest, AnEngineFileThatCannotBeUsedIsNamed) {
+  const std::string path = CExolinkManager::GetEngineCodePath(1);
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", [&] { GT::RemoveFile(path); }, "#24"},
+      {"damaged",
+       [&] {
+         std::ofstream out(GT::ToNativePath(path), std::ios::binary | std::ios::trunc);
+         out << "not an engine file";
+       },
+       "#25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_manager.ForgetEngineCode();
+    c.spoil();
+    m_ui.m_shown.clear();
+    EXPECT_FALSE(m_manager.GetUserPatches(m_instance));
+    EXPECT_EQ(m_ui.m_shown, std::vector<std::string>{c.message + "\n" + GT::ToNativePath(path)});
+  }
+}
+
 // Every fault of the unit ends the operation with its message; the bank stays as it was.
 TEST_F(ExolinkTest, FaultsOfTheUnitLeaveTheBankUnchanged) {
   struct Case {

@@ -2,7 +2,10 @@
 // product's script (files built here byte by byte, good and hostile), and the ".PRM" group.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "patch/hardware_import.h"
 #include "product_fixture.h"
@@ -64,7 +67,8 @@ class HardwareImportTest : public ProductTest {
 
   // One "PATs" entry: 4 bytes a value, none for positions 64-71, the name block at 72 (each
   // group of four characters a little-endian word, first character in the highest byte).
-  std::string Entry(const std::string& name) const {
+  std::string Entry(const std::string& name,
+                    const std::function<int32_t(int)>& fileNumber = FileNumber) const {
     O5pFile e;
     for (int p = 0; p < static_cast<int>(m_values.size()); ++p) {
       if (p >= 64 && p <= 71) continue;
@@ -79,7 +83,7 @@ class HardwareImportTest : public ProductTest {
         }
         e.Zeros(48);
       } else {
-        e.Word(static_cast<uint32_t>(FileNumber(p)));
+        e.Word(static_cast<uint32_t>(fileNumber(p)));
       }
     }
     return e.m_bytes;
@@ -153,6 +157,65 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
   EXPECT_GT(clamped, 10);
   // The exchange blocks hold the last patch taken.
   EXPECT_TRUE(Exchange() == list[0]);
+}
+
+// A patch of the unit with its tempo, chord memory and step sequencer set comes back byte for
+// byte after the import has stored it and its bank has been saved and loaded: every number it
+// holds lies in its value's range, so nothing is clamped away.
+TEST_F(HardwareImportTest, AUnitPatchRoundTripsThroughABankFileByteForByte) {
+  const std::map<std::string, int32_t> set = {{"Patch Tempo", 1205},
+                                              {"CHORD MEMORY SW", 1},
+                                              {"CHORD MEMORY Form", 10},
+                                              {"STEP SEQ LENGTH", 16},
+                                              {"STEP SEQ FIRST STEP", 1},
+                                              {"STEP SEQ LAST STEP", 16},
+                                              {"STEP SEQ SCALE", 3},
+                                              {"STEP SEQ PLAY MODE", 2},
+                                              {"STEP SEQ GATE RATIO", 50},
+                                              {"STEP SEQ SHUFFLE", 10},
+                                              {"STEP SEQ SMOOTH", 1},
+                                              {"DUMMY1", 5},
+                                              {"DUMMY2", 7}};
+  // The file's number at each position: those above, the chord's notes 60, 67, 72 then none
+  // (-1), and for the rest a number inside the value's range.
+  auto fileNumber = [&](int p) -> int32_t {
+    const CQelValue* v = m_values[static_cast<size_t>(p)];
+    const CQelValueDefinition* d = v->GetDefinition();
+    if (const auto it = set.find(v->GetName()); it != set.end()) return it->second;
+    if (p >= 600 && p <= 615) return p <= 602 ? std::array{60, 67, 72}[p - 600] : -1;
+    const int64_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
+    const int32_t number = static_cast<int32_t>(low + (int64_t{p} * 37) % (high - low + 1));
+    return p == 19 ? number - d->defaultNumber : number;
+  };
+  const std::string entry = Entry("Unit Sound", fileNumber);
+  O5pFile f;
+  f.Header(2)
+      .Models({"VELTRA-6"})
+      .Chunk("PATs", static_cast<uint32_t>(entry.size()), 1, static_cast<uint32_t>(entry.size()));
+  f.m_bytes += entry;
+  CPatchBank imported;
+  ASSERT_TRUE(Import(f, imported));
+  const std::string path = m_folder + "/Imported.bin";
+  ASSERT_TRUE(imported.WriteFile(path));
+  CPatchBank loaded;
+  ASSERT_TRUE(loaded.ReadFile(path, m_instance));
+  LoadRecordToBuffer(loaded.GetCurrentState().lists[0][0], m_instance, 0, kBlockSetExchange);
+
+  // The entry again, from the values the loaded patch holds.
+  const std::string back = Entry(m_values[72]->GetText(), [&](int p) {
+    const CQelValue* v = m_values[static_cast<size_t>(p)];
+    int32_t n = v->GetNumber();
+    if (p == 19) n -= v->GetDefinition()->defaultNumber;
+    if (p >= 600 && p <= 615) n -= 1;
+    return n;
+  });
+  ASSERT_EQ(back.size(), entry.size());
+  for (size_t at = 0; at < entry.size(); ++at) {
+    // Positions 0-63 take 4 bytes each, 64-71 none, the name block at 72 64 bytes.
+    const size_t p = at < 256 ? at / 4 : at < 320 ? 72 : 73 + (at - 320) / 4;
+    ASSERT_EQ(back[at], entry[at]) << "byte " << at << ", " << m_values[p]->GetAbsoluteName();
+  }
+  EXPECT_EQ(NumberIn(loaded.GetCurrentState().lists[0][0], "fm.usr2X.CTRL.Patch Tempo"), 1205);
 }
 
 TEST_F(HardwareImportTest, FillsPatchesInOrderAndAcceptsEmptyLeadingPatches) {

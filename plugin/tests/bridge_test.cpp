@@ -88,7 +88,7 @@ TEST_F(BridgeTest, DisplayShowsTheSignedNumber) {
   p.Edit("fm.PATCH.OSC2.VCO2 SUB RANGE", -12);
   EXPECT_EQ(p.Display(17), "-12");
   p.Edit("fm.SYSTEM.COM.MASTER TUNE", -12);
-  EXPECT_EQ(p.Display(kMasterTune), "438.8 Hz");
+  EXPECT_EQ(p.Display(kMasterTune), "438.8");  // the unit is in the label
   p.Edit(kCutoffName, 200);
   EXPECT_EQ(p.Display(kCutoff), "200");
 }

@@ -287,16 +287,17 @@ TEST_F(HostStateTest, AChunkSetBeforeOpenIsKept) {
   EXPECT_EQ(Save(target), chunk);
 }
 
-// What each host parameter's display says for numbers across its range: the number where the
-// sound follows it directly, otherwise the unit the sound follows.
+// What each host parameter's display and label say for numbers across its range: the number
+// where the sound follows it directly, otherwise the number in the unit the sound follows with
+// the unit in the label, or the name of the value (a table's entry or a switch's state).
 TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
   VstHost::PluginHost host;
   Open(host);
   const std::vector<Record> defaults = Records(Save(host));
   const auto ranges = Ranges(host);
-  auto displayOf = [&](int32_t index) {
+  auto textOf = [&](int32_t opcode, int32_t index) {
     char text[64] = {};
-    host.Dispatch(Vst2::EffectOp::kGetParamDisplay, index, 0, text);
+    host.Dispatch(opcode, index, 0, text);
     return std::string(text);
   };
   auto floatText = [](int32_t bits) {
@@ -306,29 +307,46 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(f));
     return std::string(text);
   };
+  auto shifted = [](int32_t by) { return [by](int32_t n) { return std::to_string(n + by); }; };
   // Host index -> what the display says for a number.
   std::map<int32_t, std::function<std::string(int32_t)>> special = {
-      {42, [](int32_t n) { return std::to_string(n + 1) + " semi"; }},  // BEND RANGE
+      {42, shifted(1)},  // BEND RANGE: a full bend moves one semitone more than the number
+      {48, shifted(1)},  // ARPEGGIO MODE
+      {49, shifted(1)},  // ARPEGGIO RANGE
+      {54, shifted(-128)},  // CONDITION: centred
       {70, floatText},  // LFO RATE H
       {72, floatText},  // VCF CUTOFF H
       {93, [](int32_t n) {  // MASTER TUNE
          char text[32];
-         std::snprintf(text, sizeof text, "%.1f Hz", 440.0 + n / 10.0);
+         std::snprintf(text, sizeof text, "%.1f", 440.0 + n / 10.0);
          return std::string(text);
        }}};
-  std::map<int32_t, std::string> seen;
+  const std::map<int32_t, std::string> labels = {{42, "semi"}, {74, "%"}, {88, "ms"}, {93, "Hz"}};
+  const auto isNumber = [](const std::string& text) {
+    return !text.empty() &&
+           text.find_first_not_of("-0123456789", text[0] == '-' ? 1 : 0) == std::string::npos;
+  };
   for (int32_t index = 0; index < 94; ++index) {
     const int32_t code = defaults[index].key;
     const auto [low, high] = ranges.at(code);
     for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
+      SCOPED_TRACE("host index " + std::to_string(index) + ", number " + std::to_string(number));
       Restore(host, Bytes({{code, number}}));
+      const std::string display = textOf(Vst2::EffectOp::kGetParamDisplay, index);
       const auto it = special.find(index);
-      const std::string expected =
-          it != special.end() ? it->second(number) : std::to_string(number);
-      EXPECT_EQ(displayOf(index), expected) << "host index " << index << ", number " << number;
+      if (it != special.end()) {
+        EXPECT_EQ(display, it->second(number));
+      } else if (isNumber(display)) {
+        EXPECT_EQ(display, std::to_string(number));
+      } else {
+        EXPECT_FALSE(display.empty());  // a name
+      }
+      const auto label = labels.find(index);
+      EXPECT_EQ(textOf(Vst2::EffectOp::kGetParamLabel, index),
+                label != labels.end() ? label->second : "");
     }
   }
-  EXPECT_EQ(special.at(42)(2), "3 semi");  // the default: a full bend moves three semitones
+  EXPECT_EQ(special.at(42)(2), "3");  // the default: a full bend moves three semitones
   EXPECT_EQ(special.at(72)(1065353216), "1.000");
 }
 

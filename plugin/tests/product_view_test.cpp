@@ -259,9 +259,10 @@ TEST_F(ProductViewTest, KnobValueTipsNameBothEndsOfTheirValues) {
       {"fm.PATCH2.DLY.DELAY TAP TIME",       0,    "0%"},
       {"fm.PATCH.NAME2.CONDITION",           0,    "-128"},
       {"fm.PATCH.NAME2.CONDITION",           255,  "127"},
-      {"fm.PATCH.CTRL.BEND RANGE",           23,   "24"},
+      {"fm.PATCH.CTRL.BEND RANGE",           23,   "24 semi"},
       {"fm.PATCH.NAME1.ARPEGGIO MODE",       0,    "1"},
-      {"fm.SYSTEM.COM.MASTER TUNE",          -100, "-100 cent"},
+      {"fm.SYSTEM.COM.MASTER TUNE",          -100, "430.0 Hz"},
+      {"fm.PATCH2.LFO.LFO RATE H",           1065353216, "1.000"},
       {"fm.PATCH.FLT.VCF CUTOFF",            200,  "200"},
   };
   // clang-format on

@@ -1,6 +1,7 @@
 #include "qel/view/tip_bar_operator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "qel/model/value.h"
 #include "qel/view/resource_manager.h"
@@ -60,6 +61,15 @@ bool CQelSingleTipBarOperator::ReadAttributes(QelTagTextList& pairs) {
       }
     } else if (tag == "unit") {
       m_unit = text;
+    } else if (tag == "numberFormat") {
+      if (text == "tenths") {
+        m_numberFormat = NumberFormat::kTenths;
+      } else if (text == "level") {
+        m_numberFormat = NumberFormat::kLevel;
+      } else {
+        ReportError("numberFormat must be tenths or level.", text);
+        return false;
+      }
     } else {
       ++it;
       continue;
@@ -96,12 +106,39 @@ std::string CQelSingleTipBarOperator::GetText() {
   CQelValue* value = control->GetValueReferences().empty() ? nullptr : control->GetValue(-1);
   if (!value || !value->GetDefinition()) return std::string();
   if (!value->GetDefinition()->IsInteger()) return value->GetText();
+  std::string text, unit;
+  FormatNumber(m_single.GetValue(), m_single.GetIndex(), text, unit);
+  return text + unit;
+}
+
+void CQelSingleTipBarOperator::FormatNumber(int32_t number, int32_t index, std::string& text,
+                                            std::string& unit) const {
+  unit = m_unit;
   if (m_stringTable) {
     // An empty table shows the unit alone.
-    return m_stringTable->GetAt(m_single.GetIndex()) + m_unit;
+    text = m_stringTable->GetAt(index);
+    return;
   }
-  const int64_t shown = int64_t{m_single.GetValue()} + m_offsetValue;
-  return GT::FormatString("%lld", static_cast<long long>(shown)) + m_unit;
+  const int64_t shown = int64_t{number} + m_offsetValue;
+  switch (m_numberFormat) {
+    case NumberFormat::kInteger:
+      text = GT::FormatString("%lld", static_cast<long long>(shown));
+      return;
+    case NumberFormat::kTenths: {
+      const int64_t magnitude = shown < 0 ? -shown : shown;
+      text = GT::FormatString("%s%lld.%lld", shown < 0 ? "-" : "",
+                              static_cast<long long>(magnitude / 10),
+                              static_cast<long long>(magnitude % 10));
+      return;
+    }
+    case NumberFormat::kLevel: {
+      // The number is the bit pattern of the level; the offset does not apply.
+      float level = 0.0f;
+      std::memcpy(&level, &number, sizeof level);
+      text = GT::FormatString("%.3f", static_cast<double>(level));
+      return;
+    }
+  }
 }
 
 void CQelSingleTipBarOperator::UpdateText() {

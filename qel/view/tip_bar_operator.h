@@ -1,7 +1,8 @@
 #pragma once
 // The value tip of a control being operated: the process-wide tip bar placed below the control
 // while it has the keyboard focus, showing its value as a number with an offset, or as an entry
-// of a string table, followed by a unit. "useTipBar" 0 asks for none.
+// of a string table, followed by a unit. "useTipBar" 0 asks for none. The number may be shown
+// in tenths, or as the single-precision level whose bit pattern it holds.
 //
 // Threads: the user-interface thread only.
 #include <cstdint>
@@ -33,7 +34,8 @@ class CQelTipBarOperator : public CQelControlOperator {
 class CQelSingleTipBarOperator : public CQelTipBarOperator {
  public:
   explicit CQelSingleTipBarOperator(IQelSingleControl& control);
-  // The base's tags, then "offsetValue", "stringTableRef", "unit" (taken also when unused).
+  // The base's tags, then "offsetValue", "stringTableRef", "unit" and "numberFormat" ("tenths"
+  // or "level"), taken also when unused.
   bool ReadAttributes(QelTagTextList& pairs) override;
   // A string table needs an integer value.
   bool Create() override;
@@ -42,10 +44,17 @@ class CQelSingleTipBarOperator : public CQelTipBarOperator {
   void UpdateText() override;
   // The text the tip shows for the value now.
   std::string GetText();
+  // The two parts of the tip's text for an integer value's `number` at `index`: the table's
+  // entry or the number, and the unit that follows it (as the script writes it, spaces
+  // included). Also for numbers the value does not hold now: the host shows them.
+  void FormatNumber(int32_t number, int32_t index, std::string& text, std::string& unit) const;
 
  private:
+  enum class NumberFormat { kInteger, kTenths, kLevel };
+
   IQelSingleControl& m_single;  // not owned
   int32_t m_offsetValue = 0;
   const CQelStringTable* m_stringTable = nullptr;  // the resource manager's
   std::string m_unit;
+  NumberFormat m_numberFormat = NumberFormat::kInteger;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "drag_control_fixture.h"
+#include "qel/view/tip_bar_operator.h"
 
 namespace {
 
@@ -236,7 +237,10 @@ TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
     <stringTableRef>modes</stringTableRef><unit>!</unit></control>
   <control><type>slider</type><name>c</name><position>70,0</position><size>20,100</size>
     <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef>
-    <useTipBar>0</useTipBar><unit>x</unit><offsetValue>1</offsetValue><stringTableRef>modes</stringTableRef></control>)"))
+    <useTipBar>0</useTipBar><unit>x</unit><offsetValue>1</offsetValue><stringTableRef>modes</stringTableRef></control>
+  <control><type>slider</type><name>d</name><position>100,0</position><size>20,100</size>
+    <valueRef>vm.vs.lvl</valueRef><bitmapRef>pic</bitmapRef>
+    <offsetValue>-64</offsetValue><numberFormat>tenths</numberFormat><unit> Hz</unit></control>)"))
       << TakeMonitor();
   auto& a = Get<CQelSliderControl>("a");
   auto& b = Get<CQelSliderControl>("b");
@@ -258,6 +262,14 @@ TEST_F(DragControlTest, TipShowsNumberOffsetTableEntryAndUnitBelowTheControl) {
   EXPECT_EQ(c.GetTipBarOperator(), nullptr);
   c.SetFocus(true);
   EXPECT_FALSE(m_platform.m_tipBarVisible);
+  // In tenths, below zero too; the host asks for numbers the value does not hold.
+  auto* d =
+      dynamic_cast<CQelSingleTipBarOperator*>(Get<CQelSliderControl>("d").GetTipBarOperator());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetText(), "0.6 Hz");
+  std::string text, unit;
+  d->FormatNumber(0, 0, text, unit);
+  EXPECT_EQ(text + "|" + unit, "-6.4| Hz");
 }
 
 // The panel routes the gestures: mouse by place or capture, keys to the focused control, wheel

@@ -232,6 +232,7 @@ TEST_F(DragControlTest, AttributeErrorsNameTheTag) {
       {"slider", "<bitmapRef>pic</bitmapRef><tipBarPosition>3</tipBarPosition>", "tipBarPosition is invalid. : slider : c : 3"},
       {"slider", "<bitmapRef>pic</bitmapRef><offsetValue>z</offsetValue>", "offsetValue is invalid. : slider : c : z"},
       {"slider", "<bitmapRef>pic</bitmapRef><stringTableRef>nope</stringTableRef>", "Unable to find stringTableRef. : slider : c : nope"},
+      {"slider", "<bitmapRef>pic</bitmapRef><numberFormat>hex</numberFormat>", "numberFormat must be tenths or level. : slider : c : hex"},
       {"slider", "<bitmapRef>pic</bitmapRef><useTipBar>2</useTipBar>", "Unable to convert tip bar operator. : slider : c\n"},
       {"knob", "<bitmapRef>dial</bitmapRef><angleRange>30</angleRange>", "angleRange must be greater than 1. : knob : c : 30"},
       {"knob", "<bitmapRef>dial</bitmapRef><angleRange>30,x</angleRange>", "angleRange is invalid. : knob : c : 30,x"},

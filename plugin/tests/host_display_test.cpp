@@ -1,0 +1,125 @@
+// What a host reads for each of its parameters (display and label, through the dispatcher) is
+// what the instance's editor shows for the value: the value tip of its knob or slider, split into
+// the text and the unit, or the lamp of its switch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/cc_assign_table.h"
+#include "plugin/tests/bridge_fixture.h"
+#include "qel/view/button_control.h"
+#include "qel/view/drag_control.h"
+#include "qel/view/panel.h"
+#include "qel/view/tip_bar_operator.h"
+#include "qel/view/view_object.h"
+#include "toolkit/string_ops.h"
+
+namespace bridge_test {
+namespace {
+
+class HostDisplayTest : public ModuleTest {
+ protected:
+  // The first control of the instance's views whose first value is `value`, of type T.
+  template <typename T>
+  static T* ControlOf(Plugin& plugin, const CQelValue* value) {
+    auto* views = static_cast<CQelViewObject*>(plugin.m_processor->Instance()->viewObject);
+    T* found = nullptr;
+    for (auto& root : views->m_rootPanels) Find(*root, value, found);
+    return found;
+  }
+  template <typename T>
+  static void Find(CQelPanel& panel, const CQelValue* value, T*& found) {
+    for (auto& control : panel.GetControls()) {
+      auto* typed = dynamic_cast<T*>(control.get());
+      if (!found && typed && !control->GetValueReferences().empty() &&
+          control->GetValue(-1) == value)
+        found = typed;
+    }
+    for (auto& child : panel.GetChildPanels()) Find(*child, value, found);
+  }
+  static std::string Label(Plugin& plugin, int32_t index) {
+    return plugin.Text(Vst2::EffectOp::kGetParamLabel, index);
+  }
+};
+
+TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
+  Plugin& p = Make();
+  int tipped = 0, switched = 0;
+  for (int32_t index = 0; index < 94; ++index) {
+    CQelValue* value = p.Table().GetValue(index);
+    ASSERT_NE(value, nullptr) << index;
+    const std::string name = value->GetAbsoluteName();
+    const CQelValueDefinition* d = value->GetDefinition();
+    const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
+    auto* drag = ControlOf<CQelDragControl>(p, value);
+    auto* tip = drag ? dynamic_cast<CQelSingleTipBarOperator*>(drag->GetTipBarOperator()) : nullptr;
+    auto* button = ControlOf<CQelLatchButton>(p, value);
+    ASSERT_TRUE(tip || button) << name << ": no control of the editor shows it";
+    for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
+      SCOPED_TRACE(name + " = " + std::to_string(number));
+      p.Edit(name, number);
+      const std::string display = p.Display(index), label = Label(p, index);
+      ASSERT_FALSE(display.empty());
+      if (tip) {
+        // The tip writes the text, then the unit: the host shows them apart.
+        const std::string shown = tip->GetText();
+        ASSERT_EQ(shown.substr(0, display.size()), display) << "tip: " << shown;
+        EXPECT_EQ(label, GT::Trim(shown.substr(display.size())));
+      } else {
+        button->OnValueChanged();  // the lamp, also where the editor's panel is hidden now
+        EXPECT_EQ(display, button->GetBitmapState() >= 2 ? "ON" : "OFF");
+        EXPECT_EQ(label, "");
+      }
+    }
+    (tip ? tipped : switched) += 1;
+  }
+  EXPECT_EQ(tipped + switched, 94);
+  EXPECT_GT(switched, 10);
+}
+
+// The texts that tell the values apart, and the ones a host showed wrong before: a table's
+// name, a centred number, a unit in the label, a switch whose lamp lights at 0.
+TEST_F(HostDisplayTest, TellingValues) {
+  struct Case {
+    int32_t index;
+    int32_t number;
+    const char* display;
+    const char* label;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {7,  0,          "SAW",      ""},      // VCO1 WAVE
+      {63, 2,          "-12dB",    ""},      // VCF SLOPE
+      {67, 2,          "HALL 1",   ""},      // REVERB TYPE
+      {54, 128,        "0",        ""},      // CONDITION
+      {76, 7,          "3.15kHz",  ""},      // DELAY HIGH CUT
+      {79, 81,         "-INF",     ""},      // DELAY LF DAMP
+      {42, 2,          "3",        "semi"},  // BEND RANGE
+      {93, -12,        "438.8",    "Hz"},    // MASTER TUNE
+      {93, 100,        "450.0",    "Hz"},
+      {72, 1065353216, "1.000",    ""},      // VCF CUTOFF H
+      {74, 50,         "50",       "%"},     // DELAY TAP TIME
+      {60, 0,          "ON",       ""},      // VCO1 MOD: lit at 0
+      {60, 1,          "OFF",      ""},
+      {6,  1,          "ON",       ""},      // LFO KEY TRIG
+  };
+  // clang-format on
+  Plugin& p = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " = " + std::to_string(c.number));
+    p.Edit(p.Table().GetValue(c.index)->GetAbsoluteName(), c.number);
+    EXPECT_EQ(p.Display(c.index), c.display);
+    EXPECT_EQ(Label(p, c.index), c.label);
+  }
+  // A host change shows before the model has taken it.
+  p.SetParameter(7, 1.0f);
+  EXPECT_EQ(p.Display(7), "NOISE");
+  // No parameter: both texts empty; nor is the program's name a label.
+  EXPECT_EQ(p.Display(94), "");
+  EXPECT_EQ(Label(p, 94), "");
+  EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
+}
+
+}  // namespace
+}  // namespace bridge_test
