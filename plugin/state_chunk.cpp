@@ -5,6 +5,7 @@
 // still loads. The reader also takes records of two 64-bit fields.
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "plugin/cc_assign_table.h"
@@ -61,8 +62,8 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   return true;
 }
 
-void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
-  if (!buffers) return;
+bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
+  if (!buffers) return false;
   auto findExtra = [this](int32_t code) -> CQelValue* {
     const auto it =
         std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
@@ -102,20 +103,32 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   bool ours = false;
   for (size_t r = 0; r < records.size() && !ours; ++r)
     ours = CCcAssignTable::IsCcRecordKey(records[r].first) || isTableKey(records[r].first);
-  if (!ours) return;
+  if (!ours) return false;
+
+  // Only the last record of a key counts. Each key is written once, in the order of its last
+  // record, so that a long chunk costs one model write per key instead of one per record.
+  std::vector<size_t> kept;
+  {
+    std::unordered_set<int32_t> seen;
+    for (size_t r = records.size(); r-- > 0;)
+      if (seen.insert(records[r].first).second) kept.push_back(r);
+    std::reverse(kept.begin(), kept.end());
+  }
 
   // Seen by the other threads as one change: a state saved meanwhile is the old or the new one.
   CQelBufferObject::CLock lock(*buffers);
+  m_restoring.store(true, std::memory_order_relaxed);
   // Host changes made before the restore are older than the state it brings.
   for (int row = 0; row < kTrackedRows; ++row)
     m_modelPending[row].store(false, std::memory_order_release);
   m_table.ApplyDefaultMapping(-1);
-  for (const auto& [code, value] : records) {
+  for (size_t r : kept) {
+    const auto [code, value] = records[r];
     if (m_table.AssignByCode(code, value)) continue;
     const int entry = CCcAssignTable::FindByCode(code);
     if (entry >= 0 && m_table.IsStored(entry)) {
       if (CQelValue* target = m_table.GetValue(entry)) {
-        // Through the handler like a panel edit: the engine and the host hear of it.
+        // Through the handler: the engine hears of it, the host once the whole state is in.
         buffers->SetValueNumber(target, m_table.ClampNumber(entry, value), true);
       }
       continue;
@@ -128,7 +141,9 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   }
   for (CQelValue* name : CCcAssignTable::GetPatchNameValues(buffers))
     if (name) buffers->MarkChanged(name);
+  m_restoring.store(false, std::memory_order_relaxed);
   buffers->UpdateViews();
   buffers->FlushChanges();
   RefreshRowNumbers();
+  return true;
 }

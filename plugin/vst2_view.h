@@ -56,10 +56,13 @@ class CVst2View : public IEditorLink {
   void* GetSystemWindow() const { return m_systemWindow; }
 
  protected:
+  // The instance's root panel "main"; false when it has none.
+  bool FindRootPanel();
+
   CVst2Processor& m_processor;
   void* m_systemWindow = nullptr;  // the host's window while open
   Vst2::EditorRect m_rect{};
-  CRootPanel* m_rootPanel = nullptr;  // the instance's; found at the first open
+  CRootPanel* m_rootPanel = nullptr;  // the instance's; found when first asked for
 };
 
 class CVst2ViewA : public CVst2View {
