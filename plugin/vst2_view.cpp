@@ -69,6 +69,7 @@ uint32_t TranslateVstKeyModifiers(uint8_t modifiers) {
 
 bool CVst2View::FindRootPanel() {
   if (m_rootPanel) return true;
+  if (m_instanceGone) return false;
   CQelSystemObject* instance = m_processor.Instance();
   auto* views = instance ? static_cast<CQelViewObject*>(instance->viewObject) : nullptr;
   // Panels of another kind have no window to put into the host's.
@@ -90,6 +91,7 @@ void CVst2View::OnRootPanelDeleted(CRootPanel& panel) {
   if (&panel != m_rootPanel) return;
   m_rootPanel = nullptr;
   m_systemWindow = nullptr;
+  m_instanceGone = true;
 }
 
 void CVst2View::ResizeHostWindow(const GT::CSize& size) {

@@ -63,6 +63,7 @@ class CVst2View : public IEditorLink {
   void* m_systemWindow = nullptr;  // the host's window while open
   Vst2::EditorRect m_rect{};
   CRootPanel* m_rootPanel = nullptr;  // the instance's; found when first asked for
+  bool m_instanceGone = false;  // its panel went with it: nothing of it is looked for again
 };
 
 class CVst2ViewA : public CVst2View {
