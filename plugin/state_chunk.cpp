@@ -4,7 +4,6 @@
 // reader skips the records it does not know, so a chunk from before the patch values were added
 // still loads. The reader also takes records of two 64-bit fields.
 #include <algorithm>
-#include <set>
 #include <unordered_set>
 #include <utility>
 
@@ -26,12 +25,15 @@ void AppendBigEndian(std::vector<uint8_t>& out, int32_t number) {
 // nothing is read past the end.
 std::vector<std::pair<int32_t, int32_t>> ReadRecords(const std::vector<uint8_t>& chunk,
                                                      size_t width) {
+  auto fold = [width](const uint8_t* field) {
+    uint32_t folded = 0;
+    for (size_t k = 0; k < width; ++k) folded = folded << 8 | field[k];
+    return static_cast<int32_t>(folded);
+  };
   std::vector<std::pair<int32_t, int32_t>> records;
   records.reserve(chunk.size() / (2 * width));
-  GT::ByteCursor cursor{&chunk};
-  GT::ByteVector key, number;
-  while (GT::TakeBytes(cursor, width, key) && GT::TakeBytes(cursor, width, number))
-    records.emplace_back(GT::DecodeInt32(key, true), GT::DecodeInt32(number, true));
+  for (size_t at = 0; chunk.size() - at >= 2 * width; at += 2 * width)
+    records.emplace_back(fold(chunk.data() + at), fold(chunk.data() + at + width));
   return records;
 }
 
@@ -77,12 +79,11 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
   // patch's codes may be 0.
   auto knownKeys = [&](const std::vector<std::pair<int32_t, int32_t>>& records) {
-    std::set<int32_t> known;
-    for (const auto& record : records)
-      if (CCcAssignTable::IsCcRecordKey(record.first) || isTableKey(record.first) ||
-          findExtra(record.first) != nullptr)
-        known.insert(record.first);
-    return known.size();
+    std::unordered_set<int32_t> keys;
+    for (const auto& record : records) keys.insert(record.first);
+    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](int32_t key) {
+      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) || findExtra(key) != nullptr;
+    }));
   };
 
   // The field width is the one under which more records name something of ours: the number of
