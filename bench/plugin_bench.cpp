@@ -6,6 +6,8 @@
 // 96000, alone and while another thread saves and restores the state every 10 ms and reads all
 // 94 parameters every millisecond, as hosts do from their own threads. Counters: the worst
 // block time and the 99.9th percentile, in microseconds.
+//
+// BM_SetChunk: a state chunk of 1 and 8 MiB of valid records restored through setChunk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
