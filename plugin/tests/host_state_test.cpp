@@ -392,17 +392,21 @@ TEST_F(HostStateTest, SendingBackEveryValueReadAfterARestoreChangesNothing) {
   Open(quiet);
   Open(echoing);
   Vst2::Effect* effect = source.Effect();
-  // Levels between the source's steps, and other parameters away from their defaults.
+  // A level between its source's steps, a level set through its source, and other parameters
+  // away from their defaults.
   for (const auto& [index, value] :
-       {std::pair{70, 0.3137f}, {72, 0.4321f}, {3, 0.6f}, {22, 0.7f}, {0, 0.75f}, {93, 0.37f}})
+       {std::pair{70, 0.3137f}, {21, 0.3f}, {3, 0.6f}, {22, 0.7f}, {0, 0.75f}, {93, 0.37f}})
     effect->setParameter(effect, index, value);
   const std::vector<uint8_t> state = Save(source);
   Restore(quiet, state);
   Restore(echoing, state);
+  // Before the first block and again while the sound plays.
   Vst2::Effect* echo = echoing.Effect();
-  for (int32_t i = 0; i < 94; ++i) echo->setParameter(echo, i, echo->getParameter(echo, i));
-  EXPECT_EQ(Save(echoing), state);
-  EXPECT_TRUE(SameBits(Render(echoing), Render(quiet)));
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t i = 0; i < 94; ++i) echo->setParameter(echo, i, echo->getParameter(echo, i));
+    EXPECT_EQ(Save(echoing), state);
+    EXPECT_TRUE(SameBits(Render(echoing), Render(quiet))) << round;
+  }
 }
 
 // The level of a pair follows the host's value evenly over the whole travel, and its source reads
