@@ -6,6 +6,8 @@
 // 96000, alone and while another thread saves and restores the state every 10 ms and reads all
 // 94 parameters every millisecond, as hosts do from their own threads. Counters: the worst
 // block time and the 99.9th percentile, in microseconds.
+//
+// BM_SetChunk: a state chunk of 1 and 8 MiB of valid records restored through setChunk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -169,7 +171,7 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
   for (auto _ : state) {
     Instance instance(96000);
     Vst2::Effect* effect = instance.effect;
-    if (effect->numParams != 94) {
+    if (!static_cast<CVst2Processor*>(effect->object)->Instance()) {
       state.SkipWithError("the instance has no model: is the script in place?");
       break;
     }
@@ -228,6 +230,42 @@ BENCHMARK(BM_BlockTimesWithHostThreads)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// setChunk of a chunk of the given size in MiB, made of the instance's own records over and
+// over, as a long or repeated save would hold them. Its time must grow with the size alone.
+void BM_SetChunk(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0)) << 20;
+  std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
+  CModuleB& module = CModuleB::GetInstance();
+  module.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
+  CVst2Processor::SetModule(&module);
+  {
+    Instance instance(96000);
+    void* data = nullptr;
+    const intptr_t size = instance.Dispatch(Vst2::EffectOp::kGetChunk, 0, &data);
+    if (size <= 0 || !data) {
+      state.SkipWithError("the instance has no model: is the script in place?");
+    } else {
+      const auto* own = static_cast<const uint8_t*>(data);
+      std::vector<uint8_t> chunk;
+      chunk.reserve(bytes);
+      while (chunk.size() + static_cast<size_t>(size) <= bytes)
+        chunk.insert(chunk.end(), own, own + size);
+      for (auto _ : state)
+        instance.Dispatch(Vst2::EffectOp::kSetChunk, static_cast<intptr_t>(chunk.size()),
+                          chunk.data());
+      state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(chunk.size()));
+    }
+  }
+  CVst2Processor::SetModule(nullptr);
+}
+
+BENCHMARK(BM_SetChunk)
+    ->ArgName("MiB")
+    ->Arg(1)
+    ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/services/buffer_accessor.h"
+#include "plugin/cc_assign_table.h"
 #include "plugin/conductor.h"
+#include "plugin/services/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
@@ -35,23 +36,38 @@ void WriteOtherInstances(const AConductor* self, AccessorGetter getter, int32_t 
   }
 }
 
+void KeepPairInStep(CQelBufferObject& buffers, const std::vector<CQelBuffer*>& values,
+                    CQelValue* source, CQelValue* level) {
+  if (!source || !level) return;
+  const bool sourceChanged = Contains(values, source), levelChanged = Contains(values, level);
+  if (!sourceChanged && !levelChanged) return;
+  const int32_t number = source->GetNumber(), bits = level->GetNumber();
+  if (CCcAssignTable::SourceOfLevel(bits) == number) return;  // they agree: the finer level stays
+  // An edit of the level alone moves the source to it. Otherwise the level follows the source:
+  // a source edit, or the level arriving with its block in a patch load, where the patch's own
+  // source is what the patch means (a patch from the unit carries no level of its own).
+  if (levelChanged && !sourceChanged && values.size() == 1) {
+    source->SetNumber(CCcAssignTable::SourceOfLevel(bits));
+    buffers.MarkChanged(source);
+  } else {
+    level->SetNumber(CCcAssignTable::LevelOfSource(number));
+    buffers.MarkChanged(level);
+  }
+}
+
 }  // namespace
+
+void CBufferHandler::KeepPairsInStep(CQelBufferObject& buffers,
+                                     const std::vector<CQelBuffer*>& values) {
+  if (const CBufferAccessorA* accessor = GetApplicationAccessor(&buffers)) {
+    KeepPairInStep(buffers, values, accessor->GetLfoRate(), accessor->GetLfoRateHigh());
+    KeepPairInStep(buffers, values, accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh());
+  }
+}
 
 CQelBufferObject* CBufferHandler::GetBufferObject() const {
   CQelSystemObject* instance = m_conductor ? m_conductor->Instance() : nullptr;
   return instance ? instance->bufferObject : nullptr;
-}
-
-void CBufferHandler::UpdateMirror(CQelBufferObject& buffers, const std::vector<CQelBuffer*>& values,
-                                  CQelValue* source, CQelValue* mirror) {
-  if (!mirror || !Contains(values, source)) return;
-  // The mirror holds the source / 255 as the bit pattern of a single-precision float.
-  const float scale = 0.003921569f;
-  const float x = static_cast<float>(source->GetNumber()) * scale;
-  int32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  mirror->SetNumber(bits);
-  buffers.MarkChanged(mirror);
 }
 
 void CBufferHandler::BroadcastSetupExclusive() {
@@ -73,8 +89,7 @@ bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bo
   CQelBufferObject* buffers = GetBufferObject();
   const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
   if (buffers && accessor) {
-    UpdateMirror(*buffers, changed, accessor->GetLfoRate(), accessor->GetLfoRateHigh());
-    UpdateMirror(*buffers, changed, accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh());
+    KeepPairsInStep(*buffers, changed);
 
     CQelValue* keyHold = accessor->GetKeyHold();
     CQelValue* notes = accessor->GetNoteValue();
@@ -82,7 +97,7 @@ bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bo
       // Released whether forwarding is on or not: the keys must not hang.
       notes->SetCustomData(nullptr);
       buffers->MarkChanged(notes);
-      m_conductor->OnBufferChanged(notes, true);
+      m_conductor->OnBufferChanged(notes, true, false);
     }
 
     CQelValue* setup = accessor->GetSetup();
@@ -90,9 +105,12 @@ bool CBufferHandler::OnBuffersChanged(const std::vector<CQelBuffer*>& values, bo
     if (Contains(changed, accessor->GetPatchManagerValue())) m_patchManagerPending = true;
   }
   if (m_enabled && m_conductor) {
+    // Many values at once are a load (a patch, one of its blocks, a restored state), which the
+    // host hears of once; one value is a step of an edit.
+    const bool load = changed.size() > 1 || m_conductor->IsRestoring();
     for (CQelBuffer* buffer : changed)
       if (auto* value = dynamic_cast<CQelValue*>(buffer))
-        m_conductor->OnBufferChanged(value, final);
+        m_conductor->OnBufferChanged(value, final, load);
   }
   return true;
 }

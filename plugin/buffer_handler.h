@@ -1,8 +1,8 @@
 #pragma once
 // The application's handler of one instance's edits. It never vetoes an edit; afterwards it keeps
-// the two high-resolution mirrors in step with their 8-bit sources, releases held keys when key
-// hold is switched off, keeps the setup panel exclusive across instances, tells the other
-// instances of a patch library change, and hands every changed value to its conductor (unless
+// the two level pairs (an 8-bit source and its full-resolution level) in agreement, releases held
+// keys when key hold is switched off, keeps the setup panel exclusive across instances, tells the
+// other instances of a patch library change, and hands every changed value to its conductor (unless
 // forwarding is off, while the conductor itself writes host changes into the model).
 //
 // The handler runs inside its buffer object's lock. Writing another instance from there would
@@ -40,14 +40,16 @@ class CBufferHandler : public IQelBufferHandler {
   // The writes to the other instances that edits asked for; UI thread, no buffer object locked.
   void RunBroadcasts();
 
+  // Brings the level pairs into agreement after `values` changed, as the handler does after
+  // every edit; a load made before the handler is registered asks for it itself.
+  static void KeepPairsInStep(CQelBufferObject& buffers, const std::vector<CQelBuffer*>& values);
+
   // Forwarding to the conductor; only the conductor switches it.
   bool IsEnabled() const { return m_enabled; }
   void SetEnabled(bool on) { m_enabled = on; }
 
  private:
   CQelBufferObject* GetBufferObject() const;
-  void UpdateMirror(CQelBufferObject& buffers, const std::vector<CQelBuffer*>& values,
-                    CQelValue* source, CQelValue* mirror);
   void BroadcastSetupExclusive();
   void BroadcastPatchManagerChange();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "qel/model/buffer_object.h"
@@ -57,6 +58,21 @@ int32_t Saturate(int64_t n, int64_t low, int64_t high) {
 
 const std::string kNoName;
 
+// A level as the bits it is held in; outside input is held to [0, 1] (not a number gives 0).
+int32_t BitsOfLevel(float level) {
+  const float x = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+  int32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// The level a number holds; a pattern outside 0..1 (a restored chunk may carry any) is held to it.
+float LevelOfBits(int32_t bits) {
+  float x = 0.0f;
+  std::memcpy(&x, &bits, sizeof x);
+  return std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 CCcAssignTable::CCcAssignTable() {
@@ -91,6 +107,18 @@ void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
     // Rows without a value keep their host index, so that host indices stay the same in every
     // instance; such a row reads as 0 and ignores what it is sent.
     if (Contains(host, name)) row.hostIndex = m_hostCount++;
+  }
+  for (const LevelPair& pair : GetLevelPairs()) {
+    const auto source = std::find(names.begin(), names.end(), pair.source);
+    const auto level = std::find(names.begin(), names.end(), pair.level);
+    if (source == names.end() || level == names.end()) continue;
+    const size_t s = static_cast<size_t>(source - names.begin());
+    const size_t l = static_cast<size_t>(level - names.begin());
+    // A pair is only a pair when both halves exist.
+    if (!m_rows[s].value || !m_rows[l].value) continue;
+    m_rows[s].partner = static_cast<int32_t>(l);
+    m_rows[l].partner = static_cast<int32_t>(s);
+    m_rows[l].level = 1;
   }
 
   SharedMaps& shared = Shared();
@@ -172,6 +200,16 @@ bool CCcAssignTable::IsStored(int entry) const {
   return row && row->stored != 0;
 }
 
+int CCcAssignTable::GetPartner(int entry) const {
+  const Entry* row = Row(entry);
+  return row ? row->partner : -1;
+}
+
+bool CCcAssignTable::IsLevel(int entry) const {
+  const Entry* row = Row(entry);
+  return row && row->level != 0;
+}
+
 int32_t CCcAssignTable::GetCc(int entry) const {
   const Entry* row = Row(entry);
   if (!row || m_learning.load(std::memory_order_acquire) != -1) return -1;
@@ -192,6 +230,7 @@ float CCcAssignTable::GetNormalized(int entry) const {
 }
 
 float CCcAssignTable::NumberToNormalized(int entry, int32_t number) const {
+  if (IsLevel(entry)) return LevelOfBits(number);
   int64_t minimum = 0, maximum = 0;
   if (!GetLimits(GetValue(entry), minimum, maximum) || minimum == maximum) return 0.0f;
   const float x = static_cast<float>(number - minimum) / static_cast<float>(maximum - minimum);
@@ -201,6 +240,7 @@ float CCcAssignTable::NumberToNormalized(int entry, int32_t number) const {
 }
 
 int32_t CCcAssignTable::NormalizedToInteger(int entry, float normalized) const {
+  if (IsLevel(entry)) return BitsOfLevel(normalized);
   int64_t minimum = 0, maximum = 0;
   if (!GetLimits(GetValue(entry), minimum, maximum)) return 0;
   // The host may send anything; the model only ever sees a number of the value's range.
@@ -223,6 +263,7 @@ float CCcAssignTable::CcValueToNormalized(int entry, int32_t ccValue) const {
   const Entry* row = Row(entry);
   int64_t minimum = 0, maximum = 0;
   if (!row || !GetLimits(row->value, minimum, maximum) || minimum == maximum) return 0.0f;
+  if (row->level) return static_cast<float>(std::clamp(ccValue, 0, 127)) / 127.0f;
   const int64_t v = std::clamp<int64_t>(ccValue, 0, 127);
   const int64_t range = maximum - minimum;
   const int64_t t = range * v;
@@ -234,6 +275,25 @@ int32_t CCcAssignTable::ClampNumber(int entry, int32_t number) const {
   int64_t minimum = 0, maximum = 0;
   if (!GetLimits(GetValue(entry), minimum, maximum)) return number;
   return Saturate(number, minimum, maximum);
+}
+
+int32_t CCcAssignTable::PartnerNumber(int entry, int32_t number, int32_t partnerNumber) const {
+  const Entry* row = Row(entry);
+  if (!row || row->partner < 0) return partnerNumber;
+  if (row->level) {
+    const int32_t source = SourceOfLevel(number);
+    return partnerNumber == source ? partnerNumber : source;
+  }
+  return SourceOfLevel(partnerNumber) == number ? partnerNumber : LevelOfSource(number);
+}
+
+// The level the model has always given a source: the source / 255 in single precision.
+int32_t CCcAssignTable::LevelOfSource(int32_t source) {
+  return BitsOfLevel(static_cast<float>(source) * 0.003921569f);
+}
+
+int32_t CCcAssignTable::SourceOfLevel(int32_t bits) {
+  return static_cast<int32_t>(GT::RoundToNearest(static_cast<double>(LevelOfBits(bits)) * 255.0));
 }
 
 void CCcAssignTable::SetCcRow(int32_t controller, int entry) {

@@ -45,6 +45,17 @@ class CCcAssignTable {
     // The value's parameter code, taken when the row is built (-1 without a value), so that
     // the audio thread reads a plain number instead of walking the tree.
     int32_t code = -1;
+    // The other row of a level pair (-1 for none); `level` marks the row that holds the pair's
+    // level as the bits of a float 0..1.
+    int32_t partner = -1;
+    uint8_t level = 0;
+  };
+
+  // A level pair: an 8-bit source and the same setting at full resolution, a float level 0..1
+  // held as its bits. The two always agree: the source is the level x 255, rounded.
+  struct LevelPair {
+    std::string source;
+    std::string level;
   };
 
   CCcAssignTable();
@@ -74,6 +85,9 @@ class CCcAssignTable {
   int32_t GetHostIndex(int entry) const;
   bool IsHostParameter(int entry) const { return GetHostIndex(entry) >= 0; }
   bool IsStored(int entry) const;
+  // The other row of the entry's level pair; -1 for a row of none.
+  int GetPartner(int entry) const;
+  bool IsLevel(int entry) const;
   // -1 while any row is learning.
   int32_t GetCc(int entry) const;
   // {kCcRecordBase + controller, code of the row assigned to it or -1}.
@@ -89,6 +103,13 @@ class CCcAssignTable {
   float CcValueToNormalized(int entry, int32_t ccValue) const;
   // A number for the row's value held to its range (a restored chunk may carry any number).
   int32_t ClampNumber(int entry, int32_t number) const;
+  // What the partner of `entry` holds once `entry` holds `number`: its own `partnerNumber` while
+  // the two agree, else the number that agrees. A row without partner answers `partnerNumber`.
+  int32_t PartnerNumber(int entry, int32_t number, int32_t partnerNumber) const;
+  // The two directions of a level pair. A level row's host value is the level itself, so that
+  // the host's travel moves the level evenly.
+  static int32_t LevelOfSource(int32_t source);
+  static int32_t SourceOfLevel(int32_t bits);
 
   // Controller assignment and MIDI learn.
   void StartLearning(int entry);
@@ -113,6 +134,7 @@ class CCcAssignTable {
   static const std::vector<std::string>& GetHostParameterNames();
   static const std::vector<std::string>& GetUnstoredNames();
   static const std::vector<std::string>& GetTruncatingNames();
+  static const std::vector<LevelPair>& GetLevelPairs();
   static const std::vector<DefaultCcPair>& GetDefaultCcMap(int32_t mapNumber);
   // The values the application accessor binds for the patch name; null where it has none.
   static std::vector<CQelValue*> GetNameCharacterValues(CQelBufferObject* bufferObject);

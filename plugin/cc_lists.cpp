@@ -134,6 +134,13 @@ const std::vector<std::string>& CCcAssignTable::GetTruncatingNames() {
   return names;
 }
 
+const std::vector<CCcAssignTable::LevelPair>& CCcAssignTable::GetLevelPairs() {
+  static const std::vector<LevelPair> pairs = {
+      {"fm.PATCH.LFO.LFO RATE", "fm.PATCH2.LFO.LFO RATE H"},
+      {"fm.PATCH.FLT.VCF CUTOFF", "fm.PATCH2.FLT.VCF CUTOFF H"}};
+  return pairs;
+}
+
 // There is one default map; the number only tells it from "no mapping" at the callers.
 const std::vector<CCcAssignTable::DefaultCcPair>& CCcAssignTable::GetDefaultCcMap(int32_t) {
   // Searched in order; the first pair naming a row wins. Pairs that name values outside the

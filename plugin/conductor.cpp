@@ -73,7 +73,12 @@ int AConductor::HostEntry(int32_t hostIndex) const {
 
 void AConductor::SetHostParameter(int32_t hostIndex, float value) {
   const int entry = HostEntry(hostIndex);
-  if (entry >= 0) ChangeHostParameter(m_table.GetCode(entry), value, EngineRoute::kMerged);
+  if (entry < 0) return;
+  // The number the parameter holds already changes nothing: a host that sends back every value
+  // it read (many do on a project load) leaves the sound as it is.
+  int32_t current = 0;
+  if (GetRowNumber(entry, current) && current == m_table.NormalizedToInteger(entry, value)) return;
+  ChangeHostParameter(m_table.GetCode(entry), value, EngineRoute::kMerged);
 }
 
 float AConductor::GetHostParameter(int32_t hostIndex) const {
@@ -113,9 +118,20 @@ bool AConductor::DescribeHostParameter(int32_t hostIndex, ParameterText& describ
 void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute route,
                                      int32_t offset) {
   normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
+  const int entry = CCcAssignTable::FindByCode(code);
+  const int partner = m_table.GetPartner(entry);
+  int32_t partnerNumber = 0;
+  if (partner >= 0 && GetRowNumber(partner, partnerNumber))
+    partnerNumber =
+        m_table.PartnerNumber(entry, m_table.NormalizedToInteger(entry, normalized), partnerNumber);
+  const int32_t partnerCode = m_table.GetCode(partner);
   OnHostParameter(code, normalized);
+  if (partner >= 0)
+    OnHostParameter(partnerCode, m_table.NumberToNormalized(partner, partnerNumber));
   if (route == EngineRoute::kMerged) {
+    // Rows are applied in table order, which puts a pair's level after its source.
     m_scheduler.MergeHostParameter(code, normalized);
+    if (partner >= 0) m_scheduler.MergeNumber(partnerCode, partnerNumber);
     return;
   }
   ConductorEvent parameter;
@@ -123,17 +139,34 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
   parameter.offset = std::max(offset, 0);
   parameter.code = code;
   parameter.normalized = normalized;
-  m_scheduler.QueueEvent(parameter, route == EngineRoute::kHostEvents);
+  ConductorEvent other = parameter;
+  other.kind = ConductorEvent::kInteger;
+  other.code = partnerCode;
+  other.integer = partnerNumber;
+  const bool fromAudioThread = route == EngineRoute::kHostEvents;
+  // The level goes last: it is what the sound follows.
+  if (partner >= 0 && m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
+  m_scheduler.QueueEvent(parameter, fromAudioThread);
+  if (partner >= 0 && !m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
+}
+
+void AConductor::MergeModelValue(int entry) {
+  for (int row : {entry, m_table.GetPartner(entry)})
+    if (const CQelValue* value = m_table.GetValue(row))
+      m_scheduler.MergeNumber(m_table.GetCode(row), value->GetNumber());
 }
 
 void AConductor::OnHostParameter(int32_t code, float value) {
   m_bridge.TakeHostParameter(code, value);
 }
 
-void AConductor::OnBufferChanged(CQelValue* value, bool) {
+void AConductor::OnBufferChanged(CQelValue* value, bool, bool) {
   const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
   if (!accessor || !value) return;
   m_bridge.StoreRowNumber(value);
+  // The handler may have moved the value's partner with it.
+  if (const CQelValue* partner = m_table.GetValue(m_table.GetPartner(m_table.FindByValue(value))))
+    m_bridge.StoreRowNumber(partner);
   if (value == accessor->GetVelocitySense()) {
     m_scheduler.SetVelocitySense(value->GetNumber() != 0);
   } else if (value == accessor->GetNoteValue()) {
@@ -152,8 +185,8 @@ void AConductor::OnBufferChanged(CQelValue* value, bool) {
   }
 }
 
-void AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
-  m_bridge.RestoreChunk(GetBufferObject(), chunk);
+bool AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
+  return m_bridge.RestoreChunk(GetBufferObject(), chunk);
 }
 
 bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& code,

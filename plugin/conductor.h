@@ -70,10 +70,11 @@ class AConductor : public GT::ITimerHandler {
   bool GetHostParameterDisplay(int32_t hostIndex, std::string& text) const;
   bool GetHostParameterLabel(int32_t hostIndex, std::string& text) const;
 
-  // The one entry of a host-side parameter change (the host's own, an assigned controller,
-  // the host's echo of a model edit): the value is held to 0..1 (not a number counts as 0),
-  // the model takes it through OnHostParameter and the engine by `route`. Any thread; the
-  // audio thread only with kHostEvents or kMerged.
+  // The one entry of a host-side parameter change (the host's own or an assigned
+  // controller's): the value is held to 0..1 (not a number counts as 0), the model takes it
+  // through OnHostParameter and the engine by `route`. The partner of a level pair moves with
+  // it, in the model, the read-back and the engine alike. Any thread; the audio thread only
+  // with kHostEvents or kMerged.
   void ChangeHostParameter(int32_t code, float normalized, EngineRoute route, int32_t offset = 0);
   // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
   virtual void OnHostParameter(int32_t code, float value);
@@ -85,8 +86,12 @@ class AConductor : public GT::ITimerHandler {
   // Host changes still waiting for the UI step, written into the model now. Any thread but the
   // audio thread.
   void FlushHostChanges() { m_bridge.FlushHostChanges(GetBufferObject()); }
-  // A value the model changed; called by the buffer handler on the UI thread.
-  virtual void OnBufferChanged(CQelValue* value, bool final);
+  // A value the model changed; called by the buffer handler, under the model's lock. `load`
+  // when it came with many others at once (a patch, a restored state) rather than as a step
+  // of an edit.
+  virtual void OnBufferChanged(CQelValue* value, bool final, bool load);
+  // A restored state is being written into the model; read under the model's lock.
+  bool IsRestoring() const { return m_bridge.IsRestoring(); }
   // The normalized value of a host parameter: the host's own while the model has not taken it
   // yet; false for a code that is not one. Any thread, no lock.
   bool GetNormalizedParameter(int32_t code, float& out) const {
@@ -103,8 +108,8 @@ class AConductor : public GT::ITimerHandler {
     return m_bridge.SaveChunk(GetBufferObject(), chunk);
   }
   // Reads the records back into the model; records it does not know are skipped, and a chunk
-  // that holds no record of ours changes nothing. Any thread but the audio thread.
-  virtual void RestoreChunk(const std::vector<uint8_t>& chunk);
+  // that holds no record of ours changes nothing (false). Any thread but the audio thread.
+  virtual bool RestoreChunk(const std::vector<uint8_t>& chunk);
 
   // Queue operations; any thread. Offsets below 0 are taken as 0.
   void QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
@@ -161,6 +166,8 @@ class AConductor : public GT::ITimerHandler {
   // The table's row of a host index; -1 for no parameter.
   int HostEntry(int32_t hostIndex) const;
   bool DescribeHostParameter(int32_t hostIndex, ParameterText& described) const;
+  // The engine takes the model's number of a row, and of its partner in a level pair.
+  void MergeModelValue(int entry);
 
   CQelSystemObject* m_systemObject = nullptr;
   CBufferHandler m_handler;

@@ -88,7 +88,16 @@ void CEventScheduler::MergeHostParameter(int32_t code, float value) {
     QueueNormalizedParameter(code, value, 0);
     return;
   }
-  m_engineValue[entry].store(value, std::memory_order_relaxed);
+  MergeNumber(code, m_table.NormalizedToInteger(entry, value));
+}
+
+void CEventScheduler::MergeNumber(int32_t code, int32_t number) {
+  const int entry = CCcAssignTable::FindByCode(code);
+  if (entry < 0 || entry >= kTrackedRows) {
+    QueueIntegerParameter(code, number, 0);
+    return;
+  }
+  m_engineValue[entry].store(number, std::memory_order_relaxed);
   m_enginePending[entry].store(true, std::memory_order_release);
 }
 
@@ -303,13 +312,14 @@ size_t CEventScheduler::GatherAndOrder(int32_t n) {
       m_audioIncoming.clear();
     }
   }
+  // In table order: a level pair's source comes before its level, which sets the sound last.
   const int rows = std::min(m_table.GetCount(), kTrackedRows);
   for (int entry = 0; entry < rows; ++entry) {
     if (!m_enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
     ConductorEvent parameter;
-    parameter.kind = ConductorEvent::kNormalized;
+    parameter.kind = ConductorEvent::kInteger;
     parameter.code = m_table.GetCode(entry);
-    parameter.normalized = m_engineValue[entry].load(std::memory_order_relaxed);
+    parameter.integer = m_engineValue[entry].load(std::memory_order_relaxed);
     AppendBounded(m_audioCurrent, parameter, m_audioCurrent.capacity());
   }
   for (const ConductorEvent& event : m_audioHost)

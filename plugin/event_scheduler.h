@@ -99,6 +99,8 @@ class CEventScheduler {
   // A host parameter change, applied at the start of the next block; only the last change of
   // a row between two blocks is applied. Any thread, no lock.
   void MergeHostParameter(int32_t code, float value);
+  // The same with the row's number (a value the model took).
+  void MergeNumber(int32_t code, int32_t number);
 
   // The host's rate for the converter; the clock restarts when the converter accepts it.
   bool SetHostSampleRate(int32_t rate);
@@ -147,8 +149,8 @@ class CEventScheduler {
   std::vector<ConductorEvent> m_audioDeferred;  // audio thread only
   std::atomic<int64_t> m_droppedEvents{0};
 
-  // Per table row: the host's last value for the engine, with a flag that it waits.
-  std::array<std::atomic<float>, kTrackedRows> m_engineValue{};
+  // Per table row: the last number for the engine, with a flag that it waits.
+  std::array<std::atomic<int32_t>, kTrackedRows> m_engineValue{};
   std::array<std::atomic<bool>, kTrackedRows> m_enginePending{};
 
   int64_t m_clockPosition = 0;  // next tick, from the start of the current block

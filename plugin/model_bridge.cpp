@@ -36,6 +36,12 @@ void CModelBridge::Attach(CQelSystemObject* instance) {
   if (!buffers) return;
   m_table.Rebuild(buffers);
   LoadCurrentPatch(instance);
+  // The patch came in before the handler listens: its level pairs are brought in step here, as
+  // the handler does for every later load.
+  std::vector<CQelBuffer*> pairs;
+  for (int entry = 0; entry < m_table.GetCount(); ++entry)
+    if (m_table.GetPartner(entry) >= 0) pairs.push_back(m_table.GetValue(entry));
+  CBufferHandler::KeepPairsInStep(*buffers, pairs);
   buffers->FlushChanges();
   CollectExtraValues(instance);
   CQelBufferObject::CLock lock(*buffers);
@@ -137,8 +143,8 @@ void CModelBridge::ResyncMidi(CQelMidiStruct* midi) {
 void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
   const int count = std::min(m_table.GetCount(), kTrackedRows);
   const bool wasEnabled = m_handler.IsEnabled();
-  std::array<bool, kTrackedRows> applied{};
-  // The host knows these values already; the model takes them without telling it back.
+  // The host knows these values already; the model takes them without telling it back. The
+  // engine has them too, with the partners of level pairs (the host entry sent both).
   m_handler.SetEnabled(false);
   for (int entry = 0; entry < count; ++entry) {
     if (!m_modelPending[entry].exchange(false, std::memory_order_acq_rel)) continue;
@@ -148,28 +154,8 @@ void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
         m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed));
     buffers.SetValueNumber(value, number, true);
     m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
-    applied[entry] = true;
   }
   m_handler.SetEnabled(wasEnabled);
-  // A source of a high-resolution mirror moved the mirror with it, which the engine has not
-  // heard of: it gets the mirror as the host would send it, unless the host set the mirror
-  // itself in the same batch. The host reads the new value back; no automation goes to it for
-  // a change it made itself.
-  const CBufferAccessorA* accessor = GetApplicationAccessor(&buffers);
-  if (!accessor) return;
-  const std::pair<CQelValue*, CQelValue*> mirrors[] = {
-      {accessor->GetLfoRate(), accessor->GetLfoRateHigh()},
-      {accessor->GetVcfCutoff(), accessor->GetVcfCutoffHigh()}};
-  for (const auto& [source, mirror] : mirrors) {
-    const int sourceRow = m_table.FindByValue(source), mirrorRow = m_table.FindByValue(mirror);
-    if (sourceRow < 0 || sourceRow >= kTrackedRows || !applied[sourceRow] || !mirror) continue;
-    if (mirrorRow >= 0 && mirrorRow < kTrackedRows && applied[mirrorRow]) continue;
-    if (mirrorRow < 0 || mirrorRow >= kTrackedRows) continue;
-    const int32_t number = mirror->GetNumber();
-    if (m_rowNumber[mirrorRow].exchange(number, std::memory_order_acq_rel) == number) continue;
-    // The engine's half only: the model has the mirror already.
-    m_scheduler.MergeHostParameter(m_table.GetCode(mirrorRow), m_table.GetNormalized(mirrorRow));
-  }
 }
 
 void CModelBridge::RefreshRowNumbers() {
@@ -248,7 +234,10 @@ bool CModelBridge::GetNormalizedParameter(int32_t code, float& out) const {
   const int entry = CCcAssignTable::FindByCode(code);
   if (entry < 0 || !m_table.IsHostParameter(entry) || !m_table.GetValue(entry)) return false;
   if (entry < kTrackedRows && m_modelPending[entry].load(std::memory_order_acquire)) {
-    out = m_modelValue[entry].load(std::memory_order_relaxed);
+    // The value as the model will hold it, so that it reads the same before and after a save.
+    out = m_table.NumberToNormalized(
+        entry,
+        m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed)));
   } else if (entry < kTrackedRows) {
     out = m_table.NumberToNormalized(entry, m_rowNumber[entry].load(std::memory_order_acquire));
   } else {

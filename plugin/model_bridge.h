@@ -74,7 +74,10 @@ class CModelBridge {
   // The state chunk; false (and nothing written) without a model. Any thread but the audio
   // thread.
   bool SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& chunk);
-  void RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk);
+  // False when the chunk holds nothing of ours (nothing changed then).
+  bool RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk);
+  // A restored state is being written into the model: set and read under the model's lock.
+  bool IsRestoring() const { return m_restoring.load(std::memory_order_relaxed); }
 
   // The patch's values the chunk carries besides the table's rows, by parameter code.
   const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const { return m_extraValues; }
@@ -98,6 +101,7 @@ class CModelBridge {
   std::vector<ConductorEvent> m_uiIncoming;  // guarded by uiMutex
   std::vector<ConductorEvent> m_uiWorking;  // UI thread only
   std::atomic<bool> m_uiResync{false};
+  std::atomic<bool> m_restoring{false};
 
   // Per table row: the host's last value for the model with a flag that it waits, and the
   // row's number as the model last had it.

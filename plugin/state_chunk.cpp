@@ -4,7 +4,7 @@
 // reader skips the records it does not know, so a chunk from before the patch values were added
 // still loads. The reader also takes records of two 64-bit fields.
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "plugin/cc_assign_table.h"
@@ -25,12 +25,15 @@ void AppendBigEndian(std::vector<uint8_t>& out, int32_t number) {
 // nothing is read past the end.
 std::vector<std::pair<int32_t, int32_t>> ReadRecords(const std::vector<uint8_t>& chunk,
                                                      size_t width) {
+  auto fold = [width](const uint8_t* field) {
+    uint32_t folded = 0;
+    for (size_t k = 0; k < width; ++k) folded = folded << 8 | field[k];
+    return static_cast<int32_t>(folded);
+  };
   std::vector<std::pair<int32_t, int32_t>> records;
   records.reserve(chunk.size() / (2 * width));
-  GT::ByteCursor cursor{&chunk};
-  GT::ByteVector key, number;
-  while (GT::TakeBytes(cursor, width, key) && GT::TakeBytes(cursor, width, number))
-    records.emplace_back(GT::DecodeInt32(key, true), GT::DecodeInt32(number, true));
+  for (size_t at = 0; chunk.size() - at >= 2 * width; at += 2 * width)
+    records.emplace_back(fold(chunk.data() + at), fold(chunk.data() + at + width));
   return records;
 }
 
@@ -61,8 +64,8 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   return true;
 }
 
-void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
-  if (!buffers) return;
+bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
+  if (!buffers) return false;
   auto findExtra = [this](int32_t code) -> CQelValue* {
     const auto it =
         std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
@@ -76,12 +79,11 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
   // patch's codes may be 0.
   auto knownKeys = [&](const std::vector<std::pair<int32_t, int32_t>>& records) {
-    std::set<int32_t> known;
-    for (const auto& record : records)
-      if (CCcAssignTable::IsCcRecordKey(record.first) || isTableKey(record.first) ||
-          findExtra(record.first) != nullptr)
-        known.insert(record.first);
-    return known.size();
+    std::unordered_set<int32_t> keys;
+    for (const auto& record : records) keys.insert(record.first);
+    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](int32_t key) {
+      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) || findExtra(key) != nullptr;
+    }));
   };
 
   // The field width is the one under which more records name something of ours: the number of
@@ -102,20 +104,32 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   bool ours = false;
   for (size_t r = 0; r < records.size() && !ours; ++r)
     ours = CCcAssignTable::IsCcRecordKey(records[r].first) || isTableKey(records[r].first);
-  if (!ours) return;
+  if (!ours) return false;
+
+  // Only the last record of a key counts. Each key is written once, in the order of its last
+  // record, so that a long chunk costs one model write per key instead of one per record.
+  std::vector<size_t> kept;
+  {
+    std::unordered_set<int32_t> seen;
+    for (size_t r = records.size(); r-- > 0;)
+      if (seen.insert(records[r].first).second) kept.push_back(r);
+    std::reverse(kept.begin(), kept.end());
+  }
 
   // Seen by the other threads as one change: a state saved meanwhile is the old or the new one.
   CQelBufferObject::CLock lock(*buffers);
+  m_restoring.store(true, std::memory_order_relaxed);
   // Host changes made before the restore are older than the state it brings.
   for (int row = 0; row < kTrackedRows; ++row)
     m_modelPending[row].store(false, std::memory_order_release);
   m_table.ApplyDefaultMapping(-1);
-  for (const auto& [code, value] : records) {
+  for (size_t r : kept) {
+    const auto [code, value] = records[r];
     if (m_table.AssignByCode(code, value)) continue;
     const int entry = CCcAssignTable::FindByCode(code);
     if (entry >= 0 && m_table.IsStored(entry)) {
       if (CQelValue* target = m_table.GetValue(entry)) {
-        // Through the handler like a panel edit: the engine and the host hear of it.
+        // Through the handler: the engine hears of it, the host once the whole state is in.
         buffers->SetValueNumber(target, m_table.ClampNumber(entry, value), true);
       }
       continue;
@@ -128,7 +142,9 @@ void CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   }
   for (CQelValue* name : CCcAssignTable::GetPatchNameValues(buffers))
     if (name) buffers->MarkChanged(name);
+  m_restoring.store(false, std::memory_order_relaxed);
   buffers->UpdateViews();
   buffers->FlushChanges();
   RefreshRowNumbers();
+  return true;
 }

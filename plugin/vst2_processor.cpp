@@ -61,7 +61,8 @@ CVst2Processor::CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactor
   m_effect.setParameter = &SetParameterProc;
   m_effect.getParameter = &GetParameterProc;
   m_effect.numPrograms = 1;
-  m_effect.numParams = 0;
+  // The table is fixed: hosts and scanners that read the record before open see it whole.
+  m_effect.numParams = static_cast<int32_t>(CCcAssignTable::GetHostParameterNames().size());
   m_effect.numInputs = kInputs;
   m_effect.numOutputs = kOutputs;
   // Every 2.4 plug-in renders replacing; hosts look for the flag before they use it.
@@ -235,9 +236,8 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
     }
     case kGetVstVersion: return Vst2::kInterfaceVersion;
     case kGetSpeakerArrangement:
-      // The base answers no arrangement and says so through both pointers.
-      if (value) *reinterpret_cast<void**>(value) = nullptr;
-      if (ptr) *static_cast<void**>(ptr) = nullptr;
+      // No arrangement is offered, and nothing is written: a host may pass anything in `value`,
+      // and no check tells a writable pointer from a stray number.
       return 0;
     case kSetTotalSampleToProcess: return value;
     default:
@@ -263,7 +263,6 @@ void CVst2Processor::Open() {
     m_instance = nullptr;
     return;
   }
-  m_effect.numParams = m_conductor.HostParameterCount();
   if (Vst2ViewPlatform::HasEditor()) {
     m_editor.reset(new (std::nothrow) CVst2ViewA(*this));
     if (m_editor) m_effect.flags |= Vst2::EffectFlag::kHasEditor;
@@ -389,10 +388,11 @@ void CVst2Processor::BeginEdit(int32_t index) {
   if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kBeginEdit, index, 0, nullptr, 0.0f);
 }
 
-void CVst2Processor::SetParameterAutomated(int32_t index, float value) {
-  SetParameter(index, value);
+void CVst2Processor::Automate(int32_t index, float value) {
   if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kAutomate, index, 0, nullptr, value);
 }
+
+void CVst2Processor::UpdateDisplay() { CallHost(Vst2::HostOp::kUpdateDisplay); }
 
 void CVst2Processor::EndEdit(int32_t index) {
   if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kEndEdit, index, 0, nullptr, 0.0f);
@@ -412,16 +412,22 @@ intptr_t CVst2Processor::GetChunk(void** data) {
 
 intptr_t CVst2Processor::SetChunk(const void* data, intptr_t size) {
   if (size <= 0 || !data) return 0;
+  // Refused before a byte is read: the state stays as it is.
+  if (size > kMaxChunkBytes) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::vector<uint8_t> received(bytes, bytes + size);
   if (!m_instance) {
+    // Opened without a model: there is nothing to restore into.
+    if (m_conductor.Engine()) return 0;
     // Not open yet: the state waits for open instead of being lost.
     std::lock_guard<std::mutex> lock(m_chunkMutex);
     m_earlyChunk.swap(received);
-    return 0;
+    return 1;
   }
-  m_conductor.RestoreChunk(received);
-  return 0;
+  // A restore is no gesture: the host is told once that every value may have changed.
+  if (!m_conductor.RestoreChunk(received)) return 0;
+  UpdateDisplay();
+  return 1;
 }
 
 bool CVst2Processor::GetOutputProperties(int32_t index, Vst2::PinProperties* properties) {

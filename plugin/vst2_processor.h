@@ -48,10 +48,15 @@ class CVst2Processor final : public IHostAutomation {
   CVst2Processor& operator=(const CVst2Processor&) = delete;
 
   // The plug-in's side of the SDK's automation calls: the host is told of a model edit of
-  // host parameter `index`. SetParameterAutomated sets the parameter first, as the host would.
+  // host parameter `index`, or that every value may have changed.
   void BeginEdit(int32_t index) override;
-  void SetParameterAutomated(int32_t index, float value) override;
+  void Automate(int32_t index, float value) override;
   void EndEdit(int32_t index) override;
+  void UpdateDisplay() override;
+
+  // The largest state chunk taken: far above any this plug-in writes (some kilobytes), so that
+  // states of later versions still load, while a damaged or hostile size is refused at once.
+  static constexpr intptr_t kMaxChunkBytes = intptr_t{16} << 20;
 
   // A call to the host; 0 without a host.
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,

@@ -67,8 +67,20 @@ uint32_t TranslateVstKeyModifiers(uint8_t modifiers) {
   return flags;
 }
 
+bool CVst2View::FindRootPanel() {
+  if (m_rootPanel) return true;
+  if (m_instanceGone) return false;
+  CQelSystemObject* instance = m_processor.Instance();
+  auto* views = instance ? static_cast<CQelViewObject*>(instance->viewObject) : nullptr;
+  // Panels of another kind have no window to put into the host's.
+  m_rootPanel = views ? dynamic_cast<CRootPanel*>(views->FindRootPanel(kMainPanelName)) : nullptr;
+  return m_rootPanel != nullptr;
+}
+
+// Hosts size their window from this before they open the editor: the panel's size is known
+// from open on.
 bool CVst2View::GetRect(Vst2::EditorRect** out) {
-  if (!m_rootPanel || !out) return false;
+  if (!out || !FindRootPanel()) return false;
   const GT::CRect r = m_rootPanel->ViewToScreenRectRounded(m_rootPanel->GetRect());
   m_rect = {ToEdge(r.top), ToEdge(r.left), ToEdge(r.bottom), ToEdge(r.right)};
   *out = &m_rect;
@@ -79,6 +91,7 @@ void CVst2View::OnRootPanelDeleted(CRootPanel& panel) {
   if (&panel != m_rootPanel) return;
   m_rootPanel = nullptr;
   m_systemWindow = nullptr;
+  m_instanceGone = true;
 }
 
 void CVst2View::ResizeHostWindow(const GT::CSize& size) {
@@ -98,13 +111,7 @@ CVst2ViewA::~CVst2ViewA() {
 bool CVst2ViewA::Open(void* parentWindow) {
   if (!parentWindow) return false;
   if (IsOpen()) Close();  // a host that opens again without closing moves the panel
-  if (!m_rootPanel) {
-    CQelSystemObject* instance = m_processor.Instance();
-    auto* views = instance ? static_cast<CQelViewObject*>(instance->viewObject) : nullptr;
-    // Panels of another kind have no window to put into the host's.
-    m_rootPanel = views ? dynamic_cast<CRootPanel*>(views->FindRootPanel(kMainPanelName)) : nullptr;
-    if (!m_rootPanel) return false;
-  }
+  if (!FindRootPanel()) return false;
   m_systemWindow = parentWindow;
   m_rootPanel->SetHostWindow(static_cast<GT::WindowHandle>(parentWindow));
   m_rootPanel->SetEditorLink(this);

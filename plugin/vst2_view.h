@@ -56,10 +56,14 @@ class CVst2View : public IEditorLink {
   void* GetSystemWindow() const { return m_systemWindow; }
 
  protected:
+  // The instance's root panel "main"; false when it has none.
+  bool FindRootPanel();
+
   CVst2Processor& m_processor;
   void* m_systemWindow = nullptr;  // the host's window while open
   Vst2::EditorRect m_rect{};
-  CRootPanel* m_rootPanel = nullptr;  // the instance's; found at the first open
+  CRootPanel* m_rootPanel = nullptr;  // the instance's; found when first asked for
+  bool m_instanceGone = false;  // its panel went with it: nothing of it is looked for again
 };
 
 class CVst2ViewA : public CVst2View {

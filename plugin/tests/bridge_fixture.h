@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/application_module_b.h"
@@ -32,12 +33,17 @@ struct Automation {
 struct HostLog {
   std::mutex mutex;
   std::map<const Vst2::Effect*, std::vector<Automation>> automation;
+  std::map<const Vst2::Effect*, int> displayUpdates;
 
   std::vector<Automation> Take(const Vst2::Effect* effect) {
     std::lock_guard<std::mutex> lock(mutex);
     std::vector<Automation> out = std::move(automation[effect]);
     automation[effect].clear();
     return out;
+  }
+  int TakeDisplayUpdates(const Vst2::Effect* effect) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(displayUpdates[effect], 0);
   }
 };
 
@@ -61,6 +67,12 @@ inline intptr_t HostCallback(Vst2::Effect* effect, int32_t opcode, int32_t index
                                                            : Automation::End;
       log.automation[effect].push_back({kind, index, kind == Automation::Automate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
+    }
+    case kUpdateDisplay: {
+      HostLog& log = GetHostLog();
+      std::lock_guard<std::mutex> lock(log.mutex);
+      ++log.displayUpdates[effect];
+      return 1;
     }
     default: return 0;
   }
@@ -132,7 +144,9 @@ class Plugin {
     m_processor = CVst2Processor::CreateEffectInstance(
         &HostCallback, log ? RecordingFactory(*log) : AConductor::EngineFactory());
     m_effect = m_processor->GetEffect();
-    GetHostLog().Take(m_effect);  // a record of an earlier object at the same address
+    // Records of an earlier object at the same address.
+    GetHostLog().Take(m_effect);
+    GetHostLog().TakeDisplayUpdates(m_effect);
     if (open) Open();
   }
   ~Plugin() { Close(); }
@@ -193,6 +207,7 @@ class Plugin {
     return left;
   }
   std::vector<Automation> TakeAutomation() { return GetHostLog().Take(m_effect); }
+  int TakeDisplayUpdates() { return GetHostLog().TakeDisplayUpdates(m_effect); }
 
   CVst2Conductor& Conductor() { return m_processor->GetConductor(); }
   CCcAssignTable& Table() { return Conductor().GetTable(); }

@@ -14,6 +14,8 @@
 
 #include "midi/midi_struct.h"
 #include "plugin/services/buffer_accessor.h"
+#include "patch/patch_manager.h"
+#include "patch/patch_record.h"
 #include "plugin/conductor_map.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/model/environment.h"
@@ -238,11 +240,14 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   p.Process(16);
   Reset(m_log);
 
-  // The default map drives the cutoff from controller 3: the parameter first, then the message.
+  // The default map drives the cutoff from controller 3: the parameter with its level, then the
+  // message.
+  const int32_t cutoffLevelCode = table.GetCode(72);
   p.Midi(0xB0, 3, 127);
   p.Process(16);
   EXPECT_EQ(m_log.Only({"SetParameter", "ControlChange"}),
             (std::vector<EngineCall>{{"SetParameter", 0, cutoffCode, 255},
+                                     {"SetParameter", 0, cutoffLevelCode, 1065353216},
                                      {"ControlChange", 0, 3, 127}}));
 
   // While learning, controllers drive nothing; the first one below 120 is learned.
@@ -299,13 +304,12 @@ TEST_F(BridgeTest, AChunkRestoresValuesAndControllersInANewInstance) {
   EXPECT_EQ(b.Table().FindByCc(20), kLfoRate);
   EXPECT_EQ(b.GetChunk(), chunk);
 
-  // Each restored host parameter reached the host as a gesture of its own.
-  std::vector<Automation> expected;
-  for (int32_t i = 0; i < 94; ++i) {
-    const std::vector<Automation> one = Gesture(i, {b.Table().GetNormalized(i)});
-    expected.insert(expected.end(), one.begin(), one.end());
-  }
-  EXPECT_EQ(b.TakeAutomation(), expected);
+  // A restore is no gesture: the host hears once that the values changed, and not again at the
+  // next UI step.
+  EXPECT_TRUE(b.TakeAutomation().empty());
+  EXPECT_EQ(b.TakeDisplayUpdates(), 1);
+  Tick();
+  EXPECT_EQ(b.TakeDisplayUpdates(), 0);
 }
 
 TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
@@ -432,6 +436,37 @@ TEST_F(BridgeTest, TheHighResolutionMirrorsFollowTheirSources) {
   EXPECT_TRUE(p.TakeAutomation().empty());
 }
 
+// A patch load (the patch name's wheel, the library) is no gesture: the host hears once, at the
+// next UI step, that its values changed. Its level pairs agree with their sources.
+TEST_F(BridgeTest, APatchLoadIsNoGestureAndTellsTheHostOnce) {
+  Plugin& p = Make();
+  p.Edit(kCutoffName, 3);
+  p.Edit("fm.PATCH.LFO.LFO RATE", 9);
+  Tick();
+  p.TakeAutomation();
+  p.TakeDisplayUpdates();
+  CPatchManager::GetInstance().LoadPatch(p.m_processor->Instance(), 0, false, -1, kBlockSetEdit);
+  EXPECT_NE(p.Number(kCutoffName), 3);
+  EXPECT_TRUE(p.TakeAutomation().empty());
+  EXPECT_EQ(p.TakeDisplayUpdates(), 0);
+  Tick();
+  Tick();
+  EXPECT_EQ(p.TakeDisplayUpdates(), 1);
+  EXPECT_TRUE(p.TakeAutomation().empty());
+  const std::pair<const char*, const char*> pairs[] = {
+      {"fm.PATCH.LFO.LFO RATE", "fm.PATCH2.LFO.LFO RATE H"},
+      {kCutoffName, "fm.PATCH2.FLT.VCF CUTOFF H"}};
+  for (const auto& [source, level] : pairs) {
+    EXPECT_EQ(CCcAssignTable::SourceOfLevel(p.Number(level)), p.Number(source)) << source;
+    // The host reads the pair as the model holds it.
+    const int entry = p.Table().FindByValue(p.Value(level));
+    EXPECT_EQ(p.GetParameter(p.Table().GetHostIndex(entry)), p.Table().GetNormalized(entry));
+  }
+  // What the user moves stays a gesture.
+  p.Edit(kCutoffName, 30);
+  EXPECT_EQ(p.TakeAutomation(), Gesture(kCutoff, {30 / 255.0f}));
+}
+
 TEST_F(BridgeTest, KeyHoldOffReleasesTheHeldKeys) {
   Plugin& p = Make();
   p.Edit("fm.PATCH.NAME1.KEY HOLD", 1);
@@ -534,10 +569,11 @@ TEST_F(ModuleTest, InstancesOpenAndCloseInAnyOrderWithOneModuleStartAndStop) {
   EXPECT_TRUE(m_messages.empty());
 }
 
-// An instance whose module did not start: no instance, no engine, no parameters, harmless.
+// An instance whose module did not start: no instance, no engine, parameters that read 0 and
+// ignore what they are sent, harmless.
 void ExpectHarmless(Plugin& p) {
   EXPECT_EQ(p.m_processor->Instance(), nullptr);
-  EXPECT_EQ(p.m_effect->numParams, 0);
+  EXPECT_EQ(p.m_effect->numParams, 94);
   EXPECT_EQ(p.Name(0), "");
   EXPECT_EQ(p.GetParameter(0), 0.0f);
   p.SetParameter(0, 0.5f);
@@ -647,6 +683,10 @@ TEST_F(BridgeTest, AHostBurstCostsTheEngineOneWritePerParameterWithTheLastValue)
     if (p.Table().GetValue(entry))
       expected[p.Table().GetCode(entry)] = p.Table().NormalizedToInteger(entry, value);
   }
+  // Each level was written after its source: the source follows it.
+  for (const auto& [source, level] : {std::pair{kLfoRate, 70}, {kCutoff, 72}})
+    expected[p.Table().GetCode(source)] =
+        CCcAssignTable::SourceOfLevel(expected[p.Table().GetCode(level)]);
   p.Process(16);
   std::map<int32_t, int32_t> written;
   for (const EngineCall& c : m_log.Only({"SetParameter"})) {

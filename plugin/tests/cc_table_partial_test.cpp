@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -227,16 +228,16 @@ TEST_F(CcTablePartialTest, ControllerValuesLandOnTheirSteps) {
           << "row " << row << " value " << v;
     }
   }
-  // The float-pattern range overflows 32 bits when multiplied by a controller value; the
-  // scale must still rise steadily from the minimum to the maximum.
-  int32_t previous = -1;
+  // A level row (a float 0..1 held as its bits) takes the controller's value as its level,
+  // evenly from 0 to 1.
+  int32_t last = -1;
   for (int32_t v = 0; v <= 127; ++v) {
-    const int32_t n = m_table.NormalizedToInteger(kRateH, m_table.CcValueToNormalized(kRateH, v));
-    EXPECT_GT(n, previous) << v;
-    EXPECT_NEAR(static_cast<double>(n), 1065353216.0 * v / 127.0, 64.0) << v;
-    previous = n;
+    last = m_table.NormalizedToInteger(kRateH, m_table.CcValueToNormalized(kRateH, v));
+    float level = -1.0f;
+    std::memcpy(&level, &last, sizeof level);
+    EXPECT_EQ(level, static_cast<float>(v) / 127.0f) << v;
   }
-  EXPECT_EQ(previous, 1065353216);
+  EXPECT_EQ(last, 1065353216);
 }
 
 // The audio thread reads the controller map while the UI thread learns and forgets and a

@@ -233,6 +233,25 @@ TEST_F(EditorGuiTest, OpensAtTheZoomedRectangleShowsMainAndShowsItAgainAfterReop
   }
 }
 
+// Hosts size their window from the editor's rectangle before they open it.
+TEST_F(EditorGuiTest, TheRectangleBeforeOpenIsTheOneTheEditorOpensAt) {
+  for (int32_t zoom : {50, 56}) {
+    Instance& i = Make();
+    i.Set("vm.vs.zoom", zoom);
+    Vst2::EditorRect* early = nullptr;
+    ASSERT_EQ(i.m_host.Dispatch(Vst2::EffectOp::kEditGetRect, 0, 0, &early), 1) << zoom;
+    ASSERT_NE(early, nullptr);
+    const Vst2::EditorRect before = *early;
+    std::string error;
+    ASSERT_TRUE(i.m_editor.Open(error)) << error;
+    const Vst2::EditorRect opened = i.m_editor.Rect();
+    EXPECT_EQ(before.right - before.left, opened.right - opened.left) << zoom;
+    EXPECT_EQ(before.bottom - before.top, opened.bottom - opened.top) << zoom;
+    EXPECT_TRUE(ClientSizeIs(i, before.right - before.left, before.bottom - before.top)) << zoom;
+    i.m_editor.Close();
+  }
+}
+
 TEST_F(EditorGuiTest, TwoInstancesEachShowTheirOwnEditor) {
   Instance& a = Make();
   Instance& b = Make();

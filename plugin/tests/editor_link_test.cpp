@@ -19,13 +19,20 @@ class EditorTest : public ModuleTest {
   int m_hostWindow = 0;  // stands for the host's window: never used as one here
 };
 
-TEST_F(EditorTest, TheRectangleIsMainsAtTheZoomOnceOpened) {
+TEST_F(EditorTest, TheRectangleIsMainsAtTheZoomBeforeAndAfterOpen) {
   Plugin& plugin = Make();
   CVst2ViewA editor(*plugin.m_processor);
   Vst2::EditorRect* rect = nullptr;
-  EXPECT_FALSE(editor.GetRect(&rect));
-  EXPECT_EQ(rect, nullptr);
+  // Hosts size their window from it before they open the editor.
+  plugin.Edit("vm.vs.zoom", 62);
+  ASSERT_TRUE(editor.GetRect(&rect));
+  const Vst2::EditorRect early = *rect;
+  EXPECT_EQ(early.right, 1190);
+  EXPECT_EQ(early.bottom, 749);
   ASSERT_TRUE(editor.Open(&m_hostWindow));
+  ASSERT_TRUE(editor.GetRect(&rect));
+  EXPECT_EQ(rect->right, early.right);
+  EXPECT_EQ(rect->bottom, early.bottom);
   struct Case {
     int32_t zoom;  // vm.vs.zoom: 50 is the panel at half its view size
     int16_t right, bottom;

@@ -42,6 +42,24 @@ std::vector<uint8_t> Bytes(const std::vector<Record>& records) {
 
 bool IsController(int32_t key) { return key >= kControllerBase && key < kControllerBase + 128; }
 
+// Host indices of the level pairs: an 8-bit source and its level, a float 0..1 held as bits.
+constexpr std::pair<int32_t, int32_t> kLevelPairs[] = {{2, 70}, {21, 72}};
+
+float LevelOf(int32_t bits) {
+  float level = 0.0f;
+  std::memcpy(&level, &bits, sizeof level);
+  return level;
+}
+
+int32_t SourceOfLevel(int32_t bits) {
+  return static_cast<int32_t>(std::lround(static_cast<double>(LevelOf(bits)) * 255.0));
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && !a.empty() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 class HostStateTest : public ::testing::Test {
  protected:
   void Open(VstHost::PluginHost& host) {
@@ -153,19 +171,18 @@ TEST_F(HostStateTest, ARandomStateRestoredIntoANewInstanceSoundsTheSame) {
     if (!IsController(r.key)) put[r.key] = r.value;
   for (const Record& r : Records(saved))
     if (!IsController(r.key)) got[r.key] = r.value;
+  // A level pair's source follows the level the state brings.
+  const std::vector<Record> order = Records(Save(probe));
+  for (const auto& [source, level] : kLevelPairs)
+    put[order[source].key] = SourceOfLevel(put[order[level].key]);
   EXPECT_EQ(got, put);
 
+  const int32_t updatesBefore = second.DisplayUpdates();
   Restore(second, saved);
   EXPECT_EQ(Save(second), saved);
-  // Every restored host parameter reached the host as one gesture of its own.
-  const std::vector<VstHost::AutomationRecord> automation = second.Automation();
-  ASSERT_EQ(automation.size(), 3u * 94u);
-  for (int32_t i = 0; i < 94; ++i) {
-    EXPECT_EQ(automation[3 * i].kind, VstHost::AutomationRecord::kBeginEdit);
-    EXPECT_EQ(automation[3 * i + 1].kind, VstHost::AutomationRecord::kAutomate);
-    EXPECT_EQ(automation[3 * i + 2].kind, VstHost::AutomationRecord::kEndEdit);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(automation[3 * i + k].index, i);
-  }
+  // A restore is no performance: no gesture, one word that every value may have changed.
+  EXPECT_TRUE(second.Automation().empty());
+  EXPECT_EQ(second.DisplayUpdates(), updatesBefore + 1);
 
   const std::vector<float> a = Render(first), b = Render(second);
   ASSERT_EQ(a.size(), b.size());
@@ -262,11 +279,12 @@ TEST_F(HostStateTest, AChunkTakenRightAfterAHostChangeSoundsTheSameInAFreshInsta
   } changes[] = {{21, 0.3f}, {22, 0.8f}, {42, 1.0f}, {25, 0.4f}};
   for (const auto& c : changes) {
     effect->setParameter(effect, c.index, c.value);
-    EXPECT_EQ(effect->getParameter(effect, c.index), c.value) << c.index;
+    EXPECT_NEAR(effect->getParameter(effect, c.index), c.value, 0.5f / 23.0f) << c.index;
   }
   Restore(fresh, Save(changed));
   for (const auto& c : changes)
-    EXPECT_NEAR(fresh.Effect()->getParameter(fresh.Effect(), c.index), c.value, 0.5f / 23.0f)
+    EXPECT_EQ(fresh.Effect()->getParameter(fresh.Effect(), c.index),
+              effect->getParameter(effect, c.index))
         << c.index;
   const std::vector<float> a = Render(changed), b = Render(fresh), c = Render(plain);
   ASSERT_EQ(a.size(), b.size());
@@ -348,6 +366,175 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
   }
   EXPECT_EQ(special.at(42)(2), "3");  // the default: a full bend moves three semitones
   EXPECT_EQ(special.at(72)(1065353216), "1.000");
+}
+
+// A host sets parameters right after restoring a project, before it plays: the last of each case
+// is heard from the first block, as it would be without the restore (the LFO's depth goes up
+// first, so that its rate is heard).
+TEST_F(HostStateTest, AParameterSetRightAfterARestoreIsHeard) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int32_t, float>> settings;
+  } cases[] = {{"VCF CUTOFF", {{21, 0.3f}}},
+               {"LFO RATE", {{3, 1.0f}, {2, 0.9f}}},
+               {"VCF CUTOFF H", {{72, 0.2f}}},
+               {"LFO RATE H", {{3, 1.0f}, {70, 0.02f}}}};
+  VstHost::PluginHost probe;
+  Open(probe);
+  const std::vector<uint8_t> state = Save(probe);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VstHost::PluginHost restored, plain, unchanged;
+    Open(restored);
+    Open(plain);
+    Open(unchanged);
+    Restore(restored, state);
+    Restore(unchanged, state);
+    for (size_t k = 0; k < c.settings.size(); ++k) {
+      const auto [index, value] = c.settings[k];
+      restored.Effect()->setParameter(restored.Effect(), index, value);
+      plain.Effect()->setParameter(plain.Effect(), index, value);
+      if (k + 1 < c.settings.size())
+        unchanged.Effect()->setParameter(unchanged.Effect(), index, value);
+    }
+    const std::vector<float> heard = Render(restored);
+    EXPECT_TRUE(SameBits(heard, Render(plain)));
+    EXPECT_FALSE(SameBits(heard, Render(unchanged)));
+  }
+}
+
+// Many hosts send back every value they read when they load a project.
+TEST_F(HostStateTest, SendingBackEveryValueReadAfterARestoreChangesNothing) {
+  VstHost::PluginHost source, quiet, echoing;
+  Open(source);
+  Open(quiet);
+  Open(echoing);
+  Vst2::Effect* effect = source.Effect();
+  // A level between its source's steps, a level set through its source, and other parameters
+  // away from their defaults.
+  for (const auto& [index, value] :
+       {std::pair{70, 0.3137f}, {21, 0.3f}, {3, 0.6f}, {22, 0.7f}, {0, 0.75f}, {93, 0.37f}})
+    effect->setParameter(effect, index, value);
+  const std::vector<uint8_t> state = Save(source);
+  Restore(quiet, state);
+  Restore(echoing, state);
+  // Before the first block and again while the sound plays.
+  Vst2::Effect* echo = echoing.Effect();
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t i = 0; i < 94; ++i) echo->setParameter(echo, i, echo->getParameter(echo, i));
+    EXPECT_EQ(Save(echoing), state);
+    EXPECT_TRUE(SameBits(Render(echoing), Render(quiet))) << round;
+  }
+}
+
+// The level of a pair follows the host's value evenly over the whole travel, and its source reads
+// the level x 255.
+TEST_F(HostStateTest, EachLevelParameterMovesItsLevelEvenly) {
+  VstHost::PluginHost host;
+  Open(host);
+  Vst2::Effect* effect = host.Effect();
+  const std::vector<Record> order = Records(Save(host));
+  for (const auto& [source, level] : kLevelPairs) {
+    for (int step = 0; step <= 20; ++step) {
+      const float value = static_cast<float>(step) / 20.0f;
+      effect->setParameter(effect, level, value);
+      EXPECT_EQ(effect->getParameter(effect, level), value) << level;
+      const int32_t expected = static_cast<int32_t>(std::lround(value * 255.0));
+      EXPECT_EQ(effect->getParameter(effect, source), static_cast<float>(expected) / 255.0f);
+      std::map<int32_t, int32_t> saved;
+      for (const Record& r : Records(Save(host))) saved[r.key] = r.value;
+      EXPECT_EQ(LevelOf(saved[order[level].key]), value) << level;
+      EXPECT_EQ(saved[order[source].key], expected) << source;
+    }
+    // The source moves its level with it.
+    effect->setParameter(effect, source, 100.0f / 255.0f);
+    EXPECT_NEAR(effect->getParameter(effect, level), 100.0f / 255.0f, 1e-6f) << level;
+  }
+}
+
+// What the host reads is what it will read after saving and reopening the project.
+TEST_F(HostStateTest, EveryParameterReadsTheSameBeforeAndAfterAChunkRoundTrip) {
+  for (float value : {0.0f, 0.37f, 1.0f}) {
+    SCOPED_TRACE(value);
+    VstHost::PluginHost first, second;
+    Open(first);
+    Open(second);
+    Vst2::Effect* a = first.Effect();
+    Vst2::Effect* b = second.Effect();
+    for (int32_t i = 0; i < 94; ++i) a->setParameter(a, i, value);
+    std::vector<float> before(94);
+    for (int32_t i = 0; i < 94; ++i) before[i] = a->getParameter(a, i);
+    Restore(second, Save(first));
+    for (int32_t i = 0; i < 94; ++i) {
+      EXPECT_EQ(a->getParameter(a, i), before[i]) << i;
+      EXPECT_EQ(b->getParameter(b, i), before[i]) << i;
+    }
+  }
+  // A stepped parameter reads its step at once: LFO WAVE has six.
+  VstHost::PluginHost host;
+  Open(host);
+  host.Effect()->setParameter(host.Effect(), 0, 0.75f);
+  EXPECT_EQ(host.Effect()->getParameter(host.Effect(), 0), 0.8f);
+}
+
+TEST_F(HostStateTest, TheParameterCountIsThereBeforeOpen) {
+  VstHost::PluginHost host;
+  std::string error;
+  ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+  EXPECT_EQ(host.Effect()->numParams, 94);
+  ASSERT_TRUE(host.Start({48000.0, 256}, error)) << error;
+  EXPECT_EQ(host.Effect()->numParams, 94);
+}
+
+// Speaker arrangements are not offered; whatever the host passes, nothing is written.
+TEST_F(HostStateTest, TheSpeakerArrangementCallWritesThroughNothing) {
+  VstHost::PluginHost host;
+  Open(host);
+  alignas(8) unsigned char input[64], output[64];
+  std::memset(input, 0x5A, sizeof input);
+  std::memset(output, 0x5A, sizeof output);
+  const struct {
+    intptr_t value;
+    void* ptr;
+  } calls[] = {{0, nullptr},
+               {1, nullptr},
+               {-1, reinterpret_cast<void*>(intptr_t{8})},
+               {0x1234, reinterpret_cast<void*>(intptr_t{-16})},
+               {reinterpret_cast<intptr_t>(input + 3), output + 5},
+               {reinterpret_cast<intptr_t>(input), output}};
+  for (const auto& call : calls)
+    EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kGetSpeakerArrangement, 0, call.value, call.ptr), 0);
+  for (size_t k = 0; k < sizeof input; ++k) {
+    ASSERT_EQ(input[k], 0x5A) << k;
+    ASSERT_EQ(output[k], 0x5A) << k;
+  }
+}
+
+// A chunk larger than any this plug-in writes, with much room for growth (16 MiB), is refused
+// before a record is read: here its records would change the resonance.
+TEST_F(HostStateTest, AnOversizedChunkIsRefusedAndTheStateKept) {
+  VstHost::PluginHost host;
+  Open(host);
+  const std::vector<uint8_t> before = Save(host);
+  std::vector<Record> changed = Records(before);
+  const int32_t resonance = changed[22].value == 0 ? 1 : 0;  // VCF RESONANCE
+  changed[22].value = resonance;
+  const std::vector<uint8_t> pattern = Bytes(changed);
+  std::vector<uint8_t> huge;
+  huge.reserve((size_t{16} << 20) + pattern.size());
+  while (huge.size() <= (size_t{16} << 20)) huge.insert(huge.end(), pattern.begin(), pattern.end());
+  const int32_t updates = host.DisplayUpdates();
+  EXPECT_EQ(
+      host.Dispatch(Vst2::EffectOp::kSetChunk, 0, static_cast<intptr_t>(huge.size()), huge.data()),
+      0);
+  EXPECT_EQ(Save(host), before);
+  EXPECT_EQ(host.DisplayUpdates(), updates);
+  // At the limit it is read.
+  huge.resize((size_t{16} << 20) / pattern.size() * pattern.size());
+  EXPECT_EQ(
+      host.Dispatch(Vst2::EffectOp::kSetChunk, 0, static_cast<intptr_t>(huge.size()), huge.data()),
+      1);
+  EXPECT_EQ(Records(Save(host))[22].value, resonance);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(ProcessorTest, PresentsItsIdentity) {
   EXPECT_EQ(m_effect->numInputs, 0);
   EXPECT_EQ(m_effect->numOutputs, 2);
   EXPECT_EQ(m_effect->numPrograms, 1);
-  EXPECT_EQ(m_effect->numParams, 0);  // no parameter table yet
+  EXPECT_EQ(m_effect->numParams, 94);  // the fixed table, whether or not a model is attached
   EXPECT_EQ(m_effect->flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
                                  Vst2::EffectFlag::kCanReplacing);
   EXPECT_NE(m_effect->processReplacing, nullptr);

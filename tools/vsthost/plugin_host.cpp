@@ -98,6 +98,11 @@ intptr_t PluginHost::OnCallback(int32_t opcode, int32_t index, intptr_t value, v
       m_automation.push_back({kind, index, kind == AutomationRecord::kAutomate ? opt : 0.0f});
       return opcode == kAutomate ? 0 : 1;
     }
+    case kUpdateDisplay: {
+      std::lock_guard<std::mutex> lock(m_automationMutex);
+      ++m_displayUpdates;
+      return 1;
+    }
     case kSizeWindow: {
       m_sizeRequests.push_back({index, static_cast<int32_t>(value)});
       return m_sizeWindow && m_sizeWindow(index, static_cast<int32_t>(value)) ? 1 : 0;
@@ -209,6 +214,11 @@ PluginInfo PluginHost::Info() {
 std::vector<AutomationRecord> PluginHost::Automation() const {
   std::lock_guard<std::mutex> lock(m_automationMutex);
   return m_automation;
+}
+
+int32_t PluginHost::DisplayUpdates() const {
+  std::lock_guard<std::mutex> lock(m_automationMutex);
+  return m_displayUpdates;
 }
 
 std::vector<SizeRecord> PluginHost::SizeRequests() const { return m_sizeRequests; }

@@ -81,6 +81,8 @@ class PluginHost {
 
   PluginInfo Info();
   std::vector<AutomationRecord> Automation() const;
+  // How often the plug-in told the host that its values changed without a gesture.
+  int32_t DisplayUpdates() const;
   std::vector<SizeRecord> SizeRequests() const;
   // Answers the editor's sizeWindow calls (UI thread); without one the host says it cannot
   // resize and refuses them. True from the handler: the window has the new size.
@@ -108,6 +110,7 @@ class PluginHost {
   std::vector<Vst2::MidiEvent> m_midiEvents;
   mutable std::mutex m_automationMutex;
   std::vector<AutomationRecord> m_automation;
+  int32_t m_displayUpdates = 0;
   std::vector<SizeRecord> m_sizeRequests;
   std::function<bool(int32_t, int32_t)> m_sizeWindow;
 };
