@@ -14,6 +14,8 @@
 #include "ul/draw_info_win.h"
 #include "ul/input_events.h"
 #include "ul/modal_stack_win.h"
+#include "ul/popup_edit.h"
+#include "ul/popup_menu.h"
 #include "ul/window_functions_win.h"
 #include "ul/window_win.h"
 
@@ -361,6 +363,10 @@ void CRootPanel::CloseWindow(bool panelGoing) {
   CPanelWindow* window = m_window;
   if (!window) return;
   m_window = nullptr;
+  // A menu or edit box opened over the window would outlive it and still apply its choice.
+  const auto handle = reinterpret_cast<GT::WindowHandle>(window->GetHwnd());
+  UL::IPopupMenu::GetInstance().EndOver(handle);
+  UL::IPopupEdit::GetInstance().EndOver(handle);
   if (panelGoing) window->Detach();
   window->DestroyWindow();
 }

@@ -82,6 +82,9 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
     ResyncMidi(midi);
   }
   const size_t count = m_uiWorking.size();
+  // The controller learned in this step. Its messages here reached the audio thread while the
+  // row was learning and moved nothing: from the learned one on, they move the row now.
+  int32_t learned = -1;
   for (size_t i = 0; i < count; ++i) {
     const ConductorEvent& event = m_uiWorking[i];
     switch (event.kind) {
@@ -103,13 +106,16 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
         const ML::CShortMessage message(static_cast<unsigned char>(event.status & 0xF0), 0,
                                         event.data1, event.data2);
         if (midi) midi->ReceiveChannelMessage(message);
-        if ((event.status & 0xF0) == 0xB0) m_table.Learn(event.data1);
+        if ((event.status & 0xF0) != 0xB0) break;
+        if (m_table.Learn(event.data1)) learned = event.data1;
+        if (event.data1 == learned) ApplyLearnedController(event.data1, event.data2);
         break;
       }
       default: break;
     }
   }
   m_uiWorking.clear();
+  if (learned >= 0) ApplyModelPending(*buffers);
   m_handler.SetEnabled(true);
   if (!buffers->GetChangedList().empty()) {
     buffers->UpdateViews();
@@ -117,6 +123,16 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
   }
   // Patch loads and other edits that reach the model past the handler show to the host too.
   RefreshRowNumbers();
+}
+
+void CModelBridge::ApplyLearnedController(int32_t controller, int32_t value) {
+  const int entry = m_table.FindByCc(controller);
+  if (entry < 0 || !m_table.GetValue(entry)) return;
+  // As an assigned controller moves its parameter on the audio thread: the engine and the model.
+  const int32_t code = m_table.GetCode(entry);
+  const float normalized = m_table.CcValueToNormalized(entry, value);
+  TakeHostParameter(code, normalized);
+  m_scheduler.MergeHostParameter(code, normalized);
 }
 
 void CModelBridge::ResyncMidi(CQelMidiStruct* midi) {

@@ -92,6 +92,9 @@ class CModelBridge {
   // The rows' numbers as the model has them now; the caller holds the model's lock.
   void RefreshRowNumbers();
   void ResyncMidi(CQelMidiStruct* midi);
+  // A controller message that reached no parameter while its row was learning, given to the
+  // row it now drives.
+  void ApplyLearnedController(int32_t controller, int32_t value);
 
   CCcAssignTable& m_table;
   CBufferHandler& m_handler;

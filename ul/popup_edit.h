@@ -38,6 +38,10 @@ class IPopupEdit {
   virtual bool Popup(const GT::CRect& screenRect, const std::string& textIn, std::string& textOut,
                      int32_t selectionStart, int32_t selectionEnd, const ATextWriter* writer,
                      bool inputMethodAllowed, GT::WindowHandle owner, bool password) = 0;
+  // Cancels the edit when it is open over the window's top-level window (or over no window):
+  // its Popup answers false and the text is dropped. A window that closes calls it so that no
+  // edit outlives it and applies into what it showed.
+  virtual void EndOver(GT::WindowHandle) {}
 
   // The process-wide popup edit (answers false at once in the build without a window system).
   static IPopupEdit& GetInstance();

@@ -137,6 +137,7 @@ bool CPopupImplementer::OnMouseHook(int, WPARAM message, const MOUSEHOOKSTRUCT* 
 
 bool CPopupImplementer::ShowPopup(const RECT& rect, HWND owner) {
   m_owner = owner ? owner : GetActiveWindow();
+  m_origin = m_owner;
   if (m_owner) SetForegroundWindow(m_owner);
   m_endCode = kEndCancelled;
   // Without its window no key could end the run: answer at once, owner and hook untouched.
@@ -154,6 +155,10 @@ bool CPopupImplementer::ShowPopup(const RECT& rect, HWND owner) {
   if (disabledOwner) EnableWindow(disabledOwner, TRUE);
   EndPopup();
   return m_endCode == kEndConfirmed;
+}
+
+void CPopupImplementer::CancelOver(HWND window) {
+  if (m_running && IsPopupOver(m_origin, window)) Cancel();
 }
 
 bool CPopupImplementer::EndPopup() {

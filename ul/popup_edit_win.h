@@ -78,6 +78,8 @@ class CPopupImplementer : public CEditA,
   // The modal run at the rectangle over the owner (the active window when null); true when
   // the edit ended confirmed. False at once when the window cannot be made.
   bool ShowPopup(const RECT& rect, HWND owner);
+  // Cancels a running edit opened over the window's top-level window.
+  void CancelOver(HWND window);
   bool EndPopup();
   void Confirm();
   void Cancel();
@@ -91,6 +93,7 @@ class CPopupImplementer : public CEditA,
   void EndModalLoop(int32_t code);
 
   HWND m_owner = nullptr;
+  HWND m_origin = nullptr;  // the owner while an edit runs, kept after the loop has forgotten it
   bool m_running = false;
   int32_t m_endCode = 0;  // kEndConfirmed or kEndCancelled
   static constexpr int32_t kEndConfirmed = 1;
@@ -102,6 +105,7 @@ class CPopupEdit : public CPopupImplementer, public IPopupEdit {
   bool Popup(const GT::CRect& screenRect, const std::string& textIn, std::string& textOut,
              int32_t selectionStart, int32_t selectionEnd, const ATextWriter* writer,
              bool inputMethodAllowed, GT::WindowHandle owner, bool password) override;
+  void EndOver(GT::WindowHandle window) override { CancelOver(window); }
 
   LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/platform_types.h"
 #include "toolkit/text_out.h"
 #include "toolkit/value_types.h"
 
@@ -91,6 +92,10 @@ class IPopupMenu {
   // The same with the marked item given by leaf number (-1: none).
   virtual int32_t Track(const CMenuItemList& list, int32_t markedLeaf,
                         const std::optional<GT::CPoint>& point);
+  // Dismisses the menu when it is open over the window's top-level window (or was opened while
+  // no window was active): its Track answers -1, as if the user had dismissed it. A window
+  // that closes calls it so that no menu outlives it and applies into what it showed.
+  virtual void EndOver(GT::WindowHandle) {}
 
   // The process-wide popup menu; ampersands in texts show as themselves.
   static IPopupMenu& GetInstance();

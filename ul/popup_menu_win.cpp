@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "toolkit/version_info.h"
+#include "ul/window_functions_win.h"
 
 namespace UL {
 
@@ -73,14 +74,24 @@ int32_t CPopupMenu::TrackPath(const CMenuItemList& list, CMenuPath& path,
     }
   }
 
+  m_tracking = true;
+  m_origin = GetActiveWindow();
+  m_ended = false;
   const BOOL command = TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
       position.x, position.y, 0, GT::CApplication::GetInstance().GetMainWindow(), nullptr);
+  m_tracking = false;
   DestroyMenu(menu);
-  if (command == 0) return -1;
+  if (command == 0 || m_ended) return -1;
   const int32_t leaf = static_cast<int32_t>(command) - kFirstMenuCommand;
   list.FindLeafPath(leaf, path);
   return leaf;
+}
+
+void CPopupMenu::EndOver(GT::WindowHandle window) {
+  if (!m_tracking || m_ended || !IsPopupOver(m_origin, window)) return;
+  m_ended = true;
+  EndMenu();
 }
 
 }  // namespace UL

@@ -18,6 +18,7 @@ class CPopupMenu : public IPopupMenu {
 
   int32_t TrackPath(const CMenuItemList& list, CMenuPath& path,
                     const std::optional<GT::CPoint>& point) override;
+  void EndOver(GT::WindowHandle window) override;
 
   // Makes the plan's menus; the top menu, or nullptr when one cannot be made (nothing is
   // left over then). Destroying the top menu destroys them all.
@@ -25,6 +26,10 @@ class CPopupMenu : public IPopupMenu {
 
  private:
   bool m_rawText;
+  // While a menu tracks: the window active when it opened, and whether EndOver ended it.
+  bool m_tracking = false;
+  HWND m_origin = nullptr;
+  bool m_ended = false;
 };
 
 }  // namespace UL

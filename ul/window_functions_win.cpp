@@ -10,6 +10,14 @@ GT::CSize SizeOf(const RECT& r) { return GT::CSize(r.right - r.left, r.bottom - 
 
 }  // namespace
 
+bool IsPopupOver(HWND origin, HWND window) {
+  if (!origin || origin == window) return true;
+  const HWND top = GetAncestor(window, GA_ROOT);
+  const HWND originTop = GetAncestor(origin, GA_ROOT);
+  // A window already gone tells nothing apart: the popup ends rather than outlive it.
+  return !top || !originTop || top == originTop;
+}
+
 // Live keyboard state for the event makers: Shift and Ctrl as the thread's messages saw them,
 // Alt as the keyboard has it now.
 bool IsAltDown() { return GetAsyncKeyState(VK_MENU) < 0; }

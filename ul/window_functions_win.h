@@ -17,6 +17,10 @@ void SetWindowString(HWND window, const std::string& text);
 void SetClientSize(HWND window, HWND inner, const GT::CSize& size);
 // The largest inner size that keeps the window on the primary screen.
 GT::CSize GetScreenFitSize(HWND window, HWND inner, bool keepAspect);
+// Whether a popup opened over `origin` (the window active then) belongs to `window`: both lie
+// in the same top-level window. A popup opened over no window, or when either window is gone,
+// belongs to every window.
+bool IsPopupOver(HWND origin, HWND window);
 // The rectangles of a region, in its own order.
 std::vector<GT::CRect> GetRegionRects(HRGN region);
 

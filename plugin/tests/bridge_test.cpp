@@ -262,6 +262,7 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   EXPECT_EQ(table.GetCc(kLfoRate), 74);
   EXPECT_EQ(table.FindByCc(74), kLfoRate);
   EXPECT_FALSE(table.IsDefaultMapping(0));
+  p.Process(16);  // the learned message's own value
 
   Reset(m_log);
   p.Midi(0xB0, 74, 127);
@@ -277,6 +278,45 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
   EXPECT_TRUE(table.IsDefaultMapping(-1));
   table.ApplyDefaultMapping(0);
   EXPECT_TRUE(table.IsDefaultMapping(0));
+}
+
+// The messages of a step that ends learning reached the audio thread while the row was learning:
+// from the learned one on they move the parameter as an assigned controller's would, the last
+// one of the step winning.
+TEST_F(BridgeTest, TheMessageThatEndsLearningMovesItsParameterAsLaterOnesDo) {
+  Plugin& p = Make();
+  CCcAssignTable& table = p.Table();
+  const int32_t rateCode = table.GetCode(kLfoRate);
+  const char* const kRate = "fm.PATCH.LFO.LFO RATE";
+  table.StartLearning(kLfoRate);
+  p.Midi(0xB0, 74, 1);
+  p.Process(16);
+  Tick();
+  ASSERT_EQ(table.GetCc(kLfoRate), 74);
+  p.Process(16);
+  // What the assigned controller's 100 gives the engine and the model.
+  Reset(m_log);
+  p.Midi(0xB0, 74, 100);
+  p.Process(16);
+  const std::vector<EngineCall> assigned = Parameters(m_log, rateCode);
+  ASSERT_EQ(assigned.size(), 1u);
+  Tick();
+  const int32_t number = p.Number(kRate);
+  p.Edit(kRate, 0);
+  Tick();
+  p.Process(16);
+
+  table.StartLearning(kLfoRate);
+  p.Midi(0xB0, 121, 5);  // never learned
+  p.Midi(0xB0, 74, 20);  // learned, then overtaken
+  p.Midi(0xB0, 74, 100);
+  p.Process(16);
+  Reset(m_log);
+  Tick();
+  EXPECT_EQ(table.GetCc(kLfoRate), 74);
+  EXPECT_EQ(p.Number(kRate), number);
+  p.Process(16);
+  EXPECT_EQ(Parameters(m_log, rateCode), assigned);
 }
 
 // The state chunk

@@ -2,7 +2,7 @@
 // editor in our host's editor mode, in both layouts of main. Each layout at each zoom is saved
 // as a screenshot beside the tests for a look; every host parameter's control, found through
 // the view tree, gives the host one gesture when operated with real window input; a click on
-// the keyboard sounds its note.
+// the keyboard sounds its note. Closing the editor lets go of a held key and ends its popups.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "qel/view/panel.h"
 #include "qel/view/single_value_control.h"
 #include "qel/view/slider.h"
+#include "qel/view/value_popup.h"
 #include "qel/view/view_object.h"
 #include "plugin/tests/editor_instance.h"
 #include "tools/vsthost/editor_host.h"
@@ -66,6 +67,16 @@ struct Instance : CEditorInstance {
         found = &control;
     });
     return found;
+  }
+  CQelKeyboardControl* Keyboard(int32_t layout) {
+    CQelKeyboardControl* keys = nullptr;
+    ForEachControl(*Layout(layout), [&](CQelControl& control) {
+      if (!keys) keys = dynamic_cast<CQelKeyboardControl*>(&control);
+    });
+    return keys;
+  }
+  const int32_t* Notes() {
+    return static_cast<const int32_t*>(Value("ms.ch[0].note")->GetCustomData());
   }
   // A view point as a point of the editor window.
   GT::CPoint Window(const GT::CPoint& view) { return Main()->ViewToScreenPoint(view); }
@@ -235,12 +246,9 @@ TEST_F(ProductEditorGuiTest, AClickOnTheKeyboardSoundsItsNote) {
     SCOPED_TRACE(layout);
     Instance* i = Open(layout, 50);
     ASSERT_NE(i, nullptr);
-    CQelKeyboardControl* keys = nullptr;
-    ForEachControl(*i->Layout(layout), [&](CQelControl& control) {
-      if (!keys) keys = dynamic_cast<CQelKeyboardControl*>(&control);
-    });
+    CQelKeyboardControl* keys = i->Keyboard(layout);
     ASSERT_NE(keys, nullptr);
-    const int32_t* notes = static_cast<const int32_t*>(i->Value("ms.ch[0].note")->GetCustomData());
+    const int32_t* notes = i->Notes();
     ASSERT_NE(notes, nullptr);
     const GT::CRect& key = keys->GetKeyRect(60);
     const GT::CPoint at = i->Window(GT::CPoint((key.left + key.right) / 2, key.bottom - 16));
@@ -253,6 +261,119 @@ TEST_F(ProductEditorGuiTest, AClickOnTheKeyboardSoundsItsNote) {
     i->m_editor.Close();
     m_instances.clear();
   }
+}
+
+// A key held down on the keyboard when the host closes the editor ends with it: the note
+// table lets go of it and the sound dies away.
+TEST_F(ProductEditorGuiTest, AKeyHeldWhenTheEditorClosesStopsSounding) {
+  Instance* i = Open(0, 50);
+  ASSERT_NE(i, nullptr);
+  CQelKeyboardControl* keys = i->Keyboard(0);
+  ASSERT_NE(keys, nullptr);
+  const int32_t* notes = i->Notes();
+  ASSERT_NE(notes, nullptr);
+  const GT::CRect& key = keys->GetKeyRect(60);
+  i->Play(VstHost::EditorAction::kPress,
+          i->Window(GT::CPoint((key.left + key.right) / 2, key.bottom - 16)));
+  ASSERT_GT(notes[60], 0);
+  ASSERT_GT(i->Peak(4), 1e-3f);
+  i->m_editor.Close();
+  EXPECT_LE(notes[60], 0);
+  // Within five seconds, the release and the effects' tails included.
+  bool silent = false;
+  for (int blocks = 0; blocks < 940 && !silent; blocks += 8) silent = i->Peak(8) < 1e-5f;
+  EXPECT_TRUE(silent);
+}
+
+// Once a window of the class shows, runs `action` on it from a thread timer; on each later tick
+// that still finds it shown, notes that it outlived the action and ends it as a user would with
+// `finish` (given the count of such ticks), so that a fault fails instead of hanging.
+class CPopupWatch {
+ public:
+  CPopupWatch(const char* className, std::function<void(HWND)> action,
+              std::function<void(HWND, int)> finish)
+      : m_class(className), m_action(std::move(action)), m_finish(std::move(finish)) {
+    s_current = this;
+    m_timer = SetTimer(nullptr, 0, 20, OnTimer);
+  }
+  ~CPopupWatch() {
+    KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+  }
+  bool Ran() const { return m_ran; }
+  bool Outlived() const { return m_outlived > 0; }
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    CPopupWatch* self = s_current;
+    HWND shown = self ? FindWindowA(self->m_class, nullptr) : nullptr;
+    if (!shown || !IsWindowVisible(shown)) return;
+    if (!self->m_ran) {
+      self->m_ran = true;
+      self->m_action(shown);
+    } else {
+      self->m_finish(shown, self->m_outlived++);
+    }
+  }
+
+  static inline CPopupWatch* s_current = nullptr;
+  const char* m_class;
+  std::function<void(HWND)> m_action;
+  std::function<void(HWND, int)> m_finish;
+  bool m_ran = false;
+  int m_outlived = 0;
+  UINT_PTR m_timer = 0;
+};
+
+// The host closes the editor, keeping its own window, while a menu or an edit box of the editor
+// is open: the popup ends with the editor and what the user would have chosen or typed into it
+// afterwards is not applied.
+TEST_F(ProductEditorGuiTest, ClosingTheEditorEndsItsMenusAndEditBoxesUnapplied) {
+  Instance* i = Open(0, 50);
+  ASSERT_NE(i, nullptr);
+  const auto closeEditor = [&] { i->m_host.Dispatch(Vst2::EffectOp::kEditClose); };
+  // The MIDI learn menu of a knob, opened with a right click on it; afterwards the user would
+  // choose "Learn MIDI CC".
+  CQelControl* knob = i->ControlOf(0, i->Value("fm.PATCH.LFO.LFO RATE"));
+  ASSERT_NE(knob, nullptr);
+  const GT::CRect& r = knob->GetRect();
+  const GT::CPoint at = i->Window(GT::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  HWND panel = GetWindow(static_cast<HWND>(i->m_editor.Window()), GW_CHILD);
+  ASSERT_NE(panel, nullptr);
+  {
+    CPopupWatch watch(
+        "#32768", [&](HWND) { closeEditor(); },
+        [](HWND menu, int tick) {
+          if (tick > 50) EndMenu();
+          PostMessageA(menu, WM_KEYDOWN, tick == 0 ? VK_DOWN : VK_RETURN, 1);
+        });
+    SendMessageA(panel, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(watch.Ran());
+    EXPECT_FALSE(watch.Outlived());
+  }
+  EXPECT_EQ(i->Processor().GetConductor().GetTable().GetLearning(), -1);
+
+  // An edit box over the panel with a new text typed; afterwards the user would press Return.
+  i->m_editor.Close();
+  std::string error;
+  ASSERT_TRUE(i->m_editor.Open(error)) << error;
+  std::string result = "unchanged";
+  {
+    CPopupWatch watch(
+        "VeltraUL.Edit",
+        [&](HWND edit) {
+          SetWindowTextA(edit, "RENAMED");
+          closeEditor();
+        },
+        [](HWND edit, int tick) {
+          PostMessageA(edit, WM_KEYDOWN, tick > 50 ? VK_ESCAPE : VK_RETURN, 1);
+        });
+    EXPECT_FALSE(CQelPopupEdit::GetInstance().Edit(*i->Main(), GT::CRect(100, 100, 400, 140),
+                                                   result, "start", nullptr, false));
+    EXPECT_TRUE(watch.Ran());
+    EXPECT_FALSE(watch.Outlived());
+  }
+  EXPECT_EQ(result, "unchanged");
 }
 
 }  // namespace

@@ -251,18 +251,50 @@ void CQelKeyboardControl::OnRelease(int32_t velocity) {
 }
 
 void CQelKeyboardControl::SendNote(int32_t note, int32_t velocity) {
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers) return;
+  CQelBufferObject::CLock lock(*buffers);
+  if (!WriteNote(note, velocity)) return;
+  buffers->TransmitChanges();
+  buffers->UpdateViews();
+  buffers->FlushChanges();
+}
+
+bool CQelKeyboardControl::WriteNote(int32_t note, int32_t velocity) {
   const int32_t replacement = velocity > 0 ? GetNumber(kOnVelocity) : -GetNumber(kOffVelocity);
   QelKeyEvent event;
   event.note = note;
   event.velocity = replacement != 0 ? replacement : velocity;
   CQelBufferObject* buffers = GetBufferObject();
   CQelValue* notes = GetValue(kNotes);
-  if (!buffers || !notes) return;
-  CQelBufferObject::CLock lock(*buffers);
+  if (!buffers || !notes) return false;
+  if (note >= 0 && note <= 127) m_playedNotes.set(static_cast<size_t>(note), event.velocity > 0);
   buffers->SetValueCustomData(notes, &event);
-  buffers->TransmitChanges();
-  buffers->UpdateViews();
-  buffers->FlushChanges();
+  return true;
+}
+
+bool CQelKeyboardControl::Close() {
+  if (HasCapture()) SetCapture(false);
+  m_heldNote = -1;
+  CQelBufferObject* buffers = GetBufferObject();
+  const int32_t* table = GetNoteTable();
+  if (buffers && table && m_playedNotes.any()) {
+    CQelBufferObject::CLock lock(*buffers);
+    // Closed by a change of another value, the keyboard hears of it inside that edit, which
+    // sends, shows and flushes its changes itself: the note offs only join it.
+    const bool insideEdit = !buffers->GetChangedList().empty();
+    // The usual release velocity: no pointer position tells another.
+    constexpr int32_t kReleaseVelocity = 64;
+    for (int32_t n = 0; n < 128; ++n) {
+      if (!m_playedNotes.test(static_cast<size_t>(n)) || table[n] <= 0) continue;
+      if (insideEdit)
+        WriteNote(n, -kReleaseVelocity);
+      else
+        SendNote(n, -kReleaseVelocity);
+    }
+  }
+  m_playedNotes.reset();
+  return CQelControl::Close();
 }
 
 void CQelKeyboardControl::OnValueChanged() {
@@ -272,6 +304,9 @@ void CQelKeyboardControl::OnValueChanged() {
     std::copy(table, table + 128, m_keyStates.begin());
   else
     m_keyStates.fill(0);
+  // A note ended elsewhere (by the host) is no longer the keyboard's to end.
+  for (size_t n = 0; n < m_keyStates.size(); ++n)
+    if (m_keyStates[n] <= 0) m_playedNotes.reset(n);
 }
 
 void CQelKeyboardControl::SetRect(const GT::CRect& rect) {

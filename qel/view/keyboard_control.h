@@ -19,6 +19,7 @@
 //
 // Threads: the user-interface thread only.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ class CQelKeyboardControl : public CQelControl {
   bool OnMouse(const UL::CMouseEvent& event) override;
   void OnValueChanged() override;
   void SetRect(const GT::CRect& rect) override;
+  // Ends every note the keyboard still holds (pressed or latched by hold) and lets go of the
+  // mouse: a closed keyboard gets no release that would end them.
+  bool Close() override;
   const std::string& GetKindName() const override { return Kind(); }
   virtual void OnPress(int32_t note, int32_t velocity, bool add);
   virtual void OnRelease(int32_t velocity);
@@ -69,6 +73,8 @@ class CQelKeyboardControl : public CQelControl {
   int32_t GetHeldNote() const { return m_heldNote; }
 
  private:
+  // One note event into value 0 without ending the edit; false without a model.
+  bool WriteNote(int32_t note, int32_t velocity);
   // The note table of value 0; null when that value carries none.
   const int32_t* GetNoteTable();
   int32_t GetNumber(int32_t reference);
@@ -80,6 +86,8 @@ class CQelKeyboardControl : public CQelControl {
   std::vector<GT::CRect> m_keyRects;
   std::array<int32_t, 128> m_keyStates{};
   int32_t m_heldNote = -1;
+  // The notes this keyboard turned on and has not ended yet.
+  std::bitset<128> m_playedNotes;
   // The bitmap's file, drawn by source rectangles rather than states.
   std::unique_ptr<IQelPicture> m_picture;
 };

@@ -259,6 +259,24 @@ TEST_F(PopupEditTest, AnOwnerClosedMeanwhileCancels) {
   EXPECT_FALSE(UL::CMouseHookRegistry::GetInstance().IsHooked());
 }
 
+TEST_F(PopupEditTest, AWindowClosingOverTheEditCancelsItAndNoOtherDoes) {
+  // A child of the owner, as a panel's window sits in its host's.
+  ULTest::CTestWindow panel("panel", {10, 10, 60, 60}, owner, WS_CHILD | WS_VISIBLE);
+  std::string out = "unchanged";
+  bool runningAfterOther = false;
+  EXPECT_FALSE(Run({Type("abc"),
+                    [&] {
+                      UL::IPopupEdit::GetInstance().EndOver(other);
+                      runningAfterOther = CTimerScript::Edit().IsRunning();
+                      UL::IPopupEdit::GetInstance().EndOver(panel);
+                      return true;
+                    }},
+                   out));
+  EXPECT_TRUE(runningAfterOther);
+  EXPECT_EQ(out, "unchanged");
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 TEST_F(PopupEditTest, AnEditThatCannotBeMadeAnswersAtOnce) {
   std::string out = "unchanged";
   // A window handle that names no window: the edit cannot be made over it.

@@ -216,6 +216,29 @@ TEST_F(PopupMenuWindowTest, PositionsAtThePointerOrClampedToTheMonitor) {
   }
 }
 
+// A window closing over the menu dismisses it; a window of another top-level window leaves it
+// open. Should the dismissal fail, the keys that follow choose "a".
+TEST_F(PopupMenuWindowTest, AWindowClosingOverTheMenuDismissesItAndNoOtherDoes) {
+  ULTest::CTestWindow other("other", {500, 50, 700, 250});
+  ULTest::CTestWindow panel("panel", {10, 10, 60, 60}, m_main, WS_CHILD | WS_VISIBLE);
+  SetForegroundWindow(m_main);
+  SetActiveWindow(m_main);
+  ULTest::PumpPending();  // an activation reaching the open menu would dismiss it
+  CMenuItemList list;
+  list.AddLeaf("a");
+  CMenuDriver driver(m_main, {0, VK_DOWN, VK_RETURN});
+  bool openAfterOther = false;
+  driver.inspect = [&](HWND shown, HMENU) {
+    menu.EndOver(other);
+    openAfterOther = IsWindowVisible(shown) != FALSE;
+    menu.EndOver(panel);
+  };
+  EXPECT_EQ(menu.Track(list, -1, GT::CPoint(100, 100)), -1);
+  EXPECT_TRUE(driver.sawMenu);
+  EXPECT_TRUE(openAfterOther);
+  menu.EndOver(panel);  // no menu open: nothing to end
+}
+
 TEST_F(PopupMenuWindowTest, AnEmptyListShowsNothing) {
   CMenuItemList empty;
   CMenuPath path = {3};

@@ -193,6 +193,47 @@ TEST_F(KeyboardTest, APressEndsEveryNoteThatSoundsUnlessHoldAndShiftAdd) {
   EXPECT_EQ(m_notes.Take(), (Events{"50:-72", "60:72"}));
 }
 
+TEST_F(KeyboardTest, ClosingEndsEveryNoteItStillHoldsAndNoOther) {
+  auto& k = BuildKeyboard();
+  // A key held down when the keyboard closes.
+  Mouse(k, UL::CMouseEvent::kDown, 5, 250);
+  m_notes.Take();
+  EXPECT_TRUE(k.Close());
+  EXPECT_FALSE(k.HasCapture());
+  EXPECT_EQ(k.GetHeldNote(), -1);
+  EXPECT_EQ(m_notes.Take(), Events{"60:-64"});
+  EXPECT_EQ(Table()[60], -64);
+  k.Open();
+
+  // A latched chord ends; the host's note, and one of the keyboard's that the host has ended
+  // already, are not the keyboard's to end.
+  SetNumber("vm.vs.e", 1);
+  for (const int32_t x : {5, 50, 65}) {
+    Mouse(k, UL::CMouseEvent::kDown, x, 250, UL::kModShift);
+    Mouse(k, UL::CMouseEvent::kUp, x, 250, UL::kModShift);
+  }
+  HostNote(65, -10);
+  HostNote(40, 90);
+  k.Close();
+  EXPECT_EQ(m_notes.Take(), (Events{"60:-64", "64:-64"}));
+  EXPECT_EQ(Table()[40], 90);
+  k.Close();
+  EXPECT_TRUE(m_notes.Take().empty()) << "nothing is left to end";
+  k.Open();
+
+  // Closed by another value's edit, the note off joins that edit and leaves its end to it.
+  SetNumber("vm.vs.e", 0);
+  Mouse(k, UL::CMouseEvent::kDown, 5, 250);
+  m_notes.Take();
+  CQelBufferObject& model = *m_object->bufferObject;
+  model.SetValueNumber(Value(m_object, "vm.vs.a"), 3, true);
+  k.Close();
+  EXPECT_EQ(m_notes.Take(), Events{"60:-64"});
+  EXPECT_EQ(model.GetChangedList().size(), 2u);
+  model.UpdateViews();
+  model.FlushChanges();
+}
+
 TEST_F(KeyboardTest, FixedVelocitiesReplaceTheClickedOnes) {
   auto& k = BuildKeyboard();
   SetNumber("vm.vs.c", 100);
