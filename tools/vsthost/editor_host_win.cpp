@@ -156,6 +156,14 @@ void EditorHost::Pump(int rounds) {
   }
 }
 
+void EditorHost::Wait(uint32_t milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    Pump();
+  }
+}
+
 bool EditorHost::PumpUntil(const std::function<bool()>& condition) {
   const ULONGLONG end = GetTickCount64() + kPumpLimitMs;
   do {
@@ -216,6 +224,7 @@ bool EditorHost::Play(const EditorAction& action, std::string& error) {
       break;
     }
     case EditorAction::kIdle: Pump(action.amount); return true;
+    case EditorAction::kWait: Wait(static_cast<uint32_t>(action.amount)); return true;
     case EditorAction::kClose: Close(); return true;
     case EditorAction::kScreenshot: return WriteBmp(action.path, Capture(), error);
     case EditorAction::kOpen: break;
