@@ -22,7 +22,7 @@ namespace VstHost {
 //   wheel X Y NOTCHES  a wheel turn; positive away from the user
 //   idle N             N rounds of message pumping and idle calls
 //   wait MS            MS milliseconds of a host's message loop: waits for messages, pumps
-//                      them and calls the editor's idle, without spinning
+//                      them and calls the editor's idle, without spinning; also after close
 //   close / open       closes or reopens the editor
 //   screenshot FILE    the editor's pixels into a BMP file
 struct EditorAction {

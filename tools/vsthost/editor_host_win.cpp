@@ -193,7 +193,9 @@ bool EditorHost::ResizeClient(int32_t width, int32_t height) {
 
 bool EditorHost::Play(const EditorAction& action, std::string& error) {
   if (action.kind == EditorAction::kOpen) return Open(error);
-  if (!m_window) return error = "the editor is not open", false;
+  // A host waits with its editor closed as well.
+  if (!m_window && action.kind != EditorAction::kWait)
+    return error = "the editor is not open", false;
   HWND top = Hwnd(m_window);
   POINT point{action.x, action.y};
   switch (action.kind) {
