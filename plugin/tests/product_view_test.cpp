@@ -340,7 +340,8 @@ TEST_F(ProductViewTest, EachLayoutKeepsCaptionsApartAndControlsInsideAtEveryZoom
       plugin.Edit("vm.vs.zoom", zoom);
       const GT::CRect window = main->GetRect();
       const GT::CRect zoomed = main->ViewToScreenRectRounded(window);
-      const int32_t zoomedMargin = main->ViewToScreenLength(kMargin);
+      // The margin's whole window pixels: the window rounds a view edge down or up by one.
+      const int32_t zoomedMargin = kMargin * main->GetZoom() / 100;
       auto checkEdge = [&](const std::string& name, const GT::CRect& r) {
         EXPECT_TRUE(Inside(r, window, kMargin)) << name << " at " << Describe(r);
         EXPECT_TRUE(Inside(main->ViewToScreenRectOuter(r), zoomed, zoomedMargin)) << name;
