@@ -68,6 +68,8 @@ class CRootPanel : public CQelRootPanel {
   // A wheel turn of `delta` (120 a notch) at a window point.
   bool SendWheelEvent(uint32_t keyFlags, int32_t delta, const GT::CPoint& windowPoint);
 
+  // The screen size the maximum zoom fits into.
+  static GT::CSize GetScreenSize();
   // 0 a modal frame opened and its loop not started yet, 1 the loop runs, 2 no loop.
   int32_t GetModalState() const { return m_modalState; }
 
@@ -90,8 +92,6 @@ class CRootPanel : public CQelRootPanel {
   // Runs the thread's messages until the run ends; waits while there are none.
   static void RunModalLoop(const ModalRun& run);
   static void WakeModalLoop();
-  // The screen size the maximum zoom fits into.
-  static GT::CSize GetScreenSize();
   // Ends the modal run, if any, so that its loop stops.
   void EndModalRun();
 

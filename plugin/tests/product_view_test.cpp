@@ -300,25 +300,31 @@ std::string Describe(const GT::CRect& r) {
          "," + std::to_string(r.bottom);
 }
 
-// The largest zoom offered is worked out from the layout in use: on the window-less
-// 1920 x 1080 screen the wide layout (1920 x 1208) goes to 150 % (zoom 75), the compact one
-// (1344 x 1482) to 125 % (zoom 62); switching caps the zoom at the new layout's maximum.
+// The largest zoom offered is worked out from the layout in use: on a 1920 x 1080 screen (the
+// window-less build's) the wide layout (1920 x 1208) zooms to 79, so the menu offers 150 %, the
+// compact one (1344 x 1482) to 64, 125 %; switching caps the zoom at the new layout's maximum.
 TEST_F(ProductViewTest, EachLayoutOffersTheZoomsThatFitIt) {
   Plugin& plugin = Make();
   CQelRootPanel* main = Views(plugin)->FindRootPanel("main");
   ASSERT_NE(main, nullptr);
-  // clang-format off
-  const struct { int32_t layout; int32_t maximum; int32_t zoomAfter; } cases[] = {
-      {0, 79, 75}, {1, 64, 64}, {0, 79, 64},
+  const GT::CSize screen = CRootPanel::GetScreenSize();
+  auto fits = [&](int32_t layout) {
+    const GT::CSize& size = main->GetSizes().at(static_cast<size_t>(layout));
+    return std::min((screen.cx - 40) * 100 / size.cx, (screen.cy - 120) * 100 / size.cy);
   };
-  // clang-format on
+  if (screen == GT::CSize(1920, 1080)) {
+    EXPECT_EQ(fits(0), 79);
+    EXPECT_EQ(fits(1), 64);
+  }
   plugin.Edit("vm.vs.zoom", 75);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.layout);
-    plugin.Edit("vm.vs.panelSize", c.layout);
-    EXPECT_EQ(main->GetMaximumZoom(), c.maximum);
+  int32_t zoom = 75;
+  for (const int32_t layout : {0, 1, 0}) {
+    SCOPED_TRACE(layout);
+    plugin.Edit("vm.vs.panelSize", layout);
+    EXPECT_EQ(main->GetMaximumZoom(), fits(layout));
     main->GetZoom();
-    EXPECT_EQ(plugin.Number("vm.vs.zoom"), c.zoomAfter);
+    zoom = std::min(zoom, fits(layout));
+    EXPECT_EQ(plugin.Number("vm.vs.zoom"), zoom);
   }
 }
 
