@@ -80,6 +80,8 @@ class CPatchControl : public CQelControl, public IPatchControl {
   int32_t GetRole() const { return m_role; }
   int32_t GetPatchType() const { return m_patchType; }
   const GT::CColor& GetActiveColor() const { return m_activeColor; }
+  // Patches, current and dragged patch, name editor.
+  const std::vector<CQelTextWriter*>& GetTextWriters() const { return m_textWriters; }
   int32_t GetDragSource() const { return m_dragSource; }
   int32_t GetDragTarget() const { return m_dragTarget; }
   bool GetLoadOnRelease() const { return m_loadOnRelease; }

@@ -80,17 +80,23 @@ void CRootPanel::EndModalRun() {
 }
 
 int32_t CRootPanel::GetMaximumZoom() {
-  if (m_maximumZoomCache > 0) return m_maximumZoomCache;
-  int32_t width = 0;
-  int32_t height = 0;
-  for (const GT::CSize& size : m_sizes) {
-    width = std::max(width, size.cx);
-    height = std::max(height, size.cy);
+  // The size in use decides: a small layout may zoom further than the largest one would.
+  GT::CSize size;
+  if (m_sizeIndexValue >= 0 && m_sizeIndexValue < static_cast<int32_t>(m_sizes.size())) {
+    size = m_sizes[static_cast<size_t>(m_sizeIndexValue)];
+  } else {
+    for (const GT::CSize& s : m_sizes) {
+      size.cx = std::max(size.cx, s.cx);
+      size.cy = std::max(size.cy, s.cy);
+    }
   }
   // Without a size there is nothing to fit: unzoomed.
-  if (width <= 0 || height <= 0) return 100;
+  if (size.cx <= 0 || size.cy <= 0) return 100;
+  if (m_maximumZoomCache > 0 && size == m_maximumZoomSize) return m_maximumZoomCache;
   const GT::CSize screen = GetScreenSize();
-  m_maximumZoomCache = std::min((screen.cx - 40) * 100 / width, (screen.cy - 120) * 100 / height);
+  m_maximumZoomSize = size;
+  m_maximumZoomCache =
+      std::min((screen.cx - 40) * 100 / size.cx, (screen.cy - 120) * 100 / size.cy);
   return m_maximumZoomCache;
 }
 

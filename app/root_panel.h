@@ -59,7 +59,8 @@ class CRootPanel : public CQelRootPanel {
   // The panel's tick; the first tick of a modal frame runs its message loop until it closes.
   bool OnTick(const GT::CTimerInfo& info) override;
   void Invalidate(const GT::CRect& rect) override;
-  // The largest zoom at which the widest and tallest sizes still fit the screen; cached.
+  // The largest zoom at which the size in use still fits the screen (the widest and tallest
+  // sizes while the size index names none); cached per size.
   int32_t GetMaximumZoom() override;
 
   // A mouse message (WM_LBUTTONDOWN ...) at a window point; the leave point passes unchanged.
@@ -67,6 +68,8 @@ class CRootPanel : public CQelRootPanel {
   // A wheel turn of `delta` (120 a notch) at a window point.
   bool SendWheelEvent(uint32_t keyFlags, int32_t delta, const GT::CPoint& windowPoint);
 
+  // The screen size the maximum zoom fits into.
+  static GT::CSize GetScreenSize();
   // 0 a modal frame opened and its loop not started yet, 1 the loop runs, 2 no loop.
   int32_t GetModalState() const { return m_modalState; }
 
@@ -89,8 +92,6 @@ class CRootPanel : public CQelRootPanel {
   // Runs the thread's messages until the run ends; waits while there are none.
   static void RunModalLoop(const ModalRun& run);
   static void WakeModalLoop();
-  // The screen size the maximum zoom fits into.
-  static GT::CSize GetScreenSize();
   // Ends the modal run, if any, so that its loop stops.
   void EndModalRun();
 
@@ -100,6 +101,7 @@ class CRootPanel : public CQelRootPanel {
   ModalRun* m_modalRun = nullptr;  // on the stack of the tick that runs the loop
   int32_t m_modalState = 2;
   int32_t m_maximumZoomCache = 0;
+  GT::CSize m_maximumZoomSize;  // the size the cached zoom fits
 };
 
 // Makes the view manager build CRootPanels (true) or the window-less panel (false).

@@ -5,6 +5,8 @@
 #include <windowsx.h>
 #include <imm.h>
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "app/root_panel.h"
@@ -243,9 +245,10 @@ class CPanelWindow : public UL::CWindowImpl {
 
  private:
   // The panel is kept drawn twice between paints: at its view size, where a paint redraws only
-  // what the views changed, and stretched to the window's size, from which a paint copies only
-  // the part of the window that needs painting. A meter's tick or an uncovered window no
-  // longer redraws every view.
+  // what the views changed, and stretched to the window's size, where it restretches only
+  // around what was redrawn, from which a paint copies only the part of the window that needs
+  // painting. An idle window is never redrawn nor stretched; a meter's tick costs its own
+  // rectangle.
   void Paint(CRootPanel& panel) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_hWnd, &paint);
@@ -262,7 +265,11 @@ class CPanelWindow : public UL::CWindowImpl {
         HGDIOBJ oldView = SelectObject(view, m_picture);
         HGDIOBJ oldWindow = SelectObject(window, m_stretched);
         if (m_allChanged || m_changed) {
-          if (!m_allChanged) SelectClipRgn(view, m_changed);
+          RECT drawn = {0, 0, width, height};
+          if (!m_allChanged) {
+            SelectClipRgn(view, m_changed);
+            GetRgnBox(m_changed, &drawn);
+          }
           SetViewportOrgEx(view, -r.left, -r.top, nullptr);
           {
             UL::CDrawInfo draw(view);
@@ -273,16 +280,13 @@ class CPanelWindow : public UL::CWindowImpl {
           if (m_changed) DeleteObject(m_changed);
           m_changed = nullptr;
           m_allChanged = false;
-          m_stretchStale = true;
+          UnionRect(&m_stale, &m_stale, &drawn);
         }
-        if (m_stretchStale) {
-          // Always the whole picture: a stretch of a part filters its edges apart from a
-          // stretch of the whole.
-          SetStretchBltMode(window, HALFTONE);
-          SetBrushOrgEx(window, 0, 0, nullptr);
-          StretchBlt(window, 0, 0, client.right, client.bottom, view, 0, 0, width, height, SRCCOPY);
-          m_stretchStale = false;
-        }
+        const RECT whole = {0, 0, width, height};
+        RECT stale;
+        if (IntersectRect(&stale, &m_stale, &whole))
+          Stretch(dc, window, view, stale, {width, height}, {client.right, client.bottom});
+        SetRectEmpty(&m_stale);
         const RECT& area = paint.rcPaint;
         BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, window,
                area.left, area.top, SRCCOPY);
@@ -293,6 +297,50 @@ class CPanelWindow : public UL::CWindowImpl {
       if (view) DeleteDC(view);
     }
     EndPaint(m_hWnd, &paint);
+  }
+
+  // Stretches the part of the picture (in its pixels) onto the window's bitmap. A stretch of a
+  // part must give the pixels a stretch of the whole gives: it starts and ends on whole
+  // periods of the ratio (p picture pixels to exactly q window pixels) and runs two periods
+  // further on each side, so the filter sees the neighbours it sees in the whole; the part and
+  // one period around it, whose filter may reach into the part, are kept.
+  static void Stretch(HDC dc, HDC window, HDC view, const RECT& part, SIZE picture, SIZE client) {
+    struct Span {
+      int from, to;  // picture pixels
+      int Out(int p, int q) const { return from / p * q; }
+    };
+    auto periods = [](int lo, int hi, int p, int limit, int extra) {
+      return Span{std::max(0, (lo / p - extra) * p),
+                  std::min(limit, ((hi + p - 1) / p + extra) * p)};
+    };
+    const int gx = std::gcd(picture.cx, client.cx), gy = std::gcd(picture.cy, client.cy);
+    const int px = picture.cx / gx, qx = client.cx / gx, py = picture.cy / gy, qy = client.cy / gy;
+    const Span kx = periods(part.left, part.right, px, picture.cx, 1);
+    const Span ky = periods(part.top, part.bottom, py, picture.cy, 1);
+    const Span sx = periods(part.left, part.right, px, picture.cx, 2);
+    const Span sy = periods(part.top, part.bottom, py, picture.cy, 2);
+    const int dx = sx.Out(px, qx), dy = sy.Out(py, qy);
+    const int dw = sx.to / px * qx - dx, dh = sy.to / py * qy - dy;
+    HDC partDc = CreateCompatibleDC(dc);
+    HBITMAP bitmap = partDc ? CreateCompatibleBitmap(dc, dw, dh) : nullptr;
+    if (bitmap) {
+      HGDIOBJ old = SelectObject(partDc, bitmap);
+      SetStretchBltMode(partDc, HALFTONE);
+      SetBrushOrgEx(partDc, -dx, -dy, nullptr);
+      StretchBlt(partDc, 0, 0, dw, dh, view, sx.from, sy.from, sx.to - sx.from, sy.to - sy.from,
+                 SRCCOPY);
+      const int kx0 = kx.Out(px, qx), ky0 = ky.Out(py, qy);
+      BitBlt(window, kx0, ky0, kx.to / px * qx - kx0, ky.to / py * qy - ky0, partDc, kx0 - dx,
+             ky0 - dy, SRCCOPY);
+      SelectObject(partDc, old);
+      DeleteObject(bitmap);
+    } else {
+      // Without memory for the part: the whole, as a stretch of the whole always works out.
+      SetStretchBltMode(window, HALFTONE);
+      SetBrushOrgEx(window, 0, 0, nullptr);
+      StretchBlt(window, 0, 0, client.cx, client.cy, view, 0, 0, picture.cx, picture.cy, SRCCOPY);
+    }
+    if (partDc) DeleteDC(partDc);
   }
 
   // A kept bitmap of the size; a new one makes everything be drawn again.
@@ -309,7 +357,7 @@ class CPanelWindow : public UL::CWindowImpl {
   SIZE m_pictureSize = {0, 0};
   HBITMAP m_stretched = nullptr;  // the picture stretched to the client area
   SIZE m_stretchedSize = {0, 0};
-  bool m_stretchStale = true;
+  RECT m_stale = {0, 0, 0, 0};  // picture pixels whose stretch is out of date
   HRGN m_changed = nullptr;  // in the kept picture's pixels; null when nothing changed
   bool m_allChanged = true;
   CRootPanel* m_panel;  // not owned; null once the panel is gone

@@ -287,8 +287,14 @@ void CBarGraphControl::OnValueChanged() {
 
 bool CBarGraphControl::OnTick(const GT::CTimerInfo& info) {
   if (CQelBarGraphControl::OnTick(info)) return true;
+  // A bar without area draws nothing, wherever its edges lie.
+  auto drawn = [this] {
+    const GT::CRect& bar = GetBarRect();
+    return QelIsEmpty(bar) ? GT::CRect() : bar;
+  };
+  const GT::CRect before = drawn();
   OnValueChanged();
-  Invalidate(GT::CRect());
+  if (drawn() != before) Invalidate(GT::CRect());
   return false;
 }
 

@@ -126,7 +126,7 @@ class CBarGraphControl : public CQelBarGraphControl {
   bool Create(CQelSystemObject* object, CQelView* parent) override;
   // The lit part, its last "fade" lines at the moving edge blended ever weaker.
   void Draw(UL::ADrawInfo& draw) override;
-  // Reads the engine and repaints on every tick of the panel.
+  // Reads the engine on every tick of the panel; repaints only when the lit part moved.
   bool OnTick(const GT::CTimerInfo& info) override;
   // Takes the channel's peak since the last reading and moves the bar.
   void OnValueChanged() override;

@@ -135,11 +135,29 @@ TEST_F(RootPanelTest, TheEditorLinkResizesTheHostOnEverySizeChangeAndLearnsThePa
   EXPECT_EQ(link.m_log.back(), "gone main");
 }
 
-TEST_F(RootPanelTest, TheZoomIsCappedWhereTheLargestSizeStillFitsTheScreen) {
-  // The window-less screen is 1920 x 1080; the largest sizes 800 wide and 400 tall:
-  // min(1880 * 100 / 800, 960 * 100 / 400) = min(235, 240).
-  EXPECT_EQ(m_main->GetMaximumZoom(), 235);
-  Set(m_instance, "m.vs.zoom", 400);
+// The window-less screen is 1920 x 1080: the zoom is capped where the size in use still fits
+// it, min((1920 - 40) * 100 / width, (1080 - 120) * 100 / height), and a layout switch caps the
+// zoom again for the new size.
+TEST_F(RootPanelTest, TheZoomIsCappedWhereTheSizeInUseStillFitsTheScreen) {
+  // clang-format off
+  const struct { int32_t size; int32_t maximum; } cases[] = {
+      {0, 313},  // 600 x 300: min(313, 320)
+      {1, 235},  // 800 x 400: min(235, 240)
+      {0, 313},  // back again: the cache follows the size
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Set(m_instance, "m.vs.size", c.size);
+    EXPECT_EQ(m_main->GetMaximumZoom(), c.maximum);
+    Set(m_instance, "m.vs.zoom", 400);
+    EXPECT_EQ(m_main->GetZoom(), c.maximum);
+    EXPECT_EQ(Value(m_instance, "m.vs.zoom")->GetNumber(), c.maximum);
+  }
+  // A zoom that fits only the small size is capped when the large one is chosen.
+  Set(m_instance, "m.vs.zoom", 300);
+  Set(m_instance, "m.vs.size", 1);
+  EXPECT_EQ(m_main->GetRect(), GT::CRect(0, 0, 800, 400));
   EXPECT_EQ(m_main->GetZoom(), 235);
   EXPECT_EQ(Value(m_instance, "m.vs.zoom")->GetNumber(), 235);
   // A panel without sizes to fit stays unzoomed.

@@ -240,14 +240,14 @@ TEST_F(AppControlsTest, MeterRisesAtOnceAndFallsByItsDecay) {
   }
 }
 
-TEST_F(AppControlsTest, MeterRepaintsEveryTickAndShowsNothingWithoutAConductor) {
+TEST_F(AppControlsTest, MeterShowsNothingWithoutAConductorAndRepaintsNothingThen) {
   ASSERT_TRUE(Build(Meter(""), false)) << TakeMonitor();
   auto& meter = Control<CBarGraphControl>("m");
   m_root->m_invalidated.clear();
   m_engine->Peak(1.0f, 1.0f);
   Tick(meter);
   Tick(meter);
-  EXPECT_EQ(m_root->m_invalidated.size(), 2u);
+  EXPECT_TRUE(m_root->m_invalidated.empty());
   EXPECT_EQ(meter.GetConductor(), nullptr);
   EXPECT_EQ(meter.GetShownLevel(), 0);
   EXPECT_EQ(meter.GetBarRect().top, 100);
@@ -256,6 +256,33 @@ TEST_F(AppControlsTest, MeterRepaintsEveryTickAndShowsNothingWithoutAConductor) 
   Tick(meter);
   EXPECT_EQ(meter.GetConductor(), m_conductor.get());
   EXPECT_EQ(meter.GetShownLevel(), 999000);
+  EXPECT_EQ(m_root->m_invalidated.size(), 1u);
+}
+
+// A meter repaints its rectangle when its lit part moves, and not at all while it rests: a
+// silent engine, a held level, or a fall by less than a line.
+TEST_F(AppControlsTest, MeterRepaintsOnlyWhenItsBarMoves) {
+  // clang-format off
+  const struct { const char* tags; std::vector<float> peaks; std::vector<size_t> repaints; } cases[] = {
+      {"", {0.0f, 0.0f, 0.0f}, {0, 0, 0}},  // silence: the bar stays empty
+      {"", {1.0f, 1.0f, 0.0f, 0.0f}, {1, 1, 2, 2}},  // full, held, then gone at once
+      // Falls a thousandth of a step a tick: a line at the first fall, then none.
+      {"<decay>500000</decay>", {1.0f, 0.0f, 0.0f}, {1, 2, 2}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Build(Meter(c.tags))) << TakeMonitor();
+    auto& meter = Control<CBarGraphControl>("m");
+    m_root->m_invalidated.clear();
+    for (size_t i = 0; i < c.peaks.size(); ++i) {
+      m_engine->Peak(c.peaks[i], c.peaks[i]);
+      Tick(meter);
+      EXPECT_EQ(m_root->m_invalidated.size(), c.repaints[i]) << c.tags << " tick " << i;
+    }
+    for (const GT::CRect& r : m_root->m_invalidated) EXPECT_EQ(r, meter.GetRect());
+    TearDown();
+    SetUp();
+  }
 }
 
 // Records the meter's copies: "copy" or "alpha N", size, source and destination.

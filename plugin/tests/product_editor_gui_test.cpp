@@ -12,8 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/patch_control.h"
+#include "app/patch_name_controls.h"
+#include "app/root_panel.h"
+#include "patch/patch_manager.h"
 #include "plugin/application_module_b.h"
 #include "plugin/cc_assign_table.h"
 #include "plugin/vst2_processor.h"
@@ -25,6 +30,8 @@
 #include "qel/view/button_control.h"
 #include "qel/view/keyboard_control.h"
 #include "qel/view/knob.h"
+#include "qel/view/label_control.h"
+#include "qel/view/text_writer.h"
 #include "qel/view/panel.h"
 #include "qel/view/single_value_control.h"
 #include "qel/view/slider.h"
@@ -33,6 +40,7 @@
 #include "plugin/tests/editor_instance.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
+#include "ul/text_layout.h"
 
 namespace {
 
@@ -173,6 +181,178 @@ TEST_F(ProductEditorGuiTest, EachLayoutOpensAtEachZoomAndIsSavedForALook) {
       i->m_editor.Close();
       m_instances.clear();
     }
+}
+
+// Paints reaching one window, counted by a subclass of its window procedure.
+class CPaintCounter {
+ public:
+  explicit CPaintCounter(HWND window) : m_window(window) {
+    s_counter = this;
+    m_old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+  }
+  ~CPaintCounter() {
+    SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_old));
+    s_counter = nullptr;
+  }
+  int Take() { return std::exchange(m_paints, 0); }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++s_counter->m_paints;
+    return CallWindowProcA(s_counter->m_old, window, message, wParam, lParam);
+  }
+  static inline CPaintCounter* s_counter = nullptr;
+  HWND m_window;
+  WNDPROC m_old = nullptr;
+  int m_paints = 0;
+};
+
+// An open editor with nothing playing paints nothing however many ticks pass, in both layouts,
+// at 100 % and 200 %, with the setup page open or not; a changed knob paints once.
+TEST_F(ProductEditorGuiTest, AnIdleEditorPaintsNothing) {
+  for (const int32_t layout : {0, 1})
+    for (const int32_t zoom : {50, 100})
+      for (const int32_t setup : {0, 1}) {
+        SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom) +
+                     " setup " + std::to_string(setup));
+        Instance* i = Open(layout, zoom);
+        ASSERT_NE(i, nullptr);
+        i->Set("vm.vs.setup", setup);
+        auto* window = static_cast<HWND>(static_cast<CRootPanel*>(i->Main())->GetWindowHandle());
+        ASSERT_NE(window, nullptr);
+        i->m_editor.Pump(5);
+        UpdateWindow(window);
+        CPaintCounter counter(window);
+        // The window's own timer ticks too; these drive 100 more without waiting for it.
+        for (int tick = 0; tick < 100; ++tick) {
+          SendMessageA(window, WM_TIMER, 1, 0);
+          i->m_editor.Pump(1);
+        }
+        EXPECT_EQ(counter.Take(), 0);
+        i->Set("fm.PATCH.LFO.LFO RATE", i->Value("fm.PATCH.LFO.LFO RATE")->GetNumber() ^ 64);
+        i->m_editor.Pump(5);
+        UpdateWindow(window);
+        EXPECT_EQ(counter.Take(), 1);
+        i->m_editor.Close();
+        m_instances.clear();
+      }
+}
+
+// A change restretches only around itself, and the window then shows what a stretch of the
+// whole panel shows, at 2:1 and at 125 %, whose ratio repeats only every 192 view pixels.
+TEST_F(ProductEditorGuiTest, APartlyRestretchedWindowShowsWhatAWholeStretchShows) {
+  for (const int32_t zoom : {50, 62}) {
+    SCOPED_TRACE(zoom);
+    Instance* i = Open(0, zoom);
+    ASSERT_NE(i, nullptr);
+    const VstHost::Image before = i->m_editor.Capture();
+    i->Set("fm.PATCH.LFO.LFO RATE", i->Value("fm.PATCH.LFO.LFO RATE")->GetNumber() ^ 64);
+    i->m_editor.Pump(5);
+    const VstHost::Image part = i->m_editor.Capture();
+    i->Main()->Invalidate(GT::CRect());
+    i->m_editor.Pump(5);
+    const VstHost::Image whole = i->m_editor.Capture();
+    EXPECT_NE(part.pixels, before.pixels);
+    ASSERT_EQ(part.pixels.size(), whole.pixels.size());
+    int64_t different = 0;
+    for (size_t p = 0; p < part.pixels.size(); ++p) different += part.pixels[p] != whole.pixels[p];
+    EXPECT_EQ(different, 0);
+    i->m_editor.Close();
+    m_instances.clear();
+  }
+}
+
+// A text style's font as the window library makes it, for measuring texts in view pixels.
+class CMeasuringFont {
+ public:
+  explicit CMeasuringFont(const QelFontSettings& settings) : m_dc(CreateCompatibleDC(nullptr)) {
+    const UL::CFontRecord record = UL::MakeFontRecord(settings.face, settings.height, false);
+    LOGFONTA font = {};
+    font.lfHeight = record.height;
+    font.lfWeight = record.weight;
+    font.lfCharSet = record.charSet;
+    font.lfOutPrecision = record.outPrecision;
+    font.lfClipPrecision = record.clipPrecision;
+    lstrcpynA(font.lfFaceName, record.faceName.c_str(), LF_FACESIZE);
+    m_font = CreateFontIndirectA(&font);
+    m_old = SelectObject(m_dc, m_font);
+  }
+  ~CMeasuringFont() {
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_font);
+    DeleteDC(m_dc);
+  }
+  int32_t Width(const std::string& text) const {
+    SIZE extent = {};
+    GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    return extent.cx;
+  }
+
+ private:
+  HDC m_dc;
+  HFONT m_font;
+  HGDIOBJ m_old;
+};
+
+// With the fonts this system draws them in, in both layouts: every caption fits its box and
+// keeps a gap to its neighbours' text, and every field that shows a patch name shows one of
+// the longest, 16 characters, in full: main's name field, the library's and each cell of the
+// patch grid with its number. Views draw at their view size, so this holds at every zoom.
+TEST_F(ProductEditorGuiTest, CaptionsAndNameFieldsFitTheirTexts) {
+  const std::string longest = "LONGPATCHNAME-16";
+  ASSERT_EQ(longest.size(), 16u);
+  for (const int32_t layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    Instance* i = Open(layout, 50);
+    ASSERT_NE(i, nullptr);
+    int32_t names = 0;
+    std::function<void(CQelPanel&)> visit = [&](CQelPanel& panel) {
+      // The drawn extent of each caption, centred in its box.
+      std::vector<std::pair<GT::CRect, std::string>> texts;
+      for (auto& control : panel.GetControls()) {
+        const std::string name = control->GetAbsoluteName();
+        if (auto* label = dynamic_cast<CQelLabelControl*>(control.get())) {
+          if (label->GetText().empty() || !label->GetTextWriter()) continue;
+          const GT::CRect& box = label->GetRect();
+          const int32_t width =
+              CMeasuringFont(label->GetTextWriter()->GetSettings()).Width(label->GetText());
+          EXPECT_LE(width, box.Width()) << name << " " << label->GetText();
+          const int32_t left = (box.left + box.right - width) / 2;
+          texts.push_back({GT::CRect(left, box.top, left + width, box.bottom), label->GetText()});
+        } else if (auto* field = dynamic_cast<CPatchNameControl*>(control.get())) {
+          CQelSingleTextOperator* text = field->GetTextOperator();
+          const CQelTextWriter* writer = text->GetTextWriters().at(0);
+          EXPECT_LE(CMeasuringFont(writer->GetSettings()).Width(longest),
+                    text->GetTextRect().Width())
+              << name;
+          ++names;
+        } else if (auto* grid = dynamic_cast<CPatchControl*>(control.get())) {
+          const int32_t cell = grid->GetCellRect(0).Width();
+          for (const CQelTextWriter* writer : grid->GetTextWriters()) {
+            const CMeasuringFont font(writer->GetSettings());
+            for (int32_t patch = 0; patch < CPatchControl::kPatchCount; ++patch)
+              EXPECT_LE(font.Width(FormatPatchNumber(patch, ": ") + longest), cell)
+                  << name << " patch " << patch;
+          }
+          ++names;
+        }
+      }
+      for (size_t a = 0; a < texts.size(); ++a)
+        for (size_t b = a + 1; b < texts.size(); ++b) {
+          const GT::CRect& p = texts[a].first;
+          const GT::CRect& q = texts[b].first;
+          if (p.top >= q.bottom || q.top >= p.bottom) continue;
+          EXPECT_TRUE(p.right + 2 <= q.left || q.right + 2 <= p.left)
+              << texts[a].second << " and " << texts[b].second << " in " << panel.GetAbsoluteName();
+        }
+      for (auto& child : panel.GetChildPanels()) visit(*child);
+    };
+    visit(*i->Layout(layout));
+    EXPECT_EQ(names, 3);
+    i->m_editor.Close();
+    m_instances.clear();
+  }
 }
 
 // Every host parameter's control in each layout, operated as a musician would (a knob or fader

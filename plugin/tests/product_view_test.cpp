@@ -281,5 +281,135 @@ TEST_F(ProductViewTest, KnobValueTipsNameBothEndsOfTheirValues) {
     }
 }
 
+// Every panel under the panel, the panel first.
+void ForEachPanel(CQelPanel& panel, const std::function<void(CQelPanel&)>& visit) {
+  visit(panel);
+  for (auto& child : panel.GetChildPanels()) ForEachPanel(*child, visit);
+}
+
+bool Overlap(const GT::CRect& a, const GT::CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const GT::CRect& inner, const GT::CRect& outer, int32_t margin = 0) {
+  return inner.left >= outer.left + margin && inner.top >= outer.top + margin &&
+         inner.right <= outer.right - margin && inner.bottom <= outer.bottom - margin;
+}
+
+std::string Describe(const GT::CRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+// The largest zoom offered is worked out from the layout in use: on a 1920 x 1080 screen (the
+// window-less build's) the wide layout (1920 x 1208) zooms to 79, so the menu offers 150 %, the
+// compact one (1344 x 1482) to 64, 125 %; switching caps the zoom at the new layout's maximum.
+TEST_F(ProductViewTest, EachLayoutOffersTheZoomsThatFitIt) {
+  Plugin& plugin = Make();
+  CQelRootPanel* main = Views(plugin)->FindRootPanel("main");
+  ASSERT_NE(main, nullptr);
+  const GT::CSize screen = CRootPanel::GetScreenSize();
+  auto fits = [&](int32_t layout) {
+    const GT::CSize& size = main->GetSizes().at(static_cast<size_t>(layout));
+    return std::min((screen.cx - 40) * 100 / size.cx, (screen.cy - 120) * 100 / size.cy);
+  };
+  if (screen == GT::CSize(1920, 1080)) {
+    EXPECT_EQ(fits(0), 79);
+    EXPECT_EQ(fits(1), 64);
+  }
+  plugin.Edit("vm.vs.zoom", 75);
+  int32_t zoom = 75;
+  for (const int32_t layout : {0, 1, 0}) {
+    SCOPED_TRACE(layout);
+    plugin.Edit("vm.vs.panelSize", layout);
+    EXPECT_EQ(main->GetMaximumZoom(), fits(layout));
+    main->GetZoom();
+    zoom = std::min(zoom, fits(layout));
+    EXPECT_EQ(plugin.Number("vm.vs.zoom"), zoom);
+  }
+}
+
+// Both layouts at every zoom the settings menu offers: no two labels of a panel overlap (the
+// captions of neighbouring controls included), every control and section lies inside the panel
+// that holds it, and nothing of a layout comes within 8 view pixels of the window's edge, in
+// view pixels and in the zoomed window's.
+TEST_F(ProductViewTest, EachLayoutKeepsCaptionsApartAndControlsInsideAtEveryZoom) {
+  Plugin& plugin = Make();
+  CQelRootPanel* main = Views(plugin)->FindRootPanel("main");
+  ASSERT_NE(main, nullptr);
+  constexpr int32_t kMargin = 8;
+  for (const int32_t layout : {0, 1}) {
+    plugin.Edit("vm.vs.panelSize", layout);
+    CQelPanel* panel = Layout(plugin, layout);
+    ASSERT_NE(panel, nullptr);
+    for (const int32_t zoom : {50, 62, 75, 87, 100}) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom));
+      plugin.Edit("vm.vs.zoom", zoom);
+      const GT::CRect window = main->GetRect();
+      const GT::CRect zoomed = main->ViewToScreenRectRounded(window);
+      // The margin's whole window pixels: the window rounds a view edge down or up by one.
+      const int32_t zoomedMargin = kMargin * main->GetZoom() / 100;
+      auto checkEdge = [&](const std::string& name, const GT::CRect& r) {
+        EXPECT_TRUE(Inside(r, window, kMargin)) << name << " at " << Describe(r);
+        EXPECT_TRUE(Inside(main->ViewToScreenRectOuter(r), zoomed, zoomedMargin)) << name;
+      };
+      ForEachPanel(*panel, [&](CQelPanel& holder) {
+        std::vector<CQelLabelControl*> labels;
+        for (auto& control : holder.GetControls()) {
+          const std::string name = control->GetAbsoluteName();
+          EXPECT_TRUE(Inside(control->GetRect(), holder.GetRect()))
+              << name << " at " << Describe(control->GetRect()) << " outside "
+              << Describe(holder.GetRect());
+          checkEdge(name, control->GetRect());
+          auto* label = dynamic_cast<CQelLabelControl*>(control.get());
+          if (label && !label->GetText().empty()) labels.push_back(label);
+        }
+        for (auto& child : holder.GetChildPanels()) {
+          EXPECT_TRUE(Inside(child->GetRect(), holder.GetRect())) << child->GetAbsoluteName();
+          checkEdge(child->GetAbsoluteName(), child->GetRect());
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+          for (size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_FALSE(Overlap(labels[i]->GetRect(), labels[j]->GetRect()))
+                << labels[i]->GetText() << " and " << labels[j]->GetText() << " in "
+                << holder.GetAbsoluteName();
+      });
+    }
+  }
+}
+
+// The value tip of every knob and fader opens beside it and covers no caption of its layout:
+// the tip, one line of the system's small font, is under 24 window pixels tall, 48 view
+// pixels at 100 %, and here taken as wide as three knob cells.
+TEST_F(ProductViewTest, ValueTipsCoverNoCaption) {
+  Plugin& plugin = Make();
+  const GT::CSize tip(3 * 92, 48);
+  for (const int32_t layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    CQelPanel* panel = Layout(plugin, layout);
+    ASSERT_NE(panel, nullptr);
+    std::vector<CQelLabelControl*> captions;
+    // The setup and library pages take all input while they show: no knob shows its tip then.
+    ForEachControl(*panel, [&](CQelPanel& holder, CQelControl& control) {
+      auto* label = dynamic_cast<CQelLabelControl*>(&control);
+      if (label && !label->GetText().empty() && !holder.IsModal()) captions.push_back(label);
+    });
+    int32_t tips = 0;
+    ForEachControl(*panel, [&](CQelPanel&, CQelControl& control) {
+      auto* drag = dynamic_cast<CQelDragControl*>(&control);
+      CQelTipBarOperator* op = drag ? drag->GetTipBarOperator() : nullptr;
+      if (!op || !op->IsUsed()) return;
+      ++tips;
+      const GT::CRect& r = control.GetRect();
+      const GT::CPoint at(r.left + op->GetTipPosition().x, r.bottom + op->GetTipPosition().y);
+      const GT::CRect shown(at.x, at.y, at.x + tip.cx, at.y + tip.cy);
+      for (CQelLabelControl* caption : captions)
+        EXPECT_FALSE(Overlap(shown, caption->GetRect()))
+            << control.GetAbsoluteName() << " covers " << caption->GetText();
+    });
+    EXPECT_GT(tips, 40);
+  }
+}
+
 }  // namespace
 }  // namespace bridge_test

@@ -33,6 +33,8 @@ class CQelLabelControl : public CQelControl {
   void SetRect(const GT::CRect& rect) override;
   const std::string& GetKindName() const override { return Kind(); }
   virtual const std::string& GetText() const { return m_text; }
+  // Null for a picture alone.
+  CQelTextWriter* GetTextWriter() const { return m_textWriter; }
 
   bool IsVisible() const { return m_visible; }
   const GT::CRect& GetVisibleArea() const { return m_visibleArea; }

@@ -21,13 +21,15 @@ namespace VstHost {
 //   press X Y / move X Y / release X Y      the parts of a drag
 //   wheel X Y NOTCHES  a wheel turn; positive away from the user
 //   idle N             N rounds of message pumping and idle calls
+//   wait MS            MS milliseconds of a host's message loop: waits for messages, pumps
+//                      them and calls the editor's idle, without spinning; also after close
 //   close / open       closes or reopens the editor
 //   screenshot FILE    the editor's pixels into a BMP file
 struct EditorAction {
-  enum Kind { kClick, kPress, kMove, kRelease, kWheel, kIdle, kClose, kOpen, kScreenshot };
+  enum Kind { kClick, kPress, kMove, kRelease, kWheel, kIdle, kWait, kClose, kOpen, kScreenshot };
   Kind kind = kIdle;
   int32_t x = 0, y = 0;
-  int32_t amount = 0;  // notches of a wheel turn, rounds of an idle
+  int32_t amount = 0;  // notches of a wheel turn, rounds of an idle, milliseconds of a wait
   std::string path;  // screenshot file
 };
 bool ParseEditorScript(const std::string& text, std::vector<EditorAction>& out, std::string& error);
@@ -64,6 +66,8 @@ class EditorHost {
 
   // Rounds of dispatching what is queued and calling the editor's idle.
   void Pump(int rounds = 1);
+  // Runs a host's message loop for that long: waits for messages, pumps, calls idle.
+  void Wait(uint32_t milliseconds);
   // Pumps until the condition holds or kPumpLimitMs pass; the condition's last value.
   bool PumpUntil(const std::function<bool()>& condition);
 

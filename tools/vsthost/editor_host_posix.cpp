@@ -11,6 +11,7 @@ bool EditorHost::Open(std::string& error) {
 }
 void EditorHost::Close() {}
 void EditorHost::Pump(int) {}
+void EditorHost::Wait(uint32_t) {}
 bool EditorHost::PumpUntil(const std::function<bool()>& condition) { return condition(); }
 bool EditorHost::ClientSize(int32_t&, int32_t&) const { return false; }
 bool EditorHost::Play(const EditorAction&, std::string& error) {

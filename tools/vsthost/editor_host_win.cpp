@@ -156,6 +156,14 @@ void EditorHost::Pump(int rounds) {
   }
 }
 
+void EditorHost::Wait(uint32_t milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    Pump();
+  }
+}
+
 bool EditorHost::PumpUntil(const std::function<bool()>& condition) {
   const ULONGLONG end = GetTickCount64() + kPumpLimitMs;
   do {
@@ -185,7 +193,9 @@ bool EditorHost::ResizeClient(int32_t width, int32_t height) {
 
 bool EditorHost::Play(const EditorAction& action, std::string& error) {
   if (action.kind == EditorAction::kOpen) return Open(error);
-  if (!m_window) return error = "the editor is not open", false;
+  // A host waits with its editor closed as well.
+  if (!m_window && action.kind != EditorAction::kWait)
+    return error = "the editor is not open", false;
   HWND top = Hwnd(m_window);
   POINT point{action.x, action.y};
   switch (action.kind) {
@@ -216,6 +226,7 @@ bool EditorHost::Play(const EditorAction& action, std::string& error) {
       break;
     }
     case EditorAction::kIdle: Pump(action.amount); return true;
+    case EditorAction::kWait: Wait(static_cast<uint32_t>(action.amount)); return true;
     case EditorAction::kClose: Close(); return true;
     case EditorAction::kScreenshot: return WriteBmp(action.path, Capture(), error);
     case EditorAction::kOpen: break;

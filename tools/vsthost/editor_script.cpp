@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"release",    EditorAction::kRelease,    2, false},
     {"wheel",      EditorAction::kWheel,      3, false},
     {"idle",       EditorAction::kIdle,       1, false},
+    {"wait",       EditorAction::kWait,       1, false},
     {"close",      EditorAction::kClose,      0, false},
     {"open",       EditorAction::kOpen,       0, false},
     {"screenshot", EditorAction::kScreenshot, 0, true},
@@ -65,7 +66,7 @@ bool ParseEditorScript(const std::string& text, std::vector<EditorAction>& out,
       if (!ReadInteger(in, values[i])) return error = where + "bad numbers for " + name, false;
     if (command->numbers >= 2) action.x = values[0], action.y = values[1];
     if (command->numbers == 3) action.amount = values[2];
-    if (command->kind == EditorAction::kIdle) {
+    if (command->kind == EditorAction::kIdle || command->kind == EditorAction::kWait) {
       action.amount = values[0];
       if (action.amount < 0) return error = where + "bad numbers for " + name, false;
     }

@@ -15,19 +15,20 @@ TEST(EditorScript, ReadsEveryStep) {
   ASSERT_TRUE(
       ParseEditorScript("# a drag and a wheel turn\n"
                         "click 10 20\npress 1 2\nmove 3 4 # to the right\nrelease 5 6\n"
-                        "\nwheel 7 8 -2\nidle 3\nclose\nopen\nscreenshot out.bmp\n",
+                        "\nwheel 7 8 -2\nidle 3\nclose\nopen\nscreenshot out.bmp\nwait 250\n",
                         script, error))
       << error;
-  ASSERT_EQ(script.size(), 9u);
+  ASSERT_EQ(script.size(), 10u);
   using K = EditorAction;
-  const EditorAction::Kind kinds[] = {K::kClick, K::kPress, K::kMove, K::kRelease,   K::kWheel,
-                                      K::kIdle,  K::kClose, K::kOpen, K::kScreenshot};
+  const EditorAction::Kind kinds[] = {K::kClick, K::kPress, K::kMove, K::kRelease,    K::kWheel,
+                                      K::kIdle,  K::kClose, K::kOpen, K::kScreenshot, K::kWait};
   for (size_t i = 0; i < script.size(); ++i) EXPECT_EQ(script[i].kind, kinds[i]) << i;
   EXPECT_EQ(script[0].x, 10);
   EXPECT_EQ(script[0].y, 20);
   EXPECT_EQ(script[4].amount, -2);
   EXPECT_EQ(script[5].amount, 3);
   EXPECT_EQ(script[8].path, "out.bmp");
+  EXPECT_EQ(script[9].amount, 250);
 }
 
 TEST(EditorScript, RefusesBadLinesWithTheirNumber) {
@@ -42,6 +43,7 @@ TEST(EditorScript, RefusesBadLinesWithTheirNumber) {
       {"wheel 1 2\n", "line 1: bad numbers for wheel"},
       {"click 1 2 3\n", "line 1: unexpected 3"},
       {"idle -1\n", "line 1: bad numbers for idle"},
+      {"wait -5\n", "line 1: bad numbers for wait"},
       {"click 99999 0\n", "line 1: bad numbers for click"},
       {"screenshot\n", "line 1: screenshot needs a file"},
   };
