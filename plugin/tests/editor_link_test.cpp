@@ -38,8 +38,9 @@ TEST_F(EditorTest, TheRectangleIsMainsAtTheZoomBeforeAndAfterOpen) {
     int16_t right, bottom;
   };
   // The panel is 1920 x 1208 in view pixels; edges round to the nearest pixel. The stand-in
-  // screen holds both layouts up to zoom 64: a larger zoom gives that size.
-  const Case cases[] = {{50, 960, 604}, {62, 1190, 749}, {64, 1229, 773}, {100, 1229, 773}};
+  // screen holds the wide layout up to zoom 79: a larger zoom gives that size.
+  const Case cases[] = {
+      {50, 960, 604}, {62, 1190, 749}, {64, 1229, 773}, {79, 1517, 954}, {100, 1517, 954}};
   for (const Case& c : cases) {
     plugin.Edit("vm.vs.zoom", c.zoom);
     ASSERT_TRUE(editor.GetRect(&rect));
