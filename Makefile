@@ -22,7 +22,7 @@ export CCACHE_NOHASHDIR := 1
 # Every test's compile hashes the large precompiled header: hash it once per build.
 export CCACHE_INODECACHE := 1
 
-.PHONY: all deps native windows tsan test test-native test-windows test-tsan demo bench clean
+.PHONY: all deps native windows tsan test test-format test-native test-windows test-tsan demo bench clean
 
 all: native windows
 
@@ -72,7 +72,11 @@ test-windows: windows
 	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
 	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
-test: test-native test-tsan test-windows
+# Every C++ source follows .clang-format.
+test-format: | deps
+	@$(ROOT)/tools/format.sh --check
+
+test: test-format test-native test-tsan test-windows
 	@echo "All native, ThreadSanitizer and wine tests passed."
 
 demo: native windows

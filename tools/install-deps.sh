@@ -4,7 +4,7 @@
 # libboost-dev gives the boost.interprocess headers of the inter-process MIDI link (both builds).
 set -e
 pkgs="cmake ninja-build ccache g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-      libboost-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+      libboost-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth clang-format
       amsynth zynaddsubfx-vst"
 missing=""
 for p in $pkgs; do
