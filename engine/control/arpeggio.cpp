@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/control/arp_patterns.h"
 #include "engine/control/assign.h"
@@ -41,7 +42,7 @@ void CArpeggio::Init() {
   SetTiming(5, 2);
   m_octave = 0;
   m_octaveRange = 0;
-  SetNoteOrder(0);
+  SetNoteOrder(kUp);
   ClearPattern();
 }
 
@@ -227,7 +228,7 @@ int32_t CArpeggio::Occupied(int32_t j) const {
 }
 
 void CArpeggio::SetNoteOrder(int32_t order) {
-  m_noteOrder = order >= 0 && order <= 18 ? order : 12;
+  m_noteOrder = order >= 0 && order < kOrderCount ? order : kDirect;
 }
 
 void CArpeggio::SetOctaveRange(int32_t range) {
@@ -240,192 +241,210 @@ uint16_t CArpeggio::NextRandom(uint16_t k) {
   return static_cast<uint16_t>(static_cast<int32_t>(m_random) * static_cast<int32_t>(k) / 65535);
 }
 
-int32_t CArpeggio::ChooseKey(int32_t r) {
-  const int32_t n = m_keyCount;
-  const int32_t rows = m_rowsInUse;
-  const int32_t m = std::max(n - rows, 0);
-  int32_t& p = m_position;
-  int32_t& w = m_window;
-  switch (m_noteOrder) {
-    case 0:
-    case 1:
-    case 2:
-    case 15:
-      if (w > n - rows) w = 0;
-      break;
-    case 3:
-    case 4:
-    case 5:
-    case 16:
-      if (w > m) w = 0;
-      break;
-    case 6:
-    case 7:
-    case 8:
-    case 17:
-      if (w > 2 * m - 1) w = 0;
-      break;
-    default: break;
+int32_t CArpeggio::ChooseKey(int32_t row) {
+  // How far the window counter may run before it starts over: up to the spare
+  // keys for the sliding orders, up and back down for the bouncing ones.
+  enum class Window : uint8_t { Kept, Slides, Bounces };
+  struct Rule {
+    Window window;
+    int32_t (CArpeggio::*key)(int32_t row);
+  };
+  static constexpr Rule kRules[] = {
+      {Window::Slides, &CArpeggio::UpKey},
+      {Window::Slides, &CArpeggio::SpreadKey},
+      {Window::Slides, &CArpeggio::ShiftKey},
+      {Window::Slides, &CArpeggio::DownKey},
+      {Window::Slides, &CArpeggio::SpreadFallingKey},
+      {Window::Slides, &CArpeggio::ShiftFallingKey},
+      {Window::Bounces, &CArpeggio::UpDownKey},
+      {Window::Bounces, &CArpeggio::SpreadBouncingKey},
+      {Window::Bounces, &CArpeggio::ShiftBouncingKey},
+      {Window::Kept, &CArpeggio::RandomVoicingKey},
+      {Window::Kept, &CArpeggio::RandomKey},
+      {Window::Kept, &CArpeggio::TransposedRowKey},
+      {Window::Kept, &CArpeggio::DirectKey},
+      {Window::Kept, &CArpeggio::TopRowsKey},
+      {Window::Kept, &CArpeggio::DirectTopHighestKey},
+      {Window::Slides, &CArpeggio::UpInPlayOrderKey},
+      {Window::Slides, &CArpeggio::DownInPlayOrderKey},
+      {Window::Bounces, &CArpeggio::UpDownInPlayOrderKey},
+      {Window::Kept, &CArpeggio::RandomInPlayOrderKey},
+  };
+  static_assert(std::size(kRules) == kOrderCount);
+  const Rule& rule = kRules[m_noteOrder];
+  const int32_t spare = SpareKeys();
+  if ((rule.window == Window::Slides && m_window > spare) ||
+      (rule.window == Window::Bounces && m_window > 2 * spare - 1))
+    m_window = 0;
+  return (this->*rule.key)(row);
+}
+
+// The held keys beyond one per row in use.
+int32_t CArpeggio::SpareKeys() const { return std::max(m_keyCount - m_rowsInUse, 0); }
+
+// The window counter folded back at the spare keys: 0, 1 ... spare ... 1.
+int32_t CArpeggio::BouncingOffset() const {
+  const int32_t spare = SpareKeys();
+  return m_window <= spare ? m_window : 2 * spare - m_window;
+}
+
+// The top row keeps the highest key and row 0 the lowest; the rows between move by offset.
+int32_t CArpeggio::SpreadOver(int32_t row, int32_t offset) const {
+  if (row == m_rowsInUse - 1) return Get(m_keyCount - 1);
+  return row == 0 ? Get(0) : Get(row + offset);
+}
+
+// A run through the keys starts again: the octave moves on at the next note.
+void CArpeggio::Wrap(int32_t position) {
+  m_position = position;
+  m_octaveAdvance = true;
+}
+
+int32_t CArpeggio::TakeAndMove(int32_t key, int32_t step) {
+  m_started = true;
+  m_position += step;
+  return key;
+}
+
+int32_t CArpeggio::UpKey(int32_t) {
+  if (m_position > m_keyCount - 1) Wrap(0);
+  if (m_position < 0 || !m_started) m_position = 0;
+  return TakeAndMove(Get(m_position), 1);
+}
+
+int32_t CArpeggio::SpreadKey(int32_t row) { return SpreadOver(row, m_window); }
+
+int32_t CArpeggio::ShiftKey(int32_t row) { return Get(row + m_window); }
+
+int32_t CArpeggio::DownKey(int32_t) {
+  if (m_position > m_keyCount - 1) Wrap(0);
+  if (m_position < 0) m_position = 0;
+  if (!m_started) {
+    // The very first choice takes the lowest key.
+    m_position = 0;
+    return TakeAndMove(Get(0), 1);
   }
-  const int32_t o = w <= m ? w : 2 * m - w;
-  int32_t key = -1;
-  switch (m_noteOrder) {
-    case 0:
-      if (p > n - 1) {
-        p = 0;
-        m_octaveAdvance = true;
-      }
-      if (p < 0 || !m_started) p = 0;
-      key = Get(p);
-      m_started = true;
-      ++p;
-      break;
-    case 1: key = r == rows - 1 ? Get(n - 1) : r == 0 ? Get(0) : Get(r + w); break;
-    case 2: key = Get(r + w); break;
-    case 3:
-      if (p > n - 1) {
-        p = 0;
-        m_octaveAdvance = true;
-      }
-      if (p < 0) p = 0;
-      if (m_started) {
-        key = Get(n - 1 - p);
-      } else {
-        p = 0;
-        key = Get(0);
-      }
-      m_started = true;
-      ++p;
-      break;
-    case 4: key = r == rows - 1 ? Get(n - 1) : r == 0 ? Get(0) : Get(r + m - w); break;
-    case 5: key = Get(r + m - w); break;
-    case 6:
-      if (p > 2 * n - 2) {
-        p = 1;
-        m_octaveAdvance = true;
-      }
-      if (p < 0) p = 0;
-      if (p <= n - 1) {
-        if (!m_started) p = 0;
-        key = Get(p);
-      } else if (m_started) {
-        key = Get(2 * n - 2 - p);
-      } else {
-        p = 0;
-        key = Get(0);
-      }
-      m_started = true;
-      ++p;
-      break;
-    case 7: key = r == rows - 1 ? Get(n - 1) : r == 0 ? Get(0) : Get(r + o); break;
-    case 8: key = Get(r + o); break;
-    case 9: {
-      if (m_voicingWindow != w || m_voicingKeys != n) {
-        m_voicing[0] = 0;
-        int32_t a = 1;
-        int32_t s = std::max(n - rows + 1, 0);
-        for (int32_t i = 1; i < rows; ++i) {
-          const int32_t f = NextRandom(static_cast<uint16_t>(s));
-          m_voicing[i] = static_cast<int8_t>(a + f);
-          s -= f;
-          a = std::min(a + f + 1, n - 1);
-        }
-        m_voicingWindow = w;
-        m_voicingKeys = n;
-      }
-      key = r == 0 ? Get(0) : Get(m_voicing[r]);
-      break;
+  return TakeAndMove(Get(m_keyCount - 1 - m_position), 1);
+}
+
+int32_t CArpeggio::SpreadFallingKey(int32_t row) { return SpreadOver(row, SpareKeys() - m_window); }
+
+int32_t CArpeggio::ShiftFallingKey(int32_t row) { return Get(row + SpareKeys() - m_window); }
+
+int32_t CArpeggio::UpDownKey(int32_t) {
+  const int32_t top = m_keyCount - 1;
+  if (m_position > 2 * top) Wrap(1);
+  if (m_position < 0 || !m_started) m_position = 0;
+  const int32_t slot = m_position <= top ? m_position : 2 * top - m_position;
+  return TakeAndMove(Get(slot), 1);
+}
+
+int32_t CArpeggio::SpreadBouncingKey(int32_t row) { return SpreadOver(row, BouncingOffset()); }
+
+int32_t CArpeggio::ShiftBouncingKey(int32_t row) { return Get(row + BouncingOffset()); }
+
+int32_t CArpeggio::RandomVoicingKey(int32_t row) {
+  const int32_t keys = m_keyCount;
+  if (m_voicingWindow != m_window || m_voicingKeys != keys) {
+    // The rows after the first on rising key indices, with random gaps that use up the spare keys.
+    m_voicing[0] = 0;
+    int32_t next = 1;
+    int32_t spare = std::max(keys - m_rowsInUse + 1, 0);
+    for (int32_t i = 1; i < m_rowsInUse; ++i) {
+      const int32_t gap = NextRandom(static_cast<uint16_t>(spare));
+      m_voicing[i] = static_cast<int8_t>(next + gap);
+      spare -= gap;
+      next = std::min(next + gap + 1, keys - 1);
     }
-    case 10: {
-      const int32_t slot = NextRandom(static_cast<uint16_t>(n));
-      key = slot <= 127 ? m_slots[slot] : -1;
-      if (m_octaveRange != 0) {
-        const int32_t k =
-            static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
-        m_octave = k >= 1 && k <= 4 ? (m_octaveRange < 0 ? -k : k) : 0;
-      }
-      break;
-    }
-    case 11:
-      if (m_lastKey < 0) return -1;
-      key = m_rows[r].key - m_baseKey + m_lastKey;
-      if (key < 0 || key > 127) return -1;
-      if (!m_listed[key]) m_keyVelocity[key] = m_keyVelocity[m_lastKey];
-      break;
-    case 13: {
-      const int32_t slot = r == 0 ? 0 : std::max(n - rows + r, 0);
-      key = slot <= 127 ? m_slots[slot] : -1;
-      break;
-    }
-    case 14: key = r == rows - 1 ? Get(n - 1) : Get(r); break;
-    case 15:
-      if (p >= n) {
-        p = 0;
-        m_octaveAdvance = true;
-      }
-      key = Occupied(p);
-      m_started = true;
-      ++p;
-      break;
-    case 16:
-      if (p > n - 1) p = n - 1;
-      if (p < 0) {
-        p = n - 1;
-        m_octaveAdvance = true;
-      }
-      key = Occupied(p);
-      m_started = true;
-      --p;
-      break;
-    case 17:
-      if (m_up && p >= n) {
-        if (m_octave == m_octaveRange) {
-          m_up = false;
-          p = n - 2;
-          if (n <= 1) {
-            p = 0;
-            m_octaveAdvance = true;
-          }
-        } else {
-          p = 0;
-          m_octaveAdvance = true;
-        }
-      } else if (!m_up && p < 0) {
-        if (m_octave == 0) {
-          m_up = true;
-          p = 1;
-          if (n <= 1) {
-            p = 0;
-            m_octaveAdvance = true;
-          }
-        } else {
-          p = n - 1;
-          m_octaveAdvance = true;
-        }
-      }
-      key = Occupied(p);
-      m_started = true;
-      p += m_up ? 1 : -1;
-      break;
-    case 18:
-      m_octave = static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
-      p = NextRandom(static_cast<uint16_t>(n));
-      key = Occupied(p);
-      break;
-    default: key = Get(r); break;
+    m_voicingWindow = m_window;
+    m_voicingKeys = keys;
+  }
+  return row == 0 ? Get(0) : Get(m_voicing[row]);
+}
+
+int32_t CArpeggio::RandomKey(int32_t) {
+  // Slot n can come up; it is empty and gives no note.
+  const int32_t slot = NextRandom(static_cast<uint16_t>(m_keyCount));
+  const int32_t key = slot <= 127 ? m_slots[slot] : -1;
+  if (m_octaveRange != 0) {
+    const int32_t octave =
+        static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
+    m_octave = octave >= 1 && octave <= 4 ? (m_octaveRange < 0 ? -octave : octave) : 0;
   }
   return key;
+}
+
+int32_t CArpeggio::TransposedRowKey(int32_t row) {
+  if (m_lastKey < 0) return -1;
+  const int32_t key = m_rows[row].key - m_baseKey + m_lastKey;
+  if (key < 0 || key > 127) return -1;
+  if (!m_listed[key]) m_keyVelocity[key] = m_keyVelocity[m_lastKey];
+  return key;
+}
+
+int32_t CArpeggio::DirectKey(int32_t row) { return Get(row); }
+
+int32_t CArpeggio::TopRowsKey(int32_t row) {
+  const int32_t slot = row == 0 ? 0 : std::max(m_keyCount - m_rowsInUse + row, 0);
+  return slot <= 127 ? m_slots[slot] : -1;
+}
+
+int32_t CArpeggio::DirectTopHighestKey(int32_t row) {
+  return row == m_rowsInUse - 1 ? Get(m_keyCount - 1) : Get(row);
+}
+
+int32_t CArpeggio::UpInPlayOrderKey(int32_t) {
+  if (m_position >= m_keyCount) Wrap(0);
+  return TakeAndMove(Occupied(m_position), 1);
+}
+
+int32_t CArpeggio::DownInPlayOrderKey(int32_t) {
+  const int32_t last = m_keyCount - 1;
+  if (m_position > last) m_position = last;
+  if (m_position < 0) Wrap(last);
+  return TakeAndMove(Occupied(m_position), -1);
+}
+
+int32_t CArpeggio::UpDownInPlayOrderKey(int32_t) {
+  // The direction turns only at the ends of the octave range; between them a
+  // run wraps to its start in the next octave.
+  const int32_t keys = m_keyCount;
+  if (m_up && m_position >= keys) {
+    if (m_octave != m_octaveRange) {
+      Wrap(0);
+    } else {
+      m_up = false;
+      m_position = keys - 2;
+      if (keys <= 1) Wrap(0);
+    }
+  } else if (!m_up && m_position < 0) {
+    if (m_octave != 0) {
+      Wrap(keys - 1);
+    } else {
+      m_up = true;
+      m_position = 1;
+      if (keys <= 1) Wrap(0);
+    }
+  }
+  return TakeAndMove(Occupied(m_position), m_up ? 1 : -1);
+}
+
+int32_t CArpeggio::RandomInPlayOrderKey(int32_t) {
+  // Both draws can reach their limit: one octave above the range, a position past the keys.
+  m_octave = static_cast<int16_t>(NextRandom(static_cast<uint16_t>(m_octaveRange + 1)));
+  m_position = NextRandom(static_cast<uint16_t>(m_keyCount));
+  return Occupied(m_position);
 }
 
 void CArpeggio::OctaveStep() {
   if (!m_octaveAdvance || m_octaveRange == 0) return;
   m_octaveAdvance = false;
-  if (m_playOrder && m_noteOrder == 18) return;
-  if (m_playOrder && m_noteOrder == 16) {
+  if (m_playOrder && m_noteOrder == kRandomInPlayOrder) return;  // it drew the octave itself
+  if (m_playOrder && m_noteOrder == kDownInPlayOrder) {
     if (--m_octave < 0) m_octave = m_octaveRange;
     return;
   }
-  if (m_playOrder && m_noteOrder == 17) {
+  if (m_playOrder && m_noteOrder == kUpDownInPlayOrder) {
     m_octave = m_up ? std::min(m_octave + 1, m_octaveRange) : std::max(m_octave - 1, 0);
     return;
   }
@@ -588,13 +607,16 @@ void CKbdArp::SelectPattern(int32_t mode, int32_t type, int32_t depthIndex, int3
   int32_t order = header[2];
   int32_t range = static_cast<int8_t>(header[3]);
   if (kind == 1)
-    order = (mode == 1 || mode == 4) ? 8 : (mode == 2 || mode == 3) ? 5 : 2;
+    order = (mode == 1 || mode == 4)   ? kShiftBouncing
+            : (mode == 2 || mode == 3) ? kShiftFalling
+                                       : kShift;
   else if (kind == 2)
-    order = 11;
+    order = kTransposedRows;
   else if (kind == 3)
-    order = 10;
+    order = kRandom;
   if (m_playOrder) {
-    constexpr int32_t kPlayOrders[4] = {15, 17, 16, 18};
+    constexpr int32_t kPlayOrders[4] = {kUpInPlayOrder, kUpDownInPlayOrder, kDownInPlayOrder,
+                                        kRandomInPlayOrder};
     if (m_playOrderKind >= 0 && m_playOrderKind <= 3) order = kPlayOrders[m_playOrderKind];
     range = m_playOrderRange;
   }

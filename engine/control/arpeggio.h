@@ -16,6 +16,29 @@ class CArpeggio {
   static constexpr int32_t kRowBytes = 34;
   static constexpr uint8_t kNone = 0x80;
   enum class State { Idle, Running, Releasing };
+  // How each sounding pattern row takes one of the held keys.
+  enum Order : int32_t {
+    kUp = 0,  // the next key upwards, one key per sounding row
+    kSpread,  // outer rows on the outer keys, inner rows slide up one key per cycle
+    kShift,  // every row slides up one key per cycle
+    kDown,  // the next key downwards
+    kSpreadFalling,  // as kSpread, the inner rows sliding down
+    kShiftFalling,  // as kShift, sliding down
+    kUpDown,  // upwards, then back down without repeating the ends
+    kSpreadBouncing,  // as kSpread, the inner rows sliding up and back down
+    kShiftBouncing,  // as kShift, sliding up and back down
+    kRandomVoicing,  // rows on random rising keys, drawn again each cycle
+    kRandom,  // a random key, and a random octave when there is a range
+    kTransposedRows,  // the pattern's own row keys, moved to the last key pressed
+    kDirect,  // row r on key r
+    kTopRows,  // row 0 on the lowest key, the others on the highest keys
+    kDirectTopHighest,  // as kDirect, the top row on the highest key
+    kUpInPlayOrder,  // upwards through the keys in the order they were played
+    kDownInPlayOrder,
+    kUpDownInPlayOrder,  // up, then down, turning at the ends of the octave range
+    kRandomInPlayOrder,  // a random key and a random octave
+    kOrderCount
+  };
 
   CArpeggio() = default;
 
@@ -86,7 +109,33 @@ class CArpeggio {
   void ComputeGates();
   void PlayStep(uint32_t tick);
   void EndRow(int32_t r);
-  int32_t ChooseKey(int32_t r);
+  int32_t ChooseKey(int32_t row);
+  // One rule per note order: the key for a row, or a negative value for no note.
+  int32_t UpKey(int32_t row);
+  int32_t SpreadKey(int32_t row);
+  int32_t ShiftKey(int32_t row);
+  int32_t DownKey(int32_t row);
+  int32_t SpreadFallingKey(int32_t row);
+  int32_t ShiftFallingKey(int32_t row);
+  int32_t UpDownKey(int32_t row);
+  int32_t SpreadBouncingKey(int32_t row);
+  int32_t ShiftBouncingKey(int32_t row);
+  int32_t RandomVoicingKey(int32_t row);
+  int32_t RandomKey(int32_t row);
+  int32_t TransposedRowKey(int32_t row);
+  int32_t DirectKey(int32_t row);
+  int32_t TopRowsKey(int32_t row);
+  int32_t DirectTopHighestKey(int32_t row);
+  int32_t UpInPlayOrderKey(int32_t row);
+  int32_t DownInPlayOrderKey(int32_t row);
+  int32_t UpDownInPlayOrderKey(int32_t row);
+  int32_t RandomInPlayOrderKey(int32_t row);
+  // Shared by the rules.
+  int32_t SpareKeys() const;
+  int32_t BouncingOffset() const;
+  int32_t SpreadOver(int32_t row, int32_t offset) const;
+  void Wrap(int32_t position);
+  int32_t TakeAndMove(int32_t key, int32_t step);
   void OctaveStep();
   int32_t Get(int32_t i) const;
   int32_t Occupied(int32_t j) const;
