@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/control/denormal_guard.h"
-#include "engine/control/param_code_map.h"
-#include "engine/control/param_db.h"
-#include "engine/control/wave_gen.h"
+#include "engine/render/denormal_guard.h"
+#include "engine/params/param_code_map.h"
+#include "engine/params/param_db.h"
+#include "engine/render/wave_gen.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/control/wave_gen.h"
+#include "engine/render/wave_gen.h"
 #include "plugin/conductor.h"
 #include "plugin/conductor_map.h"
 #include "qel/model/buffer_object.h"

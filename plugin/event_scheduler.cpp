@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/control/denormal_guard.h"
+#include "engine/render/denormal_guard.h"
 #include "plugin/cc_assign_table.h"
 #include "toolkit/processor_count.h"
 #include "toolkit/value_types.h"

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/control/wave_gen.h"
+#include "engine/render/wave_gen.h"
 #include "engine/resample/sample_rate_converter.h"
 
 class CCcAssignTable;

@@ -6,7 +6,7 @@
 
 #include "engine/sim/det_math.h"
 #include "engine/sim/vt6_sim.h"
-#include "engine/voice/voice_math.h"
+#include "engine/sim/voice_math.h"
 
 namespace detmath {
 namespace {

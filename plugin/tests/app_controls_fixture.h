@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/control/wave_gen.h"
+#include "engine/render/wave_gen.h"
 #include "plugin/conductor.h"
 #include "plugin/conductor_map.h"
 #include "plugin/control_factory.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/control/wave_gen.h"
+#include "engine/render/wave_gen.h"
 #include "engine/sim/vt6_sim.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "testing/signal_measures.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/control/wave_gen.h"
+#include "engine/render/wave_gen.h"
 
 struct EngineCall {
   std::string what;

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/control/generated/param_ids.h"
-#include "engine/control/param_code_map.h"
-#include "engine/control/param_db.h"
-#include "engine/control/wave_gen.h"
+#include "engine/params/generated/param_ids.h"
+#include "engine/params/param_code_map.h"
+#include "engine/params/param_db.h"
+#include "engine/render/wave_gen.h"
 #include "engine/resample/sample_rate_converter.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/control/param_code_map.h"
-#include "engine/control/param_db.h"
+#include "engine/params/param_code_map.h"
+#include "engine/params/param_db.h"
 #include "edit_fixture.h"
 #include "model_fixture.h"
 #include "qel/model/buffer_object.h"

@@ -1,0 +1,120 @@
+// Oscillator control: sync inputs, modulation, pulse widths, pitches, drift.
+#include "engine/sim/voice_math.h"
+#include "engine/sim/voice_stages.h"
+
+using namespace voice_detail;
+
+void RunOscillatorControl(VoiceWords w) {
+  // One-sample taps of the oscillator results and the external inputs.
+  for (int k = 262; k <= 278; k += 2) w[k + 1] = w[k];
+
+  // Sync inputs.
+  w[282] = w[280];
+  w[283] = w[281];
+  w[284] = Blend(w[282], w[277], w[265]);
+  w[287] = w[284] * w[285];
+  w[288] = w[286] * w[271];
+
+  // Key pitch and copies.
+  w[292] = w[291];
+  const float key = (w[44] * w[290]) + (w[36] * w[289]);
+  w[291] = key;
+  w[330] = w[269];
+  w[331] = w[172];
+  w[336] = key;
+  w[333] = w[274];
+  w[332] = w[224];
+  w[337] = w[36];
+  const float env1 = w[331], env2 = w[332];
+
+  // Modulation terms.
+  const float gain = w[293];
+  const float lg = w[103] * gain;
+  const float lo = w[104] * gain;
+  const float v = (lg * w[315]) * w[314];
+  w[341] = v;
+  const float pe1 = w[307], pl = w[306], pe2 = w[308], pm = w[305];
+  const float qsrc =
+      (((pe1 * (w[382] * env1)) + (((lg * w[352]) + w[353]) * pl)) + ((env2 * w[383]) * pe2)) + pm;
+  w[340] = qsrc;
+  const float cross = w[319] * (w[320] + w[330]);
+  w[334] = cross;
+  const float inv = w[304], l1 = w[317], l2 = w[318];
+  const float env = ((1.0f - (inv + inv)) * ((env2 * l2) + (env1 * l1))) + ((l1 + l2) * inv);
+  const float bend = Blend(w[301], w[333], w[312]) * w[313];
+  w[335] = bend;
+  const float lm = lo * w[316];
+  const float m1 = (w[302] * bend) + (cross + (((env * w[323]) + (lm * w[321])) + v));
+  w[338] = m1;
+  const float m2 = (w[303] * bend) + (((env * w[324]) + (lm * w[322])) + v);
+  w[339] = m2;
+
+  // Pulse widths and frequency scales.
+  w[344] = 1.0f;
+  w[342] = w[325] * qsrc;
+  w[345] = 1.0f;
+  w[343] = qsrc * w[326];
+
+  // Switch copies.
+  w[346] = w[300];
+  w[347] = w[298];
+  w[348] = w[299];
+
+  // Pitches in octaves, limited to [-4, 10].
+  float p1 = (m1 + ((w[294] + key) + w[309])) + w[296];
+  const float lf = w[327];
+  const float k2 = ((lf * w[354]) - (lf * key)) + key;
+  float p2 = (m2 + (((k2 + w[295]) + w[310]) + w[311])) + w[297];
+  p1 = Smaller(p1, w[380]);
+  p1 = Larger(p1, w[381]);
+  p2 = Smaller(p2, w[380]);
+  p2 = Larger(p2, w[381]);
+
+  // Drift: straight segments between successive noise values.
+  float dr = w[355], dt = w[356], ds = w[357], dn = w[358], dc = w[359];
+  const float step = w[367];
+  dn = NoiseStep(-dn);
+  const float t = dc + step;
+  if (t >= 0.0f) {
+    dr = dr + ds;
+    dc = t;
+  } else {
+    dr = dt;
+    ds = (dt - dn) * step;
+    dt = dn;
+    dc = 1.0f;
+  }
+  if (dr < -1.0f) {
+    dr = -1.0f;
+  } else {
+    dr = Smaller(dr, 1.0f);
+  }
+  w[355] = dr;
+  w[356] = dt;
+  w[357] = ds;
+  w[358] = dn;
+  w[359] = dc;
+
+  // Fluctuation sawtooth.
+  const float phi = WrapPhase(w[361] + w[368]);
+  w[361] = phi;
+
+  // Low-passed drift added to both pitches.
+  const float y0 = w[365];
+  const float d = ((dr * w[328]) + (phi * w[329])) - y0;
+  const float y = (d * w[369]) + y0;
+  w[365] = y;
+  const float drift = (d * w[370]) + (w[371] * y);
+  w[349] = drift + p1;
+  w[350] = drift + p2;
+
+  // Pitch-dependent pulse-width correction.
+  for (int o = 0; o < 2; ++o) {
+    const int c = 4 * o;
+    float u = w[349 + o] + w[375 + c];
+    u = u > 0.0f ? u : 0.0f;
+    float wc = (((u * u) * w[372 + c]) + (u * w[373 + c])) + w[374 + c];
+    wc = wc > 0.0f ? wc : 0.0f;
+    w[342 + o] = wc + w[342 + o];
+  }
+}

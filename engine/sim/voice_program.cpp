@@ -1,0 +1,147 @@
+// The voice routine: one sample of one voice per call, the stages in their
+// fixed order. The oscillator programs run last, so the mixer, filters and
+// amplifier of a call process the oscillator samples of the call before.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/sim/vt6_sim.h"
+#include "engine/sim/voice_math.h"
+#include "engine/sim/voice_stages.h"
+
+void RunVoiceRoutine(VoiceWords w, VoiceWords common, int voice, int osc1Variant, int osc2Variant) {
+  const int notifyWord = 608 + 2 * voice;
+  const float savedGate = RunVoiceInputs(w, common, notifyWord);
+  RunVoiceLfo(w, common);
+  RunVoiceEnvelopes(w);
+  RunOscillatorControl(w);
+  RunVoiceMixer(w);
+  RunVoiceFilter(w);
+  RunVoiceAmplifier(w);
+  RunOscillator1(w, common, osc1Variant);
+  RunOscillator2(w, common, osc2Variant);
+  RestoreRetrigger(w, common, notifyWord, savedGate);
+}
+
+namespace {
+
+// The settling state of a silent voice: words that carry from one call to the
+// next and move toward a value that depends on registers alone. Once one call
+// leaves them all unchanged, further calls would too until a register changes.
+// Gate flags and glide; tune sum; delay gate and fade; both envelopes' gate
+// and attack flags; key pitch; the filter's velocity smoothing; velocity,
+// level and mute smoothing; the tone shelves. The glide's closeness count
+// (word 32) is left out: it creeps toward 1 by a step too small to get
+// there, matters only to a glide within a hair of its target, and resumes.
+constexpr int kSettlingWords[] = {
+    20,  24,  30,  31,   33,   44,   83,   84,   160,  162,  164,  212,
+    214, 216, 291, 1327, 1457, 1461, 1466, 1498, 1499, 1500, 1501,
+};
+constexpr int kSettlingCount = sizeof(kSettlingWords) / sizeof(kSettlingWords[0]);
+
+constexpr int kGateFlagWord = 24;
+constexpr int kEnv1LevelWord = 166;
+constexpr int kEnv2LevelWord = 218;
+constexpr int kLfoPhaseWord = 88;
+constexpr int kLfoIncrementWord = 102;
+constexpr int kLfoResetSwitchWord = 107;
+constexpr int kFluctuationPhaseWord = 361;
+constexpr int kFluctuationStepWord = 368;
+
+// A phase that steps by `inc` each call, moved on by `calls` calls at once.
+// The product and remainder in double are exact to far below the steps'
+// own rounding; the result wraps as one step would.
+float AdvancePhase(float phase, float inc, int64_t calls) {
+  const double turn = std::fmod(static_cast<double>(calls) * static_cast<double>(inc), 2.0);
+  return voice_detail::WrapPhase(phase + static_cast<float>(turn));
+}
+
+// A release falls by a constant factor and reaches 0 only through the
+// smallest floats, seconds after the voice has gone silent. Below 2^-20
+// (-120 dB before the output curve squares it) it counts as ended; the next
+// attack starts from there, which moves its first samples by less than that.
+constexpr float kEnvelopeEndLevel = 0x1p-20f;
+
+bool Silent(VoiceWords w) {
+  return w[kGateFlagWord] == 0.0f && std::fabs(w[kEnv1LevelWord]) < kEnvelopeEndLevel &&
+         std::fabs(w[kEnv2LevelWord]) < kEnvelopeEndLevel && w[CVt6Sim::kVoiceOutputWord] == 0.0f;
+}
+
+}  // namespace
+
+void CVt6Sim::RunVoice(int v) {
+  if (v < 0 || v >= kVoiceCount) return;
+  VoiceRest& rest = m_rest[v];
+  const int osc1 = programSelection[kProgOsc1], osc2 = programSelection[kProgOsc2];
+  const VoiceWords w{&voices[v].w[0].f};
+  const VoiceWords c{&common[0].f};
+
+  if (rest.resting) {
+    if (rest.serial == m_writeSerial && rest.osc1 == osc1 && rest.osc2 == osc2) {
+      ++rest.skipped;
+      if (v == 0) RunVoiceLfo(w, c);
+      return;
+    }
+    // Wake: the free-running phases move on as if every call had run. An LFO
+    // held by its reset switch (anything but 1) restarts on its own.
+    if (v != 0 && rest.skipped > 0 && w[kLfoResetSwitchWord] == 1.0f) {
+      w[kLfoPhaseWord] = AdvancePhase(w[kLfoPhaseWord], w[kLfoIncrementWord], rest.skipped);
+    }
+    if (rest.skipped > 0) {
+      w[kFluctuationPhaseWord] =
+          AdvancePhase(w[kFluctuationPhaseWord], w[kFluctuationStepWord], rest.skipped);
+    }
+    rest.resting = false;
+    rest.skipped = 0;
+  }
+
+  // Only a voice that has been silent for a while pays for the comparison.
+  const bool candidate = rest.quietSamples >= kVoiceQuietSamples;
+  float before[kSettlingCount];
+  if (candidate) {
+    for (int i = 0; i < kSettlingCount; ++i) before[i] = w[kSettlingWords[i]];
+  }
+  RunVoiceRoutine(w, c, v, osc1, osc2);
+  if (!Silent(w)) {
+    rest.quietSamples = 0;
+    return;
+  }
+  if (rest.quietSamples < kVoiceQuietSamples) ++rest.quietSamples;
+  if (!candidate) return;
+  for (int i = 0; i < kSettlingCount; ++i) {
+    if (!voice_detail::SameBits(before[i], w[kSettlingWords[i]])) return;
+  }
+  rest.resting = true;
+  rest.serial = m_writeSerial;
+  rest.osc1 = osc1;
+  rest.osc2 = osc2;
+}
+
+bool CVt6Sim::VoiceAtRest(int v) const {
+  if (v < 0 || v >= kVoiceCount) return false;
+  const VoiceRest& rest = m_rest[v];
+  return rest.resting && rest.serial == m_writeSerial && rest.osc1 == programSelection[kProgOsc1] &&
+         rest.osc2 == programSelection[kProgOsc2];
+}
+
+bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* const* seen) {
+  if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !VoiceAtRest(v)) return false;
+  if (v == 0) {
+    if (!watch || !seen) return false;
+    for (int i = 0; i < 2; ++i) {
+      if (watch[i] < 0 || watch[i] >= m_registerCount) return false;
+    }
+    const float* a = m_registers[static_cast<size_t>(watch[0])].value;
+    const float* b = m_registers[static_cast<size_t>(watch[1])].value;
+    const VoiceWords w{&voices[0].w[0].f};
+    const VoiceWords c{&common[0].f};
+    for (int32_t j = 0; j < frames; ++j) {
+      RunVoiceLfo(w, c);
+      seen[0][j] = *a;
+      seen[1][j] = *b;
+    }
+  }
+  m_rest[v].skipped += frames;
+  return true;
+}
+
+float CVt6Sim::NoiseStep(float x) { return voice_detail::NoiseStep(x); }
