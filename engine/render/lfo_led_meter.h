@@ -14,6 +14,10 @@ class CLfoLedMeter {
   // One display refresh.
   float GetLevel();
 
+  // Registers of voice 0 that its program writes from the LFO state every sample.
+  static constexpr int kMarkerRegister = 28;
+  static constexpr int kLevelRegister = 29;
+
   static constexpr int32_t kRefreshIntervalMs = 50;
   static constexpr int32_t kSamplesPerMs = 96;  // whatever the engine rate
 

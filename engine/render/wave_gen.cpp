@@ -1,37 +1,25 @@
 #include "engine/render/wave_gen.h"
 
 #include <algorithm>
-#include <bit>
-#include <chrono>
 #include <cmath>
 #include <exception>
 
-#include "engine/render/denormal_guard.h"
 #include "engine/params/generated/param_ids.h"
 #include "engine/params/param_code_map.h"
 #include "engine/params/param_db.h"
+#include "engine/render/denormal_guard.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 #include "toolkit/value_types.h"
 
-#include <immintrin.h>
-
 namespace {
 
 constexpr int32_t kRefreshAssignModeAndLegato = 4;
 
-// Registers of voice 0 that its program writes from the LFO state every sample.
-constexpr int kLfoMarkerRegister = 28;
-constexpr int kLfoLevelRegister = 29;
-
-float PeakOf(const float* samples, int32_t frames) {
-  float peak = 0.0f;
-  for (int32_t j = 0; j < frames; ++j) peak = std::max(peak, std::fabs(samples[j]));
-  return peak;
-}
-
 }  // namespace
+
+static_assert(CRenderWorkers::kWorkerCount == CWaveGen::kVoiceCount, "one worker a voice");
 
 // ---------------------------------------------------------------- AWaveGen
 
@@ -68,21 +56,7 @@ void AWaveGen::ControlChange(int32_t controller, int32_t value) {
   }
 }
 
-float AWaveGen::TakePeakLevel(int32_t channel) {
-  if (channel < 0 || channel > 1) return 0.0f;
-  return m_peaks[channel].exchange(0.0f, std::memory_order_relaxed);
-}
-
-void AWaveGen::MergePeaks(float left, float right) {
-  const float block[2] = {left, right};
-  for (int c = 0; c < 2; ++c) {
-    float peak = m_peaks[c].load(std::memory_order_relaxed);
-    // A reader that takes the peak in between makes the exchange fail and retry.
-    while (block[c] > peak &&
-           !m_peaks[c].compare_exchange_weak(peak, block[c], std::memory_order_relaxed)) {
-    }
-  }
-}
+float AWaveGen::TakePeakLevel(int32_t channel) { return m_peakMeter.Take(channel); }
 
 // ---------------------------------------------------------------- CWaveGen
 
@@ -96,7 +70,11 @@ std::unique_ptr<CWaveGen> CWaveGen::Create(const IPartChainFactory& factory,
 }
 
 CWaveGen::CWaveGen(const IPartChainFactory& factory, const SEngineThreads& threads)
-    : AWaveGen(96000.0f), m_factory(factory), m_appliedRate(96000.0f), m_threads(threads) {
+    : AWaveGen(96000.0f),
+      m_factory(factory),
+      m_appliedRate(96000.0f),
+      m_threads(threads),
+      m_workers(*this, threads) {
   // Room for the longest pass, so that rendering never allocates.
   for (auto& buffer : m_voiceBuffers) buffer.assign(kMaxBlock, 0.0f);
   for (auto& buffer : m_scratch) buffer.assign(kMaxBlock, 0.0f);
@@ -157,9 +135,7 @@ void CWaveGen::WarmUpParts() {
     m_parts[kVoiceCount].sim->RenderCommon(silence, &left, &right);
 }
 
-void CWaveGen::StartWorkerThread(int index) {
-  m_workers[index].thread = std::thread([this, index] { WorkerMain(index); });
-}
+void CWaveGen::StartWorkerThread(int index) { m_workers.StartThread(index); }
 
 int32_t CWaveGen::UsableProcessors() const {
   if (m_threads.usableProcessors) return m_threads.usableProcessors();
@@ -183,23 +159,13 @@ bool CWaveGen::Start() {
       m_preparedSim->Setup();
     }
     // The calling thread renders too: one processor is its own.
-    m_helpers = std::clamp<int32_t>(UsableProcessors() - 1, 0, kVoiceCount - 1);
-    m_unclaimed.store(0, std::memory_order_relaxed);
-    m_finished.store(0, std::memory_order_relaxed);
-    {
-      std::lock_guard<std::mutex> wakeLock(m_wakeMutex);
-      m_quit = false;
-    }
+    m_workers.Reset(UsableProcessors() - 1);
     {
       std::lock_guard<std::mutex> rateLock(m_rateMutex);
       m_rateQuit = false;
     }
     m_rateThread = std::thread([this] { RateMain(); });
-    for (int i = 0; i < kVoiceCount; ++i) {
-      m_workers[i].spinMicroseconds = kWorkerSpinMicroseconds;
-      m_workers[i].priorityGeneration = m_priorityGeneration.load(std::memory_order_relaxed);
-      StartWorkerThread(i);
-    }
+    for (int i = 0; i < kVoiceCount; ++i) StartWorkerThread(i);
   } catch (const std::exception&) {
     // A thread that cannot be started (or memory that runs out) must not reach
     // the host: end the threads that did start and report failure.
@@ -207,7 +173,6 @@ bool CWaveGen::Start() {
     m_state = State::Stopped;
     return false;
   }
-  m_rendersSincePriorityCheck = kPriorityCheckInterval;  // the first render looks
   m_rendered.store(false, std::memory_order_relaxed);
   m_state = State::Started;
   m_started.store(true, std::memory_order_release);
@@ -216,17 +181,11 @@ bool CWaveGen::Start() {
 
 void CWaveGen::StopWorkers() {
   {
-    std::lock_guard<std::mutex> lock(m_wakeMutex);
-    m_quit = true;
-  }
-  m_wakeCond.notify_all();
-  {
     std::lock_guard<std::mutex> lock(m_rateMutex);
     m_rateQuit = true;
   }
   m_rateCond.notify_all();
-  for (CExec& worker : m_workers)
-    if (worker.thread.joinable()) worker.thread.join();
+  m_workers.Stop();
   if (m_rateThread.joinable()) m_rateThread.join();
 }
 
@@ -372,7 +331,7 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
     for (Part& part : m_parts) part.sim->LandRamps();
     m_rendered.store(true, std::memory_order_relaxed);
   }
-  FollowRenderPriority();
+  m_workers.FollowCallerPriority();
   float* left = channels >= 1 && outputs ? outputs[0] : nullptr;
   float* right = channels >= 2 && outputs ? outputs[1] : nullptr;
   // Passes of at most kMaxBlock frames: the buffers never grow on this thread.
@@ -383,17 +342,6 @@ void CWaveGen::Render(float** outputs, int32_t channels, int32_t frames) {
                n);
     done += n;
   } while (done < frames);
-}
-
-void CWaveGen::FollowRenderPriority() {
-  if (++m_rendersSincePriorityCheck < kPriorityCheckInterval) return;
-  m_rendersSincePriorityCheck = 0;
-  if (!m_threads.currentPriority) return;
-  const uint64_t packed = m_threads.currentPriority();
-  if (packed == m_renderPriority.load(std::memory_order_relaxed)) return;
-  m_renderPriority.store(packed, std::memory_order_relaxed);
-  // Published with the next pass; each worker takes it on before it renders.
-  m_priorityGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
@@ -414,10 +362,11 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   // may still rest (it costs a few nanoseconds a frame): only sounding voices are work
   // worth waking a worker for.
   uint32_t claim = 0;
-  int32_t claimed = 0, sounding = 0;
+  int32_t sounding = 0;
   for (int i = 0; i < voices; ++i) {
     CVt6Sim& sim = *m_parts[i].sim;
-    static constexpr int kLedRegisters[2] = {kLfoMarkerRegister, kLfoLevelRegister};
+    static constexpr int kLedRegisters[2] = {CLfoLedMeter::kMarkerRegister,
+                                             CLfoLedMeter::kLevelRegister};
     float* const led[2] = {m_voiceBuffers[0].data(), m_voiceBuffers[1].data()};
     if (sim.SkipVoiceAtRest(i, frames, kLedRegisters, led)) {
       if (i == 0) {
@@ -426,60 +375,10 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
       continue;
     }
     claim |= 1u << i;
-    ++claimed;
     sounding += sim.VoiceAtRest(i) ? 0 : 1;
   }
 
-  // Publish the pass: a worker that claims a voice sees everything written before.
-  m_passFrames = frames;
-  m_passVoices = claimed;
-  m_finished.store(0, std::memory_order_relaxed);
-  m_unclaimed.store(claim, std::memory_order_release);
-  const int32_t helpers =
-      std::min({claimed - 1, m_helpers, frames * sounding / kVoiceFramesPerThread - 1});
-  if (helpers > 0) {
-    // Only as many workers as the pass asks for take part: those waiting awake
-    // first, then sleepers woken for it.
-    m_tickets.store(helpers, std::memory_order_relaxed);
-    m_passCount.fetch_add(1, std::memory_order_seq_cst);
-    const int32_t asleep = helpers - m_spinning.load(std::memory_order_seq_cst);
-    if (asleep > 0) {
-      // The lock orders the new count before a sleeper's test of it. The audio thread
-      // never waits for it: a worker holding it may miss this pass, and the voices it
-      // would have taken are rendered here.
-      { std::unique_lock<std::mutex> lock(m_wakeMutex, std::try_to_lock); }
-      if (asleep >= kVoiceCount - 1) {
-        m_wakeCond.notify_all();
-      } else {
-        for (int32_t k = 0; k < asleep; ++k) m_wakeCond.notify_one();
-      }
-    }
-  }
-  {
-    CDenormalGuard guard;  // voices render in the workers' floating-point modes wherever they run
-    if (claim != 0) RenderClaimedVoices(std::bit_width(claim) - 1, true);
-  }
-  if (m_finished.load(std::memory_order_acquire) < claimed) {
-    // A worker is rendering the last voices: it is at work, so wait awake a little.
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::microseconds(kCallerSpinMicroseconds);
-    for (uint32_t i = 1; m_finished.load(std::memory_order_acquire) < claimed; ++i) {
-      if (i % 64 != 0) {
-        _mm_pause();
-      } else if (std::chrono::steady_clock::now() >= until) {
-        // A worker holds this lock only to publish its last voice: step aside rather
-        // than wait for it.
-        std::unique_lock<std::mutex> lock(m_doneMutex, std::try_to_lock);
-        if (!lock.owns_lock()) {
-          std::this_thread::yield();
-          continue;
-        }
-        m_doneCond.wait(lock,
-                        [&] { return m_finished.load(std::memory_order_acquire) >= claimed; });
-        break;
-      }
-    }
-  }
+  m_workers.RunPass(claim, frames, sounding);
 
   CVt6Sim& common = *m_parts[kVoiceCount].sim;
   // The stage reads the first sample of each voice's pair; skipped voices gave zeros.
@@ -490,7 +389,7 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     for (int32_t j = 0; j < frames && silent; ++j) silent = samples[j] == 0.0f;
   }
   if (silent && common.RenderCommonAtRest(frames, left, right)) {
-    if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
+    m_peakMeter.MergeBlock(left, right, frames);
     return;
   }
   // A skipped voice has no samples in its buffers: the stage takes 0 for it.
@@ -504,36 +403,10 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     for (int k = 0; k < 2 * kVoiceCount; ++k) inputs[k] = buffers[k] ? buffers[k] + j : nullptr;
     common.RenderCommon(inputs, left + j, right + j);
   }
-  if (frames > 0) MergePeaks(PeakOf(left, frames), PeakOf(right, frames));
+  m_peakMeter.MergeBlock(left, right, frames);
 }
 
-bool CWaveGen::RenderClaimedVoices(int first, bool fromTop) {
-  uint32_t bit = 1u << first;
-  bool rendered = false;
-  for (;;) {
-    if (m_unclaimed.fetch_and(~bit, std::memory_order_acq_rel) & bit) {
-      // The pass's fields are read before the voice counts as finished: the
-      // calling thread may write the next pass's right after.
-      const int32_t voices = m_passVoices;
-      RenderVoice(std::countr_zero(bit), m_passFrames);
-      rendered = true;
-      const bool last = m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == voices;
-      // Only the calling thread (the one claiming from the top) waits for the
-      // last voice, so it never needs to wake itself.
-      if (last && !fromTop) {
-        // The calling thread may sleep waiting for this voice; the lock orders
-        // the count before its test of it.
-        { std::lock_guard<std::mutex> lock(m_doneMutex); }
-        m_doneCond.notify_one();
-      }
-    }
-    const uint32_t left = m_unclaimed.load(std::memory_order_relaxed);
-    if (left == 0) return rendered;
-    bit = fromTop ? std::bit_floor(left) : left & (~left + 1u);
-  }
-}
-
-void CWaveGen::RenderVoice(int voice, int32_t frames) {
+void CWaveGen::RenderPassVoice(int voice, int32_t frames) {
   CVt6Sim& sim = *m_parts[voice].sim;
   float* out0 = m_voiceBuffers[2 * voice].data();
   float* out1 = m_voiceBuffers[2 * voice + 1].data();
@@ -548,69 +421,12 @@ void CWaveGen::RenderVoice(int voice, int32_t frames) {
   }
 }
 
-void CWaveGen::WorkerMain(int index) {
-  CDenormalGuard guard;
-  CExec& worker = m_workers[index];
-  uint32_t seen = m_passCount.load(std::memory_order_acquire);
-  // A worker waits awake for the next pass only while passes come in quick
-  // succession and need it: a wait that catches a pass restores the whole wait;
-  // a wait that ends empty, or a pass that had no place or no voice left for
-  // it, halves the next. A worker that is not needed (one pass per host block,
-  // more workers than a pass asks for) soon sleeps at once, and a sleeper costs
-  // nothing until a pass wakes it.
-  for (;;) {
-    if (SpinForPass(worker, seen)) {
-      worker.spinMicroseconds = kWorkerSpinMicroseconds;
-    } else {
-      worker.spinMicroseconds /= 2;
-      std::unique_lock<std::mutex> lock(m_wakeMutex);
-      m_wakeCond.wait(
-          lock, [&] { return m_quit || m_passCount.load(std::memory_order_acquire) != seen; });
-      if (m_quit) return;
-    }
-    seen = m_passCount.load(std::memory_order_acquire);
-    const uint32_t generation = m_priorityGeneration.load(std::memory_order_relaxed);
-    if (generation != worker.priorityGeneration) {
-      worker.priorityGeneration = generation;
-      if (m_threads.setPriority)
-        m_threads.setPriority(m_renderPriority.load(std::memory_order_relaxed));
-    }
-    // Its own voice first: a voice that stays on one thread keeps its state in that cache.
-    if (m_tickets.fetch_sub(1, std::memory_order_relaxed) <= 0 ||
-        !RenderClaimedVoices(index, false))
-      worker.spinMicroseconds /= 2;
-  }
-}
-
-bool CWaveGen::SpinForPass(const CExec& worker, uint32_t seen) {
-  if (worker.spinMicroseconds <= 0) return false;
-  m_spinning.fetch_add(1, std::memory_order_seq_cst);
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::microseconds(worker.spinMicroseconds);
-  bool arrived = false;
-  for (uint32_t i = 1;; ++i) {
-    if (m_passCount.load(std::memory_order_acquire) != seen) {
-      arrived = true;
-      break;
-    }
-    if (i % 64 != 0) {
-      _mm_pause();
-    } else if (std::chrono::steady_clock::now() >= until) {
-      break;
-    } else {
-      std::this_thread::yield();  // a thread with work on this processor goes first
-    }
-  }
-  m_spinning.fetch_sub(1, std::memory_order_seq_cst);
-  return arrived;
-}
-
 float CWaveGen::GetLfoLedLevel(int32_t) { return m_lfoLedMeter.GetLevel(); }
 
 void CWaveGen::SampleLfoLed() {
   CDspSimHandle& handle = *m_parts[0].handle;
-  const float marker = handle.ReadValue(0, kLfoMarkerRegister);
-  const float level = handle.ReadValue(0, kLfoLevelRegister);
+  const float marker = handle.ReadValue(0, CLfoLedMeter::kMarkerRegister);
+  const float level = handle.ReadValue(0, CLfoLedMeter::kLevelRegister);
   m_lfoLedMeter.Accumulate(marker, level);
 }
 

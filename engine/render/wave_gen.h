@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/render/lfo_led_meter.h"
 #include "engine/params/part_chain.h"
+#include "engine/render/lfo_led_meter.h"
+#include "engine/render/peak_meter.h"
+#include "engine/render/render_workers.h"
 #include "engine/resample/engine_source.h"
 
 class CDspSimHandle;
@@ -73,43 +75,20 @@ class AWaveGen : public IEngineSource {
 
  protected:
   // Raises the peaks to a block's peaks; never waits for a reader.
-  void MergePeaks(float left, float right);
+  void MergePeaks(float left, float right) { m_peakMeter.Merge(left, right); }
 
   std::atomic<float> m_sampleRate;
-  std::atomic<float> m_peaks[2] = {0.0f, 0.0f};
+  CPeakMeter m_peakMeter;
 };
 
-// What the render engine asks the system about its threads: the processors this process may run
-// on, and a thread's scheduling priority packed into 64 bits. The plug-in passes the platform's;
-// where one is missing the engine counts the machine's processors and leaves priorities alone.
-struct SEngineThreads {
-  int32_t (*usableProcessors)() = nullptr;
-  uint64_t (*currentPriority)() = nullptr;
-  bool (*setPriority)(uint64_t packed) = nullptr;
-};
-
-class CWaveGen : public AWaveGen {
+class CWaveGen : public AWaveGen, private IPassVoices {
  public:
   static constexpr int kVoiceCount = 8;
   static constexpr int kPartCount = 9;  // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
-  // A pass asks one more thread to help for every kVoiceFramesPerThread frames
-  // of voice work (frames times voices): a thread woken for less costs more in
-  // the hand-off than it saves, so short passes stay on the calling thread. A
-  // chord in 512-frame host blocks at the 96 kHz engine (8 x 1024) renders on
-  // the calling thread: a helper there took about a fifth more CPU time for
-  // the same work, while the pass needs only a small part of its block's time.
-  static constexpr int32_t kVoiceFramesPerThread = 8192;
-  // How long a worker waits awake for the next pass before it sleeps, at most;
-  // a worker whose wait ends empty halves its next one.
-  static constexpr int32_t kWorkerSpinMicroseconds = 40;
-  // How long the calling thread waits awake for a voice a worker renders.
-  static constexpr int32_t kCallerSpinMicroseconds = 40;
   // Events that arrive while the engine is busy (started, stopped or switching
   // its rate on another thread) wait here; beyond it they are dropped and counted.
   static constexpr int32_t kDeferredEvents = 4096;
-  // Render calls between two looks at the calling thread's priority.
-  static constexpr uint32_t kPriorityCheckInterval = 256;
 
   static std::unique_ptr<CWaveGen> Create(const SEngineThreads& threads = {});
   // With another control chain per replica (the factory must outlive the engine).
@@ -177,14 +156,6 @@ class CWaveGen : public AWaveGen {
     PartChain chain;  // destroyed before the handle and the simulator
   };
 
-  // One render worker: a thread that waits until a pass is published and then
-  // renders voices it claims from the pass, its own voice first.
-  struct CExec {
-    std::thread thread;
-    int32_t spinMicroseconds = 0;  // how long it now waits awake for the next pass
-    uint32_t priorityGeneration = 0;
-  };
-
   // An event operation, kept while the engine is busy.
   struct Event {
     enum class Op : uint8_t {
@@ -227,16 +198,9 @@ class CWaveGen : public AWaveGen {
   void ApplyDeferred();
   void DropDeferred();
   void SetParameterNow(uint32_t code, int32_t value);
-  void FollowRenderPriority();
   void RenderPass(float* left, float* right, int32_t frames);
-  void WorkerMain(int index);
-  // Waits awake, for a bounded time, until a pass after `seen` is published.
-  bool SpinForPass(const CExec& worker, uint32_t seen);
-  // Renders voices of the published pass until none is left unclaimed: voice
-  // `first` if it is still there, then the lowest (a worker) or highest (the
-  // caller). False when it rendered none.
-  bool RenderClaimedVoices(int first, bool fromTop);
-  void RenderVoice(int voice, int32_t frames);
+  // A voice of the pass in hand, on whichever thread claimed it.
+  void RenderPassVoice(int voice, int32_t frames) override;
   void ApplyToLayers(int32_t id, int32_t value);
   static void WriteSilence(float** outputs, int32_t channels, int32_t frames);
 
@@ -284,28 +248,6 @@ class CWaveGen : public AWaveGen {
   uint32_t m_requestsSeenBySwitch = 0;  // the audio thread's, at its last AdoptPreparedRate
 
   const SEngineThreads m_threads;
-  // The priority of the thread that renders, which the workers take on.
-  std::atomic<uint64_t> m_renderPriority{0};
-  std::atomic<uint32_t> m_priorityGeneration{0};
-  uint32_t m_rendersSincePriorityCheck = 0;
-
-  // The pass in hand. Each voice is a job that whoever claims it first renders:
-  // the calling thread claims too, so it never waits for a worker to wake, only
-  // for voices a worker has claimed and is rendering.
-  int32_t m_passFrames = 0;  // written before the pass is published
-  int32_t m_passVoices = 0;
-  std::atomic<uint32_t> m_unclaimed{0};  // bit v: voice v is still to be claimed
-  std::atomic<int32_t> m_finished{0};  // voices of the pass rendered
-  std::atomic<uint32_t> m_passCount{0};  // passes offered to the workers
-  std::atomic<int32_t> m_spinning{0};  // workers waiting awake for the next pass
-  std::atomic<int32_t> m_tickets{0};  // workers the pass still takes
-  std::mutex m_doneMutex;  // the calling thread sleeps on m_doneCond for
-  std::condition_variable m_doneCond;  // the last voice a worker renders
-  // Workers sleep on m_wakeCond until the pass count changes or they must quit.
-  std::mutex m_wakeMutex;
-  std::condition_variable m_wakeCond;
-  bool m_quit = false;
-  // Workers a pass asks for at most: more threads than processors only take turns.
-  int32_t m_helpers = kVoiceCount - 1;
-  std::array<CExec, kVoiceCount> m_workers;
+  // Declared last: destroyed first, its threads joined before anything they render goes.
+  CRenderWorkers m_workers;
 };
