@@ -28,8 +28,34 @@ class CPrmDSPSynCtrl : public IPartLayer {
   virtual int32_t GetRefreshValue(int32_t category, int32_t id) const = 0;
 };
 
-// How an apply operation reaches the modules; see routing_table.cpp.
-enum class RouteForm : uint8_t { None, Range, Voice, Common, Effect, Offset, Layer, Delay, Reverb };
+// How an apply operation reaches the modules; see routing_table.cpp. Settings: the
+// replica's arpeggio settings take the value and the layer has no position for it.
+enum class RouteForm : uint8_t {
+  None,
+  Range,
+  Voice,
+  Common,
+  Effect,
+  Offset,
+  Layer,
+  Delay,
+  Reverb,
+  Settings
+};
+
+// How a value from the host becomes the value the layer takes, before its range test.
+enum class RouteConvert : uint8_t { Same, Minus36, AtMostOne };
+
+// The setting of the replica's arpeggio settings that a value sets too (a settings row: instead).
+enum class RouteSetting : uint8_t {
+  None,
+  KeyMode,
+  ArpeggioSwitch,
+  ArpeggioMode,
+  ArpeggioRange,
+  DriftexType,
+  DriftexDepth
+};
 
 class CPrmDSPVt6;
 using RouteAction = void (*)(CPrmDSPVt6& layer, bool immediate, int32_t value);
@@ -39,6 +65,8 @@ struct RouteRow {
   RouteForm form;
   const char* name;  // the parameter database's name
   RouteAction action;  // nullptr: no action
+  RouteConvert convert = RouteConvert::Same;
+  RouteSetting setting = RouteSetting::None;
 };
 
 class CPrmDSPVt6 : public CPrmDSPSynCtrl {
@@ -73,6 +101,9 @@ class CPrmDSPVt6 : public CPrmDSPSynCtrl {
   // position (-1 for an id the layer does not route).
   static const RouteRow* RoutingTable();
   static int32_t PositionOf(int32_t id);
+  // The row of an id: its routing row, or the settings row of an id only the
+  // arpeggio settings take; nullptr for an id neither holds.
+  static const RouteRow* RouteOf(int32_t id);
 
   // Moves b toward 255 (a > 0) or 0 (a < 0) by a percent of the distance.
   static int32_t PercentOffset(int32_t b, int32_t a);

@@ -1,7 +1,10 @@
 // The routing of the engine parameter ids to the DSP modules: one row per
 // mirror position, in ascending id order. Each row names how its apply
 // operation reaches the modules and the action that does it; the layer's one
-// dispatcher (CPrmDSPVt6::ApplyPosition) runs the row.
+// dispatcher (CPrmDSPVt6::ApplyPosition) runs the row. A row also says how a
+// host value is converted for the layer and which arpeggio setting it sets too;
+// the settings rows hold the ids only the arpeggio settings take. The engine
+// passes every parameter change through the row (ApplyPartParameter).
 #include <algorithm>
 
 #include "engine/params/generated/param_ids.h"
@@ -123,6 +126,8 @@ namespace {
 
 using A = RouteActions;
 using F = RouteForm;
+using C = RouteConvert;
+using S = RouteSetting;
 using Osc = CDSPVt6OscVoice;
 using Flt = CDSPVt6FltVoice;
 using Env = CDSPVt6EnvVoice;
@@ -214,7 +219,7 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kVcoLfoMod, F::Range, "VCO LFO MOD", OSC(SetLfoModDepth)},
     {PrmId::kVcfLfoMod, F::Range, "VCF LFO MOD", FLT(SetLfoModDepth)},
     {PrmId::kVcaLfoMod, F::Range, "VCA LFO MOD", AMP(SetLfoModDepth)},
-    {PrmId::kLfoKeyTrig, F::Range, "LFO KEY TRIG", LFO(SetKeyTrigger)},
+    {PrmId::kLfoKeyTrig, F::Range, "LFO KEY TRIG", LFO(SetKeyTrigger), C::Same, S::KeyMode},
     {PrmId::kVco1Wave, F::Range, "VCO1 WAVE", &A::Vco1Wave},
     {PrmId::kVcoPwmDepth, F::Range, "VCO PWM DEPTH",
      &A::Range2<A::kOsc, &Osc::SetOsc1PwmDepth, A::kOsc, &Osc::SetOsc2PwmDepth>},
@@ -226,7 +231,7 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kVco2FineTune, F::Range, "VCO2 FINE TUNE", OSC(SetOsc2FineTune)},
     {PrmId::kVco2LowFreq, F::Range, "VCO2 LOW FREQ", OSC(SetOsc2LowFreq)},
     {PrmId::kVco2Sync, F::Range, "VCO2 SYNC", OSC(SetOsc1SyncSignal)},
-    {PrmId::kVco2SubRange, F::Range, "VCO2 SUB RANGE", OSC(SetOsc2Tune)},
+    {PrmId::kVco2SubRange, F::Range, "VCO2 SUB RANGE", OSC(SetOsc2Tune), C::Minus36},
     {PrmId::kMixerVco1, F::Range, "MIXER VCO1", OSC(SetOsc1Level)},
     {PrmId::kMixerVco2, F::Range, "MIXER VCO2", OSC(SetOsc2Level)},
     {PrmId::kVcoEnvMod, F::Range, "VCO ENV MOD", OSC(SetEnv1ModDepth)},
@@ -282,9 +287,9 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kModSensVco, F::Range, "MOD SENS VCO", OSC(SetModSens)},
     {PrmId::kModSensVcf, F::Range, "MOD SENS VCF", FLT(SetModSens)},
     {PrmId::kLfoTrigEnv, F::Range, "LFO TRIG ENV", ENV(SetLfoTrigger)},
-    {PrmId::kVco1Mod, F::Range, "VCO1 MOD", &A::Vco1Mod},
-    {PrmId::kVco2Mod, F::Range, "VCO2 MOD", &A::Vco2Mod},
-    {PrmId::kVcfEnvModSource, F::Range, "VCF ENV MOD SOURCE", &A::VcfEnvModSource},
+    {PrmId::kVco1Mod, F::Range, "VCO1 MOD", &A::Vco1Mod, C::AtMostOne},
+    {PrmId::kVco2Mod, F::Range, "VCO2 MOD", &A::Vco2Mod, C::AtMostOne},
+    {PrmId::kVcfEnvModSource, F::Range, "VCF ENV MOD SOURCE", &A::VcfEnvModSource, C::AtMostOne},
     {PrmId::kVcfSlope, F::Range, "VCF SLOPE", FLT(SetSlope)},
     {PrmId::kEffectType, F::Layer, "EFFECT TYPE", &A::EffectType},
     {PrmId::kEffectCtrl, F::Effect, "EFFECT CTRL", &A::EffectCtrl},
@@ -323,6 +328,15 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kReverbDirectLevel, F::Reverb, "REVERB DIRECT LEVEL", nullptr},
 };
 
+// The ids the replica's arpeggio settings take in place of the layer.
+constexpr RouteRow kSettingsRows[] = {
+    {PrmId::kArpeggioSw, F::Settings, "ARPEGGIO SW", nullptr, C::Same, S::ArpeggioSwitch},
+    {PrmId::kArpeggioMode, F::Settings, "ARPEGGIO MODE", nullptr, C::Same, S::ArpeggioMode},
+    {PrmId::kArpeggioRange, F::Settings, "ARPEGGIO RANGE", nullptr, C::Same, S::ArpeggioRange},
+    {PrmId::kDriftexType, F::Settings, "DRIFTEX TYPE", nullptr, C::Same, S::DriftexType},
+    {PrmId::kDriftexDepth, F::Settings, "DRIFTEX DEPTH", nullptr, C::Same, S::DriftexDepth},
+};
+
 // Position by id, built once: a dense table over the routed ids.
 constexpr int32_t kHighestId = PrmId::kReverbDirectLevel;
 struct PositionIndex {
@@ -342,4 +356,12 @@ const RouteRow* CPrmDSPVt6::RoutingTable() { return kRows; }
 int32_t CPrmDSPVt6::PositionOf(int32_t id) {
   if (id < 0 || id > kHighestId) return -1;
   return kIndex.position[id];
+}
+
+const RouteRow* CPrmDSPVt6::RouteOf(int32_t id) {
+  const int32_t position = PositionOf(id);
+  if (position >= 0) return &kRows[position];
+  for (const RouteRow& row : kSettingsRows)
+    if (row.id == id) return &row;
+  return nullptr;
 }

@@ -7,17 +7,12 @@
 #include "engine/params/generated/param_ids.h"
 #include "engine/params/param_code_map.h"
 #include "engine/params/param_db.h"
+#include "engine/params/part_parameter.h"
 #include "engine/render/denormal_guard.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
 #include "toolkit/value_types.h"
-
-namespace {
-
-constexpr int32_t kRefreshAssignModeAndLegato = 4;
-
-}  // namespace
 
 static_assert(CRenderWorkers::kWorkerCount == CWaveGen::kVoiceCount, "one worker a voice");
 
@@ -538,28 +533,7 @@ void CWaveGen::SetParameterNow(uint32_t code, int32_t value) {
   }
   const std::optional<int32_t> found = ParamCodeMap::Lookup(code);
   if (!found) return;
-  const int32_t id = *found;
-  const PrmDbEntry& entry = PrmDbGetEntry(id);
-  for (Part& part : m_parts) {
-    PartChain& c = part.chain;
-    int64_t apply = value;  // wide, so that an offset cannot overflow before the range test
-    switch (id) {
-      case PrmId::kVco2SubRange: apply = int64_t{value} - 36; break;
-      case PrmId::kVco1Mod:
-      case PrmId::kVco2Mod:
-      case PrmId::kVcfEnvModSource: apply = std::min<int32_t>(value, 1); break;
-      case PrmId::kLfoKeyTrig: c.settings->SetKeyMode(value); break;
-      case PrmId::kArpeggioSw: c.settings->SetSwitch(value != 0, false); continue;
-      case PrmId::kArpeggioMode: c.settings->SetMode(value); continue;
-      case PrmId::kArpeggioRange: c.settings->SetRange(value); continue;
-      case PrmId::kDriftexType: c.settings->SetType(value, false); continue;
-      case PrmId::kDriftexDepth: c.settings->SetDepth(value, false); continue;
-      default: break;
-    }
-    if (apply < entry.minimum || apply > entry.maximum) continue;
-    c.layer->ApplyById(id, false, static_cast<int32_t>(apply));
-    c.assigner->Refresh(kRefreshAssignModeAndLegato);
-  }
+  for (Part& part : m_parts) ApplyPartParameter(part.chain, *found, value);
 }
 
 void CWaveGen::ApplyToLayers(int32_t id, int32_t value) {

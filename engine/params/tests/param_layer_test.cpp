@@ -369,6 +369,36 @@ TEST(ParamRouting, TableHoldsTheRoutedIdsInOrder) {
     EXPECT_EQ(CPrmDSPVt6::PositionOf(id), -1) << id;
 }
 
+// An id the settings take has no mirror position (the layer would take it too), and
+// every id resolves to its own row.
+TEST(ParamRouting, SettingsRowsStandApartFromTheLayersRows) {
+  const struct {
+    int32_t id;
+    RouteForm form;
+    RouteSetting setting;
+  } cases[] = {
+      {PrmId::kArpeggioSw, RouteForm::Settings, RouteSetting::ArpeggioSwitch},
+      {PrmId::kArpeggioMode, RouteForm::Settings, RouteSetting::ArpeggioMode},
+      {PrmId::kArpeggioRange, RouteForm::Settings, RouteSetting::ArpeggioRange},
+      {PrmId::kDriftexType, RouteForm::Settings, RouteSetting::DriftexType},
+      {PrmId::kDriftexDepth, RouteForm::Settings, RouteSetting::DriftexDepth},
+      {PrmId::kLfoKeyTrig, RouteForm::Range, RouteSetting::KeyMode},
+      {PrmId::kVcfCutoff, RouteForm::Range, RouteSetting::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(PrmDbGetName(c.id));
+    const RouteRow* row = CPrmDSPVt6::RouteOf(c.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->id, c.id);
+    EXPECT_STREQ(row->name, PrmDbGetName(c.id));
+    EXPECT_EQ(row->form, c.form);
+    EXPECT_EQ(row->setting, c.setting);
+    EXPECT_EQ(CPrmDSPVt6::PositionOf(c.id) < 0, c.form == RouteForm::Settings);
+  }
+  for (int32_t id : {-1, PrmId::kOctaveShift, PrmId::kKeyHold, kPrmDbCount})
+    EXPECT_EQ(CPrmDSPVt6::RouteOf(id), nullptr) << id;
+}
+
 TEST(ParamRouting, EveryRoutedIdReachesItsRegisters) {
   const std::vector<RouteCase> cases = RoutedCases();
   EXPECT_EQ(cases.size(), 179u);
