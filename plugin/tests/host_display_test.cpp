@@ -124,7 +124,6 @@ TEST_F(HostDisplayTest, TellingValues) {
   EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
 }
 
-
 // The host's whole view of the plug-in, pinned in a file: every parameter's name, its label and
 // display at the default and across its range, its default as the host reads it, and a hash of
 // the default chunk. Reworking how rows are found must leave all of it as it was.
@@ -146,8 +145,8 @@ TEST_F(HostDisplayTest, HostViewMatchesTheRecordedOne) {
                 static_cast<unsigned long long>(hash));
   out << chunkLine;
   for (int32_t index = 0; index < 94; ++index)
-    out << index << '|' << p.Name(index) << '|' << Label(p, index) << '|' << p.Display(index)
-        << '|' << bits(p.GetParameter(index)) << '\n';
+    out << index << '|' << p.Name(index) << '|' << Label(p, index) << '|' << p.Display(index) << '|'
+        << bits(p.GetParameter(index)) << '\n';
   for (int32_t index = 0; index < 94; ++index) {
     CQelValue* value = p.Table().GetValue(index);
     ASSERT_NE(value, nullptr) << index;
