@@ -15,11 +15,13 @@ function(veltra_generate_table generator output)
   foreach(extra IN LISTS ARGN)
     list(APPEND outputs ${gen_dir}/${extra})
   endforeach()
+  # A generator may include tables kept in headers beside it (tools/param_manifest.h).
+  file(GLOB tables ${CMAKE_SOURCE_DIR}/tools/*.h)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${VELTRA_HOST_CXX} -std=c++20 -O2 -ffp-contract=off -o ${exe} ${src} -lm
     COMMAND ${exe} ${outputs}
-    DEPENDS ${src}
+    DEPENDS ${src} ${tables}
     COMMENT "Generating ${output}"
     VERBATIM)
 endfunction()

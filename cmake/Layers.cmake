@@ -2,7 +2,7 @@
 # edge of the graph runs upward or sideways; configuring fails on one that does. A new library
 # joins the layer its links allow.
 set(VELTRA_LAYERS
-  "veltra_support veltra_vst2"
+  "veltra_support veltra_vst2 veltra_param_manifest"
   "veltra_platform veltra_sim veltra_resample"
   "veltra_model veltra_engine veltra_ul"
   "veltra_midi veltra_app_services veltra_view"

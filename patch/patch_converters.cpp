@@ -5,8 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "patch/installed_banks.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
@@ -131,6 +134,15 @@ constexpr int kRelativeFieldBase = 36;
 constexpr int kFirstZeroBasedField = 600;
 constexpr int kLastZeroBasedField = 615;
 
+// A patch value's name in the exchange blocks: "fm.PATCH.X" is "fm.usrX.X", "fm.PATCH2.X"
+// "fm.usr2X.X".
+std::string ExchangeName(const std::string& path) {
+  for (const auto& [edited, exchange] :
+       {std::pair<std::string, std::string>{"fm.PATCH.", "fm.usrX."}, {"fm.PATCH2.", "fm.usr2X."}})
+    if (path.compare(0, edited.size(), edited) == 0) return exchange + path.substr(edited.size());
+  return path;
+}
+
 }  // namespace
 
 void ApplyToAllPatches(CPatchBankState& state, PatchRecordOperation operation,
@@ -229,15 +241,20 @@ void ConvertPatchAmpLevel(CPatchRecord& record, CQelSystemObject* object) {
 void ConvertPatchHighResolution(CPatchRecord& record, CQelSystemObject* object) {
   if (!HasExchangeBlocks(object)) return;
   CExchangeEdit edit(record, object);
-  CQelValue* rate = edit.Value("fm.usrX.LFO.LFO RATE");
-  CQelValue* rateHigh = edit.Value("fm.usr2X.LFO.LFO RATE H");
-  CQelValue* cutoff = edit.Value("fm.usrX.FLT.VCF CUTOFF");
-  CQelValue* cutoffHigh = edit.Value("fm.usr2X.FLT.VCF CUTOFF H");
-  if (!rate || !rateHigh || !cutoff || !cutoffHigh) return edit.Fail(kHighResolutionError);
+  // Each level pair of the parameter manifest: its 8-bit source and its full-resolution level.
+  std::vector<std::pair<CQelValue*, CQelValue*>> pairs;
+  const auto rows = ParamManifest::Rows();
+  for (const ParamManifestRow& row : rows) {
+    if (row.partner < 0 || row.level) continue;
+    CQelValue* source = edit.Value(ExchangeName(row.path));
+    CQelValue* level = edit.Value(ExchangeName(rows[row.partner].path));
+    if (!source || !level) return edit.Fail(kHighResolutionError);
+    pairs.emplace_back(source, level);
+  }
   // The fine values hold the 8-bit value as a single-precision fraction of 255.
   constexpr float kStep = 0.003921569f;
-  edit.SetNumber(rateHigh, SinglePrecisionBits(static_cast<float>(rate->GetNumber()) * kStep));
-  edit.SetNumber(cutoffHigh, SinglePrecisionBits(static_cast<float>(cutoff->GetNumber()) * kStep));
+  for (const auto& [source, level] : pairs)
+    edit.SetNumber(level, SinglePrecisionBits(static_cast<float>(source->GetNumber()) * kStep));
   edit.Store();
 }
 

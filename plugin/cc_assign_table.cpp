@@ -14,34 +14,6 @@
 
 namespace {
 
-// The two process-wide maps. Every instance builds its rows from the same lists in the same
-// order, so entry indices are valid in all of them. The first rebuild that has entries for a
-// map publishes it; afterwards it is only read, without a lock. The published maps stay until
-// process exit.
-struct SharedMaps {
-  std::mutex fillMutex;
-  std::unique_ptr<const std::map<int32_t, int>> codeOwner;
-  std::unique_ptr<const std::map<int32_t, int>> hostIndexOwner;
-  std::atomic<const std::map<int32_t, int>*> codeMap{nullptr};
-  std::atomic<const std::map<int32_t, int>*> hostIndexMap{nullptr};
-};
-
-SharedMaps& Shared() {
-  static SharedMaps maps;
-  return maps;
-}
-
-int Find(const std::atomic<const std::map<int32_t, int>*>& published, int32_t key) {
-  const std::map<int32_t, int>* map = published.load(std::memory_order_acquire);
-  if (!map) return -1;
-  const auto it = map->find(key);
-  return it == map->end() ? -1 : it->second;
-}
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // Minimum and maximum of a row's value; false without a value or definition.
 bool GetLimits(const CQelValue* value, int64_t& minimum, int64_t& maximum) {
   const CQelValueDefinition* d = value ? value->GetDefinition() : nullptr;
@@ -82,81 +54,68 @@ CCcAssignTable::CCcAssignTable() {
 CCcAssignTable::~CCcAssignTable() = default;
 
 void CCcAssignTable::Rebuild(CQelBufferObject* bufferObject) {
-  const std::vector<std::string>& names = GetParameterNames();
-  std::vector<CQelValue*> values(names.size(), nullptr);
+  const std::span<const ParamManifestRow> manifest = ParamManifest::Rows();
+  std::vector<CQelValue*> values(manifest.size(), nullptr);
   if (bufferObject)
-    for (size_t i = 0; i < names.size(); ++i) bufferObject->FindValue(names[i], values[i]);
+    for (size_t i = 0; i < manifest.size(); ++i)
+      bufferObject->FindValue(manifest[i].path, values[i]);
   for (CQelValue* v : GetNameCharacterValues(bufferObject))
     if (v) values.push_back(v);
 
   std::lock_guard<std::mutex> lock(m_assignMutex);
   // Rows hold atomics, so the vector is made at its final size.
   m_rows = std::vector<Entry>(values.size());
-  m_hostCount = 0;
-  const std::vector<std::string>& unstored = GetUnstoredNames();
-  const std::vector<std::string>& truncating = GetTruncatingNames();
-  const std::vector<std::string>& host = GetHostParameterNames();
+  m_hostCount = ParamManifest::HostCount();
   for (size_t i = 0; i < values.size(); ++i) {
     Entry& row = m_rows[i];
     row.value = values[i];
     row.code = row.value ? static_cast<int32_t>(row.value->GetAbsoluteRange().begin.Get()) : -1;
-    if (i >= names.size()) continue;
-    const std::string& name = names[i];
-    if (Contains(unstored, name)) row.stored = 0;
-    if (Contains(truncating, name)) row.truncate = 1;
+    if (i >= manifest.size()) continue;
+    row.truncate = manifest[i].truncates ? 1 : 0;
     // Rows without a value keep their host index, so that host indices stay the same in every
     // instance; such a row reads as 0 and ignores what it is sent.
-    if (Contains(host, name)) row.hostIndex = m_hostCount++;
+    row.hostIndex = manifest[i].hostIndex;
   }
-  for (const LevelPair& pair : GetLevelPairs()) {
-    const auto source = std::find(names.begin(), names.end(), pair.source);
-    const auto level = std::find(names.begin(), names.end(), pair.level);
-    if (source == names.end() || level == names.end()) continue;
-    const size_t s = static_cast<size_t>(source - names.begin());
-    const size_t l = static_cast<size_t>(level - names.begin());
+  for (size_t i = 0; i < manifest.size(); ++i) {
+    const int32_t partner = manifest[i].partner;
     // A pair is only a pair when both halves exist.
-    if (!m_rows[s].value || !m_rows[l].value) continue;
-    m_rows[s].partner = static_cast<int32_t>(l);
-    m_rows[l].partner = static_cast<int32_t>(s);
-    m_rows[l].level = 1;
+    if (partner < 0 || !m_rows[i].value || !m_rows[partner].value) continue;
+    m_rows[i].partner = partner;
+    m_rows[i].level = manifest[i].level ? 1 : 0;
   }
 
-  SharedMaps& shared = Shared();
-  {
-    std::lock_guard<std::mutex> fill(shared.fillMutex);
-    if (!shared.codeMap.load(std::memory_order_relaxed)) {
-      auto map = std::make_unique<std::map<int32_t, int>>();
-      for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].value) (*map)[m_rows[i].code] = static_cast<int>(i);
-      if (!map->empty()) {
-        shared.codeOwner = std::move(map);
-        shared.codeMap.store(shared.codeOwner.get(), std::memory_order_release);
-      }
-    }
-    if (!shared.hostIndexMap.load(std::memory_order_relaxed)) {
-      auto map = std::make_unique<std::map<int32_t, int>>();
-      for (size_t i = 0; i < names.size() && i < m_rows.size(); ++i)
-        if (m_rows[i].hostIndex >= 0) (*map)[m_rows[i].hostIndex] = static_cast<int>(i);
-      if (!map->empty()) {
-        shared.hostIndexOwner = std::move(map);
-        shared.hostIndexMap.store(shared.hostIndexOwner.get(), std::memory_order_release);
-      }
-    }
-  }
-
+  // This instance's codes: the script it was built from places its values.
+  m_codeIndex.clear();
   m_valueMap.clear();
   for (size_t i = 0; i < m_rows.size(); ++i)
-    if (m_rows[i].value) m_valueMap[m_rows[i].value] = static_cast<int>(i);
+    if (m_rows[i].value) {
+      m_codeIndex.emplace_back(m_rows[i].code, static_cast<int>(i));
+      m_valueMap[m_rows[i].value] = static_cast<int>(i);
+    }
+  // Where two rows share a code, the later one answers for it.
+  std::stable_sort(m_codeIndex.begin(), m_codeIndex.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<int32_t, int>> unique;
+  for (const auto& pair : m_codeIndex) {
+    if (!unique.empty() && unique.back().first == pair.first) unique.pop_back();
+    unique.push_back(pair);
+  }
+  m_codeIndex = std::move(unique);
 
   ClearAssignments();
   InstallDefaultMapping();
 }
 
 int CCcAssignTable::FindByHostIndex(int32_t hostIndex) {
-  return Find(Shared().hostIndexMap, hostIndex);
+  // Host rows lead the manifest in host-index order.
+  return hostIndex >= 0 && hostIndex < ParamManifest::HostCount() ? hostIndex : -1;
 }
 
-int CCcAssignTable::FindByCode(int32_t code) { return Find(Shared().codeMap, code); }
+int CCcAssignTable::FindByCode(int32_t code) const {
+  const auto it = std::lower_bound(m_codeIndex.begin(), m_codeIndex.end(), code,
+                                   [](const auto& pair, int32_t key) { return pair.first < key; });
+  return it != m_codeIndex.end() && it->first == code ? it->second : -1;
+}
 
 int CCcAssignTable::FindByValue(const CQelValue* value) const {
   if (!value) return -1;
@@ -198,6 +157,12 @@ int32_t CCcAssignTable::GetHostIndex(int entry) const {
 bool CCcAssignTable::IsStored(int entry) const {
   const Entry* row = Row(entry);
   return row && row->stored != 0;
+}
+
+ParamDisplay CCcAssignTable::GetDisplay(int entry) const {
+  const std::span<const ParamManifestRow> manifest = ParamManifest::Rows();
+  return entry >= 0 && entry < static_cast<int>(manifest.size()) ? manifest[entry].display
+                                                                 : ParamDisplay::kNumber;
 }
 
 int CCcAssignTable::GetPartner(int entry) const {
@@ -341,15 +306,14 @@ void CCcAssignTable::ClearAssignments() {
 }
 
 int32_t CCcAssignTable::DefaultController(int entry) const {
-  const std::vector<std::string>& names = GetParameterNames();
-  if (entry < 0 || entry >= static_cast<int>(names.size()) || !GetValue(entry)) return -1;
-  for (const DefaultCcPair& pair : GetDefaultCcMap(0))
-    if (pair.name == names[entry]) return pair.controller;
-  return -1;
+  const std::span<const ParamManifestRow> manifest = ParamManifest::Rows();
+  if (entry < 0 || entry >= static_cast<int>(manifest.size()) || !GetValue(entry)) return -1;
+  return manifest[entry].defaultController;
 }
 
 void CCcAssignTable::InstallDefaultMapping() {
-  const int parameterRows = std::min<int>(GetCount(), static_cast<int>(GetParameterNames().size()));
+  const int parameterRows =
+      std::min<int>(GetCount(), static_cast<int>(ParamManifest::Rows().size()));
   for (int i = 0; i < parameterRows; ++i) {
     const int32_t cc = DefaultController(i);
     if (cc < 0) continue;
@@ -371,7 +335,8 @@ bool CCcAssignTable::IsDefaultMapping(int32_t mapNumber) const {
       if (row.load(std::memory_order_relaxed) >= 0) return false;
     return true;
   }
-  const int parameterRows = std::min<int>(GetCount(), static_cast<int>(GetParameterNames().size()));
+  const int parameterRows =
+      std::min<int>(GetCount(), static_cast<int>(ParamManifest::Rows().size()));
   for (int i = 0; i < parameterRows; ++i)
     if (m_rows[i].cc.load(std::memory_order_relaxed) != DefaultController(i)) return false;
   return true;

@@ -1,8 +1,9 @@
 #pragma once
-// The parameter table of one plug-in instance: which values of the instance's tree the host,
-// the state chunk and MIDI controllers can reach, under which key, and the conversions between
-// the host's normalized floats, controller values and the tree's integer numbers. It also holds
-// the instance's controller assignments and MIDI learn.
+// The parameter table of one plug-in instance: the parameter manifest's rows bound to the values
+// of the instance's tree, so that the host, the state chunk and MIDI controllers can reach them,
+// and the conversions between the host's normalized floats, controller values and the tree's
+// integer numbers. It also holds the instance's controller assignments and MIDI learn. Every
+// lookup is the instance's own: no state is shared between instances.
 //
 // Threads: Rebuild runs when the conductor attaches, before the instance renders. After that the
 // rows are fixed; lookups and conversions may run on any thread. The controller assignments are
@@ -18,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/params/param_manifest.h"
 
 class CQelBufferObject;
 class CQelValue;
@@ -63,7 +66,7 @@ class CCcAssignTable {
   CCcAssignTable(const CCcAssignTable&) = delete;
   CCcAssignTable& operator=(const CCcAssignTable&) = delete;
 
-  // Rows from the name lists and the instance's tree; the default controller mapping is in
+  // Rows from the manifest and the instance's tree; the default controller mapping is in
   // force afterwards. A null buffer object gives rows without values.
   void Rebuild(CQelBufferObject* bufferObject);
 
@@ -72,8 +75,10 @@ class CCcAssignTable {
   int32_t GetHostCount() const { return m_hostCount; }
 
   // Lookups answer -1 for a key the table does not know.
+  // The host index is fixed by the manifest, the same in every instance.
   static int FindByHostIndex(int32_t hostIndex);
-  static int FindByCode(int32_t code);
+  // Codes are this instance's: the script it was built from places its values.
+  int FindByCode(int32_t code) const;
   int FindByValue(const CQelValue* value) const;
   // -1 while any row is learning.
   int FindByCc(int32_t controller) const;
@@ -85,6 +90,8 @@ class CCcAssignTable {
   int32_t GetHostIndex(int entry) const;
   bool IsHostParameter(int entry) const { return GetHostIndex(entry) >= 0; }
   bool IsStored(int entry) const;
+  // How the host shows the row; a row the manifest does not hold reads as a number.
+  ParamDisplay GetDisplay(int entry) const;
   // The other row of the entry's level pair; -1 for a row of none.
   int GetPartner(int entry) const;
   bool IsLevel(int entry) const;
@@ -151,6 +158,8 @@ class CCcAssignTable {
   std::vector<Entry> m_rows;
   int32_t m_hostCount = 0;
   std::map<const CQelValue*, int> m_valueMap;
+  // (code, row) of every row with a value, by code.
+  std::vector<std::pair<int32_t, int>> m_codeIndex;
   // The controllers in force: controller -> row, -1 when free.
   std::array<std::atomic<int32_t>, kControllerCount> m_ccMap;
   std::atomic<int32_t> m_learning{-1};

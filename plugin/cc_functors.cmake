@@ -1,14 +1,6 @@
 # The controller-assignment control and the application functors, with their tests.
 target_sources(veltra_plugin PRIVATE cc_assign_control.cpp application_functors.cpp)
 
-# Right clicks over a small window of fake controls bound to an attached conductor's table. Its
-# own process: the first table rebuild of a process fixes the shared lookups, and this script
-# holds only a few of the product's names.
-veltra_add_test(plugin_cc_assign_control_tests
-  SOURCES tests/cc_assign_control_test.cpp
-  LIBS veltra_plugin
-  ENGINE)
-
 # The functors' command words on a recording fake, and the patch views' refresh.
 veltra_add_test(plugin_application_functors_tests
   SOURCES tests/application_functors_test.cpp

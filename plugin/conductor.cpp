@@ -111,14 +111,15 @@ bool AConductor::DescribeHostParameter(int32_t hostIndex, ParameterText& describ
   const int entry = HostEntry(hostIndex);
   int32_t number = 0;
   if (entry < 0 || !GetRowNumber(entry, number)) return false;
-  described = DescribeParameter(m_systemObject, m_table.GetValue(entry), number);
+  described =
+      DescribeParameter(m_systemObject, m_table.GetValue(entry), number, m_table.GetDisplay(entry));
   return true;
 }
 
 void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute route,
                                      int32_t offset) {
   normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   const int partner = m_table.GetPartner(entry);
   int32_t partnerNumber = 0;
   if (partner >= 0 && GetRowNumber(partner, partnerNumber))

@@ -83,7 +83,7 @@ void CEventScheduler::ClearQueues() {
 }
 
 void CEventScheduler::MergeHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   if (entry < 0 || entry >= kTrackedRows) {
     QueueNormalizedParameter(code, value, 0);
     return;
@@ -92,7 +92,7 @@ void CEventScheduler::MergeHostParameter(int32_t code, float value) {
 }
 
 void CEventScheduler::MergeNumber(int32_t code, int32_t number) {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   if (entry < 0 || entry >= kTrackedRows) {
     QueueIntegerParameter(code, number, 0);
     return;
@@ -162,7 +162,7 @@ void CEventScheduler::QueueAllSoundOff() {
 
 bool CEventScheduler::NormalizedToEngineValue(int32_t code, float normalized,
                                               int32_t& value) const {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   if (entry < 0 || !m_table.GetValue(entry)) return false;
   value = m_table.NormalizedToInteger(entry, normalized);
   return true;

@@ -89,14 +89,14 @@ void CModelBridge::Step(CQelBufferObject* buffers) {
     const ConductorEvent& event = m_uiWorking[i];
     switch (event.kind) {
       case ConductorEvent::kNormalized: {
-        const int entry = CCcAssignTable::FindByCode(event.code);
+        const int entry = m_table.FindByCode(event.code);
         if (CQelValue* value = entry >= 0 ? m_table.GetValue(entry) : nullptr)
           buffers->SetValueNumber(value, m_table.NormalizedToInteger(entry, event.normalized),
                                   true);
         break;
       }
       case ConductorEvent::kInteger: {
-        const int entry = CCcAssignTable::FindByCode(event.code);
+        const int entry = m_table.FindByCode(event.code);
         if (CQelValue* value = entry >= 0 ? m_table.GetValue(entry) : nullptr)
           buffers->SetValueNumber(value, m_table.ClampNumber(entry, event.integer), true);
         break;
@@ -225,7 +225,7 @@ void CModelBridge::LoadCurrentPatch(CQelSystemObject* instance) {
 }
 
 void CModelBridge::TakeHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return;
   m_modelValue[entry].store(value, std::memory_order_relaxed);
   m_modelPending[entry].store(true, std::memory_order_release);
@@ -247,7 +247,7 @@ bool CModelBridge::GetRowNumber(int entry, int32_t& out) const {
 }
 
 bool CModelBridge::GetNormalizedParameter(int32_t code, float& out) const {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   if (entry < 0 || !m_table.IsHostParameter(entry) || !m_table.GetValue(entry)) return false;
   if (entry < kTrackedRows && m_modelPending[entry].load(std::memory_order_acquire)) {
     // The value as the model will hold it, so that it reads the same before and after a save.

@@ -12,44 +12,55 @@
 
 namespace {
 
-// The first drag control with a tip, else the first latch button, whose first value is `value`.
+// The first control of the kind that shows `value`: a drag control with a tip in use, or a latch
+// button.
 struct Shown {
   CQelSingleTipBarOperator* tip = nullptr;
   CQelLatchButton* button = nullptr;
 };
 
-void FindControls(CQelPanel& panel, const CQelValue* value, Shown& shown) {
+void FindControl(CQelPanel& panel, const CQelValue* value, ParamDisplay display, Shown& shown) {
   for (auto& control : panel.GetControls()) {
-    if (shown.tip) return;
+    if (shown.tip || shown.button) return;
     if (control->GetValueReferences().empty() || control->GetValue(-1) != value) continue;
-    if (auto* drag = dynamic_cast<CQelDragControl*>(control.get())) {
-      auto* tip = dynamic_cast<CQelSingleTipBarOperator*>(drag->GetTipBarOperator());
-      if (tip && tip->IsUsed()) shown.tip = tip;
+    if (display == ParamDisplay::kTip) {
+      if (auto* drag = dynamic_cast<CQelDragControl*>(control.get())) {
+        auto* tip = dynamic_cast<CQelSingleTipBarOperator*>(drag->GetTipBarOperator());
+        if (tip && tip->IsUsed()) shown.tip = tip;
+      }
     } else if (auto* button = dynamic_cast<CQelLatchButton*>(control.get())) {
-      if (!shown.button) shown.button = button;
+      shown.button = button;
     }
   }
-  for (auto& child : panel.GetChildPanels()) FindControls(*child, value, shown);
+  for (auto& child : panel.GetChildPanels()) FindControl(*child, value, display, shown);
 }
 
 }  // namespace
 
-ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number) {
+ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number,
+                                ParamDisplay display) {
   ParameterText out;
   out.display = GT::FormatString("%d", number);
   const CQelValueDefinition* definition = value ? value->GetDefinition() : nullptr;
   auto* views = instance ? dynamic_cast<CQelViewObject*>(instance->viewObject) : nullptr;
-  if (!views || !definition || !definition->IsInteger()) return out;
+  if (display == ParamDisplay::kNumber || !views || !definition || !definition->IsInteger())
+    return out;
   Shown shown;
   for (auto& root : views->m_rootPanels)
-    if (!shown.tip) FindControls(*root, value, shown);
+    if (!shown.tip && !shown.button) FindControl(*root, value, display, shown);
   const int32_t index = definition->NumberToIndex(number);
-  if (shown.tip) {
-    std::string unit;
-    shown.tip->FormatNumber(number, index, out.display, unit);
-    out.label = GT::Trim(unit);
-  } else if (shown.button) {
-    out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
+  switch (display) {
+    case ParamDisplay::kTip:
+      if (shown.tip) {
+        std::string unit;
+        shown.tip->FormatNumber(number, index, out.display, unit);
+        out.label = GT::Trim(unit);
+      }
+      break;
+    case ParamDisplay::kSwitch:
+      if (shown.button) out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
+      break;
+    case ParamDisplay::kNumber: break;
   }
   return out;
 }

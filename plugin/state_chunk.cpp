@@ -73,7 +73,7 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
     return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
   };
   auto isTableKey = [this](int32_t key) {
-    const int entry = CCcAssignTable::FindByCode(key);
+    const int entry = m_table.FindByCode(key);
     return entry >= 0 && m_table.IsStored(entry) && m_table.GetValue(entry) != nullptr;
   };
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
@@ -126,7 +126,7 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   for (size_t r : kept) {
     const auto [code, value] = records[r];
     if (m_table.AssignByCode(code, value)) continue;
-    const int entry = CCcAssignTable::FindByCode(code);
+    const int entry = m_table.FindByCode(code);
     if (entry >= 0 && m_table.IsStored(entry)) {
       if (CQelValue* target = m_table.GetValue(entry)) {
         // Through the handler: the engine hears of it, the host once the whole state is in.

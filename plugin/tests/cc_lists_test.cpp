@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "plugin/cc_assign_table.h"
 
 namespace {
@@ -114,4 +115,32 @@ TEST(CcListsTest, AccessorsReturnOneObject) {
   EXPECT_EQ(&Table::GetUnstoredNames(), &Table::GetUnstoredNames());
   EXPECT_EQ(&Table::GetTruncatingNames(), &Table::GetTruncatingNames());
   EXPECT_EQ(&Table::GetDefaultCcMap(0), &Table::GetDefaultCcMap(3));
+}
+
+// What the generator worked out for each manifest row: host indices in row order, the first
+// default pair naming a row, both halves of a level pair pointing at each other, one code per
+// engine id.
+TEST(CcListsTest, ManifestRowsAgreeWithTheLists) {
+  const auto rows = ParamManifest::Rows();
+  const auto first = FirstControllers();
+  std::set<int32_t> codes;
+  int32_t hostRows = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ParamManifestRow& row = rows[i];
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(row.hostIndex, row.hostIndex >= 0 ? static_cast<int32_t>(i) : -1);
+    hostRows += row.hostIndex >= 0;
+    const auto it = first.find(row.path);
+    EXPECT_EQ(row.defaultController, it == first.end() ? -1 : it->second);
+    if (row.partner >= 0) {
+      EXPECT_EQ(rows[row.partner].partner, static_cast<int32_t>(i));
+      EXPECT_NE(rows[row.partner].level, row.level);
+    }
+    EXPECT_EQ(row.engineId < 0, row.code < 0);
+    if (row.code >= 0) EXPECT_TRUE(codes.insert(row.code).second);
+    // Settings no control shows read as numbers; every host row is shown by a control.
+    EXPECT_EQ(row.display == ParamDisplay::kNumber, row.hostIndex < 0);
+  }
+  EXPECT_EQ(hostRows, ParamManifest::HostCount());
+  EXPECT_EQ(Table::GetLevelPairs().size(), 2u);
 }

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,7 +73,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   EXPECT_EQ(m_table.GetNormalized(kCutoff), 0.0f);
   EXPECT_EQ(m_table.NormalizedToInteger(kCutoff, 0.7f), 0);
   EXPECT_EQ(m_table.CcValueToNormalized(kCutoff, 100), 0.0f);
-  EXPECT_EQ(CCcAssignTable::FindByCode(-1), -1);
+  EXPECT_EQ(m_table.FindByCode(-1), -1);
   EXPECT_EQ(m_table.FindByValue(nullptr), -1);
 
   // Its default controller is not taken, and it cannot learn one.
@@ -88,7 +91,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   for (const auto& [row, cc] : present) {
     EXPECT_EQ(m_table.GetCc(row), cc) << row;
     EXPECT_EQ(m_table.FindByCc(cc), row) << row;
-    EXPECT_EQ(CCcAssignTable::FindByCode(m_table.GetCode(row)), row) << row;
+    EXPECT_EQ(m_table.FindByCode(m_table.GetCode(row)), row) << row;
     EXPECT_EQ(m_table.FindByValue(m_table.GetValue(row)), row) << row;
   }
   EXPECT_EQ(m_table.GetName(kName1), "name[1]");
@@ -284,4 +287,47 @@ TEST_F(CcTablePartialTest, AssignmentsChangeWhileTheAudioThreadReads) {
       EXPECT_EQ(m_table.FindByCc(cc), row) << row;
     }
   }
+}
+
+// Each instance binds the manifest to its own script: a second instance built from a script that
+// places its values elsewhere and holds a row the first lacks answers with its own codes, and
+// the first keeps answering with its own.
+TEST_F(CcTablePartialTest, InstancesOfDifferentScriptsKeepTheirOwnBindings) {
+  const int32_t rateCode = m_table.GetCode(kRate);
+  ASSERT_GE(rateCode, 0);
+  std::ifstream file(VELTRA_TEST_DATA_DIR "/cc_partial.xml");
+  std::string script((std::istreambuf_iterator<char>(file)), {});
+  // LFO RATE moves to another address; a filter block brings VCF CUTOFF.
+  const std::string rate = "<name>LFO RATE</name><address>04</address>";
+  ASSERT_NE(script.find(rate), std::string::npos);
+  script.replace(script.find(rate), rate.size(), "<name>LFO RATE</name><address>0E</address>");
+  const std::string patch = "<struct><type>lfo</type></struct>";
+  script.replace(script.find(patch), patch.size(), patch + "<struct><type>flt</type></struct>");
+  const std::string root = "<structType>\n    <type>patch</type>";
+  script.insert(script.find(root),
+                "<structType><type>flt</type><name>FLT</name><address>03 00</address>"
+                "<value><type>int2x4</type><name>VCF CUTOFF</name><address>00</address>"
+                "<range>0,255</range><default>0</default></value></structType>\n  ");
+
+  Close(m_object);
+  CQelSystem::GetInstance().ClearDefinitions();
+  ASSERT_TRUE(ReadScriptText(script)) << TakeMonitor();
+  CQelBufferObject* other = Open();
+  ASSERT_NE(other, nullptr) << TakeMonitor();
+  CCcAssignTable second;
+  second.Rebuild(other);
+
+  const int32_t movedRate = second.GetCode(kRate);
+  const int32_t cutoffCode = second.GetCode(kCutoff);
+  ASSERT_NE(second.GetValue(kCutoff), nullptr);
+  EXPECT_NE(movedRate, rateCode);
+  EXPECT_EQ(second.FindByCode(movedRate), kRate);
+  EXPECT_EQ(second.FindByCode(cutoffCode), kCutoff);
+  EXPECT_EQ(second.GetCc(kCutoff), 3);  // its default controller, which the first cannot take
+  EXPECT_EQ(second.FindByCc(3), kCutoff);
+  // The first instance's answers are its own still.
+  EXPECT_EQ(m_table.FindByCode(rateCode), kRate);
+  EXPECT_EQ(m_table.FindByCode(cutoffCode), -1);
+  EXPECT_EQ(m_table.FindByCc(3), -1);
+  for (int32_t h = 0; h < 94; ++h) EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
 }

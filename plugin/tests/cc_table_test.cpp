@@ -1,5 +1,5 @@
 // The parameter table over the product's own script: the rows the host and the chunk see, the
-// process-wide lookups shared by instances, conversions on every real row, the default
+// lookups each instance holds for itself, conversions on every real row, the default
 // controller map, MIDI learn and forget, the chunk's controller records and the diagnostic dump.
 #include <gtest/gtest.h>
 
@@ -120,10 +120,10 @@ TEST_F(CcTableTest, RowsAfterRebuild) {
     EXPECT_EQ(m_table.GetCode(i),
               static_cast<int32_t>(m_table.GetValue(i)->GetAbsoluteRange().begin.Get()));
     EXPECT_TRUE(codes.insert(m_table.GetCode(i)).second) << name << " shares its code";
-    EXPECT_EQ(CCcAssignTable::FindByCode(m_table.GetCode(i)), i) << name;
+    EXPECT_EQ(m_table.FindByCode(m_table.GetCode(i)), i) << name;
     EXPECT_EQ(m_table.FindByValue(m_table.GetValue(i)), i) << name;
   }
-  EXPECT_EQ(CCcAssignTable::FindByCode(0x7FFFFFFF), -1);
+  EXPECT_EQ(m_table.FindByCode(0x7FFFFFFF), -1);
   EXPECT_EQ(CCcAssignTable::GetPatchNameValues(Buffer(0)),
             std::vector<CQelValue*>{Value(0, "fm.PATCH.NAME0.name")});
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "plugin/cc_assign_table.h"
@@ -119,6 +122,54 @@ TEST_F(HostDisplayTest, TellingValues) {
   EXPECT_EQ(p.Display(94), "");
   EXPECT_EQ(Label(p, 94), "");
   EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
+}
+
+// The host's whole view of the plug-in, pinned in a file: every parameter's name, its label and
+// display at the default and across its range, its default as the host reads it, and a hash of
+// the default chunk. Reworking how rows are found must leave all of it as it was.
+TEST_F(HostDisplayTest, HostViewMatchesTheRecordedOne) {
+  Plugin& p = Make();
+  std::ostringstream out;
+  auto bits = [](float x) {
+    uint32_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", b);
+    return std::string(text);
+  };
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the chunk's bytes
+  const std::vector<uint8_t> chunk = p.GetChunk();
+  for (uint8_t byte : chunk) hash = (hash ^ byte) * 1099511628211ull;
+  char chunkLine[64];
+  std::snprintf(chunkLine, sizeof chunkLine, "chunk %zu %016llX\n", chunk.size(),
+                static_cast<unsigned long long>(hash));
+  out << chunkLine;
+  for (int32_t index = 0; index < 94; ++index)
+    out << index << '|' << p.Name(index) << '|' << Label(p, index) << '|' << p.Display(index) << '|'
+        << bits(p.GetParameter(index)) << '\n';
+  for (int32_t index = 0; index < 94; ++index) {
+    CQelValue* value = p.Table().GetValue(index);
+    ASSERT_NE(value, nullptr) << index;
+    const CQelValueDefinition* d = value->GetDefinition();
+    const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
+    for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 3), high}) {
+      p.Edit(value->GetAbsoluteName(), number);
+      out << index << '=' << number << '|' << p.Display(index) << '|' << Label(p, index) << '|'
+          << bits(p.GetParameter(index)) << '\n';
+    }
+  }
+  const std::string actual = out.str();
+  std::ofstream(VELTRA_TEST_TMP_DIR "/host_view.txt", std::ios::binary) << actual;
+  std::ifstream recorded(VELTRA_TEST_DATA_DIR "/host_view.txt", std::ios::binary);
+  ASSERT_TRUE(recorded) << "no recorded view; this run's is in test-tmp/host_view.txt";
+  std::istringstream want(std::string(std::istreambuf_iterator<char>(recorded), {}));
+  std::istringstream got(actual);
+  std::string a, b;
+  for (int line = 1; std::getline(want, a); ++line) {
+    ASSERT_TRUE(std::getline(got, b)) << "line " << line << " missing: " << a;
+    ASSERT_EQ(b, a) << "line " << line;
+  }
+  EXPECT_FALSE(std::getline(got, b)) << "extra line: " << b;
 }
 
 }  // namespace

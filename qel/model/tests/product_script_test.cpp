@@ -13,6 +13,7 @@
 
 #include "engine/params/param_code_map.h"
 #include "engine/params/param_db.h"
+#include "engine/params/param_manifest.h"
 #include "edit_fixture.h"
 #include "model_fixture.h"
 #include "qel/model/buffer_object.h"
@@ -295,109 +296,19 @@ TEST_F(ProductScriptTest, SpotValuesOfTheEngineRanges) {
 
 // Names that the parameter table, the controller map and the application accessor look up.
 TEST_F(ProductScriptTest, DefinesEveryNameTheApplicationLooksUp) {
-  const char* const rows[] = {"fm.PATCH.LFO.LFO WAVE",
-                              "fm.PATCH.LFO.LFO DELAY TIME",
-                              "fm.PATCH.LFO.LFO RATE",
-                              "fm.PATCH.LFO.VCO LFO MOD",
-                              "fm.PATCH.LFO.VCF LFO MOD",
-                              "fm.PATCH.LFO.VCA LFO MOD",
-                              "fm.PATCH.LFO.LFO KEY TRIG",
-                              "fm.PATCH.OSC1.VCO1 WAVE",
-                              "fm.PATCH.OSC1.VCO PWM DEPTH",
-                              "fm.PATCH.OSC1.VCO PWM SOURCE",
-                              "fm.PATCH.OSC1.VCO1 RANGE",
-                              "fm.PATCH.OSC1.VCO1 CROSS MOD",
-                              "fm.PATCH.OSC2.VCO2 WAVE",
-                              "fm.PATCH.OSC2.VCO2 RANGE",
-                              "fm.PATCH.OSC2.VCO2 FINE TUNE",
-                              "fm.PATCH.OSC2.VCO2 LOW FREQ",
-                              "fm.PATCH.OSC2.VCO2 SYNC",
-                              "fm.PATCH.OSC2.VCO2 SUB RANGE",
-                              "fm.PATCH.MIX.MIXER VCO1",
-                              "fm.PATCH.MIX.MIXER VCO2",
-                              "fm.PATCH.PIT.VCO ENV MOD",
-                              "fm.PATCH.FLT.VCF CUTOFF",
-                              "fm.PATCH.FLT.VCF RESONANCE",
-                              "fm.PATCH.FLT.HPF CUTOFF",
-                              "fm.PATCH.FLT.VCF ENV MOD",
-                              "fm.PATCH.FLT.ENV1 ATTACK",
-                              "fm.PATCH.FLT.ENV1 DECAY",
-                              "fm.PATCH.FLT.ENV1 SUSTAIN",
-                              "fm.PATCH.FLT.ENV1 RELEASE",
-                              "fm.PATCH.FLT.VCF KEY FOLLOW",
-                              "fm.PATCH.AMP.ENV2 ATTACK",
-                              "fm.PATCH.AMP.ENV2 DECAY",
-                              "fm.PATCH.AMP.ENV2 SUSTAIN",
-                              "fm.PATCH.AMP.ENV2 RELEASE",
-                              "fm.PATCH.AMP.VCA TONE",
-                              "fm.PATCH.EFX.EFFECT LEVEL",
-                              "fm.PATCH.EFX.REVERB LEVEL",
-                              "fm.PATCH.EFX.DELAY LEVEL",
-                              "fm.PATCH.EFX.DELAY TIME",
-                              "fm.PATCH.CTRL.PORTAMENTO",
-                              "fm.PATCH.CTRL.LEGATO",
-                              "fm.PATCH.CTRL.ASSIGN MODE",
-                              "fm.PATCH.CTRL.BEND RANGE",
-                              "fm.PATCH.CTRL.TEMPO SYNC",
-                              "fm.PATCH.EXTEND.VCA LEVEL",
-                              "fm.PATCH.EXTEND.BEND SW VCO1",
-                              "fm.PATCH.EXTEND.BEND SW VCO2",
-                              "fm.PATCH.NAME1.ARPEGGIO SW",
-                              "fm.PATCH.NAME1.ARPEGGIO MODE",
-                              "fm.PATCH.NAME1.ARPEGGIO RANGE",
-                              "fm.PATCH.NAME1.OCTAVE SHIFT",
-                              "fm.PATCH.NAME1.KEY HOLD",
-                              "fm.PATCH.NAME2.ENV1 KEY FOLLOW",
-                              "fm.PATCH.NAME2.ENV2 KEY FOLLOW",
-                              "fm.PATCH.NAME2.CONDITION",
-                              "fm.PATCH.NAME2.BEND SENS VCO",
-                              "fm.PATCH.NAME2.BEND SENS VCF",
-                              "fm.PATCH.NAME2.MOD SENS VCO",
-                              "fm.PATCH.NAME2.MOD SENS VCF",
-                              "fm.PATCH.NAME3.LFO TRIG ENV",
-                              "fm.PATCH.NAME3.VCO1 MOD",
-                              "fm.PATCH.NAME3.VCO2 MOD",
-                              "fm.PATCH.NAME3.VCF ENV MOD SOURCE",
-                              "fm.PATCH.NAME3.VCF SLOPE",
-                              "fm.PATCH.NAME3.EFFECT TYPE",
-                              "fm.PATCH.NAME3.EFFECT CTRL",
-                              "fm.PATCH.NAME3.DELAY TYPE",
-                              "fm.PATCH.NAME3.REVERB TYPE",
-                              "fm.PATCH.NAME3.REVERB TIME",
-                              "fm.PATCH.NAME2.BEND GAIN",
-                              "fm.PATCH2.LFO.LFO RATE H",
-                              "fm.PATCH2.FLT.VCF VELOCITY SENS",
-                              "fm.PATCH2.FLT.VCF CUTOFF H",
-                              "fm.PATCH2.AMP.VCA VELOCITY SENS",
-                              "fm.PATCH2.DLY.DELAY TAP TIME",
-                              "fm.PATCH2.DLY.DELAY FEEDBACK",
-                              "fm.PATCH2.DLY.DELAY HIGH CUT",
-                              "fm.PATCH2.DLY.DELAY HF DAMP",
-                              "fm.PATCH2.DLY.DELAY HF DAMP FREQ",
-                              "fm.PATCH2.DLY.DELAY LF DAMP",
-                              "fm.PATCH2.DLY.DELAY LF DAMP FREQ",
-                              "fm.PATCH2.DLY.DELAY DIRECT LEVEL",
-                              "fm.PATCH2.CHO.CHORUS PRE DELAY",
-                              "fm.PATCH2.CHO.CHORUS LOW CUT",
-                              "fm.PATCH2.CHO.CHORUS HIGH CUT",
-                              "fm.PATCH2.FL.FLANGER MANUAL",
-                              "fm.PATCH2.FL.FLANGER RESONANCE",
-                              "fm.PATCH2.FL.FLANGER LOW CUT",
-                              "fm.PATCH2.REV.REVERB PRE DELAY",
-                              "fm.PATCH2.REV.REVERB LOW CUT",
-                              "fm.PATCH2.REV.REVERB HIGH CUT",
-                              "fm.PATCH2.REV.REVERB DENSITY",
-                              "fm.PATCH2.REV.REVERB DIRECT LEVEL",
-                              "fm.SYSTEM.COM.MASTER TUNE",
-                              "vm.vs.mode",
-                              "vm.vs.panelSize",
-                              "vm.vs.voiceCount",
-                              "vm.vs.zoom",
-                              "vm.vs.sampleRate",
-                              "vm.vs.bankId",
-                              "vm.vs.patchId"};
-  ASSERT_EQ(std::size(rows), 101u);
-  for (const char* name : rows) EXPECT_NE(FindValue(name), nullptr) << name;
+  // Every manifest row names a value; a row of an engine id is that id's value: at its code,
+  // with its range and default.
+  ASSERT_FALSE(ParamManifest::Rows().empty());
+  for (const ParamManifestRow& row : ParamManifest::Rows()) {
+    SCOPED_TRACE(row.path);
+    CQelValue* v = FindValue(row.path);
+    ASSERT_NE(v, nullptr);
+    if (row.engineId < 0) continue;
+    EXPECT_EQ(static_cast<int32_t>(v->GetAbsoluteRange().begin.Get()), row.code);
+    EXPECT_EQ(v->GetDefinition()->minimum, row.minimum);
+    EXPECT_EQ(v->GetDefinition()->maximum, row.maximum);
+    EXPECT_EQ(v->GetNumber(), row.defaultValue);
+  }
 
   const char* const values[] = {
       "fm.PATCH.NAME0.name", "fm.PATCH.NAME1.KEY HOLD", "fm.PATCH.LFO.LFO RATE",
