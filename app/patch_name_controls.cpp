@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "patch/patch_manager.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
 #include "qel/view/text_writer.h"

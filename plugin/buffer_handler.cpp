@@ -5,7 +5,7 @@
 
 #include "plugin/cc_assign_table.h"
 #include "plugin/conductor.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "plugin/conductor_map.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"

@@ -1,7 +1,7 @@
 // The fixed lists the parameter table is built from: the rows and their order (which every host
 // index, chunk and saved controller assignment depends on), the host-automatable rows, the rows
 // whose controller scaling truncates, and the default controller map.
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
 
 const std::vector<std::string>& CCcAssignTable::GetParameterNames() {

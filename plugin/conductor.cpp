@@ -5,8 +5,8 @@
 
 #include "midi/midi_struct.h"
 #include "plugin/conductor_map.h"
-#include "plugin/services/buffer_accessor.h"
-#include "plugin/services/ui_thread_timer.h"
+#include "services/buffer_accessor.h"
+#include "services/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"

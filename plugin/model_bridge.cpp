@@ -8,7 +8,7 @@
 #include "patch/patch_record.h"
 #include "plugin/buffer_handler.h"
 #include "plugin/cc_assign_table.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"

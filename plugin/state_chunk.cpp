@@ -9,7 +9,7 @@
 
 #include "plugin/cc_assign_table.h"
 #include "plugin/model_bridge.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
 #include "toolkit/byte_vector.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "plugin/services/product_info.h"
+#include "services/product_info.h"
 #include "qel/model/value.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "patch_control_fixture.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/environment.h"
 #include "toolkit/paths.h"
 #include "toolkit/shell_ops.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "patch/patch_manager.h"
-#include "plugin/services/buffer_accessor.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/buffer_accessor.h"
+#include "services/text_code_table_a.h"
 #include "qel/model/environment.h"
 #include "testing/memory_profile.h"
 #include "toolkit/paths.h"

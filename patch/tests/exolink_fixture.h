@@ -24,7 +24,7 @@
 #include "patch/patch_record.h"
 #include "patch/tests/exolink_code_writer.h"
 #include "patch/tests/exolink_unit.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/environment.h"
 #include "qel/model/error_out.h"

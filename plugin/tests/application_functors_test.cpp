@@ -8,7 +8,7 @@
 
 #include "midi/functors.h"
 #include "plugin/application_functors.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_handler.h"
 #include "qel/model/system_object.h"
 #include "qel/model/tests/edit_fixture.h"

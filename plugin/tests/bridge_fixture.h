@@ -14,7 +14,7 @@
 
 #include "plugin/application_module_b.h"
 #include "plugin/tests/recording_engine.h"
-#include "plugin/services/ui_thread_timer.h"
+#include "services/ui_thread_timer.h"
 #include "plugin/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"

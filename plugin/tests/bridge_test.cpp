@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "midi/midi_struct.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
 #include "plugin/conductor_map.h"

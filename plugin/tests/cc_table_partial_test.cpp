@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
 #include "qel/model/tests/edit_fixture.h"
 #include "qel/model/value.h"

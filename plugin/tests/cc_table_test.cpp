@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "plugin/cc_assign_table.h"
 #include "qel/model/environment.h"
 #include "qel/model/system_object.h"

@@ -1,4 +1,4 @@
-#include "plugin/services/ui_thread_timer.h"
+#include "services/ui_thread_timer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 
 #include "qel/model/environment.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/services/buffer_accessor.h"
-#include "plugin/services/text_code_table_a.h"
-#include "plugin/services/ui_thread_timer.h"
+#include "services/buffer_accessor.h"
+#include "services/text_code_table_a.h"
+#include "services/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/environment.h"
 #include "qel/model/monitor_out.h"

@@ -1,4 +1,4 @@
-#include "plugin/services/product_info.h"
+#include "services/product_info.h"
 
 CProductInfo& CProductInfo::GetInstance() {
   static CProductInfo instance;

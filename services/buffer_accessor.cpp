@@ -1,4 +1,4 @@
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 
 #include <new>
 
