@@ -1,7 +1,7 @@
 #include "app/patch_control_library.h"
 
 #include "app/patch_name_controls.h"
-#include "patch/exolink_manager.h"
+#include "transfer/exolink_manager.h"
 #include "patch/patch_manager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "midi/midi_manager.h"
 #include "midi/midi_requester.h"
 #include "midi/midi_setup.h"
-#include "patch/exolink_manager.h"
+#include "transfer/exolink_manager.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
 #include "plugin/application_module_b.h"

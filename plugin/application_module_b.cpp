@@ -9,7 +9,7 @@
 #include "midi/midi_manager.h"
 #include "midi/midi_setup.h"
 #include "midi/midi_struct.h"
-#include "patch/exolink_manager.h"
+#include "transfer/exolink_manager.h"
 #include "patch/patch_manager.h"
 #include "plugin/application_functors.h"
 #include "plugin/control_factory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "midi/functors.h"
-#include "patch/tests/exolink_fixture.h"
+#include "transfer/tests/exolink_fixture.h"
 #include "plugin/application_functors.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "patch/exolink_code_file.h"
-#include "patch/exolink_requester.h"
-#include "patch/exolink_ui.h"
+#include "transfer/exolink_code_file.h"
+#include "transfer/exolink_requester.h"
+#include "transfer/exolink_ui.h"
 
 class CQelMidiObject;
 class CQelMidiSetup;

@@ -1,4 +1,4 @@
-#include "patch/exolink_code_file.h"
+#include "transfer/exolink_code_file.h"
 
 #include <fstream>
 #include <iterator>

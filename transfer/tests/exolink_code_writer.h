@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patch/exolink_code_file.h"
+#include "transfer/exolink_code_file.h"
 #include "qel/model/address.h"
 
 struct EngineCode {

@@ -2,9 +2,9 @@
 // simulated unit or bytes built here.
 #include <gtest/gtest.h>
 
-#include "patch/exolink_code_file.h"
-#include "patch/exolink_ui.h"
-#include "patch/tests/exolink_fixture.h"
+#include "transfer/exolink_code_file.h"
+#include "transfer/exolink_ui.h"
+#include "transfer/tests/exolink_fixture.h"
 
 namespace {
 

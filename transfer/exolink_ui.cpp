@@ -1,4 +1,4 @@
-#include "patch/exolink_ui.h"
+#include "transfer/exolink_ui.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "patch/exolink_manager.h"
+#include "transfer/exolink_manager.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "patch/tests/exolink_fixture.h"
+#include "transfer/tests/exolink_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "patch/exolink_requester.h"
+#include "transfer/exolink_requester.h"
 
 #include "qel/model/address.h"
 
