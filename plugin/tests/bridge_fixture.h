@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/application_module_b.h"
-#include "plugin/tests/recording_engine.h"
+#include "app/application_module_b.h"
+#include "instance/tests/recording_engine.h"
 #include "services/ui_thread_timer.h"
-#include "plugin/vst2_processor.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
