@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "instance/cc_assign_table.h"
-#include "instance/conductor.h"
 #include "services/buffer_accessor.h"
 #include "instance/conductor_map.h"
 #include "qel/model/buffer_object.h"
@@ -21,10 +20,11 @@ bool Contains(const std::vector<CQelBuffer*>& values, const CQelValue* value) {
 using AccessorGetter = CQelValue* (CBufferAccessor::*)() const;
 
 // Writes a number straight into the value of every other instance, past their handlers, so
-// that it is neither forwarded to their conductors nor broadcast again.
-void WriteOtherInstances(const AConductor* self, AccessorGetter getter, int32_t number) {
+// that it is neither forwarded to their conductors nor broadcast again. `self` is the writer's
+// own instance, which the map holds with the writer's conductor.
+void WriteOtherInstances(const CQelSystemObject* self, AccessorGetter getter, int32_t number) {
   for (const auto& [instance, conductor] : CConductorMap::GetInstance().GetCopy()) {
-    if (!conductor || conductor == self || !instance || !instance->bufferObject) continue;
+    if (!conductor || instance == self || !instance || !instance->bufferObject) continue;
     CQelBufferObject& buffers = *instance->bufferObject;
     const CBufferAccessorA* accessor = GetApplicationAccessor(&buffers);
     CQelValue* value = accessor ? (accessor->*getter)() : nullptr;
@@ -71,11 +71,13 @@ CQelBufferObject* CBufferHandler::GetBufferObject() const {
 }
 
 void CBufferHandler::BroadcastSetupExclusive() {
-  WriteOtherInstances(m_conductor, &CBufferAccessor::GetSetup, 0);
+  WriteOtherInstances(m_conductor ? m_conductor->Instance() : nullptr, &CBufferAccessor::GetSetup,
+                      0);
 }
 
 void CBufferHandler::BroadcastPatchManagerChange() {
-  WriteOtherInstances(m_conductor, &CBufferAccessor::GetPatchManagerValue, 1);
+  WriteOtherInstances(m_conductor ? m_conductor->Instance() : nullptr,
+                      &CBufferAccessor::GetPatchManagerValue, 1);
 }
 
 void CBufferHandler::RunBroadcasts() {

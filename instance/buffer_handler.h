@@ -12,9 +12,9 @@
 #include <atomic>
 #include <vector>
 
+#include "instance/edit_target.h"
 #include "qel/model/buffer_handler.h"
 
-class AConductor;
 class CQelBufferObject;
 class CQelValue;
 
@@ -22,8 +22,8 @@ class CBufferHandler : public IQelBufferHandler {
  public:
   CBufferHandler() = default;
 
-  void SetConductor(AConductor* owner) { m_conductor = owner; }
-  AConductor* GetConductor() const { return m_conductor; }
+  void SetConductor(IEditTarget* owner) { m_conductor = owner; }
+  IEditTarget* GetConductor() const { return m_conductor; }
 
   bool OnBeforeSetNumbers(const std::vector<QelNumberPair>& pairs) override { return false; }
   bool OnAfterSet(const std::vector<CQelBuffer*>& values, bool final) override {
@@ -54,7 +54,7 @@ class CBufferHandler : public IQelBufferHandler {
   void BroadcastPatchManagerChange();
 
   bool m_enabled = true;
-  AConductor* m_conductor = nullptr;
+  IEditTarget* m_conductor = nullptr;
   std::atomic<bool> m_setupPending{false};
   std::atomic<bool> m_patchManagerPending{false};
 };

@@ -11,8 +11,10 @@
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 
-AConductor::AConductor(EngineFactory factory)
-    : m_scheduler(m_table, std::move(factory)), m_bridge(m_table, m_handler, m_scheduler) {}
+AConductor::AConductor(EngineFactory factory, IHostNotifier* notifier)
+    : m_scheduler(m_table, std::move(factory)),
+      m_bridge(m_table, m_handler, m_scheduler),
+      m_notifier(notifier) {}
 
 AConductor::~AConductor() = default;
 
@@ -21,6 +23,7 @@ CQelBufferObject* AConductor::GetBufferObject() const {
 }
 
 bool AConductor::Attach(CQelSystemObject* instance) {
+  for (auto& open : m_gestureOpen) open = false;
   if (instance) CConductorMap::GetInstance().Register(instance, this);
   m_scheduler.ClearPending();
   m_bridge.Reset();
@@ -63,6 +66,11 @@ void AConductor::Detach(CQelSystemObject* instance) {
 void AConductor::OnTimer(const GT::CTimerInfo&) {
   m_handler.RunBroadcasts();
   m_bridge.Step(GetBufferObject());
+  if (m_displayChanged.exchange(false) && m_notifier) m_notifier->UpdateDisplay();
+}
+
+bool AConductor::IsGestureOpen(int32_t hostIndex) const {
+  return hostIndex >= 0 && hostIndex < kMaxHostParameters && m_gestureOpen[hostIndex];
 }
 
 int AConductor::HostEntry(int32_t hostIndex) const {
@@ -157,10 +165,28 @@ void AConductor::MergeModelValue(int entry) {
 }
 
 void AConductor::OnHostParameter(int32_t code, float value) {
+  const int entry = CCcAssignTable::FindByCode(code);
+  // A level pair is one setting: a gesture on either half holds both.
+  for (int row : {entry, m_table.GetPartner(entry)})
+    if (row >= 0 && IsGestureOpen(m_table.GetHostIndex(row))) return;
   m_bridge.TakeHostParameter(code, value);
 }
 
-void AConductor::OnBufferChanged(CQelValue* value, bool, bool) {
+void AConductor::OnBufferChanged(CQelValue* value, bool final, bool load) {
+  TakeModelEdit(value);
+  // The engine takes the edit's number here, whichever format the host speaks.
+  const int entry = m_table.FindByValue(value);
+  if (entry < 0) return;
+  const int32_t hostIndex = m_table.GetHostIndex(entry);
+  if (hostIndex < 0) {
+    QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
+    return;
+  }
+  MergeModelValue(entry);
+  NotifyHostEdit(entry, hostIndex, final, load);
+}
+
+void AConductor::TakeModelEdit(CQelValue* value) {
   const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
   if (!accessor || !value) return;
   m_bridge.StoreRowNumber(value);
@@ -182,6 +208,25 @@ void AConductor::OnBufferChanged(CQelValue* value, bool, bool) {
   } else if (value == accessor->GetSampleRate()) {
     // The converter and the engine follow at the start of the next block.
     m_scheduler.SetEngineRate(EngineRateOfIndex(value->GetNumber()));
+  }
+}
+
+void AConductor::NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load) {
+  if (load) {
+    // A restore tells the host itself when the whole state is in.
+    if (!IsRestoring()) m_displayChanged = true;
+    return;
+  }
+  const bool tracked = hostIndex < kMaxHostParameters;
+  if (tracked && !m_gestureOpen[hostIndex]) {
+    if (m_notifier) m_notifier->BeginEdit(hostIndex);
+    m_gestureOpen[hostIndex] = true;
+  }
+  // A host echo of the open gesture's parameter is not taken into the model.
+  if (m_notifier) m_notifier->ValueChanged(hostIndex, m_table.GetNormalized(entry));
+  if (final && tracked) {
+    if (m_notifier) m_notifier->EndEdit(hostIndex);
+    m_gestureOpen[hostIndex] = false;
   }
 }
 

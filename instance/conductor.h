@@ -8,11 +8,15 @@
 //   MIDI into the model, MIDI learn, the current patch at attach and the state chunk.
 // The conductor itself attaches them to an application instance (registration, buffer handler,
 // UI timer), routes received MIDI and host parameter changes to both, and takes every model
-// edit that comes back through the buffer handler to queue it for the engine (and, in the
-// plug-in, to send it to the host as automation).
+// edit that comes back through the buffer handler: it queues the edit's number for the engine
+// itself and tells the host notifier of it, as a gesture (begin, value, end) for a step of an
+// edit, or once at the next UI step for a load. The notifier never calls back; a host's echo of
+// a parameter whose gesture is open is not taken into the model.
 //
 // Real time: the audio thread never allocates and never waits for a lock another thread holds
 // (see the two parts for how).
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,7 +24,9 @@
 
 #include "instance/buffer_handler.h"
 #include "instance/cc_assign_table.h"
+#include "instance/edit_target.h"
 #include "instance/event_scheduler.h"
+#include "instance/host_notifier.h"
 #include "instance/model_bridge.h"
 #include "instance/parameter_display.h"
 #include "toolkit/timer.h"
@@ -29,7 +35,7 @@ class CQelBufferObject;
 class CQelSystemObject;
 class CQelValue;
 
-class AConductor : public GT::ITimerHandler {
+class AConductor : public GT::ITimerHandler, public IEditTarget {
  public:
   using EngineFactory = CEventScheduler::EngineFactory;
 
@@ -44,9 +50,13 @@ class AConductor : public GT::ITimerHandler {
   // any other thread.
   enum class EngineRoute { kMerged, kHostEvents, kQueued };
 
+  // Host parameters whose gestures are tracked; the table has fewer.
+  static constexpr int32_t kMaxHostParameters = 128;
+
   // The render engine comes from `factory` when the conductor attaches (the product's engine
-  // when none is given).
-  explicit AConductor(EngineFactory factory = nullptr);
+  // when none is given). `notifier` is told of edits of host parameters; it outlives the
+  // conductor. Without one the host hears nothing, and the engine still takes every edit.
+  explicit AConductor(EngineFactory factory = nullptr, IHostNotifier* notifier = nullptr);
   ~AConductor() override;
   AConductor(const AConductor&) = delete;
   AConductor& operator=(const AConductor&) = delete;
@@ -54,8 +64,8 @@ class AConductor : public GT::ITimerHandler {
   // Makes the engine and readies the queues. `instance` is the application instance whose
   // model the conductor serves: the table is rebuilt from it, the engine gets its whole state,
   // the handler and the UI step are registered. Without one the engine runs alone. UI thread.
-  virtual bool Attach(CQelSystemObject* instance);
-  virtual void Detach(CQelSystemObject* instance);
+  bool Attach(CQelSystemObject* instance);
+  void Detach(CQelSystemObject* instance);
   // The UI thread's step: host changes and received MIDI into the model.
   void OnTimer(const GT::CTimerInfo& info) override;
 
@@ -77,7 +87,9 @@ class AConductor : public GT::ITimerHandler {
   // with kHostEvents or kMerged.
   void ChangeHostParameter(int32_t code, float normalized, EngineRoute route, int32_t offset = 0);
   // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
-  virtual void OnHostParameter(int32_t code, float value);
+  // While the model holds a gesture of this parameter (or of its level pair's other half) open,
+  // the host's echo of it is not taken into the model.
+  void OnHostParameter(int32_t code, float value);
   // The engine's half alone, merged: applied at the start of the next block; only the last
   // change of a row between two blocks is applied. Any thread, no lock.
   void MergeHostParameter(int32_t code, float value) {
@@ -89,9 +101,9 @@ class AConductor : public GT::ITimerHandler {
   // A value the model changed; called by the buffer handler, under the model's lock. `load`
   // when it came with many others at once (a patch, a restored state) rather than as a step
   // of an edit.
-  virtual void OnBufferChanged(CQelValue* value, bool final, bool load);
+  void OnBufferChanged(CQelValue* value, bool final, bool load) override;
   // A restored state is being written into the model; read under the model's lock.
-  bool IsRestoring() const { return m_bridge.IsRestoring(); }
+  bool IsRestoring() const override { return m_bridge.IsRestoring(); }
   // The normalized value of a host parameter: the host's own while the model has not taken it
   // yet; false for a code that is not one. Any thread, no lock.
   bool GetNormalizedParameter(int32_t code, float& out) const {
@@ -109,7 +121,7 @@ class AConductor : public GT::ITimerHandler {
   }
   // Reads the records back into the model; records it does not know are skipped, and a chunk
   // that holds no record of ours changes nothing (false). Any thread but the audio thread.
-  virtual bool RestoreChunk(const std::vector<uint8_t>& chunk);
+  bool RestoreChunk(const std::vector<uint8_t>& chunk);
 
   // Queue operations; any thread. Offsets below 0 are taken as 0.
   void QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
@@ -147,11 +159,13 @@ class AConductor : public GT::ITimerHandler {
   int64_t DroppedEvents() const { return m_scheduler.DroppedEvents(); }
 
   AWaveGen* Engine() const { return m_scheduler.Engine(); }
-  CQelSystemObject* Instance() const { return m_systemObject; }
+  CQelSystemObject* Instance() const override { return m_systemObject; }
   CQelBufferObject* GetBufferObject() const;
   CCcAssignTable& GetTable() { return m_table; }
   const CCcAssignTable& GetTable() const { return m_table; }
   CBufferHandler& GetHandler() { return m_handler; }
+  // A gesture of the host parameter is open: begun and not yet ended. Any thread.
+  bool IsGestureOpen(int32_t hostIndex) const;
 
   // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
   // the pair gives no clock. Never below one sample.
@@ -176,6 +190,18 @@ class AConductor : public GT::ITimerHandler {
   CModelBridge m_bridge;
 
  private:
+  // The row numbers, key events, engine rate and velocity sense an edited value carries.
+  void TakeModelEdit(CQelValue* value);
+  // Tells the notifier of a model edit of the host parameter of `entry`.
+  void NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load);
+
+  IHostNotifier* const m_notifier;
+  // One flag per host parameter, so that one parameter's end never closes another's gesture.
+  // Set on the UI thread, read on whichever thread the host sets parameters from.
+  std::array<std::atomic<bool>, kMaxHostParameters> m_gestureOpen{};
+  // A load changed host parameters since the last UI step.
+  std::atomic<bool> m_displayChanged{false};
+
   void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
                        bool fromAudioThread);
   // The parameter a controller is assigned to and its normalized value.

@@ -14,7 +14,7 @@
 #include "transfer/exolink_manager.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
-#include "app/application_module_b.h"
+#include "instance/module_platform.h"
 #include "services/buffer_accessor.h"
 #include "services/text_code_table_a.h"
 #include "qel/model/buffer.h"
@@ -40,7 +40,7 @@ constexpr int kUserPatches = 64;
 // The application's own services: the real patch library, transfer, MIDI and windows.
 class CApplicationServices : public IApplicationFunctorServices {
  public:
-  void ShowAbout() override { CModuleB::GetInstance().ShowAbout(); }
+  void ShowAbout() override { ModulePlatform::ShowAboutBox(); }
   std::string GetMessageText(int code) override { return GetQelMessageText(code); }
   std::string GetManualFolder() override { return CQelEnvironment::GetInstance().manualFolder; }
   bool ShellOpen(const std::string& path) override { return GT::ShellOpen(path); }

@@ -209,7 +209,7 @@ class Plugin {
   std::vector<Automation> TakeAutomation() { return GetHostLog().Take(m_effect); }
   int TakeDisplayUpdates() { return GetHostLog().TakeDisplayUpdates(m_effect); }
 
-  CVst2Conductor& Conductor() { return m_processor->GetConductor(); }
+  AConductor& Conductor() { return m_processor->GetConductor(); }
   CCcAssignTable& Table() { return Conductor().GetTable(); }
   CQelBufferObject* Model() {
     return m_processor->Instance() ? m_processor->Instance()->bufferObject : nullptr;

@@ -1,36 +1,27 @@
 #pragma once
-// The conductor as the VST 2.4 plug-in object embeds it: model edits of host parameters go to
-// the host as automation gestures (begin, automate, end); a load (a patch, a block of one) is no
-// gesture and tells the host once, at the next UI step, that its values changed.
-#include <array>
-#include <atomic>
+// The instance core's host notifier for a VST 2.4 host: each report becomes the host call that
+// says it (begin edit, automate, end edit, update display). It only calls the host: a host that
+// answers an automate call by setting the parameter reaches the core through the plug-in object
+// like any other host change, where the open gesture keeps it out of the model.
+#include <cstdint>
 
-#include "instance/conductor.h"
-#include "instance/host_automation.h"
+#include "instance/host_notifier.h"
+#include "plugin/vst2/vst2_abi.h"
 
-class CVst2Conductor : public AConductor {
+class CVst2Conductor final : public IHostNotifier {
  public:
-  // Host parameters whose gestures are tracked; the table has fewer.
-  static constexpr int32_t kMaxHostParameters = 128;
+  // `effect` is the record the host knows the instance by; both outlive the notifier. No host
+  // (null) hears nothing.
+  CVst2Conductor(Vst2::Effect& effect, Vst2::HostCallback host) : m_effect(effect), m_host(host) {}
 
-  // `host` is told of the gestures; it outlives the conductor.
-  explicit CVst2Conductor(IHostAutomation& host, EngineFactory factory = nullptr)
-      : AConductor(std::move(factory)), m_automation(host) {}
+  void BeginEdit(int32_t index) override;
+  void ValueChanged(int32_t index, float value) override;
+  void EndEdit(int32_t index) override;
+  void UpdateDisplay() override;
 
-  bool Attach(CQelSystemObject* instance) override;
-  // While the model holds a gesture of this parameter (or of its level pair's other half) open,
-  // the host's echo of it is not taken into the model. Any thread.
-  void OnHostParameter(int32_t code, float value) override;
-  void OnBufferChanged(CQelValue* value, bool final, bool load) override;
-  void OnTimer(const GT::CTimerInfo& info) override;
+ private:
+  void CallHost(int32_t opcode, int32_t index, float opt);
 
-  bool IsGestureOpen(int32_t hostIndex) const;
-
- protected:
-  IHostAutomation& m_automation;
-  // One flag per host parameter, so that one parameter's end never closes another's gesture.
-  // Set on the UI thread, read on whichever thread the host sets parameters from.
-  std::array<std::atomic<bool>, kMaxHostParameters> m_gestureOpen{};
-  // A load changed host parameters since the last UI step.
-  std::atomic<bool> m_displayChanged{false};
+  Vst2::Effect& m_effect;
+  const Vst2::HostCallback m_host;
 };

@@ -11,11 +11,6 @@
 
 namespace {
 
-// Creation and destruction run on the host's UI thread, as does everything that touches the
-// module; the count needs no lock.
-int32_t g_instanceCount = 0;
-IApplicationModule* g_module = nullptr;
-
 // Copies a text into a host buffer of `capacity` bytes, always terminated.
 void CopyText(void* ptr, const std::string& text, size_t capacity) {
   if (!ptr || capacity == 0) return;
@@ -49,12 +44,12 @@ CVst2Processor* CVst2Processor::CreateEffectInstance(Vst2::HostCallback host,
   return new (std::nothrow) CVst2Processor(host, std::move(factory));
 }
 
-void CVst2Processor::SetModule(IApplicationModule* module) { g_module = module; }
+void CVst2Processor::SetModule(IApplicationModule* module) { CPluginInstance::SetModule(module); }
 
-int32_t CVst2Processor::InstanceCount() { return g_instanceCount; }
+int32_t CVst2Processor::InstanceCount() { return CPluginInstance::InstanceCount(); }
 
 CVst2Processor::CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactory factory)
-    : m_hostCallback(host), m_conductor(*this, std::move(factory)) {
+    : m_hostCallback(host), m_notifier(m_effect, host), m_core(std::move(factory), &m_notifier) {
   m_effect.magic = Vst2::kEffectMagic;
   m_effect.dispatcher = &DispatcherProc;
   m_effect.process = &ProcessAccumulatingProc;
@@ -74,34 +69,11 @@ CVst2Processor::CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactor
   m_effect.version = 1;
   m_effect.processReplacing = &ProcessReplacingProc;
   m_effect.processDoubleReplacing = &ProcessDoubleProc;
-  StartModule();
 }
 
 CVst2Processor::~CVst2Processor() {
   // An instance the host never closed still gives its application instance back.
-  if (m_instance) Close();
-  StopModule();
-}
-
-void CVst2Processor::StartModule() {
-  if (g_instanceCount > 0) {
-    ++g_instanceCount;
-    m_counted = true;
-    return;
-  }
-  if (g_module && !(g_module->Initialize() && g_module->Start(0) && g_module->Start(1))) return;
-  g_instanceCount = 1;
-  m_counted = true;
-}
-
-void CVst2Processor::StopModule() {
-  if (!m_counted) return;
-  m_counted = false;
-  if (--g_instanceCount == 0 && g_module) {
-    g_module->Stop(1);
-    g_module->Stop(0);
-    g_module->Shutdown();
-  }
+  if (m_core.Instance()) Close();
 }
 
 CVst2Processor* CVst2Processor::From(Vst2::Effect* e) {
@@ -247,46 +219,20 @@ intptr_t CVst2Processor::Dispatch(int32_t opcode, int32_t index, intptr_t value,
 }
 
 void CVst2Processor::Open() {
-  if (m_instance || m_conductor.Engine()) return;  // opened already
-  if (!g_module) {
-    // No application layer (tests of the engine path): the engine plays alone.
-    m_conductor.Attach(nullptr);
-    return;
-  }
-  // A module that did not start may hold half its state: the instance stays closed, without
-  // engine or parameters, until the host closes it.
-  if (!m_counted) return;
-  m_instance = g_module->CreateInstance();
-  if (!m_instance) return;
-  if (!m_conductor.Attach(m_instance)) {
-    g_module->ReleaseInstance(m_instance);
-    m_instance = nullptr;
-    return;
-  }
+  const bool opened = m_core.Instance() || m_core.GetConductor().Engine();
+  m_core.Open();
+  if (opened || !m_core.Instance()) return;
   if (Vst2ViewPlatform::HasEditor()) {
     m_editor.reset(new (std::nothrow) CVst2ViewA(*this));
     if (m_editor) m_effect.flags |= Vst2::EffectFlag::kHasEditor;
   }
-  // Hosts restore a project's state before they open the instance.
-  std::vector<uint8_t> early;
-  {
-    std::lock_guard<std::mutex> lock(m_chunkMutex);
-    early.swap(m_earlyChunk);
-  }
-  if (!early.empty()) m_conductor.RestoreChunk(early);
 }
 
 void CVst2Processor::Close() {
   // The editor goes first: its panel belongs to the instance released below.
   m_editor.reset();
   m_effect.flags &= ~Vst2::EffectFlag::kHasEditor;
-  if (m_instance) {
-    m_conductor.Detach(m_instance);
-    if (g_module) g_module->ReleaseInstance(m_instance);
-    m_instance = nullptr;
-  } else if (m_conductor.Engine()) {
-    m_conductor.Detach(nullptr);
-  }
+  m_core.Close();
 }
 
 intptr_t CVst2Processor::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -294,16 +240,16 @@ intptr_t CVst2Processor::CallHost(int32_t opcode, int32_t index, intptr_t value,
   return m_hostCallback ? m_hostCallback(&m_effect, opcode, index, value, ptr, opt) : 0;
 }
 
-bool CVst2Processor::StartEditorServices() { return !g_module || g_module->Start(2); }
+bool CVst2Processor::StartEditorServices() { return m_core.StartEditorServices(); }
 
-void CVst2Processor::Suspend() { m_conductor.QueueAllSoundOff(); }
+void CVst2Processor::Suspend() { GetConductor().QueueAllSoundOff(); }
 
 // The base's resume asks nothing of a 2.4 host.
-void CVst2Processor::Resume() { m_conductor.QueueAllSoundOff(); }
+void CVst2Processor::Resume() { GetConductor().QueueAllSoundOff(); }
 
 void CVst2Processor::SetSampleRate(float rate) {
   m_sampleRate = rate;
-  m_conductor.SetHostSampleRate(RateToInteger(rate));
+  GetConductor().SetHostSampleRate(RateToInteger(rate));
 }
 
 intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
@@ -312,9 +258,9 @@ intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
     const Vst2::Event* event = events->events[i];
     if (!event || event->type != Vst2::EventType::kMidi) continue;
     const auto* midi = reinterpret_cast<const Vst2::MidiEvent*>(event);
-    m_conductor.QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),
-                              static_cast<uint8_t>(midi->midiData[1]),
-                              static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+    GetConductor().QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),
+                                 static_cast<uint8_t>(midi->midiData[1]),
+                                 static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
   }
   return 0;
 }
@@ -346,16 +292,16 @@ TransportInfo CVst2Processor::ReadTransport() {
 
 void CVst2Processor::ProcessReplacing(float** outputs, int32_t frames) {
   if (frames <= 0 || !outputs || !outputs[0] || !outputs[1]) return;
-  m_conductor.ProcessBlock(outputs, kOutputs, frames, ReadTransport());
+  GetConductor().ProcessBlock(outputs, kOutputs, frames, ReadTransport());
 }
 
 // Parameters exist only while an instance is open.
 void CVst2Processor::SetParameter(int32_t index, float value) {
-  if (m_instance) m_conductor.SetHostParameter(index, value);
+  if (m_core.Instance()) GetConductor().SetHostParameter(index, value);
 }
 
 float CVst2Processor::GetParameter(int32_t index) {
-  return m_instance ? m_conductor.GetHostParameter(index) : 0.0f;
+  return m_core.Instance() ? GetConductor().GetHostParameter(index) : 0.0f;
 }
 
 // The interface gives no buffer size. Hosts give at least the SDK's 8 bytes and in practice far
@@ -364,15 +310,15 @@ constexpr size_t kParameterTextCapacity = 24;
 
 void CVst2Processor::GetParameterName(int32_t index, void* text) {
   EmptyText(text);
-  if (!m_instance) return;
-  if (const std::string* name = m_conductor.GetHostParameterName(index))
+  if (!m_core.Instance()) return;
+  if (const std::string* name = GetConductor().GetHostParameterName(index))
     CopyText(text, *name, kParameterTextCapacity);
 }
 
 void CVst2Processor::GetParameterDisplay(int32_t index, void* text) {
   EmptyText(text);
   std::string display;
-  if (m_instance && m_conductor.GetHostParameterDisplay(index, display))
+  if (m_core.Instance() && GetConductor().GetHostParameterDisplay(index, display))
     CopyText(text, display, kParameterTextCapacity);
 }
 
@@ -380,54 +326,22 @@ void CVst2Processor::GetParameterLabel(int32_t index, void* text) {
   EmptyText(text);
   std::string label;
   // The interface's label holds 8 bytes; the longest unit is 4 characters.
-  if (m_instance && m_conductor.GetHostParameterLabel(index, label))
+  if (m_core.Instance() && GetConductor().GetHostParameterLabel(index, label))
     CopyText(text, label, Vst2::kMaxShortLabelLength);
-}
-
-void CVst2Processor::BeginEdit(int32_t index) {
-  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kBeginEdit, index, 0, nullptr, 0.0f);
-}
-
-void CVst2Processor::Automate(int32_t index, float value) {
-  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kAutomate, index, 0, nullptr, value);
-}
-
-void CVst2Processor::UpdateDisplay() { CallHost(Vst2::HostOp::kUpdateDisplay); }
-
-void CVst2Processor::EndEdit(int32_t index) {
-  if (m_hostCallback) m_hostCallback(&m_effect, Vst2::HostOp::kEndEdit, index, 0, nullptr, 0.0f);
 }
 
 intptr_t CVst2Processor::GetChunk(void** data) {
   if (!data) return 0;
-  // Written outside the lock: a save on another thread does not wait for this one.
-  std::vector<uint8_t> saved;
-  if (!m_conductor.SaveChunk(saved) || saved.empty()) return 0;
-  std::lock_guard<std::mutex> lock(m_chunkMutex);
-  std::vector<uint8_t>& mine = m_chunks[std::this_thread::get_id()];
-  mine.swap(saved);
-  *data = mine.data();
-  return static_cast<intptr_t>(mine.size());
+  const uint8_t* saved = nullptr;
+  size_t size = 0;
+  if (!m_core.SaveChunk(saved, size)) return 0;
+  *data = const_cast<uint8_t*>(saved);
+  return static_cast<intptr_t>(size);
 }
 
 intptr_t CVst2Processor::SetChunk(const void* data, intptr_t size) {
   if (size <= 0 || !data) return 0;
-  // Refused before a byte is read: the state stays as it is.
-  if (size > kMaxChunkBytes) return 0;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  std::vector<uint8_t> received(bytes, bytes + size);
-  if (!m_instance) {
-    // Opened without a model: there is nothing to restore into.
-    if (m_conductor.Engine()) return 0;
-    // Not open yet: the state waits for open instead of being lost.
-    std::lock_guard<std::mutex> lock(m_chunkMutex);
-    m_earlyChunk.swap(received);
-    return 1;
-  }
-  // A restore is no gesture: the host is told once that every value may have changed.
-  if (!m_conductor.RestoreChunk(received)) return 0;
-  UpdateDisplay();
-  return 1;
+  return m_core.RestoreChunk(static_cast<const uint8_t*>(data), static_cast<size_t>(size)) ? 1 : 0;
 }
 
 bool CVst2Processor::GetOutputProperties(int32_t index, Vst2::PinProperties* properties) {

@@ -1,22 +1,17 @@
 #pragma once
 // The plug-in object behind one host instance: it stands behind the VST 2.4 effect record,
-// answers every dispatcher call and turns host calls into conductor operations. It is the
-// conductor's host automation, and asks the conductor, not the parameter table, about
-// parameters.
+// answers every dispatcher call and turns host calls into conductor operations. The conductor
+// tells the host of its edits through the VST 2.4 notifier; the plug-in object asks the
+// conductor, not the parameter table, about parameters.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-#include "instance/application_module.h"
-#include "instance/host_automation.h"
+#include "instance/plugin_instance.h"
 #include "plugin/vst2/vst2_abi.h"
 #include "plugin/vst2/vst2_conductor.h"
 #include "plugin/vst2/vst2_view.h"
 
-class CVst2Processor final : public IHostAutomation {
+class CVst2Processor final : public IVst2EditorHost {
  public:
   static constexpr int32_t kUniqueId = Vst2::FourCharCode("Tq4e");
   static constexpr int32_t kVendorVersion = 1090;
@@ -43,33 +38,22 @@ class CVst2Processor final : public IHostAutomation {
   static int32_t InstanceCount();
 
   CVst2Processor(Vst2::HostCallback host, AConductor::EngineFactory factory);
-  ~CVst2Processor() override;
+  ~CVst2Processor();
   CVst2Processor(const CVst2Processor&) = delete;
   CVst2Processor& operator=(const CVst2Processor&) = delete;
 
-  // The plug-in's side of the SDK's automation calls: the host is told of a model edit of
-  // host parameter `index`, or that every value may have changed.
-  void BeginEdit(int32_t index) override;
-  void Automate(int32_t index, float value) override;
-  void EndEdit(int32_t index) override;
-  void UpdateDisplay() override;
-
-  // The largest state chunk taken: far above any this plug-in writes (some kilobytes), so that
-  // states of later versions still load, while a damaged or hostile size is refused at once.
-  static constexpr intptr_t kMaxChunkBytes = intptr_t{16} << 20;
-
   // A call to the host; 0 without a host.
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                    float opt = 0.0f);
+                    float opt = 0.0f) override;
   // The module's editor stage (the tip bar), run each time the editor opens; true without a
   // module.
-  bool StartEditorServices();
+  bool StartEditorServices() override;
 
   Vst2::Effect* GetEffect() { return &m_effect; }
   // The editor, from a successful open to close; null in builds without one.
   CVst2View* GetEditor() const { return m_editor.get(); }
-  CQelSystemObject* Instance() const { return m_instance; }
-  CVst2Conductor& GetConductor() { return m_conductor; }
+  CQelSystemObject* Instance() const override { return m_core.Instance(); }
+  AConductor& GetConductor() { return m_core.GetConductor(); }
   float SampleRate() const { return m_sampleRate; }
   int32_t BlockSize() const { return m_blockSize; }
 
@@ -102,22 +86,13 @@ class CVst2Processor final : public IHostAutomation {
   intptr_t SetChunk(const void* data, intptr_t size);
   bool GetOutputProperties(int32_t index, Vst2::PinProperties* properties);
   TransportInfo ReadTransport();
-  void StartModule();
-  void StopModule();
 
   Vst2::Effect m_effect{};
   Vst2::HostCallback m_hostCallback;
   float m_sampleRate = 44100.0f;
   int32_t m_blockSize = 1024;
   int32_t m_currentProgram = 0;
-  // The chunk each host thread was last given: its pointer stays valid until that thread's
-  // next getChunk, whatever other threads save or restore meanwhile.
-  std::mutex m_chunkMutex;
-  std::map<std::thread::id, std::vector<uint8_t>> m_chunks;
-  // A state the host set before open, applied when the instance opens.
-  std::vector<uint8_t> m_earlyChunk;
-  CQelSystemObject* m_instance = nullptr;
-  CVst2Conductor m_conductor;
+  CVst2Conductor m_notifier;
+  CPluginInstance m_core;
   std::unique_ptr<CVst2View> m_editor;
-  bool m_counted = false;
 };

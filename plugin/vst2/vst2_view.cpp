@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "app/root_panel.h"
-#include "plugin/vst2/vst2_processor.h"
 #include "qel/view/view_object.h"
 #include "toolkit/version_info.h"
 

@@ -9,6 +9,7 @@
 // other key (virtual key 0, space and the rest) passes its character on unchanged.
 //
 // Threads: the host's UI thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "app/editor_link.h"
@@ -16,8 +17,23 @@
 #include "toolkit/value_types.h"
 #include "ul/input_events.h"
 
+class CQelSystemObject;
 class CRootPanel;
-class CVst2Processor;
+
+// What the editor needs of the plug-in object that owns it: the instance it shows, calls to the
+// host, and the module's editor stage. The plug-in object answers it.
+class IVst2EditorHost {
+ public:
+  virtual CQelSystemObject* Instance() const = 0;
+  // A call to the host; 0 without a host.
+  virtual intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0,
+                            void* ptr = nullptr, float opt = 0.0f) = 0;
+  // The module's editor stage, run each time the editor opens.
+  virtual bool StartEditorServices() = 0;
+
+ protected:
+  ~IVst2EditorHost() = default;
+};
 
 // The window library's key code of a host key event.
 int32_t TranslateVstKey(const Vst2::KeyCode& key);
@@ -30,7 +46,7 @@ class CVst2View : public IEditorLink {
   // The name of the root panel the editor shows.
   static constexpr const char* kMainPanelName = "main";
 
-  explicit CVst2View(CVst2Processor& processor) : m_processor(processor) {}
+  explicit CVst2View(IVst2EditorHost& processor) : m_processor(processor) {}
   ~CVst2View() override = default;
   CVst2View(const CVst2View&) = delete;
   CVst2View& operator=(const CVst2View&) = delete;
@@ -59,7 +75,7 @@ class CVst2View : public IEditorLink {
   // The instance's root panel "main"; false when it has none.
   bool FindRootPanel();
 
-  CVst2Processor& m_processor;
+  IVst2EditorHost& m_processor;
   void* m_systemWindow = nullptr;  // the host's window while open
   Vst2::EditorRect m_rect{};
   CRootPanel* m_rootPanel = nullptr;  // the instance's; found when first asked for
@@ -68,7 +84,7 @@ class CVst2View : public IEditorLink {
 
 class CVst2ViewA : public CVst2View {
  public:
-  explicit CVst2ViewA(CVst2Processor& processor) : CVst2View(processor) {}
+  explicit CVst2ViewA(IVst2EditorHost& processor) : CVst2View(processor) {}
   // An editor deleted while open closes first: its panel must not keep a link to it.
   ~CVst2ViewA() override;
 
