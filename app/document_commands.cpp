@@ -2,7 +2,7 @@
 
 #include "app/ui_services.h"
 #include "midi/data_smf.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"
 #include "toolkit/paths.h"

@@ -2,7 +2,7 @@
 // The hardware transfer's questions and progress in the application's dialogs: messages go
 // through the framework's error output (the message dialog), questions are OK/Cancel boxes
 // with the question icon, progress is the process-wide progress dialog.
-#include "patch/exolink_ui.h"
+#include "transfer/exolink_ui.h"
 
 class CExolinkUiA : public CExolinkDefaultUi {
  public:

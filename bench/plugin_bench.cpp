@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/application_module_b.h"
-#include "plugin/vst2_processor.h"
+#include "app/application_module_b.h"
+#include "plugin/vst2/vst2_processor.h"
 
 namespace {
 

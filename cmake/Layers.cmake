@@ -7,6 +7,7 @@ set(VELTRA_LAYERS
   "veltra_model veltra_engine veltra_ul"
   "veltra_midi veltra_app_services veltra_view"
   "veltra_midi_ipc veltra_patch"
+  "veltra_transfer veltra_instance"
   "veltra_app"
   "veltra_plugin veltra_vsthost"
   "veltra6")

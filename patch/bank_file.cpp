@@ -5,7 +5,7 @@
 
 #include "patch/patch_bank.h"
 #include "patch/patch_file_ops.h"
-#include "plugin/services/product_info.h"
+#include "services/product_info.h"
 #include "toolkit/paths.h"
 
 namespace {

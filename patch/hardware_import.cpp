@@ -7,7 +7,7 @@
 #include "patch/installed_banks.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
-#include "plugin/services/product_info.h"
+#include "services/product_info.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/error_out.h"
 #include "qel/model/struct.h"

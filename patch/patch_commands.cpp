@@ -11,7 +11,7 @@
 #include "patch/installed_banks.h"
 #include "patch/patch_file_ops.h"
 #include "patch/patch_manager.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 #include "qel/model/environment.h"
 #include "qel/model/error_out.h"
 #include "toolkit/paths.h"

@@ -4,8 +4,8 @@
 
 #include "patch/installed_banks.h"
 #include "patch/patch_file_ops.h"
-#include "plugin/services/buffer_accessor.h"
-#include "plugin/services/ui_thread_timer.h"
+#include "services/buffer_accessor.h"
+#include "services/ui_thread_timer.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/environment.h"
 #include "qel/model/monitor_out.h"

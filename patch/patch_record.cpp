@@ -1,6 +1,6 @@
 #include "patch/patch_record.h"
 
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"

@@ -9,7 +9,7 @@
 
 #include "app/document_commands.h"
 #include "app/drop_target.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"
 #include "testing/memory_profile.h"

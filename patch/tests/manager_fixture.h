@@ -6,7 +6,7 @@
 #include "patch/installed_banks.h"
 #include "patch/patch_manager.h"
 #include "patch_fixture.h"
-#include "plugin/services/ui_thread_timer.h"
+#include "services/ui_thread_timer.h"
 #include "qel/model/environment.h"
 
 class ManagerTest : public PatchTest {

@@ -12,7 +12,7 @@
 
 #include "patch/hardware_import.h"
 #include "patch/patch_file_ops.h"
-#include "plugin/services/text_code_table_a.h"
+#include "services/text_code_table_a.h"
 #include "product_fixture.h"
 #include "toolkit/text_format.h"
 #include "toolkit/tokenizer.h"

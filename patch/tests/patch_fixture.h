@@ -11,7 +11,7 @@
 #include "patch/patch_bank.h"
 #include "patch/patch_file_ops.h"
 #include "patch/patch_record.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/struct.h"
 #include "qel/model/system_object.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/application_module_b.h"
-#include "plugin/tests/recording_engine.h"
-#include "plugin/services/ui_thread_timer.h"
-#include "plugin/vst2_processor.h"
+#include "app/application_module_b.h"
+#include "instance/tests/recording_engine.h"
+#include "services/ui_thread_timer.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
@@ -209,7 +209,7 @@ class Plugin {
   std::vector<Automation> TakeAutomation() { return GetHostLog().Take(m_effect); }
   int TakeDisplayUpdates() { return GetHostLog().TakeDisplayUpdates(m_effect); }
 
-  CVst2Conductor& Conductor() { return m_processor->GetConductor(); }
+  AConductor& Conductor() { return m_processor->GetConductor(); }
   CCcAssignTable& Table() { return Conductor().GetTable(); }
   CQelBufferObject* Model() {
     return m_processor->Instance() ? m_processor->Instance()->bufferObject : nullptr;

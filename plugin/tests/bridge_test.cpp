@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "midi/midi_struct.h"
-#include "plugin/services/buffer_accessor.h"
+#include "services/buffer_accessor.h"
 #include "patch/patch_manager.h"
 #include "patch/patch_record.h"
-#include "plugin/conductor_map.h"
+#include "instance/conductor_map.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/model/environment.h"
 

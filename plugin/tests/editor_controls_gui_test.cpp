@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/application_module_b.h"
-#include "plugin/cc_assign_table.h"
-#include "plugin/vst2_processor.h"
+#include "app/application_module_b.h"
+#include "instance/cc_assign_table.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/root_panel.h"
-#include "plugin/application_module_b.h"
-#include "plugin/control_factory.h"
-#include "plugin/vst2_processor.h"
+#include "app/application_module_b.h"
+#include "app/controls/control_factory.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"

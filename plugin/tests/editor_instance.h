@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/vst2_processor.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"

@@ -1,7 +1,7 @@
 // The editor's translations of the host's key events.
 #include <gtest/gtest.h>
 
-#include "plugin/vst2_view.h"
+#include "plugin/vst2/vst2_view.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/root_panel.h"
 #include "plugin/tests/bridge_fixture.h"
-#include "plugin/vst2_view.h"
+#include "plugin/vst2/vst2_view.h"
 #include "qel/view/view_object.h"
 
 namespace bridge_test {

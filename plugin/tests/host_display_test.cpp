@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "plugin/cc_assign_table.h"
+#include "instance/cc_assign_table.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/view/button_control.h"
 #include "qel/view/drag_control.h"

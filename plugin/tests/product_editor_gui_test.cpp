@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/patch_control.h"
-#include "app/patch_name_controls.h"
+#include "app/controls/patch_control.h"
+#include "app/controls/patch_name_controls.h"
 #include "app/root_panel.h"
 #include "patch/patch_manager.h"
-#include "plugin/application_module_b.h"
-#include "plugin/cc_assign_table.h"
-#include "plugin/vst2_processor.h"
+#include "app/application_module_b.h"
+#include "instance/cc_assign_table.h"
+#include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"

@@ -1,12 +1,12 @@
 // The plug-in object through its effect record, as a host drives it, with a recording engine.
-#include "plugin/vst2_processor.h"
+#include "plugin/vst2/vst2_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "plugin/tests/recording_engine.h"
+#include "instance/tests/recording_engine.h"
 #include "qel/model/system_object.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/smf_reader.h"

@@ -1,0 +1,282 @@
+#include "instance/conductor.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "midi/midi_struct.h"
+#include "instance/conductor_map.h"
+#include "services/buffer_accessor.h"
+#include "services/ui_thread_timer.h"
+#include "qel/model/buffer_object.h"
+#include "qel/model/system_object.h"
+#include "qel/model/value.h"
+
+AConductor::AConductor(EngineFactory factory, IHostNotifier* notifier)
+    : m_scheduler(m_table, std::move(factory)),
+      m_bridge(m_table, m_handler, m_scheduler),
+      m_notifier(notifier) {}
+
+AConductor::~AConductor() = default;
+
+CQelBufferObject* AConductor::GetBufferObject() const {
+  return m_systemObject ? m_systemObject->bufferObject : nullptr;
+}
+
+bool AConductor::Attach(CQelSystemObject* instance) {
+  for (auto& open : m_gestureOpen) open = false;
+  if (instance) CConductorMap::GetInstance().Register(instance, this);
+  m_scheduler.ClearPending();
+  m_bridge.Reset();
+  m_systemObject = instance;
+  CQelBufferObject* buffers = GetBufferObject();
+  const CBufferAccessorA* accessor = GetApplicationAccessor(buffers);
+
+  m_bridge.Attach(instance);
+  if (buffers) {
+    // The engine starts from the whole current state, in its first block.
+    for (int entry = 0; entry < m_table.GetCount(); ++entry) {
+      if (CQelValue* value = m_table.GetValue(entry))
+        m_scheduler.QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
+    }
+    m_handler.SetConductor(this);
+    buffers->m_handlers.AddHandler(&m_handler);
+  }
+
+  std::optional<int32_t> rateIndex;
+  if (accessor && accessor->GetSampleRate()) rateIndex = accessor->GetSampleRate()->GetNumber();
+  m_scheduler.StartEngine(rateIndex);
+  if (accessor && accessor->GetVelocitySense())
+    m_scheduler.SetVelocitySense(accessor->GetVelocitySense()->GetNumber() != 0);
+
+  if (buffers) CUiThreadTimer::GetInstance().AddHandler(this);
+  return true;
+}
+
+void AConductor::Detach(CQelSystemObject* instance) {
+  CUiThreadTimer::GetInstance().RemoveHandler(this);
+  m_scheduler.StopEngine();
+  if (CQelBufferObject* buffers = GetBufferObject()) buffers->m_handlers.RemoveHandler(&m_handler);
+  m_handler.SetConductor(nullptr);
+  m_bridge.Detach(m_systemObject != nullptr);
+  m_systemObject = nullptr;
+  m_scheduler.ClearQueues();
+  if (instance) CConductorMap::GetInstance().Unregister(instance);
+}
+
+void AConductor::OnTimer(const GT::CTimerInfo&) {
+  m_handler.RunBroadcasts();
+  m_bridge.Step(GetBufferObject());
+  if (m_displayChanged.exchange(false) && m_notifier) m_notifier->UpdateDisplay();
+}
+
+bool AConductor::IsGestureOpen(int32_t hostIndex) const {
+  return hostIndex >= 0 && hostIndex < kMaxHostParameters && m_gestureOpen[hostIndex];
+}
+
+int AConductor::HostEntry(int32_t hostIndex) const {
+  const int entry = CCcAssignTable::FindByHostIndex(hostIndex);
+  // A row whose value the script lacks is not a parameter anyone can reach.
+  return entry >= 0 && m_table.GetValue(entry) ? entry : -1;
+}
+
+void AConductor::SetHostParameter(int32_t hostIndex, float value) {
+  const int entry = HostEntry(hostIndex);
+  if (entry < 0) return;
+  // The number the parameter holds already changes nothing: a host that sends back every value
+  // it read (many do on a project load) leaves the sound as it is.
+  int32_t current = 0;
+  if (GetRowNumber(entry, current) && current == m_table.NormalizedToInteger(entry, value)) return;
+  ChangeHostParameter(m_table.GetCode(entry), value, EngineRoute::kMerged);
+}
+
+float AConductor::GetHostParameter(int32_t hostIndex) const {
+  const int entry = HostEntry(hostIndex);
+  float value = 0.0f;
+  if (entry < 0 || !GetNormalizedParameter(m_table.GetCode(entry), value)) return 0.0f;
+  return value;
+}
+
+const std::string* AConductor::GetHostParameterName(int32_t hostIndex) const {
+  const int entry = HostEntry(hostIndex);
+  return entry >= 0 ? &m_table.GetName(entry) : nullptr;
+}
+
+bool AConductor::GetHostParameterDisplay(int32_t hostIndex, std::string& text) const {
+  ParameterText described;
+  if (!DescribeHostParameter(hostIndex, described)) return false;
+  text = described.display;
+  return true;
+}
+
+bool AConductor::GetHostParameterLabel(int32_t hostIndex, std::string& text) const {
+  ParameterText described;
+  if (!DescribeHostParameter(hostIndex, described)) return false;
+  text = described.label;
+  return true;
+}
+
+bool AConductor::DescribeHostParameter(int32_t hostIndex, ParameterText& described) const {
+  const int entry = HostEntry(hostIndex);
+  int32_t number = 0;
+  if (entry < 0 || !GetRowNumber(entry, number)) return false;
+  described =
+      DescribeParameter(m_systemObject, m_table.GetValue(entry), number, m_table.GetDisplay(entry));
+  return true;
+}
+
+void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute route,
+                                     int32_t offset) {
+  normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
+  const int entry = m_table.FindByCode(code);
+  const int partner = m_table.GetPartner(entry);
+  int32_t partnerNumber = 0;
+  if (partner >= 0 && GetRowNumber(partner, partnerNumber))
+    partnerNumber =
+        m_table.PartnerNumber(entry, m_table.NormalizedToInteger(entry, normalized), partnerNumber);
+  const int32_t partnerCode = m_table.GetCode(partner);
+  OnHostParameter(code, normalized);
+  if (partner >= 0)
+    OnHostParameter(partnerCode, m_table.NumberToNormalized(partner, partnerNumber));
+  if (route == EngineRoute::kMerged) {
+    // Rows are applied in table order, which puts a pair's level after its source.
+    m_scheduler.MergeHostParameter(code, normalized);
+    if (partner >= 0) m_scheduler.MergeNumber(partnerCode, partnerNumber);
+    return;
+  }
+  ConductorEvent parameter;
+  parameter.kind = ConductorEvent::kNormalized;
+  parameter.offset = std::max(offset, 0);
+  parameter.code = code;
+  parameter.normalized = normalized;
+  ConductorEvent other = parameter;
+  other.kind = ConductorEvent::kInteger;
+  other.code = partnerCode;
+  other.integer = partnerNumber;
+  const bool fromAudioThread = route == EngineRoute::kHostEvents;
+  // The level goes last: it is what the sound follows.
+  if (partner >= 0 && m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
+  m_scheduler.QueueEvent(parameter, fromAudioThread);
+  if (partner >= 0 && !m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
+}
+
+void AConductor::MergeModelValue(int entry) {
+  for (int row : {entry, m_table.GetPartner(entry)})
+    if (const CQelValue* value = m_table.GetValue(row))
+      m_scheduler.MergeNumber(m_table.GetCode(row), value->GetNumber());
+}
+
+void AConductor::OnHostParameter(int32_t code, float value) {
+  const int entry = CCcAssignTable::FindByCode(code);
+  // A level pair is one setting: a gesture on either half holds both.
+  for (int row : {entry, m_table.GetPartner(entry)})
+    if (row >= 0 && IsGestureOpen(m_table.GetHostIndex(row))) return;
+  m_bridge.TakeHostParameter(code, value);
+}
+
+void AConductor::OnBufferChanged(CQelValue* value, bool final, bool load) {
+  TakeModelEdit(value);
+  // The engine takes the edit's number here, whichever format the host speaks.
+  const int entry = m_table.FindByValue(value);
+  if (entry < 0) return;
+  const int32_t hostIndex = m_table.GetHostIndex(entry);
+  if (hostIndex < 0) {
+    QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
+    return;
+  }
+  MergeModelValue(entry);
+  NotifyHostEdit(entry, hostIndex, final, load);
+}
+
+void AConductor::TakeModelEdit(CQelValue* value) {
+  const CBufferAccessorA* accessor = GetApplicationAccessor(GetBufferObject());
+  if (!accessor || !value) return;
+  m_bridge.StoreRowNumber(value);
+  // The handler may have moved the value's partner with it.
+  if (const CQelValue* partner = m_table.GetValue(m_table.GetPartner(m_table.FindByValue(value))))
+    m_bridge.StoreRowNumber(partner);
+  if (value == accessor->GetVelocitySense()) {
+    m_scheduler.SetVelocitySense(value->GetNumber() != 0);
+  } else if (value == accessor->GetNoteValue()) {
+    // The panel keyboard's keys, for the engine only.
+    if (const auto* notes = dynamic_cast<const CQelMidiNoteValue*>(value)) {
+      for (const CQelMidiKeyEvent& key : notes->GetPendingKeyEvents()) {
+        const uint8_t status = key.velocity > 0 ? 0x90 : 0x80;
+        const int32_t velocity = key.velocity < 0 ? -key.velocity : key.velocity;
+        m_scheduler.QueueEngineMidi(status, static_cast<uint8_t>(key.key & 0xFF),
+                                    static_cast<uint8_t>(velocity & 0xFF));
+      }
+    }
+  } else if (value == accessor->GetSampleRate()) {
+    // The converter and the engine follow at the start of the next block.
+    m_scheduler.SetEngineRate(EngineRateOfIndex(value->GetNumber()));
+  }
+}
+
+void AConductor::NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load) {
+  if (load) {
+    // A restore tells the host itself when the whole state is in.
+    if (!IsRestoring()) m_displayChanged = true;
+    return;
+  }
+  const bool tracked = hostIndex < kMaxHostParameters;
+  if (tracked && !m_gestureOpen[hostIndex]) {
+    if (m_notifier) m_notifier->BeginEdit(hostIndex);
+    m_gestureOpen[hostIndex] = true;
+  }
+  // A host echo of the open gesture's parameter is not taken into the model.
+  if (m_notifier) m_notifier->ValueChanged(hostIndex, m_table.GetNormalized(entry));
+  if (final && tracked) {
+    if (m_notifier) m_notifier->EndEdit(hostIndex);
+    m_gestureOpen[hostIndex] = false;
+  }
+}
+
+bool AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
+  return m_bridge.RestoreChunk(GetBufferObject(), chunk);
+}
+
+bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& code,
+                                         float& normalized) const {
+  const int entry = m_table.FindByCc(controller);
+  if (entry < 0 || !m_table.GetValue(entry)) return false;
+  code = m_table.GetCode(entry);
+  normalized = m_table.CcValueToNormalized(entry, value);
+  return true;
+}
+
+void AConductor::QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+  BuildMidiEvents(status, data1, data2, offset, false);
+}
+
+void AConductor::QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset) {
+  BuildMidiEvents(status, data1, data2, offset, true);
+}
+
+void AConductor::BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
+                                 bool fromAudioThread) {
+  offset = std::max(offset, 0);
+  // Data bytes are seven bits; a host that sends more must not reach the model or the table's
+  // scaling with them.
+  data1 = std::min<uint8_t>(data1, 0x7F);
+  data2 = std::min<uint8_t>(data2, 0x7F);
+  if ((status & 0xF0) == 0xB0) {
+    int32_t code = 0;
+    float value = 0.0f;
+    // An assigned controller changes its parameter like the host would, at the message's offset.
+    if (FindControllerParameter(data1, data2, code, value))
+      ChangeHostParameter(
+          code, value, fromAudioThread ? EngineRoute::kHostEvents : EngineRoute::kQueued, offset);
+  }
+  ConductorEvent event;
+  event.kind = ConductorEvent::kMidi;
+  event.offset = offset;
+  event.status = status;
+  event.data1 = data1;
+  event.data2 = data2;
+  m_scheduler.NormalizeMidiEvent(event);
+  m_bridge.RememberMidi(event);
+  // The UI queue is drained by the instance's timer step; without an instance nothing would
+  // ever empty it.
+  if (m_systemObject) m_bridge.AppendUi(event, fromAudioThread);
+  m_scheduler.QueueEvent(event, fromAudioThread);
+}

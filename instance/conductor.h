@@ -1,0 +1,210 @@
+#pragma once
+// The conductor of one plug-in instance: the only road from the host (and the panel) to the
+// render engine and the instance's model. It owns the parameter table and two parts that meet
+// here:
+// - the event scheduler (audio-thread side): the engine, its converter, the queues, their
+//   order within a block, the MIDI clock and the host's transport;
+// - the model bridge (UI-thread side): the 50 ms UI step that writes host changes and received
+//   MIDI into the model, MIDI learn, the current patch at attach and the state chunk.
+// The conductor itself attaches them to an application instance (registration, buffer handler,
+// UI timer), routes received MIDI and host parameter changes to both, and takes every model
+// edit that comes back through the buffer handler: it queues the edit's number for the engine
+// itself and tells the host notifier of it, as a gesture (begin, value, end) for a step of an
+// edit, or once at the next UI step for a load. The notifier never calls back; a host's echo of
+// a parameter whose gesture is open is not taken into the model.
+//
+// Real time: the audio thread never allocates and never waits for a lock another thread holds
+// (see the two parts for how).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "instance/buffer_handler.h"
+#include "instance/cc_assign_table.h"
+#include "instance/edit_target.h"
+#include "instance/event_scheduler.h"
+#include "instance/host_notifier.h"
+#include "instance/model_bridge.h"
+#include "instance/parameter_display.h"
+#include "toolkit/timer.h"
+
+class CQelBufferObject;
+class CQelSystemObject;
+class CQelValue;
+
+class AConductor : public GT::ITimerHandler, public IEditTarget {
+ public:
+  using EngineFactory = CEventScheduler::EngineFactory;
+
+  static constexpr size_t kQueueCapacity = CEventScheduler::kQueueCapacity;
+  static constexpr size_t kUiQueueCapacity = CModelBridge::kUiQueueCapacity;
+  static constexpr int kTrackedRows = CEventScheduler::kTrackedRows;
+  static constexpr int32_t kMaxChannels = CEventScheduler::kMaxChannels;
+  static constexpr int64_t kClockUnit = CEventScheduler::kClockUnit;
+
+  // How the engine takes a host parameter change: merged per row at the start of the next
+  // block, or as an event at its offset, from the host's event list (audio thread) or from
+  // any other thread.
+  enum class EngineRoute { kMerged, kHostEvents, kQueued };
+
+  // Host parameters whose gestures are tracked; the table has fewer.
+  static constexpr int32_t kMaxHostParameters = 128;
+
+  // The render engine comes from `factory` when the conductor attaches (the product's engine
+  // when none is given). `notifier` is told of edits of host parameters; it outlives the
+  // conductor. Without one the host hears nothing, and the engine still takes every edit.
+  explicit AConductor(EngineFactory factory = nullptr, IHostNotifier* notifier = nullptr);
+  ~AConductor() override;
+  AConductor(const AConductor&) = delete;
+  AConductor& operator=(const AConductor&) = delete;
+
+  // Makes the engine and readies the queues. `instance` is the application instance whose
+  // model the conductor serves: the table is rebuilt from it, the engine gets its whole state,
+  // the handler and the UI step are registered. Without one the engine runs alone. UI thread.
+  bool Attach(CQelSystemObject* instance);
+  void Detach(CQelSystemObject* instance);
+  // The UI thread's step: host changes and received MIDI into the model.
+  void OnTimer(const GT::CTimerInfo& info) override;
+
+  // The host's parameters by host index; a host index without a row (or whose row has no
+  // value) is no parameter: changes to it are ignored and it reads as 0 and without texts.
+  int32_t HostParameterCount() const { return m_table.GetHostCount(); }
+  void SetHostParameter(int32_t hostIndex, float value);
+  float GetHostParameter(int32_t hostIndex) const;
+  // Null for no parameter.
+  const std::string* GetHostParameterName(int32_t hostIndex) const;
+  // What the editor shows for the value: its name or number, and its unit. UI thread.
+  bool GetHostParameterDisplay(int32_t hostIndex, std::string& text) const;
+  bool GetHostParameterLabel(int32_t hostIndex, std::string& text) const;
+
+  // The one entry of a host-side parameter change (the host's own or an assigned
+  // controller's): the value is held to 0..1 (not a number counts as 0), the model takes it
+  // through OnHostParameter and the engine by `route`. The partner of a level pair moves with
+  // it, in the model, the read-back and the engine alike. Any thread; the audio thread only
+  // with kHostEvents or kMerged.
+  void ChangeHostParameter(int32_t code, float normalized, EngineRoute route, int32_t offset = 0);
+  // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
+  // While the model holds a gesture of this parameter (or of its level pair's other half) open,
+  // the host's echo of it is not taken into the model.
+  void OnHostParameter(int32_t code, float value);
+  // The engine's half alone, merged: applied at the start of the next block; only the last
+  // change of a row between two blocks is applied. Any thread, no lock.
+  void MergeHostParameter(int32_t code, float value) {
+    m_scheduler.MergeHostParameter(code, value);
+  }
+  // Host changes still waiting for the UI step, written into the model now. Any thread but the
+  // audio thread.
+  void FlushHostChanges() { m_bridge.FlushHostChanges(GetBufferObject()); }
+  // A value the model changed; called by the buffer handler, under the model's lock. `load`
+  // when it came with many others at once (a patch, a restored state) rather than as a step
+  // of an edit.
+  void OnBufferChanged(CQelValue* value, bool final, bool load) override;
+  // A restored state is being written into the model; read under the model's lock.
+  bool IsRestoring() const override { return m_bridge.IsRestoring(); }
+  // The normalized value of a host parameter: the host's own while the model has not taken it
+  // yet; false for a code that is not one. Any thread, no lock.
+  bool GetNormalizedParameter(int32_t code, float& out) const {
+    return m_bridge.GetNormalizedParameter(code, out);
+  }
+  // The number of a row as the host sees it (the host's pending value converted); false for a
+  // row without value. Any thread, no lock.
+  bool GetRowNumber(int entry, int32_t& out) const { return m_bridge.GetRowNumber(entry, out); }
+
+  // The instance's state: one record per stored parameter, one per other value of the patch,
+  // then one per controller. Host changes still queued are brought into the model first.
+  // False while no instance is attached. Any thread but the audio thread.
+  bool SaveChunk(std::vector<uint8_t>& chunk) {
+    return m_bridge.SaveChunk(GetBufferObject(), chunk);
+  }
+  // Reads the records back into the model; records it does not know are skipped, and a chunk
+  // that holds no record of ours changes nothing (false). Any thread but the audio thread.
+  bool RestoreChunk(const std::vector<uint8_t>& chunk);
+
+  // Queue operations; any thread. Offsets below 0 are taken as 0.
+  void QueueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
+  // The same for the host's event list, on the audio thread only: it takes no lock the other
+  // threads hold.
+  void QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
+  void QueueNormalizedParameter(int32_t code, float value, int32_t offset) {
+    m_scheduler.QueueNormalizedParameter(code, value, offset);
+  }
+  void QueueIntegerParameter(int32_t code, int32_t value, int32_t offset) {
+    m_scheduler.QueueIntegerParameter(code, value, offset);
+  }
+  // Controller 120 for the engine only (suspend and resume).
+  void QueueAllSoundOff() { m_scheduler.QueueAllSoundOff(); }
+
+  // The host's rate for the converter; the clock restarts when the converter accepts it.
+  bool SetHostSampleRate(int32_t rate) { return m_scheduler.SetHostSampleRate(rate); }
+  // The engine rate wanted; the engine and converter follow at the start of the next block.
+  void SetEngineRate(int32_t rate) { m_scheduler.SetEngineRate(rate); }
+  // The engine rate of a "vm.vs.sampleRate" index; indexes outside the table are held to it.
+  static int32_t EngineRateOfIndex(int32_t index) {
+    return CEventScheduler::EngineRateOfIndex(index);
+  }
+
+  // One host block of n > 0 frames; host audio thread.
+  void ProcessBlock(float** outputs, int32_t channels, int32_t n, const TransportInfo& transport) {
+    m_scheduler.ProcessBlock(outputs, channels, n, transport);
+  }
+
+  // The patch's values the chunk carries besides the table's rows, by parameter code.
+  const std::vector<std::pair<int32_t, CQelValue*>>& ExtraValues() const {
+    return m_bridge.ExtraValues();
+  }
+  // Events dropped because a queue was full, since the conductor was made.
+  int64_t DroppedEvents() const { return m_scheduler.DroppedEvents(); }
+
+  AWaveGen* Engine() const { return m_scheduler.Engine(); }
+  CQelSystemObject* Instance() const override { return m_systemObject; }
+  CQelBufferObject* GetBufferObject() const;
+  CCcAssignTable& GetTable() { return m_table; }
+  const CCcAssignTable& GetTable() const { return m_table; }
+  CBufferHandler& GetHandler() { return m_handler; }
+  // A gesture of the host parameter is open: begun and not yet ended. Any thread.
+  bool IsGestureOpen(int32_t hostIndex) const;
+
+  // Host samples per clock tick in 1e-8 samples at this host rate and tempo x 10; 0 when
+  // the pair gives no clock. Never below one sample.
+  static int64_t TickInterval(int32_t hostRate, int32_t tempo10) {
+    return CEventScheduler::TickInterval(hostRate, tempo10);
+  }
+  // Tempo x 10 rounded half away from zero, saturated to +-2147483647 (not a number gives
+  // -2147483647).
+  static int32_t TempoTimes10(double tempo) { return CEventScheduler::TempoTimes10(tempo); }
+
+ protected:
+  // The table's row of a host index; -1 for no parameter.
+  int HostEntry(int32_t hostIndex) const;
+  bool DescribeHostParameter(int32_t hostIndex, ParameterText& described) const;
+  // The engine takes the model's number of a row, and of its partner in a level pair.
+  void MergeModelValue(int entry);
+
+  CQelSystemObject* m_systemObject = nullptr;
+  CBufferHandler m_handler;
+  CCcAssignTable m_table;
+  CEventScheduler m_scheduler;
+  CModelBridge m_bridge;
+
+ private:
+  // The row numbers, key events, engine rate and velocity sense an edited value carries.
+  void TakeModelEdit(CQelValue* value);
+  // Tells the notifier of a model edit of the host parameter of `entry`.
+  void NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load);
+
+  IHostNotifier* const m_notifier;
+  // One flag per host parameter, so that one parameter's end never closes another's gesture.
+  // Set on the UI thread, read on whichever thread the host sets parameters from.
+  std::array<std::atomic<bool>, kMaxHostParameters> m_gestureOpen{};
+  // A load changed host parameters since the last UI step.
+  std::atomic<bool> m_displayChanged{false};
+
+  void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
+                       bool fromAudioThread);
+  // The parameter a controller is assigned to and its normalized value.
+  bool FindControllerParameter(uint8_t controller, uint8_t value, int32_t& code,
+                               float& normalized) const;
+};

@@ -1,6 +1,0 @@
-#include "plugin/services/product_info.h"
-
-CProductInfo& CProductInfo::GetInstance() {
-  static CProductInfo instance;
-  return instance;
-}
