@@ -103,6 +103,9 @@ class CWaveGen : public AWaveGen {
   // How long a worker waits awake for the next pass before it sleeps, at most;
   // a worker whose wait ends empty halves its next one.
   static constexpr int32_t kWorkerSpinMicroseconds = 40;
+  // Engine frames after the last reading of the indicator during which voice
+  // 0's LFO still runs for it at rest (a shown editor reads every 50 ms).
+  static constexpr int64_t kLedWatchFrames = 65536;
   // How long the calling thread waits awake for a voice a worker renders.
   static constexpr int32_t kCallerSpinMicroseconds = 40;
   // Events that arrive while the engine is busy (started, stopped or switching
@@ -256,6 +259,11 @@ class CWaveGen : public AWaveGen {
   std::array<std::vector<float>, 2 * kVoiceCount> m_voiceBuffers;
   std::vector<float> m_scratch[2];  // stands in for an output channel the caller did not give
   CLfoLedMeter m_lfoLedMeter;
+  // Readings of the indicator so far (any thread), and the render thread's
+  // view of them: voice 0's LFO runs on at rest only while someone reads.
+  std::atomic<uint32_t> m_ledReadings{0};
+  uint32_t m_ledReadingsSeen = 0;
+  int64_t m_framesSinceLedReading = 0;
 
   // Events kept while the engine was busy: a ring whose lock is held only to
   // move one event in or out.
