@@ -423,6 +423,9 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
   m_framesSinceLedReading += frames;
   uint32_t claim = 0;
   int32_t claimed = 0, sounding = 0;
+  CVt6Sim* resting[kVoiceCount];
+  int restingVoices[kVoiceCount];
+  int restingCount = 0;
   for (int i = 0; i < voices; ++i) {
     CVt6Sim& sim = *m_parts[i].sim;
     static constexpr int kLedRegisters[2] = {kLfoMarkerRegister, kLfoLevelRegister};
@@ -432,11 +435,19 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
       if (watch) {
         for (int32_t j = 0; j < frames; ++j) m_lfoLedMeter.Accumulate(led[0][j], led[1][j]);
       }
+      resting[restingCount] = &sim;
+      restingVoices[restingCount++] = i;
       continue;
     }
     claim |= 1u << i;
     ++claimed;
     sounding += sim.VoiceAtRest(i) ? 0 : 1;
+  }
+
+  // What a resting voice's wake would step alone, all of them together now.
+  if (restingCount > 0) {
+    CDenormalGuard guard;
+    CVt6Sim::CatchUpResting(resting, restingVoices, restingCount);
   }
 
   // Publish the pass: a worker that claims a voice sees everything written before.

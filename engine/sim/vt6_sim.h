@@ -166,6 +166,11 @@ class CVt6Sim : public CDspSim {
   bool SkipVoiceAtRest(int voice, int32_t frames, const int* watch = nullptr,
                        float* const* seen = nullptr);
   bool RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight);
+  // Steps the noise source and drift path of resting voices through the calls
+  // they skipped, all of them side by side in vector lanes: voice voices[i] of
+  // sims[i] (null: none). The same bits as a wake steps one voice alone, for a
+  // fraction of the time, and the wake then has nothing left to step.
+  static void CatchUpResting(CVt6Sim* const* sims, const int* voices, int count);
 
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
@@ -241,6 +246,7 @@ class CVt6Sim : public CDspSim {
     uint32_t serial = 0;  // WriteSerial() when the rest began
     int32_t osc1 = 0, osc2 = 0;  // oscillator variants when the rest began
     int64_t skipped = 0;  // calls skipped since
+    int64_t owed = 0;  // of them, calls the noise source and drift path have not stepped
     float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
   void Wake(int v);

@@ -144,29 +144,42 @@ inline float StepDrift(VoiceWords w) {
   return drift;
 }
 
+// The noise source's register and the drift path of one voice, stepped for
+// many calls at once: only the words that carry from call to call.
+struct FreeRunningSteps {
+  DriftPath path;
+  float noise;
+  FreeRunningSteps(VoiceWords c, VoiceWords w) : path(w), noise(c[4]) {}
+  void Step() {
+    noise = NoiseStep(-noise);
+    path.Step(NoiseStep(-path.dn));
+  }
+  void Store(VoiceWords c, VoiceWords w) const {
+    c[4] = noise;
+    path.Store(w);
+  }
+};
+
 // `n` calls' worth of the noise source and the drift path at once, the same
 // bits as the calls one by one. After its first step a register holds an
 // exact k * 2^-24, so the rest of its steps stay on integers.
 inline void StepNoiseAndDrift(VoiceWords c, VoiceWords w, int64_t n) {
   if (n <= 0) return;
-  DriftPath path(w);
-  float noise = c[4];
   if (n > 1) {
-    noise = NoiseStep(-noise);
-    path.Step(NoiseStep(-path.dn));
-    int32_t a = static_cast<int32_t>(noise * 16777216.0f);
-    int32_t b = static_cast<int32_t>(path.dn * 16777216.0f);
+    FreeRunningSteps s(c, w);
+    s.Step();
+    int32_t a = static_cast<int32_t>(s.noise * 16777216.0f);
+    int32_t b = static_cast<int32_t>(s.path.dn * 16777216.0f);
     for (int64_t i = 2; i < n; ++i) {
       a = NoiseRegisterStep(-a);
       b = NoiseRegisterStep(-b);
-      path.Step(static_cast<float>(b) * 5.9604644775390625e-08f);
+      s.path.Step(static_cast<float>(b) * 5.9604644775390625e-08f);
     }
-    noise = static_cast<float>(a) * 5.9604644775390625e-08f;
+    s.noise = static_cast<float>(a) * 5.9604644775390625e-08f;
+    s.Store(c, w);
   }
-  // The last step in full, so that the words it leaves beside the state are a call's.
-  c[4] = noise;
+  // The last call in full, so that the words it leaves beside the state are a call's.
   StepNoise(c);
-  path.Store(w);
   StepDrift(w);
 }
 

@@ -77,13 +77,12 @@ void CVt6Sim::Wake(int v) {
   // fluctuation phases at once, the noise source and the drift path step by
   // step (their next values come only from the previous ones). An LFO held by
   // its reset switch (anything but 1) restarts on its own.
-  if (rest.skipped > 0) {
-    if (w[kLfoResetSwitchWord] == 1.0f)
-      w[kLfoPhaseWord] = AdvancePhase(w[kLfoPhaseWord], w[kLfoIncrementWord], rest.skipped);
-    voice_detail::StepNoiseAndDrift(c, w, rest.skipped);
-  }
+  if (rest.skipped > 0 && w[kLfoResetSwitchWord] == 1.0f)
+    w[kLfoPhaseWord] = AdvancePhase(w[kLfoPhaseWord], w[kLfoIncrementWord], rest.skipped);
+  voice_detail::StepNoiseAndDrift(c, w, rest.owed);
   rest.resting = false;
   rest.skipped = 0;
+  rest.owed = 0;
 }
 
 void CVt6Sim::RunVoice(int v) {
@@ -96,6 +95,7 @@ void CVt6Sim::RunVoice(int v) {
   if (rest.resting) {
     if (rest.serial == m_writeSerial && rest.osc1 == osc1 && rest.osc2 == osc2) {
       ++rest.skipped;
+      ++rest.owed;
       if (v == 0) RunVoiceLfo(w, c);
       return;
     }
@@ -153,6 +153,7 @@ bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* co
     }
   }
   m_rest[v].skipped += frames;
+  m_rest[v].owed += frames;
   return true;
 }
 

@@ -339,3 +339,58 @@ TEST(VoiceRest, ANoteAfterTenSecondsOfRestStartsOnTimeWithTheDriftOfANeverRested
     EXPECT_EQ(firstSound[0], firstSound[1]);
   }
 }
+
+// Resting voices stepped side by side between passes wake on the same bits as
+// voices that step alone on waking: with every lane in use or a few, with the
+// lanes owing different counts, and with passes too short to share.
+TEST(VoiceRest, RestingVoicesSteppedTogetherWakeAsOnesSteppedAlone) {
+  struct Case {
+    int voices;
+    int pass;
+  } const cases[] = {{8, 512}, {3, 64}, {5, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.voices << " voices, passes of " << c.pass);
+    std::vector<std::unique_ptr<RestRig>> together, alone;
+    for (int v = 0; v < c.voices; ++v) {
+      for (auto* set : {&together, &alone}) {
+        set->push_back(std::make_unique<RestRig>(v));
+        RestRig& r = *set->back();
+        r.Set(VoiceReg::DiffuserGain, 0.5f);
+        r.Set(VoiceReg::FluctuationGain, 0.5f + 0.05f * static_cast<float>(v));
+        r.Set(VoiceReg::MGate, 1.0f);
+        for (int n = 0; n < 1000 + 100 * v; ++n) r.Render();
+        r.Set(VoiceReg::MGate, 0.0f);
+        ASSERT_GE(RenderUntilRest(r, 96000), 0);
+      }
+    }
+    std::vector<CVt6Sim*> sims;
+    std::vector<int> voices;
+    for (int v = 0; v < c.voices; ++v) {
+      sims.push_back(&together[static_cast<size_t>(v)]->Sim());
+      voices.push_back(v);
+    }
+    for (int p = 0; p < 40; ++p) {
+      for (int v = 0; v < c.voices; ++v) {
+        // The last voice sits out every third pass's sharing: it owes more.
+        for (auto* set : {&together, &alone})
+          ASSERT_TRUE((*set)[static_cast<size_t>(v)]->Sim().SkipVoiceAtRest(v, c.pass + v));
+      }
+      const int lanes = p % 3 == 0 ? c.voices - 1 : c.voices;
+      CVt6Sim::CatchUpResting(sims.data(), voices.data(), lanes);
+    }
+    for (int v = 0; v < c.voices; ++v) {
+      for (auto* set : {&together, &alone}) {
+        RestRig& r = *(*set)[static_cast<size_t>(v)];
+        r.Set(VoiceReg::MGate, 1.0f);
+        r.Render();
+      }
+      const RestRig &a = *together[static_cast<size_t>(v)], &b = *alone[static_cast<size_t>(v)];
+      for (int w : {355, 356, 357, 358, 359, 361, 365})
+        EXPECT_EQ(a.Word(w), b.Word(w)) << "voice " << v << " drift word " << w;
+      for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(together[static_cast<size_t>(v)]->Sim().common[k].f,
+                  alone[static_cast<size_t>(v)]->Sim().common[k].f)
+            << "voice " << v << " noise word " << k;
+    }
+  }
+}
