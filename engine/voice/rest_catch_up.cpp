@@ -48,33 +48,41 @@ void StepLanes(Lanes& l) {
   const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
   l.noise = NoiseRegisterStep(Negate(l.noise));
   l.dn = NoiseRegisterStep(Negate(l.dn));
-  const __m128 dn = _mm_mul_ps(_mm_cvtepi32_ps(l.dn), scale);
-  // Segments.
+  // Segments: a new one starts in a lane only every few thousand steps.
   const __m128 t = _mm_add_ps(l.dc, l.step);
   const __m128 on = _mm_cmpge_ps(t, _mm_setzero_ps());
-  const __m128 rising = _mm_add_ps(l.dr, l.ds);
-  const __m128 slope = _mm_mul_ps(_mm_sub_ps(l.dt, dn), l.step);
-  __m128 dr = Select(on, rising, l.dt);
-  l.ds = Select(on, l.ds, slope);
-  l.dt = Select(on, l.dt, dn);
-  l.dc = Select(on, t, one);
+  __m128 dr = _mm_add_ps(l.dr, l.ds);
+  if (_mm_movemask_ps(on) == 0xF) {
+    l.dc = t;
+  } else {
+    const __m128 dn = _mm_mul_ps(_mm_cvtepi32_ps(l.dn), scale);
+    const __m128 slope = _mm_mul_ps(_mm_sub_ps(l.dt, dn), l.step);
+    dr = Select(on, dr, l.dt);
+    l.ds = Select(on, l.ds, slope);
+    l.dt = Select(on, l.dt, dn);
+    l.dc = Select(on, t, one);
+  }
   // min(dr, 1) is dr < 1 ? dr : 1, as Smaller.
   dr = Select(_mm_cmplt_ps(dr, minusOne), minusOne, _mm_min_ps(dr, one));
   l.dr = dr;
-  // Fluctuation sawtooth: WrapPhase's one-subtraction paths.
+  // Fluctuation sawtooth: in range it stays as it is; WrapPhase's
+  // one-subtraction paths otherwise, and the scalar one beyond them.
   const __m128 x = _mm_add_ps(l.phi, l.inc);
-  const __m128 three = _mm_set1_ps(3.0f), two = _mm_set1_ps(2.0f);
-  const __m128 slow = _mm_cmpnlt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), x), three);
-  __m128 phi;
-  if (_mm_movemask_ps(slow) != 0) {
-    alignas(16) float v[kLanes];
-    _mm_store_ps(v, x);
-    for (float& f : v) f = voice_detail::WrapPhase(f);
-    phi = _mm_load_ps(v);
-  } else {
-    const __m128 above = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(x, one), two), one);
-    const __m128 below = _mm_add_ps(_mm_add_ps(_mm_sub_ps(x, one), two), one);
-    phi = Select(_mm_cmpgt_ps(x, one), above, Select(_mm_cmpnge_ps(x, minusOne), below, x));
+  const __m128 above = _mm_cmpgt_ps(x, one), below = _mm_cmpnge_ps(x, minusOne);
+  __m128 phi = x;
+  if (_mm_movemask_ps(_mm_or_ps(above, below)) != 0) {
+    const __m128 three = _mm_set1_ps(3.0f), two = _mm_set1_ps(2.0f);
+    const __m128 slow = _mm_cmpnlt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), x), three);
+    if (_mm_movemask_ps(slow) != 0) {
+      alignas(16) float v[kLanes];
+      _mm_store_ps(v, x);
+      for (float& f : v) f = voice_detail::WrapPhase(f);
+      phi = _mm_load_ps(v);
+    } else {
+      const __m128 down = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(x, one), two), one);
+      const __m128 up = _mm_add_ps(_mm_add_ps(_mm_sub_ps(x, one), two), one);
+      phi = Select(above, down, Select(below, up, x));
+    }
   }
   l.phi = phi;
   // Low pass.
