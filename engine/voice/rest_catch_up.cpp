@@ -43,11 +43,10 @@ struct Lanes {
   __m128 step, inc, diffuser, fluctuation, pole;
 };
 
-void StepLanes(Lanes& l) {
+// One step of the drift words; the registers have stepped already.
+void StepDriftLanes(Lanes& l) {
   const __m128 scale = _mm_set1_ps(5.9604644775390625e-08f);
   const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
-  l.noise = NoiseRegisterStep(Negate(l.noise));
-  l.dn = NoiseRegisterStep(Negate(l.dn));
   // Segments: a new one starts in a lane only every few thousand steps.
   const __m128 t = _mm_add_ps(l.dc, l.step);
   const __m128 on = _mm_cmpge_ps(t, _mm_setzero_ps());
@@ -164,9 +163,32 @@ void CVt6Sim::CatchUpResting(CVt6Sim* const* sims, const int* voices, int count)
     l.pole = _mm_load_ps(g[2]);
   }
   const bool both = n > kLanes;
-  for (int64_t j = 0; j < together; ++j) {
-    StepLanes(half[0]);
-    if (both) StepLanes(half[1]);
+  // Registers that start alike (a voice's two do, and so do the voices of
+  // parts that have run alike) stay alike: one chain then serves them all.
+  bool alike = true;
+  for (int k = 0; k < 2 * kLanes; ++k) alike = alike && r[0][k] == r[0][0] && r[1][k] == r[0][0];
+  if (alike) {
+    int32_t a = r[0][0];
+    for (int64_t j = 0; j < together; ++j) {
+      a = voice_detail::NoiseRegisterStep(-a);
+      const __m128i v = _mm_set1_epi32(a);
+      half[0].dn = v;
+      StepDriftLanes(half[0]);
+      if (both) {
+        half[1].dn = v;
+        StepDriftLanes(half[1]);
+      }
+    }
+    for (Lanes& l : half) l.noise = l.dn = _mm_set1_epi32(a);
+  } else {
+    for (int64_t j = 0; j < together; ++j) {
+      for (int h = 0; h < (both ? 2 : 1); ++h) {
+        Lanes& l = half[h];
+        l.noise = NoiseRegisterStep(Negate(l.noise));
+        l.dn = NoiseRegisterStep(Negate(l.dn));
+        StepDriftLanes(l);
+      }
+    }
   }
   for (int h = 0; h < 2; ++h) {
     const int o = h * kLanes;

@@ -347,9 +347,11 @@ TEST(VoiceRest, RestingVoicesSteppedTogetherWakeAsOnesSteppedAlone) {
   struct Case {
     int voices;
     int pass;
-  } const cases[] = {{8, 512}, {3, 64}, {5, 2}};
+    bool alike;  // every voice played as long: their noise registers stand alike
+  } const cases[] = {{8, 512, false}, {8, 512, true}, {3, 64, false}, {5, 2, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.voices << " voices, passes of " << c.pass);
+    SCOPED_TRACE(testing::Message()
+                 << c.voices << " voices, passes of " << c.pass << (c.alike ? ", alike" : ""));
     std::vector<std::unique_ptr<RestRig>> together, alone;
     for (int v = 0; v < c.voices; ++v) {
       for (auto* set : {&together, &alone}) {
@@ -358,7 +360,7 @@ TEST(VoiceRest, RestingVoicesSteppedTogetherWakeAsOnesSteppedAlone) {
         r.Set(VoiceReg::DiffuserGain, 0.5f);
         r.Set(VoiceReg::FluctuationGain, 0.5f + 0.05f * static_cast<float>(v));
         r.Set(VoiceReg::MGate, 1.0f);
-        for (int n = 0; n < 1000 + 100 * v; ++n) r.Render();
+        for (int n = 0; n < 1000 + (c.alike ? 0 : 100 * v); ++n) r.Render();
         r.Set(VoiceReg::MGate, 0.0f);
         ASSERT_GE(RenderUntilRest(r, 96000), 0);
       }
@@ -371,11 +373,13 @@ TEST(VoiceRest, RestingVoicesSteppedTogetherWakeAsOnesSteppedAlone) {
     }
     for (int p = 0; p < 40; ++p) {
       for (int v = 0; v < c.voices; ++v) {
-        // The last voice sits out every third pass's sharing: it owes more.
+        // Unless alike, each voice owes another count, and the last sits out
+        // every third pass's sharing.
+        const int frames = c.alike ? c.pass : c.pass + v;
         for (auto* set : {&together, &alone})
-          ASSERT_TRUE((*set)[static_cast<size_t>(v)]->Sim().SkipVoiceAtRest(v, c.pass + v));
+          ASSERT_TRUE((*set)[static_cast<size_t>(v)]->Sim().SkipVoiceAtRest(v, frames));
       }
-      const int lanes = p % 3 == 0 ? c.voices - 1 : c.voices;
+      const int lanes = !c.alike && p % 3 == 0 ? c.voices - 1 : c.voices;
       CVt6Sim::CatchUpResting(sims.data(), voices.data(), lanes);
     }
     for (int v = 0; v < c.voices; ++v) {
