@@ -1153,8 +1153,7 @@ TEST(Rest, RestsWhileTheDelayGateCountsAndWakesAsIfItRan) {
       bool zeros = true;
       for (size_t j = 0; j < block; ++j) zeros = zeros && in[n + j] == 0.0f;
       size_t frames = 1;
-      bool atRest =
-          zeros && resting.sim->RenderCommonAtRest(static_cast<int32_t>(block), l1, r1);
+      bool atRest = zeros && resting.sim->RenderCommonAtRest(static_cast<int32_t>(block), l1, r1);
       if (atRest) {
         if (restedAt < 0) restedAt = static_cast<int>(n);
         frames = block;
