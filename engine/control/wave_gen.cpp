@@ -444,7 +444,7 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     sounding += sim.VoiceAtRest(i) ? 0 : 1;
   }
 
-  // What a resting voice's wake would step alone, all of them together now.
+  // What a resting voice's wake would step alone, all of them together once they owe enough.
   if (restingCount > 0) {
     CDenormalGuard guard;
     CVt6Sim::CatchUpResting(resting, restingVoices, restingCount);

@@ -169,8 +169,11 @@ class CVt6Sim : public CDspSim {
   // Steps the noise source and drift path of resting voices through the calls
   // they skipped, all of them side by side in vector lanes: voice voices[i] of
   // sims[i] (null: none). The same bits as a wake steps one voice alone, for a
-  // fraction of the time, and the wake then has nothing left to step.
+  // fraction of the time. Until one of them owes kRestStepsShared calls it
+  // leaves them for a later call (or their wakes): setting up the lanes costs
+  // more than a few steps alone.
   static void CatchUpResting(CVt6Sim* const* sims, const int* voices, int count);
+  static constexpr int64_t kRestStepsShared = 1024;
 
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].

@@ -110,18 +110,11 @@ void CVt6Sim::CatchUpResting(CVt6Sim* const* sims, const int* voices, int count)
     lanes[n++] = {VoiceWords{&sim->voices[v].w[0].f}, VoiceWords{&sim->common[0].f}, &rest.owed};
     least = std::min(least, rest.owed);
   }
-  if (n == 0) return;
+  if (n == 0 || least < kRestStepsShared) return;
   // Each lane steps alone up to the common count and once more, so that its
   // registers hold exact multiples of 2^-24; then all step together; the last
   // call runs in full on each, as a wake's does.
   const int64_t together = least - 2;
-  if (together <= 0) {
-    for (int k = 0; k < n; ++k) {
-      voice_detail::StepNoiseAndDrift(lanes[k].c, lanes[k].w, *lanes[k].owed);
-      *lanes[k].owed = 0;
-    }
-    return;
-  }
   alignas(16) float f[8][2 * kLanes];
   alignas(16) int32_t r[2][2 * kLanes];
   for (int k = 0; k < 2 * kLanes; ++k) {
