@@ -135,6 +135,59 @@ void BM_EightRestingVoicesSample(benchmark::State& state) {
 }
 BENCHMARK(BM_EightRestingVoicesSample);
 
+// Eight voices at rest skipped a pass of 512 frames at a time, as the render
+// engine skips them, their noise sources and drift paths stepped side by side.
+void BM_EightRestingVoicesPass(benchmark::State& state) {
+  SetEngineFloatModes();
+  std::vector<std::unique_ptr<CVt6Sim>> sims;
+  CVt6Sim* resting[8];
+  int voices[8];
+  for (int v = 0; v < 8; ++v) {
+    sims.push_back(MakeVoice(v));
+    CVt6Sim& sim = *sims.back();
+    float a = 0.0f, b = 0.0f;
+    for (int n = 0; n < 4800; ++n) sim.RenderVoice(v, &a, &b);
+    sim.WriteValue(VoiceReg::Env1Release + 135 * v, 0.02f);
+    sim.WriteValue(VoiceReg::Env2Release + 135 * v, 0.02f);
+    sim.WriteValue(VoiceReg::MGate + 135 * v, 0.0f);
+    for (int n = 0; n < 960000 && !sim.VoiceAtRest(v); ++n) sim.RenderVoice(v, &a, &b);
+    if (!sim.VoiceAtRest(v)) state.SkipWithError("a voice did not come to rest");
+    resting[v] = &sim;
+    voices[v] = v;
+  }
+  constexpr int kPass = 512;
+  for (auto _ : state) {
+    for (int v = 0; v < 8; ++v) resting[v]->SkipVoiceAtRest(v, kPass);
+    CVt6Sim::CatchUpResting(resting, voices, 8);
+  }
+  state.counters["rt_factor"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPass / kRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EightRestingVoicesPass);
+
+// The first sample of a voice woken after ten seconds of rest: the noise
+// source and the drift path step through every call skipped.
+void BM_WakeAfterTenSecondsOfRest(benchmark::State& state) {
+  SetEngineFloatModes();
+  auto sim = MakeVoice(3);
+  float a = 0.0f, b = 0.0f;
+  for (int n = 0; n < 4800; ++n) sim->RenderVoice(3, &a, &b);
+  sim->WriteValue(VoiceReg::Env1Release + 135 * 3, 0.02f);
+  sim->WriteValue(VoiceReg::Env2Release + 135 * 3, 0.02f);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sim->WriteValue(VoiceReg::MGate + 135 * 3, 0.0f);
+    for (int n = 0; n < 960000 && !sim->VoiceAtRest(3); ++n) sim->RenderVoice(3, &a, &b);
+    if (!sim->VoiceAtRest(3)) state.SkipWithError("the voice did not come to rest");
+    for (int n = 0; n < 960000; n += 4096) sim->SkipVoiceAtRest(3, 4096);
+    sim->WriteValue(VoiceReg::MGate + 135 * 3, 1.0f);
+    state.ResumeTiming();
+    sim->RenderVoice(3, &a, &b);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_WakeAfterTenSecondsOfRest)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
 // The processor's clock in this run, for reading the times above on a
 // shared machine: a chain of dependent integer additions takes one cycle
 // each ("GHz" is additions per nanosecond of CPU time).

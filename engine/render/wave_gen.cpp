@@ -353,24 +353,44 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
 
   // A voice at rest is skipped for the whole pass here and only the others are claimed.
   // A skipped voice's samples are 0 and its buffers unused: voice 0's two take the
-  // indicator's registers, frame by frame, as its LFO runs on at rest. A claimed voice
+  // indicator's registers, frame by frame, as its LFO runs on at rest while the
+  // indicator is read (not at all when no editor shows it). A claimed voice
   // may still rest (it costs a few nanoseconds a frame): only sounding voices are work
   // worth waking a worker for.
+  const uint32_t readings = m_ledReadings.load(std::memory_order_relaxed);
+  if (readings != m_ledReadingsSeen) {
+    m_ledReadingsSeen = readings;
+    m_framesSinceLedReading = 0;
+  }
+  const bool ledWatched = m_framesSinceLedReading < kLedWatchFrames;
+  m_framesSinceLedReading += frames;
   uint32_t claim = 0;
   int32_t sounding = 0;
+  CVt6Sim* resting[kVoiceCount];
+  int restingVoices[kVoiceCount];
+  int restingCount = 0;
   for (int i = 0; i < voices; ++i) {
     CVt6Sim& sim = *m_parts[i].sim;
     static constexpr int kLedRegisters[2] = {CLfoLedMeter::kMarkerRegister,
                                              CLfoLedMeter::kLevelRegister};
     float* const led[2] = {m_voiceBuffers[0].data(), m_voiceBuffers[1].data()};
-    if (sim.SkipVoiceAtRest(i, frames, kLedRegisters, led)) {
-      if (i == 0) {
+    const bool watch = i == 0 && ledWatched;
+    if (sim.SkipVoiceAtRest(i, frames, watch ? kLedRegisters : nullptr, watch ? led : nullptr)) {
+      if (watch) {
         for (int32_t j = 0; j < frames; ++j) m_lfoLedMeter.Accumulate(led[0][j], led[1][j]);
       }
+      resting[restingCount] = &sim;
+      restingVoices[restingCount++] = i;
       continue;
     }
     claim |= 1u << i;
     sounding += sim.VoiceAtRest(i) ? 0 : 1;
+  }
+
+  // What a resting voice's wake would step alone, all of them together once they owe enough.
+  if (restingCount > 0) {
+    CDenormalGuard guard;
+    CVt6Sim::CatchUpResting(resting, restingVoices, restingCount);
   }
 
   m_workers.RunPass(claim, frames, sounding);
@@ -416,7 +436,10 @@ void CWaveGen::RenderPassVoice(int voice, int32_t frames) {
   }
 }
 
-float CWaveGen::GetLfoLedLevel(int32_t) { return m_lfoLedMeter.GetLevel(); }
+float CWaveGen::GetLfoLedLevel(int32_t) {
+  m_ledReadings.fetch_add(1, std::memory_order_relaxed);
+  return m_lfoLedMeter.GetLevel();
+}
 
 void CWaveGen::SampleLfoLed() {
   CDspSimHandle& handle = *m_parts[0].handle;

@@ -86,6 +86,9 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   static constexpr int kVoiceCount = 8;
   static constexpr int kPartCount = 9;  // parts 0..7 render voices, part 8 the common stage
   static constexpr int32_t kMaxBlock = 4096;  // frames per pass; longer blocks are split
+  // Engine frames after the last reading of the indicator during which voice
+  // 0's LFO still runs for it at rest (a shown editor reads every 50 ms).
+  static constexpr int64_t kLedWatchFrames = 65536;
   // Events that arrive while the engine is busy (started, stopped or switching
   // its rate on another thread) wait here; beyond it they are dropped and counted.
   static constexpr int32_t kDeferredEvents = 4096;
@@ -220,6 +223,11 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   std::array<std::vector<float>, 2 * kVoiceCount> m_voiceBuffers;
   std::vector<float> m_scratch[2];  // stands in for an output channel the caller did not give
   CLfoLedMeter m_lfoLedMeter;
+  // Readings of the indicator so far (any thread), and the render thread's
+  // view of them: voice 0's LFO runs on at rest only while someone reads.
+  std::atomic<uint32_t> m_ledReadings{0};
+  uint32_t m_ledReadingsSeen = 0;
+  int64_t m_framesSinceLedReading = 0;
 
   // Events kept while the engine was busy: a ring whose lock is held only to
   // move one event in or out.

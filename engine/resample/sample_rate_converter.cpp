@@ -170,6 +170,7 @@ bool CSampleRateConverter::SelectRow() {
       std::clamp<int64_t>(int64_t{kFreshFrames} * up / std::max(down, 1), 1, kMaxBlock));
   m_historyLength = 2 * stretch;
   for (std::vector<float>& h : m_history) std::fill_n(h.begin(), m_historyLength, 0.0f);
+  for (int32_t& run : m_zeroRun) run = m_historyLength;
   m_inputPosition = 2 * m_paddedTaps;
   m_outputPosition = m_paddedTaps;
   return true;
@@ -234,12 +235,29 @@ void CSampleRateConverter::ConvertBlock(float* const* outputs, int32_t channelCo
     float* targets[kHistoryChannels] = {m_history[0].data() + keep, m_history[1].data() + keep};
     engine.Render(targets, channelCount, fresh);
     m_inputPosition += fresh * up;
+    for (int32_t c = 0; c < kHistoryChannels; ++c) {
+      // A channel not rendered now holds frames of another time: no run.
+      if (c >= channelCount) {
+        m_zeroRun[c] = 0;
+        continue;
+      }
+      const float* f = targets[c];
+      int32_t zeros = 0;
+      while (zeros < fresh && f[fresh - 1 - zeros] == 0.0f) ++zeros;
+      m_zeroRun[c] = zeros == fresh ? std::min(m_zeroRun[c], kMaxBlock) + fresh : zeros;
+    }
   }
   // History sample m sits at base + m x L.
   const int32_t base = m_inputPosition - (keep + fresh) * up;
 
+  // Every product of a zero history is a zero, and a sum of zeros from +0 is +0.
+  bool silent = true;
+  for (int32_t c = 0; c < channelCount; ++c) silent = silent && m_zeroRun[c] >= keep + fresh;
+
   const float* inputs[kHistoryChannels] = {m_history[0].data(), m_history[1].data()};
-  if (channelCount == 2)
+  if (silent)
+    for (int32_t c = 0; c < channelCount; ++c) std::fill_n(outputs[c], frameCount, 0.0f);
+  else if (channelCount == 2)
     Filter<2>(inputs, outputs, m_kernel.data(), length, up, down, m_outputPosition, base,
               frameCount);
   else

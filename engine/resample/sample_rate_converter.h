@@ -77,6 +77,9 @@ class CSampleRateConverter {
   int32_t m_sliceFrames = 0;  // output frames whose engine frames fit the history at once
   std::vector<float> m_history[kHistoryChannels];  // sized for every row when made
   int32_t m_historyLength = 0;
+  // Per channel, how many of the newest history frames are exactly zero: once
+  // every frame the filter reads is, the output is +0 without filtering.
+  int32_t m_zeroRun[kHistoryChannels] = {};
   int32_t m_inputPosition = 0;  // W: one input step after the newest history sample
   int32_t m_outputPosition = 0;  // T: position of the next output frame
 };

@@ -182,8 +182,10 @@ void CVt6Sim::RunCommon() {
   if (rest.resting) {
     if (!CommonWakes()) {
       if (rest.gateMoving) rest.gateMoving = StepDelayGate(1);
-      commonOutput[0] = rest.output[0];
-      commonOutput[1] = rest.output[1];
+      // The clipper's offset of silence is no sound: a host listening for
+      // silence hears exactly 0.
+      commonOutput[0] = 0.0f;
+      commonOutput[1] = 0.0f;
       return;
     }
     rest.resting = false;

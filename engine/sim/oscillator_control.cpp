@@ -70,41 +70,7 @@ void RunOscillatorControl(VoiceWords w) {
   p2 = Smaller(p2, w[380]);
   p2 = Larger(p2, w[381]);
 
-  // Drift: straight segments between successive noise values.
-  float dr = w[355], dt = w[356], ds = w[357], dn = w[358], dc = w[359];
-  const float step = w[367];
-  dn = NoiseStep(-dn);
-  const float t = dc + step;
-  if (t >= 0.0f) {
-    dr = dr + ds;
-    dc = t;
-  } else {
-    dr = dt;
-    ds = (dt - dn) * step;
-    dt = dn;
-    dc = 1.0f;
-  }
-  if (dr < -1.0f) {
-    dr = -1.0f;
-  } else {
-    dr = Smaller(dr, 1.0f);
-  }
-  w[355] = dr;
-  w[356] = dt;
-  w[357] = ds;
-  w[358] = dn;
-  w[359] = dc;
-
-  // Fluctuation sawtooth.
-  const float phi = WrapPhase(w[361] + w[368]);
-  w[361] = phi;
-
-  // Low-passed drift added to both pitches.
-  const float y0 = w[365];
-  const float d = ((dr * w[328]) + (phi * w[329])) - y0;
-  const float y = (d * w[369]) + y0;
-  w[365] = y;
-  const float drift = (d * w[370]) + (w[371] * y);
+  const float drift = StepDrift(w);
   w[349] = drift + p1;
   w[350] = drift + p2;
 

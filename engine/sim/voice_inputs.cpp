@@ -16,12 +16,7 @@ float RunVoiceInputs(VoiceWords w, VoiceWords c, int notifyWord) {
   }
 
   // Noise source, shared by the LFO and the oscillator programs.
-  c[1] = c[0];
-  c[3] = c[2];
-  c[5] = c[4];
-  c[4] = NoiseStep(-c[4]);
-  c[6] = (c[4] * c[7]) + c[8];
-  c[9] = ((c[3] * c[0]) - (c[3] * c[6])) + c[6];
+  StepNoise(c);
 
   // Working copies; words 0, 2 and 4 are inputs nothing writes.
   w[1] = w[0];

@@ -44,8 +44,6 @@ constexpr int kEnv2LevelWord = 218;
 constexpr int kLfoPhaseWord = 88;
 constexpr int kLfoIncrementWord = 102;
 constexpr int kLfoResetSwitchWord = 107;
-constexpr int kFluctuationPhaseWord = 361;
-constexpr int kFluctuationStepWord = 368;
 
 // A phase that steps by `inc` each call, moved on by `calls` calls at once.
 // The product and remainder in double are exact to far below the steps'
@@ -68,6 +66,25 @@ bool Silent(VoiceWords w) {
 
 }  // namespace
 
+void CVt6Sim::Wake(int v) {
+  VoiceRest& rest = m_rest[v];
+  const VoiceWords w{&voices[v].w[0].f};
+  const VoiceWords c{&common[0].f};
+  if (v == 0) {
+    for (int k = 0; k < kLfoWordCount; ++k) w[kLfoFirstWord + k] = rest.lfo[k];
+  }
+  // The free-running state moves on as if every call had run: the LFO and
+  // fluctuation phases at once, the noise source and the drift path step by
+  // step (their next values come only from the previous ones). An LFO held by
+  // its reset switch (anything but 1) restarts on its own.
+  if (rest.skipped > 0 && w[kLfoResetSwitchWord] == 1.0f)
+    w[kLfoPhaseWord] = AdvancePhase(w[kLfoPhaseWord], w[kLfoIncrementWord], rest.skipped);
+  voice_detail::StepNoiseAndDrift(c, w, rest.owed);
+  rest.resting = false;
+  rest.skipped = 0;
+  rest.owed = 0;
+}
+
 void CVt6Sim::RunVoice(int v) {
   if (v < 0 || v >= kVoiceCount) return;
   VoiceRest& rest = m_rest[v];
@@ -78,20 +95,11 @@ void CVt6Sim::RunVoice(int v) {
   if (rest.resting) {
     if (rest.serial == m_writeSerial && rest.osc1 == osc1 && rest.osc2 == osc2) {
       ++rest.skipped;
+      ++rest.owed;
       if (v == 0) RunVoiceLfo(w, c);
       return;
     }
-    // Wake: the free-running phases move on as if every call had run. An LFO
-    // held by its reset switch (anything but 1) restarts on its own.
-    if (v != 0 && rest.skipped > 0 && w[kLfoResetSwitchWord] == 1.0f) {
-      w[kLfoPhaseWord] = AdvancePhase(w[kLfoPhaseWord], w[kLfoIncrementWord], rest.skipped);
-    }
-    if (rest.skipped > 0) {
-      w[kFluctuationPhaseWord] =
-          AdvancePhase(w[kFluctuationPhaseWord], w[kFluctuationStepWord], rest.skipped);
-    }
-    rest.resting = false;
-    rest.skipped = 0;
+    Wake(v);
   }
 
   // Only a voice that has been silent for a while pays for the comparison.
@@ -111,6 +119,11 @@ void CVt6Sim::RunVoice(int v) {
     if (!voice_detail::SameBits(before[i], w[kSettlingWords[i]])) return;
   }
   rest.resting = true;
+  if (v == 0) {
+    // The indicator may run voice 0's LFO on at rest; the wake puts it back,
+    // so that what the voice plays never depends on whether anyone watched.
+    for (int k = 0; k < kLfoWordCount; ++k) rest.lfo[k] = w[kLfoFirstWord + k];
+  }
   rest.serial = m_writeSerial;
   rest.osc1 = osc1;
   rest.osc2 = osc2;
@@ -125,8 +138,7 @@ bool CVt6Sim::VoiceAtRest(int v) const {
 
 bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* const* seen) {
   if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !VoiceAtRest(v)) return false;
-  if (v == 0) {
-    if (!watch || !seen) return false;
+  if (v == 0 && watch && seen) {
     for (int i = 0; i < 2; ++i) {
       if (watch[i] < 0 || watch[i] >= m_registerCount) return false;
     }
@@ -141,6 +153,7 @@ bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* co
     }
   }
   m_rest[v].skipped += frames;
+  m_rest[v].owed += frames;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/sim/vt6_sim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -319,13 +320,11 @@ bool CVt6Sim::RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight
   if (!m_running || startupCountdown > 0 || !m_activeRamps.empty() || !CommonAtRest()) return false;
   CommonRest& rest = m_commonRest;
   if (rest.gateMoving) rest.gateMoving = StepDelayGate(frames);
-  for (int32_t j = 0; j < frames; ++j) {
-    outLeft[j] = rest.output[0];
-    outRight[j] = rest.output[1];
-  }
+  std::fill_n(outLeft, frames, 0.0f);
+  std::fill_n(outRight, frames, 0.0f);
   if (frames > 0) {
-    commonOutput[0] = rest.output[0];
-    commonOutput[1] = rest.output[1];
+    commonOutput[0] = 0.0f;
+    commonOutput[1] = 0.0f;
   }
   return true;
 }

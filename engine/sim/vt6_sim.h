@@ -144,8 +144,11 @@ class CVt6Sim : public CDspSim {
   // only move free-running state and keep the output at 0. The first call
   // after such a change wakes the voice and runs the routine in full: the LFO
   // and fluctuation phases first move on by the samples skipped; oscillator,
-  // filter and noise states resume where they stood. Voice 0's LFO keeps
-  // running at rest (the panel's indicator follows it).
+  // filter states resume where they stood; the noise source and the drift
+  // path are stepped on by the calls skipped, so they stand where a voice that
+  // never rested has them. Voice 0's LFO runs on at rest while the panel's
+  // indicator follows it; its wake puts the LFO back where the rest began
+  // before moving the phase on, so the sound never depends on the indicator.
   void RunVoice(int v);
   static constexpr int32_t kVoiceQuietSamples = 256;
   // True when the next call of RunVoice(v) would skip the routine. Cheap; not
@@ -156,13 +159,21 @@ class CVt6Sim : public CDspSim {
   // false unless the part is running, past its start-up silence, no register
   // is moving and it rests (for the common stage: the caller also vouches
   // that every voice sample of these frames is 0). A skipped voice leaves its
-  // outputs to the caller (they are 0). Voice 0's LFO runs at rest, frame by
-  // frame, for the panel's indicator: it skips only when given `watch`, two
-  // registers whose values after each frame it writes to seen[0][j] and
-  // seen[1][j].
+  // outputs to the caller (they are 0). Given `watch`, voice 0's LFO runs on
+  // frame by frame for the panel's indicator, and the values of the two
+  // registers `watch` names after each frame go to seen[0][j] and seen[1][j];
+  // without it voice 0 skips as any other.
   bool SkipVoiceAtRest(int voice, int32_t frames, const int* watch = nullptr,
                        float* const* seen = nullptr);
   bool RenderCommonAtRest(int32_t frames, float* outLeft, float* outRight);
+  // Steps the noise source and drift path of resting voices through the calls
+  // they skipped, all of them side by side in vector lanes: voice voices[i] of
+  // sims[i] (null: none). The same bits as a wake steps one voice alone, for a
+  // fraction of the time. Until one of them owes kRestStepsShared calls it
+  // leaves them for a later call (or their wakes): setting up the lanes costs
+  // more than a few steps alone.
+  static void CatchUpResting(CVt6Sim* const* sims, const int* voices, int count);
+  static constexpr int64_t kRestStepsShared = 1024;
 
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
@@ -173,11 +184,11 @@ class CVt6Sim : public CDspSim {
   // ring by its writes and a scan beside them, the reverb by a scan), and one
   // more frame changed no state word but the effect LFOs'. Values below
   // 2^-64 count as one value: float rounding can keep a tail circling there
-  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives the
-  // last output again (the clipper's offset, near -260 dB) and changes nothing. The first frame
-  // with a non-zero input, a register change, another effect or delay program or a reverb restart
-  // runs in full again. The effect LFOs (chorus, flanger, phaser, crusher hold) resume where they
-  // stood.
+  // for good, and by then it no longer reaches the output's last bit. Resting, a frame gives
+  // exactly 0 (not the clipper's offset of silence, near -260 dB) and changes nothing. The first
+  // frame with a non-zero input, a register change, another effect or delay program or a reverb
+  // restart runs in full again. The effect LFOs (chorus, flanger, phaser, crusher hold) resume
+  // where they stood.
   void RunCommon();
   static constexpr int32_t kCommonQuietSamples = 1024;
   // True when the next RunCommon with all-zero inputs would skip the stage.
@@ -229,13 +240,19 @@ class CVt6Sim : public CDspSim {
  private:
   void SetupVoiceConstants(const ConstantRate& rate);
 
+  // The words voice 0's LFO reads and writes, first and count.
+  static constexpr int kLfoFirstWord = 46;
+  static constexpr int kLfoWordCount = 158 - kLfoFirstWord;
   struct VoiceRest {
     int32_t quietSamples = 0;  // consecutive calls that ended silent with the gate off
     bool resting = false;
     uint32_t serial = 0;  // WriteSerial() when the rest began
     int32_t osc1 = 0, osc2 = 0;  // oscillator variants when the rest began
     int64_t skipped = 0;  // calls skipped since
+    int64_t owed = 0;  // of them, calls the noise source and drift path have not stepped
+    float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
+  void Wake(int v);
   void ClearRest();
   VoiceRest m_rest[kVoiceCount];
 

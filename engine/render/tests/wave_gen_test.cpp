@@ -901,4 +901,60 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
   }
 }
 
+// A note, a rest long enough for every part to settle, then another note.
+// Reading the panel's LFO indicator runs voice 0's LFO on at rest; what the
+// engine plays must not depend on it, and with every tail died out it says
+// exactly 0.
+TEST(WaveGenSound, TheIndicatorAtRestChangesNothingHeardAndSilenceIsExactlyZero) {
+  struct Result {
+    uint64_t hash = 1469598103934665603ull;
+    bool restedSilent = false;
+    float peak = 0.0f;
+  };
+  const auto play = [](bool readIndicator) {
+    auto engine = std::make_unique<ProcessorsEngine>(1);
+    EXPECT_TRUE(engine->Start());
+    Result result;
+    constexpr int32_t kBlock = 4096;
+    Block block(kBlock);
+    const auto render = [&](int32_t blocks, bool hash) {
+      for (int32_t b = 0; b < blocks; ++b) {
+        if (readIndicator) {
+          const float led = engine->GetLfoLedLevel(0);
+          EXPECT_TRUE(led >= 0.0f && led <= 1.0f);
+        }
+        engine->Render(block.Channels(), 2, kBlock);
+        for (int32_t j = 0; hash && j < kBlock; ++j) {
+          for (float x : {block.left[j], block.right[j]}) {
+            result.peak = std::max(result.peak, std::fabs(x));
+            uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            result.hash = (result.hash ^ bits) * 1099511628211ull;
+          }
+        }
+      }
+    };
+    engine->NoteOn(60, 100);
+    render(12, true);
+    engine->NoteOff(60, 0);
+    // Until voice 0 and the common stage rest, and then on for a second.
+    for (int32_t b = 0; b < 400 && !(engine->PartSim(0)->VoiceAtRest(0) &&
+                                     engine->PartSim(CWaveGen::kVoiceCount)->CommonAtRest());
+         ++b)
+      render(1, true);
+    render(24, false);
+    result.restedSilent = engine->PartSim(0)->VoiceAtRest(0);
+    for (int32_t j = 0; j < kBlock; ++j)
+      result.restedSilent = result.restedSilent && block.left[j] == 0.0f && block.right[j] == 0.0f;
+    engine->NoteOn(64, 100);
+    render(12, true);
+    return result;
+  };
+  const Result read = play(true), unread = play(false);
+  EXPECT_TRUE(read.restedSilent);
+  EXPECT_TRUE(unread.restedSilent);
+  EXPECT_GT(unread.peak, 1e-3f);
+  EXPECT_EQ(read.hash, unread.hash);
+}
+
 }  // namespace

@@ -500,6 +500,36 @@ TEST(SampleRateConverter, LongBlockMatchesTheDefinition) {
       ASSERT_EQ(out[c][static_cast<size_t>(j)], Reference(row, engine, c, j)) << j;
 }
 
+// Bursts of sound between stretches of zeros (and negative zeros): while all the filter
+// reads is zero the output is exactly +0 without filtering, and every other frame is the
+// definition's, on both sides of each silence, whatever the block sizes.
+TEST(SampleRateConverter, SilenceBetweenBurstsIsExactZeroAndTheBurstsMatchTheDefinition) {
+  const auto bursts = [](int32_t channel, int64_t frame) {
+    const int64_t at = frame % 9000;
+    if (at < 1500) return Noise(channel, frame);
+    return (frame & 1) != 0 ? -0.0f : 0.0f;
+  };
+  for (const Row* row : Rows(IsConverting)) {
+    SCOPED_TRACE(RowName(*row));
+    for (int32_t block : {64, 4096}) {
+      CSampleRateConverter converter = Select(row->sourceRate, row->hostRate);
+      FakeEngine engine(bursts);
+      const int32_t frames = static_cast<int32_t>(int64_t{30000} * row->hostRate / row->sourceRate);
+      const auto out = Convert(converter, engine, Blocks(frames, block));
+      int32_t zeros = 0;
+      for (int32_t j = 0; j < frames; ++j) {
+        for (int32_t c = 0; c < 2; ++c) {
+          const float want = Reference(*row, engine, c, j);
+          const float got = out[c][static_cast<size_t>(j)];
+          ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "frame " << j << " block " << block;
+          zeros += got == 0.0f ? 1 : 0;
+        }
+      }
+      EXPECT_GT(zeros, frames / 2) << "block " << block;
+    }
+  }
+}
+
 // One and more than two output channels: the first two are converted as ever, the rest
 // are silent.
 TEST(SampleRateConverter, ChannelCounts) {

@@ -1050,7 +1050,7 @@ int FramesToRest(Rig& rig, int limit) {
 
 }  // namespace
 
-TEST(Rest, RestingStageGivesTheBitsOfOneThatRuns) {
+TEST(Rest, RestingStageGivesTheBitsOfOneThatRunsOrExactlyZero) {
   Rig& resting = Fresh(48000.0f, 0);
   Rig& running = Fresh(48000.0f, 1);
   for (Rig* r : {&resting, &running}) {
@@ -1077,6 +1077,15 @@ TEST(Rest, RestingStageGivesTheBitsOfOneThatRuns) {
     running.Frame(in[n], &l2, &r2);
     // An input wakes it within its own frame.
     if (wasResting && in[n] != 0.0f && !resting.sim->CommonAtRest()) ++wakes;
+    if (wasResting && resting.sim->CommonAtRest()) {
+      // At rest the stage says exactly 0 where a running one leaves its
+      // clipper's offset of silence.
+      ASSERT_EQ(bits(l1), 0u) << n;
+      ASSERT_EQ(bits(r1), 0u) << n;
+      ASSERT_LT(std::fabs(l2), 1e-12f) << n;
+      ASSERT_LT(std::fabs(r2), 1e-12f) << n;
+      continue;
+    }
     ASSERT_EQ(bits(l1), bits(l2)) << n;
     ASSERT_EQ(bits(r1), bits(r2)) << n;
   }
@@ -1144,15 +1153,26 @@ TEST(Rest, RestsWhileTheDelayGateCountsAndWakesAsIfItRan) {
       bool zeros = true;
       for (size_t j = 0; j < block; ++j) zeros = zeros && in[n + j] == 0.0f;
       size_t frames = 1;
-      if (zeros && resting.sim->RenderCommonAtRest(static_cast<int32_t>(block), l1, r1)) {
+      bool atRest = zeros && resting.sim->RenderCommonAtRest(static_cast<int32_t>(block), l1, r1);
+      if (atRest) {
         if (restedAt < 0) restedAt = static_cast<int>(n);
         frames = block;
       } else {
+        const bool wasResting = resting.sim->CommonAtRest();
         resting.Frame(in[n], &l1[0], &r1[0]);
+        atRest = wasResting && resting.sim->CommonAtRest();
       }
       for (size_t j = 0; j < frames; ++j, ++n) {
         if (j > 0) running.Set(R::PatchLevel, 1.0f);
         running.Frame(in[n], &l2, &r2);
+        if (atRest) {
+          // Exactly 0 at rest, where the running stage's silence is its clipper's offset.
+          ASSERT_EQ(l1[j], 0.0f) << d.variant << " " << n;
+          ASSERT_EQ(r1[j], 0.0f) << d.variant << " " << n;
+          ASSERT_LT(std::fabs(l2), 1e-12f) << d.variant << " " << n;
+          ASSERT_LT(std::fabs(r2), 1e-12f) << d.variant << " " << n;
+          continue;
+        }
         ASSERT_EQ(std::memcmp(&l1[j], &l2, sizeof l2), 0) << d.variant << " " << n;
         ASSERT_EQ(std::memcmp(&r1[j], &r2, sizeof r2), 0) << d.variant << " " << n;
       }

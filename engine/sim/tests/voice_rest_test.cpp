@@ -203,7 +203,7 @@ TEST(VoiceRest, WhatAPassCannotSkip) {
   };
   const Case cases[] = {
       {"at rest", 3, [](RestRig&) {}, true},
-      {"voice 0 with nowhere to put its indicator", 0, [](RestRig&) {}, false},
+      {"voice 0 with no indicator to feed", 0, [](RestRig&) {}, true},
       {"a note", 3, [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }, false},
       {"a register on its way", 3,
        [](RestRig& r) { r.Sim().WriteSmoothed(3 * 135 + VoiceReg::LpfCutoff, 15, 0.9f); }, false},
@@ -276,4 +276,125 @@ TEST(VoiceRest, WokenNoteSoundsAsANeverRestedOne) {
   const double fn = TestSupport::MeasureFrequencyByAutocorrelation(neverTail, kRate, 100.0, 1000.0);
   EXPECT_NEAR(fw / fn, 1.0, 5e-4) << "woken note at " << fw << " Hz, never-rested at " << fn;
   EXPECT_NEAR(fw / note, 1.0, 5e-4) << "woken note at " << fw << " Hz for " << note;
+}
+
+// Ten seconds of rest skipped in passes, against a voice kept awake: the note
+// that follows starts on the same sample, and the free-running state that
+// only ever steps from itself (the shared noise source, the drift segments,
+// the fluctuation sawtooth and their low pass) stands on the same bits.
+// Voice 0 rests with and without its indicator fed, which must not change
+// what it plays.
+TEST(VoiceRest, ANoteAfterTenSecondsOfRestStartsOnTimeWithTheDriftOfANeverRestedVoice) {
+  const int watch[2] = {VoiceReg::ReadOnlyLfoSquare, VoiceReg::ReadOnlyLfoMix};
+  struct Case {
+    int voice;
+    bool indicator;
+  } const cases[] = {{3, false}, {0, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "voice " << c.voice << ", indicator " << c.indicator);
+    RestRig resting(c.voice), awake(c.voice);
+    for (RestRig* r : {&resting, &awake}) {
+      r->Set(VoiceReg::DiffuserGain, 0.5f);
+      r->Set(VoiceReg::FluctuationGain, 0.5f);
+      r->Set(VoiceReg::MGate, 1.0f);
+    }
+    for (int n = 0; n < 2000; ++n) {
+      awake.Poke();
+      resting.Render();
+      awake.Render();
+    }
+    for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 0.0f);
+    const int restAfter = RenderUntilRest(resting, 96000);
+    ASSERT_GT(restAfter, 0);
+    for (int n = 0; n < restAfter; ++n) {
+      awake.Poke();
+      awake.Render();
+    }
+    constexpr int kRest = 10 * 96000 + 37;
+    float a[512], b[512];
+    float* const seen[2] = {a, b};
+    for (int n = 0; n < kRest; n += 512) {
+      const int frames = std::min(512, kRest - n);
+      ASSERT_TRUE(c.indicator ? resting.Sim().SkipVoiceAtRest(c.voice, frames, watch, seen)
+                              : resting.Sim().SkipVoiceAtRest(c.voice, frames));
+      for (int j = 0; j < frames; ++j) {
+        awake.Poke();
+        awake.Render();
+      }
+    }
+    for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 1.0f);
+    int firstSound[2] = {-1, -1};
+    for (int n = 0; n < 480; ++n) {
+      const float x[2] = {resting.Render(), awake.Render()};
+      for (int k = 0; k < 2; ++k)
+        if (firstSound[k] < 0 && x[k] != 0.0f) firstSound[k] = n;
+      if (n == 0) {
+        for (int w : {355, 356, 357, 358, 359, 361, 365})
+          ASSERT_EQ(resting.Word(w), awake.Word(w)) << "drift word " << w;
+        for (int k = 0; k < 10; ++k)
+          ASSERT_EQ(resting.Sim().common[k].f, awake.Sim().common[k].f) << "noise word " << k;
+      }
+    }
+    EXPECT_GE(firstSound[0], 0);
+    EXPECT_EQ(firstSound[0], firstSound[1]);
+  }
+}
+
+// Resting voices stepped side by side between passes wake on the same bits as
+// voices that step alone on waking: with every lane in use or a few, with the
+// lanes owing different counts, and with passes too short to share.
+TEST(VoiceRest, RestingVoicesSteppedTogetherWakeAsOnesSteppedAlone) {
+  struct Case {
+    int voices;
+    int pass;
+    bool alike;  // every voice played as long: their noise registers stand alike
+  } const cases[] = {{8, 512, false}, {8, 512, true}, {3, 64, false}, {5, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.voices << " voices, passes of " << c.pass << (c.alike ? ", alike" : ""));
+    std::vector<std::unique_ptr<RestRig>> together, alone;
+    for (int v = 0; v < c.voices; ++v) {
+      for (auto* set : {&together, &alone}) {
+        set->push_back(std::make_unique<RestRig>(v));
+        RestRig& r = *set->back();
+        r.Set(VoiceReg::DiffuserGain, 0.5f);
+        r.Set(VoiceReg::FluctuationGain, 0.5f + 0.05f * static_cast<float>(v));
+        r.Set(VoiceReg::MGate, 1.0f);
+        for (int n = 0; n < 1000 + (c.alike ? 0 : 100 * v); ++n) r.Render();
+        r.Set(VoiceReg::MGate, 0.0f);
+        ASSERT_GE(RenderUntilRest(r, 96000), 0);
+      }
+    }
+    std::vector<CVt6Sim*> sims;
+    std::vector<int> voices;
+    for (int v = 0; v < c.voices; ++v) {
+      sims.push_back(&together[static_cast<size_t>(v)]->Sim());
+      voices.push_back(v);
+    }
+    for (int p = 0; p < 40; ++p) {
+      for (int v = 0; v < c.voices; ++v) {
+        // Unless alike, each voice owes another count, and the last sits out
+        // every third pass's sharing.
+        const int frames = c.alike ? c.pass : c.pass + v;
+        for (auto* set : {&together, &alone})
+          ASSERT_TRUE((*set)[static_cast<size_t>(v)]->Sim().SkipVoiceAtRest(v, frames));
+      }
+      const int lanes = !c.alike && p % 3 == 0 ? c.voices - 1 : c.voices;
+      CVt6Sim::CatchUpResting(sims.data(), voices.data(), lanes);
+    }
+    for (int v = 0; v < c.voices; ++v) {
+      for (auto* set : {&together, &alone}) {
+        RestRig& r = *(*set)[static_cast<size_t>(v)];
+        r.Set(VoiceReg::MGate, 1.0f);
+        r.Render();
+      }
+      const RestRig &a = *together[static_cast<size_t>(v)], &b = *alone[static_cast<size_t>(v)];
+      for (int w : {355, 356, 357, 358, 359, 361, 365})
+        EXPECT_EQ(a.Word(w), b.Word(w)) << "voice " << v << " drift word " << w;
+      for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(together[static_cast<size_t>(v)]->Sim().common[k].f,
+                  alone[static_cast<size_t>(v)]->Sim().common[k].f)
+            << "voice " << v << " noise word " << k;
+    }
+  }
 }
