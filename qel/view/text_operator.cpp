@@ -15,9 +15,28 @@
 namespace {
 
 // An attribute's error line through its operator; false for the reader.
-bool Reject(const CQelControlOperator& reporter, const char* message, const std::string& text) {
+bool Reject(const CQelControlOperator& reporter, const std::string& message,
+            const std::string& text) {
   reporter.ReportError(message, text);
   return false;
+}
+
+// A reference "name" followed by the ranges that map indexes onto the resource's entries: the
+// resource, the mapping and the reference's text. An empty text leaves all three as they are.
+template <class T, class Member>
+bool ReadMappedReference(const CQelControlOperator& reporter, const std::string& tag,
+                         const std::string& text, const CQelResourceSet<T>& resources,
+                         Member*& resource, QelRangeMapping& mapping, std::string& reference) {
+  if (text.empty()) return true;
+  std::string name;
+  QelRangeMapping lists;
+  if (!CQelSingleTextOperator::ParseResourceReference(text, name, lists))
+    return Reject(reporter, tag + " is invalid.", text);
+  resource = resources.Find(name);
+  if (!resource) return Reject(reporter, "Unable to find " + tag + ".", text);
+  mapping = lists;
+  reference = text;
+  return true;
 }
 
 // Both ends of a range in ascending order, widened so that sizes and sums cannot overflow.
@@ -113,7 +132,6 @@ int32_t CQelSingleTextOperator::ReadOperatorAttributes(QelTagTextList& pairs) {
   } reading{this};
   using A = QelAttribute<Reading>;
   using Self = CQelSingleTextOperator;
-  // A reference names a resource and, after it, the ranges that map indexes onto its entries.
   static const A kRows[] = {
       A::Point<&Reading::position>("textPosition"),
       A::Size<&Reading::size>("textSize"),
@@ -134,33 +152,19 @@ int32_t CQelSingleTextOperator::ReadOperatorAttributes(QelTagTextList& pairs) {
                 }),
       A::Custom("stringTableRef",
                 [](Reading& reading, const std::string& text) {
-                  if (text.empty()) return true;
                   Self& self = *reading.self;
-                  std::string name;
-                  QelRangeMapping lists;
-                  if (!ParseResourceReference(text, name, lists))
-                    return Reject(self, "stringTableRef is invalid.", text);
-                  self.m_stringTable = CQelResourceManager::GetInstance().stringTables.Find(name);
-                  if (!self.m_stringTable)
-                    return Reject(self, "Unable to find stringTableRef.", text);
-                  self.m_stringMapping = lists;
-                  self.m_stringTableReference = text;
-                  return true;
+                  return ReadMappedReference(self, "stringTableRef", text,
+                                             CQelResourceManager::GetInstance().stringTables,
+                                             self.m_stringTable, self.m_stringMapping,
+                                             self.m_stringTableReference);
                 }),
       A::Custom("pictorialBitmapRef",
                 [](Reading& reading, const std::string& text) {
-                  if (text.empty()) return true;
                   Self& self = *reading.self;
-                  std::string name;
-                  QelRangeMapping lists;
-                  if (!ParseResourceReference(text, name, lists))
-                    return Reject(self, "pictorialBitmapRef is invalid.", text);
-                  self.m_pictorialBitmap = CQelResourceManager::GetInstance().bitmaps.Find(name);
-                  if (!self.m_pictorialBitmap)
-                    return Reject(self, "Unable to find pictorialBitmapRef.", text);
-                  self.m_pictorialMapping = lists;
-                  self.m_pictorialReference = text;
-                  return true;
+                  return ReadMappedReference(self, "pictorialBitmapRef", text,
+                                             CQelResourceManager::GetInstance().bitmaps,
+                                             self.m_pictorialBitmap, self.m_pictorialMapping,
+                                             self.m_pictorialReference);
                 }),
       A::StringTable<&Reading::self, &Self::m_pictorialStringTable>(
           "pictorialStringTableRef", "Unable to find pictorialStringTableRef.",

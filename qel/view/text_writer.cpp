@@ -26,6 +26,18 @@ int32_t FindWord(const std::string& text, const char* const (&words)[3]) {
   return -1;
 }
 
+// The position of one of three words into the setting; else the error line.
+bool ReadWord(CQelTextWriter& writer, const std::string& text, const char* const (&words)[3],
+              const char* invalid, int32_t& setting) {
+  const int32_t word = FindWord(text, words);
+  if (word < 0) {
+    writer.ReportError(invalid, text);
+    return false;
+  }
+  setting = word;
+  return true;
+}
+
 }  // namespace
 
 bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
@@ -33,28 +45,17 @@ bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
   using A = QelAttribute<CQelTextWriter>;
   using Self = CQelTextWriter;
   using Settings = QelFontSettings;
-  // A word of three, by position; the tag has aliases.
   static bool (*const readAlignH)(Self&, const std::string&) = [](Self& self,
-                                                                  const std::string& text) {
+                                                                   const std::string& text) {
     static const char* const kHorizontal[3] = {"left", "center", "right"};
-    const int32_t word = FindWord(text, kHorizontal);
-    if (word < 0) {
-      self.ReportError("Text writer alignH is invalid.", text);
-      return false;
-    }
-    self.m_settings.alignH = word;
-    return true;
+    return ReadWord(self, text, kHorizontal, "Text writer alignH is invalid.",
+                    self.m_settings.alignH);
   };
   static bool (*const readAlignV)(Self&, const std::string&) = [](Self& self,
-                                                                  const std::string& text) {
+                                                                   const std::string& text) {
     static const char* const kVertical[3] = {"top", "center", "bottom"};
-    const int32_t word = FindWord(text, kVertical);
-    if (word < 0) {
-      self.ReportError("Text writer alignV is invalid.", text);
-      return false;
-    }
-    self.m_settings.alignV = word;
-    return true;
+    return ReadWord(self, text, kVertical, "Text writer alignV is invalid.",
+                    self.m_settings.alignV);
   };
   static const A kRows[] = {
       A::Custom("fontFaceName",
