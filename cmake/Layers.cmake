@@ -8,7 +8,7 @@ set(VELTRA_LAYERS
   "veltra_midi veltra_app_services veltra_view"
   "veltra_midi_ipc veltra_patch"
   "veltra_app"
-  "veltra_plugin veltra_vsthost"
+  "veltra_plugin veltra_vsthost veltra_app_standalone"
   "veltra6")
 
 function(veltra_check_layers)

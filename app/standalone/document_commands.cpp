@@ -1,7 +1,6 @@
-#include "app/document_commands.h"
+#include "app/standalone/document_commands.h"
 
 #include "app/ui_services.h"
-#include "midi/data_smf.h"
 #include "plugin/services/text_code_table_a.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"
@@ -237,7 +236,3 @@ void RememberSmfPath(const std::string& path, GT::IProfile& profile) {
 }
 
 void RememberSmfPath(const std::string& path) { RememberSmfPath(path, GT::GetProfile()); }
-
-void InstallSmfReadProgress(bool install) {
-  CQelDataSmfReader::SetProgress(install ? &GetProgressBar() : nullptr);
-}
