@@ -153,18 +153,16 @@ int32_t CQelSingleTextOperator::ReadOperatorAttributes(QelTagTextList& pairs) {
       A::Custom("stringTableRef",
                 [](Reading& reading, const std::string& text) {
                   Self& self = *reading.self;
-                  return ReadMappedReference(self, "stringTableRef", text,
-                                             CQelResourceManager::GetInstance().stringTables,
-                                             self.m_stringTable, self.m_stringMapping,
-                                             self.m_stringTableReference);
+                  return ReadMappedReference(
+                      self, "stringTableRef", text, CQelResourceManager::GetInstance().stringTables,
+                      self.m_stringTable, self.m_stringMapping, self.m_stringTableReference);
                 }),
       A::Custom("pictorialBitmapRef",
                 [](Reading& reading, const std::string& text) {
                   Self& self = *reading.self;
-                  return ReadMappedReference(self, "pictorialBitmapRef", text,
-                                             CQelResourceManager::GetInstance().bitmaps,
-                                             self.m_pictorialBitmap, self.m_pictorialMapping,
-                                             self.m_pictorialReference);
+                  return ReadMappedReference(
+                      self, "pictorialBitmapRef", text, CQelResourceManager::GetInstance().bitmaps,
+                      self.m_pictorialBitmap, self.m_pictorialMapping, self.m_pictorialReference);
                 }),
       A::StringTable<&Reading::self, &Self::m_pictorialStringTable>(
           "pictorialStringTableRef", "Unable to find pictorialStringTableRef.",

@@ -46,13 +46,13 @@ bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
   using Self = CQelTextWriter;
   using Settings = QelFontSettings;
   static bool (*const readAlignH)(Self&, const std::string&) = [](Self& self,
-                                                                   const std::string& text) {
+                                                                  const std::string& text) {
     static const char* const kHorizontal[3] = {"left", "center", "right"};
     return ReadWord(self, text, kHorizontal, "Text writer alignH is invalid.",
                     self.m_settings.alignH);
   };
   static bool (*const readAlignV)(Self&, const std::string&) = [](Self& self,
-                                                                   const std::string& text) {
+                                                                  const std::string& text) {
     static const char* const kVertical[3] = {"top", "center", "bottom"};
     return ReadWord(self, text, kVertical, "Text writer alignV is invalid.",
                     self.m_settings.alignV);
