@@ -1,6 +1,5 @@
 #include "app/application_module_b.h"
 
-#include "app/document_commands.h"
 #include "app/exolink_dialogs.h"
 #include "app/patch_library_dialogs.h"
 #include "app/root_panel.h"

@@ -1,5 +1,6 @@
 #include "app/ui_services.h"
 
+#include "midi/data_smf.h"
 #include "qel/model/monitor_out.h"
 
 CTextDialogA& CTextDialogA::GetInstance() {
@@ -9,4 +10,8 @@ CTextDialogA& CTextDialogA::GetInstance() {
 
 void InstallMonitorTextOut(bool install) {
   SetMonitorTextOut(install ? &GetMonitorSink() : nullptr);
+}
+
+void InstallSmfReadProgress(bool install) {
+  CQelDataSmfReader::SetProgress(install ? &GetProgressBar() : nullptr);
 }

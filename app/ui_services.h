@@ -34,6 +34,10 @@ GT::ATextOut& GetMonitorSink();
 void InstallMonitorTextOut(bool install);
 // The progress dialog (its window exists between Begin and End).
 GT::IProgress& GetProgressBar();
+// Makes the standard MIDI file reader show the progress dialog while it reads a long file
+// (install true), or nothing (false). The module installs it when it starts and removes it when
+// it stops.
+void InstallSmfReadProgress(bool install);
 // The timed text popup; its window is made by CreatePopup when the module starts its user
 // interface and deleted by DestroyPopup when it stops it.
 UL::ATimerTextOut& GetTimerTextOut();

@@ -9,7 +9,7 @@ set(VELTRA_LAYERS
   "veltra_midi_ipc veltra_patch"
   "veltra_transfer veltra_instance"
   "veltra_app"
-  "veltra_plugin veltra_vsthost"
+  "veltra_plugin veltra_vsthost veltra_app_standalone"
   "veltra6")
 
 function(veltra_check_layers)

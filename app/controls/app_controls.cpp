@@ -8,6 +8,7 @@
 #include "instance/conductor_map.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/text_operator.h"
@@ -40,18 +41,9 @@ const std::string& CVt6SliderControl::Kind() {
 
 bool CVt6SliderControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelSliderControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first != "role") {
-      ++it;
-      continue;
-    }
-    if (!GT::ScanLong(it->second, m_role)) {
-      CQelControl::ReportError("role is invalid.", it->second);
-      return false;
-    }
-    it = pairs.erase(it);
-  }
-  return true;
+  using A = QelAttribute<CVt6SliderControl>;
+  static const A kRows[] = {A::Int<&CVt6SliderControl::m_role>("role")};
+  return QelReadAttributes(*this, kRows, pairs, QelReportThrough<CQelControl>(*this));
 }
 
 bool CVt6SliderControl::Create(CQelSystemObject* object, CQelView* parent) {
@@ -64,10 +56,7 @@ bool CVt6SliderControl::Create(CQelSystemObject* object, CQelView* parent) {
     CQelControl::ReportError("Two value references are necessary.");
     return false;
   }
-  if (!m_bitmap->Open()) {
-    CQelControl::ReportError("Unable to create bitmap.");
-    return false;
-  }
+  if (!OpenBitmap()) return false;
   // The picture is the knob the slider's gestures grab; it never moves along the track.
   m_knobPosition = GT::CPoint(m_rect.left, m_rect.top + 5);
   return true;
@@ -224,30 +213,13 @@ const std::string& CBarGraphControl::Kind() {
 
 bool CBarGraphControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelBarGraphControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "decay") {
-      if (!GT::ScanInt(text, m_decay) || m_decay < 0) {
-        ReportError("decay is invalid.", text);
-        return false;
-      }
-    } else if (tag == "ch") {
-      if (!GT::ScanInt(text, m_channel) || (m_channel != 0 && m_channel != 1)) {
-        ReportError("ch is invalid.", text);
-        return false;
-      }
-    } else if (tag == "fade") {
-      if (!GT::ScanInt(text, m_fade)) {
-        ReportError("fade is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CBarGraphControl>;
+  static const A kRows[] = {
+      A::Int<&CBarGraphControl::m_decay>("decay", nullptr, 0),
+      A::Int<&CBarGraphControl::m_channel>("ch", nullptr, 0, 1),
+      A::Int<&CBarGraphControl::m_fade>("fade"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   return true;
 }
 
@@ -365,18 +337,9 @@ const std::string& CLfoLedControl::Kind() {
 
 bool CLfoLedControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CEngineDisplayControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first != "extraId") {
-      ++it;
-      continue;
-    }
-    if (!GT::ScanLong(it->second, m_extraId) || m_extraId < 0) {
-      ReportError("extraId is invalid.", it->second);
-      return false;
-    }
-    it = pairs.erase(it);
-  }
-  return true;
+  using A = QelAttribute<CLfoLedControl>;
+  static const A kRows[] = {A::Int<&CLfoLedControl::m_extraId>("extraId", nullptr, 0)};
+  return QelReadAttributes(*this, kRows, pairs);
 }
 
 bool CLfoLedControl::Create(CQelSystemObject* object, CQelView* parent) {
@@ -410,27 +373,13 @@ const std::string& CNeedleMeterControl::Kind() {
 
 bool CNeedleMeterControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CEngineDisplayControl::ReadAttributes(pairs)) return false;
-  bool decayGiven = false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "decay") {
-      if (!GT::ScanLong(text, m_decay) || m_decay <= 0) {
-        ReportError("decay is invalid.", text);
-        return false;
-      }
-      decayGiven = true;
-    } else if (tag == "ch") {
-      if (!GT::ScanLong(text, m_channel) || (m_channel != 0 && m_channel != 1)) {
-        ReportError("ch is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  const bool decayGiven = QelHasTag(pairs, "decay");
+  using A = QelAttribute<CNeedleMeterControl>;
+  static const A kRows[] = {
+      A::Int<&CNeedleMeterControl::m_decay>("decay", nullptr, 1),
+      A::Int<&CNeedleMeterControl::m_channel>("ch", nullptr, 0, 1),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   // The fall divides by it.
   if (!decayGiven) {
     ReportError("There is no decay.");

@@ -6,6 +6,7 @@
 #include "patch/patch_manager.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/panel.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/single_value_control.h"
@@ -42,37 +43,14 @@ CPatchControl::~CPatchControl() = default;
 bool CPatchControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
   m_textWriters.clear();
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "textWriterRef") {
-      CQelTextWriter* writer = CQelResourceManager::GetInstance().textWriters.Find(text);
-      if (!writer) {
-        ReportError("Unable to find text writer.", text);
-        return false;
-      }
-      m_textWriters.push_back(writer);
-    } else if (tag == "role") {
-      if (!GT::ScanInt(text, m_role)) {
-        ReportError("role is invalid.", text);
-        return false;
-      }
-    } else if (tag == "patchType") {
-      if (!GT::ScanInt(text, m_patchType)) {
-        ReportError("patchType is invalid.", text);
-        return false;
-      }
-    } else if (tag == "activeColor") {
-      if (!GT::CColor::Parse(text, m_activeColor)) {
-        ReportError("activeColor is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CPatchControl>;
+  static const A kRows[] = {
+      A::TextWriter<&CPatchControl::m_textWriters>("textWriterRef"),
+      A::Int<&CPatchControl::m_role>("role"),
+      A::Int<&CPatchControl::m_patchType>("patchType"),
+      A::Color<&CPatchControl::m_activeColor>("activeColor"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   // Drawing, the name editor and the pulse read these by position.
   if (m_textWriters.size() < static_cast<size_t>(kWriterCount)) {
     ReportError("Three text writer references are necessary.");

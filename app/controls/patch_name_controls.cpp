@@ -8,6 +8,7 @@
 #include "services/text_code_table_a.h"
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/text_writer.h"
 #include "qel/view/value_popup.h"
 #include "toolkit/paths.h"
@@ -80,36 +81,30 @@ const std::string& CPatchNameControl::Kind() {
 
 bool CPatchNameControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelDisplayControl::ReadAttributes(pairs)) return false;
-  GT::CPoint patchIdPosition, bankNamePosition, areaFirst, areaSecond;
-  GT::CSize patchIdSize, bankNameSize;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "patchIdPosition") {
-      if (!GT::ParsePoint(text, patchIdPosition)) return Invalid(*this, tag, text);
-    } else if (tag == "patchIdSize") {
-      if (!GT::ParseSize(text, patchIdSize)) return Invalid(*this, tag, text);
-    } else if (tag == "bankNamePosition") {
-      if (!GT::ParsePoint(text, bankNamePosition)) return Invalid(*this, tag, text);
-    } else if (tag == "bankNameSize") {
-      if (!GT::ParseSize(text, bankNameSize)) return Invalid(*this, tag, text);
-    } else if (tag == "patchIdSuffix") {
-      m_patchIdSuffix = GT::XmlUnescape(text);
-    } else if (tag == "nonActiveAreaPosition") {
-      if (!GT::ParsePoint(text, areaFirst)) return Invalid(*this, tag, text);
-    } else if (tag == "nonActiveAreaSize") {
-      // The area's second corner, not its extent.
-      GT::CSize corner;
-      if (!GT::ParseSize(text, corner)) return Invalid(*this, tag, text);
-      areaSecond = GT::CPoint(corner.cx, corner.cy);
-    } else if (tag == "patchType") {
-      if (!GT::ScanInt(text, m_part)) return Invalid(*this, tag, text);
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CPatchNameControl* self;
+    GT::CPoint patchIdPosition, bankNamePosition, areaFirst;
+    GT::CSize patchIdSize, bankNameSize;
+    GT::CSize areaSecond;  // the area's second corner, not its extent
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  static const A kRows[] = {
+      A::Point<&Reading::patchIdPosition>("patchIdPosition"),
+      A::Size<&Reading::patchIdSize>("patchIdSize"),
+      A::Point<&Reading::bankNamePosition>("bankNamePosition"),
+      A::Size<&Reading::bankNameSize>("bankNameSize"),
+      A::XmlText<&Reading::self, &CPatchNameControl::m_patchIdSuffix>("patchIdSuffix"),
+      A::Point<&Reading::areaFirst>("nonActiveAreaPosition"),
+      A::Size<&Reading::areaSecond>("nonActiveAreaSize"),
+      A::Int<&Reading::self, &CPatchNameControl::m_part>("patchType"),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const GT::CPoint& patchIdPosition = reading.patchIdPosition;
+  const GT::CPoint& bankNamePosition = reading.bankNamePosition;
+  const GT::CPoint& areaFirst = reading.areaFirst;
+  const GT::CSize& patchIdSize = reading.patchIdSize;
+  const GT::CSize& bankNameSize = reading.bankNameSize;
+  const GT::CPoint areaSecond(reading.areaSecond.cx, reading.areaSecond.cy);
   m_patchIdRect = GT::CRect(patchIdPosition.x, patchIdPosition.y,
                             patchIdPosition.x + patchIdSize.cx, patchIdPosition.y + patchIdSize.cy);
   m_bankNameRect =

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "toolkit/text_format.h"
 
@@ -13,32 +14,14 @@ const std::string& CQelBarGraphControl::Kind() {
 
 bool CQelBarGraphControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "direction") {
-      int32_t direction = 0;
-      if (!GT::ScanLong(text, direction)) {
-        ReportError("direction is invalid.", text);
-        return false;
-      }
-      if (direction != 0 && direction != 1) {
-        ReportError("direction must be 0 or 1.", text);
-        return false;
-      }
-      m_horizontal = direction == 1;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  if (!m_bitmap) {
-    ReportError("There is no bitmap reference.");
-    return false;
-  }
+  using A = QelAttribute<CQelBarGraphControl>;
+  static const A kRows[] = {
+      A::Bitmap<&CQelBarGraphControl::m_bitmap>("bitmapRef"),
+      A::Switch<&CQelBarGraphControl::m_horizontal>("direction", nullptr,
+                                                    "direction must be 0 or 1."),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
+  if (!HasBitmapReference()) return false;
   return true;
 }
 
@@ -52,10 +35,7 @@ bool CQelBarGraphControl::Create(CQelSystemObject* object, CQelView* parent) {
     ReportError("Maximum and level value references are necessary.");
     return false;
   }
-  if (!m_bitmap->Open()) {
-    ReportError("Unable to create bitmap.");
-    return false;
-  }
+  if (!OpenBitmap()) return false;
   const GT::CSize state = m_bitmap->GetStateSize(-1);
   if (state.cx < m_rect.Width() || state.cy < m_rect.Height()) {
     ReportError("Bitmap state size must be larger than draw area.");

@@ -6,6 +6,7 @@
 #include "qel/model/buffer_object.h"
 #include "qel/model/expression.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/text_format.h"
@@ -37,40 +38,29 @@ bool CQelBarSliderControl::ReadAttributes(QelTagTextList& pairs) {
     }
     if (answer != CQelTextOperator::kUsable) m_textOperator.reset();
   }
-  auto fail = [this](const char* message, const std::string& text) {
-    CQelControl::ReportError(message, text);
-    return false;
+  // Without a base line color the first bar color draws the base line.
+  const bool baseLineColor = QelHasTag(pairs, "baseLineColor");
+  using A = QelAttribute<CQelBarSliderControl>;
+  using Self = CQelBarSliderControl;
+  static const A kRows[] = {
+      A::Bitmap<&Self::m_bitmap>("bitmapRef"),
+      A::Switch<&Self::m_horizontal>("direction", nullptr, "direction must be 0 or 1."),
+      A::Int<&Self::m_baseIndex>("baseValue"),
+      A::Color<&Self::m_baseLineColor>("baseLineColor"),
+      A::Custom("barColor",
+                [](Self& self, const std::string& text) {
+                  GT::CColor color;
+                  if (!GT::CColor::Parse(text, color)) {
+                    self.CQelControl::ReportError("barColor is invalid.", text);
+                    return false;
+                  }
+                  self.m_barColors.push_back(color);
+                  return true;
+                }),
+      A::Int<&Self::m_barRect, &GT::CRect::left>("barWidth"),
+      A::Text<&Self::m_enableCondition>("enableCondition"),
   };
-  bool baseLineColor = false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "direction") {
-      int32_t direction = 0;
-      if (!GT::ScanInt(text, direction)) return fail("direction is invalid.", text);
-      if (direction != 0 && direction != 1) return fail("direction must be 0 or 1.", text);
-      m_horizontal = direction == 1;
-    } else if (tag == "baseValue") {
-      if (!GT::ScanInt(text, m_baseIndex)) return fail("baseValue is invalid.", text);
-    } else if (tag == "baseLineColor") {
-      if (!GT::CColor::Parse(text, m_baseLineColor)) return fail("baseLineColor is invalid.", text);
-      baseLineColor = true;
-    } else if (tag == "barColor") {
-      GT::CColor color;
-      if (!GT::CColor::Parse(text, color)) return fail("barColor is invalid.", text);
-      m_barColors.push_back(color);
-    } else if (tag == "barWidth") {
-      if (!GT::ScanLong(text, m_barRect.left)) return fail("barWidth is invalid.", text);
-    } else if (tag == "enableCondition") {
-      m_enableCondition = text;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  if (!QelReadAttributes(*this, kRows, pairs, QelReportThrough<CQelControl>(*this))) return false;
   if (!baseLineColor && !m_barColors.empty()) m_baseLineColor = m_barColors[0];
   return true;
 }
@@ -95,7 +85,7 @@ bool CQelBarSliderControl::Create(CQelSystemObject* object, CQelView* parent) {
   if (count <= 1) return fail("Value range must be greater than 1.");
   m_baseIndex = definition.NumberToIndex(m_baseIndex);
   if (m_baseIndex < 0 || m_baseIndex > count - 1) return fail("baseValue is out of value range.");
-  if (m_bitmap && !m_bitmap->Open()) return fail("Unable to create bitmap.");
+  if (m_bitmap && !OpenBitmap()) return false;
   if (m_textOperator && !m_textOperator->Create()) return fail("Unable to create text operator.");
   const int32_t width = m_barRect.left;
   const GT::CRect& r = m_rect;

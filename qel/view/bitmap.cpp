@@ -1,46 +1,45 @@
 #include "qel/view/bitmap.h"
 
+#include <limits>
+
 #include "qel/model/environment.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "toolkit/text_format.h"
 
 CQelBitmap::CQelBitmap() : m_picture(QelGetViewPlatform().MakePicture()) {}
 
+bool CQelBitmap::ReadOffsets(const std::string& name, const CQelIntegerTable*& offsets) {
+  offsets = CQelResourceManager::GetInstance().numberTables.Find(name);
+  if (offsets) return true;
+  ReportError("Unable to find number table.", name);
+  return false;
+}
+
 bool CQelBitmap::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelResource::ReadAttributes(pairs)) return false;
-  auto fail = [this](const char* message, const std::string& text) {
-    ReportError(message, text);
-    return false;
+  using A = QelAttribute<CQelBitmap>;
+  static bool (*const readXOffsets)(CQelBitmap&, const std::string&) = [](CQelBitmap& self,
+                                                                          const std::string& text) {
+    return self.ReadOffsets(text, self.m_xOffsets);
   };
-  auto& tables = CQelResourceManager::GetInstance().numberTables;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    int32_t number = 0;
-    if (tag == "stateCount") {
-      if (!GT::ScanLong(text, number)) return fail("Bitmap state count is invalid.", text);
-      if (number <= 0) return fail("Bitmap state count must be greater than 0.", text);
-      m_stateCount = number;
-    } else if (tag == "direction") {
-      if (!GT::ScanLong(text, number)) return fail("Bitmap direction is invalid.", text);
-      if (number != 0 && number != 1)
-        return fail("Bitmap direction must be 0 (vertical) or 1 (horizontal).", text);
-      m_horizontal = number == 1;
-    } else if (tag == "mask") {
-      if (!GT::ScanLong(text, number)) return fail("Bitmap maskColor is invalid.", text);
-      if (number != 0 && number != 1)
-        return fail("Bitmap mask must be 0 (do not use) or 1 (use).", text);
-      m_mask = number == 1;
-    } else if (tag == "xOffsetNumberTableRef" || tag == "yOffsetNumberTableRef") {
-      const CQelIntegerTable* table = tables.Find(text);
-      if (!table) return fail("Unable to find number table.", text);
-      (tag[0] == 'x' ? m_xOffsets : m_yOffsets) = table;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  static bool (*const readYOffsets)(CQelBitmap&, const std::string&) = [](CQelBitmap& self,
+                                                                          const std::string& text) {
+    return self.ReadOffsets(text, self.m_yOffsets);
+  };
+  static const A kRows[] = {
+      A::Int<&CQelBitmap::m_stateCount>("stateCount", "Bitmap state count is invalid.", 1,
+                                        std::numeric_limits<int32_t>::max(),
+                                        "Bitmap state count must be greater than 0."),
+      A::Switch<&CQelBitmap::m_horizontal>(
+          "direction", "Bitmap direction is invalid.",
+          "Bitmap direction must be 0 (vertical) or 1 (horizontal)."),
+      A::Switch<&CQelBitmap::m_mask>("mask", "Bitmap maskColor is invalid.",
+                                     "Bitmap mask must be 0 (do not use) or 1 (use)."),
+      A::Custom("xOffsetNumberTableRef", readXOffsets),
+      A::Custom("yOffsetNumberTableRef", readYOffsets),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   m_picture->SetStates(m_stateCount, m_horizontal, m_mask);
   return true;
 }

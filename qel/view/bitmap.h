@@ -39,6 +39,9 @@ class CQelBitmap : public CQelResource {
   std::string GetFilePath() const;
 
  private:
+  // The number table of that name into the offsets; false with "Unable to find number table.".
+  bool ReadOffsets(const std::string& name, const CQelIntegerTable*& offsets);
+
   std::unique_ptr<IQelPicture> m_picture;
   int32_t m_stateCount = 1;
   bool m_horizontal = false;

@@ -5,6 +5,7 @@
 #include "qel/model/buffer_object.h"
 #include "qel/model/expression.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/functor_invoker.h"
 #include "qel/view/resource_manager.h"
@@ -44,45 +45,17 @@ CQelButtonControl::~CQelButtonControl() {
 
 bool CQelButtonControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
-  CQelResourceManager& resources = CQelResourceManager::GetInstance();
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "textWriterRef") {
-      CQelTextWriter* writer = resources.textWriters.Find(text);
-      if (!writer) {
-        ReportError("Unable to find text writer.", text);
-        return false;
-      }
-      m_textWriters.push_back(writer);
-    } else if (tag == "label") {
-      m_label = GT::XmlUnescape(text);
-    } else if (tag == "flatLabel") {
-      int32_t flat = 0;
-      if (!GT::ScanInt(text, flat)) {
-        ReportError("flatLabel is invalid.", text);
-        return false;
-      }
-      m_flatLabel = flat != 0;
-    } else if (tag == "enableCondition") {
-      m_enableCondition = text;
-    } else if (tag == "feedback") {
-      if (!GT::ScanInt(text, m_feedback)) {
-        ReportError("feedback is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  if (!m_bitmap) {
-    ReportError("There is no bitmap reference.");
-    return false;
-  }
+  using A = QelAttribute<CQelButtonControl>;
+  static const A kRows[] = {
+      A::Bitmap<&CQelButtonControl::m_bitmap>("bitmapRef"),
+      A::TextWriter<&CQelButtonControl::m_textWriters>("textWriterRef"),
+      A::XmlText<&CQelButtonControl::m_label>("label"),
+      A::Flag<&CQelButtonControl::m_flatLabel>("flatLabel"),
+      A::Text<&CQelButtonControl::m_enableCondition>("enableCondition"),
+      A::Int<&CQelButtonControl::m_feedback>("feedback"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
+  if (!HasBitmapReference()) return false;
   return true;
 }
 
@@ -98,10 +71,7 @@ bool CQelButtonControl::Create(CQelSystemObject* object, CQelView* parent) {
     return false;
   }
   if (!m_bitmapOpened) {
-    if (!m_bitmap->Open()) {
-      ReportError("Unable to create bitmap.");
-      return false;
-    }
+    if (!OpenBitmap()) return false;
     m_bitmapOpened = true;
   }
   const GT::CSize cell = m_bitmap->GetStateSize(-1);
@@ -216,17 +186,12 @@ bool CQelLatchButton::ReadAttributes(QelTagTextList& pairs) {
     ReportError("There is no value reference for latch button.");
     return false;
   }
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first == "onValue") {
-      m_onValue = it->second;
-    } else if (it->first == "offValue") {
-      m_offValue = it->second;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CQelLatchButton>;
+  static const A kRows[] = {
+      A::Text<&CQelLatchButton::m_onValue>("onValue"),
+      A::Text<&CQelLatchButton::m_offValue>("offValue"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   return true;
 }
 
@@ -297,20 +262,14 @@ const std::string& CQelUnlatchButton::Kind() {
 
 bool CQelUnlatchButton::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelButtonControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first == "function") {
-      m_function = it->second;
-    } else if (it->first == "arguments") {
-      m_arguments = it->second;
-    } else if (it->first == "action") {
-      GT::ScanInt(it->second, m_action);  // a text that does not read keeps the action
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  return true;
+  using A = QelAttribute<CQelUnlatchButton>;
+  static const A kRows[] = {
+      A::Text<&CQelUnlatchButton::m_function>("function"),
+      A::Text<&CQelUnlatchButton::m_arguments>("arguments"),
+      // A text that does not read keeps the action.
+      A::LenientInt<&CQelUnlatchButton::m_action>("action"),
+  };
+  return QelReadAttributes(*this, kRows, pairs);
 }
 
 bool CQelUnlatchButton::Create(CQelSystemObject* object, CQelView* parent) {

@@ -1,6 +1,7 @@
 #include "qel/view/control.h"
 
 #include "qel/model/monitor_out.h"
+#include "qel/view/bitmap.h"
 #include "qel/view/control_kinds.h"
 #include "qel/view/panel.h"
 #include "toolkit/string_ops.h"
@@ -73,6 +74,18 @@ void CQelControl::ReportError(const std::string& message, const std::string& det
 void CQelControl::ReportError(const std::string& message) {
   GetMonitorTextOut().Printf("%s : %s : %s\n", message.c_str(), GetKindName().c_str(),
                              GetAbsoluteName().c_str());
+}
+
+bool CQelControl::HasBitmapReference() {
+  if (m_bitmap) return true;
+  ReportError("There is no bitmap reference.");
+  return false;
+}
+
+bool CQelControl::OpenBitmap() {
+  if (m_bitmap->Open()) return true;
+  ReportError("Unable to create bitmap.");
+  return false;
 }
 
 void CQelControl::DumpName(GT::ITextOut& out) {

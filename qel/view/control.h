@@ -40,6 +40,12 @@ class CQelControl : public CQelView {
   virtual const std::string& GetKindName() const = 0;
 
  protected:
+  // The checks every control drawn from its "bitmapRef" shares. After the attributes: one was
+  // named, else "There is no bitmap reference.". At Create: its picture opens, else "Unable to
+  // create bitmap.".
+  bool HasBitmapReference();
+  bool OpenBitmap();
+
   CQelPanel* m_parent = nullptr;  // not owned; set once Create has succeeded
 };
 

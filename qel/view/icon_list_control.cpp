@@ -4,6 +4,7 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/single_value_control.h"
@@ -30,41 +31,25 @@ const std::string& CQelIconListControl::Kind() {
 
 bool CQelIconListControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
-  bool sized = false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "tableSize") {
-      // The cell arithmetic divides by both.
-      if (!GT::ParseSize(text, m_tableSize) || m_tableSize.cx <= 0 || m_tableSize.cy <= 0) {
-        ReportError("tableSize is invalid.", text);
-        return false;
-      }
-      sized = true;
-    } else if (tag == "currentColor") {
-      if (!GT::CColor::Parse(text, m_currentColor)) {
-        ReportError("currentColor is invalid.", text);
-        return false;
-      }
-    } else if (tag == "alwaysActive" || tag == "highlight") {
-      int32_t flag = 0;
-      if (!GT::ScanInt(text, flag)) {
-        ReportError(tag + " is invalid.", text);
-        return false;
-      }
-      (tag == "highlight" ? m_highlight : m_alwaysActive) = flag != 0;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  if (!m_bitmap) {
-    ReportError("There is no bitmap reference.");
-    return false;
-  }
+  // The cell arithmetic divides by both sides of the table.
+  const bool sized = QelHasTag(pairs, "tableSize");
+  using A = QelAttribute<CQelIconListControl>;
+  static const A kRows[] = {
+      A::Bitmap<&CQelIconListControl::m_bitmap>("bitmapRef"),
+      A::Custom("tableSize",
+                [](CQelIconListControl& self, const std::string& text) {
+                  if (GT::ParseSize(text, self.m_tableSize) && self.m_tableSize.cx > 0 &&
+                      self.m_tableSize.cy > 0)
+                    return true;
+                  self.ReportError("tableSize is invalid.", text);
+                  return false;
+                }),
+      A::Color<&CQelIconListControl::m_currentColor>("currentColor"),
+      A::Flag<&CQelIconListControl::m_alwaysActive>("alwaysActive"),
+      A::Flag<&CQelIconListControl::m_highlight>("highlight"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
+  if (!HasBitmapReference()) return false;
   if (!sized) {
     ReportError("There is no tableSize.");
     return false;
@@ -81,10 +66,7 @@ bool CQelIconListControl::Create(CQelSystemObject* object, CQelView* parent) {
     ReportError("Value reference is necessary.");
     return false;
   }
-  if (!m_bitmap->Open()) {
-    ReportError("Unable to create bitmap.");
-    return false;
-  }
+  if (!OpenBitmap()) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "toolkit/text_format.h"
 
@@ -37,56 +38,58 @@ int32_t CQelKeyboardControl::GetChromaticIndex(int32_t key) const {
 
 bool CQelKeyboardControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "keyRange") {
-      int32_t first = 0;
-      int32_t last = 0;
-      if (!GT::ScanLongPair(text, first, last) || first < 0 || first >= last || last > 128) {
-        ReportError("keyRange is invalid.", text);
-        return false;
-      }
-      m_first = first;
-      m_end = last + 1;
-    } else if (tag == "chromaticRect") {
-      std::vector<int32_t> items;
-      if (!GT::ParseLongList(text, items) || items.size() != 6) {
-        ReportError("chromaticRect is invalid.", text);
-        return false;
-      }
-      if (items[0] < 0 || items[0] >= kChromaticCount) {
-        ReportError("chromaticRect chromatic is invalid.", text);
-        return false;
-      }
-      if (items[1] != 0 && items[1] != 1) {
-        ReportError("chromaticRect pressed is invalid.", text);
-        return false;
-      }
-      m_chromaticRects[items[0]][items[1]] = GT::CRect(items[2], items[3], items[4], items[5]);
-    } else if (tag == "chromaticOffset") {
-      std::vector<int32_t> items;
-      if (!GT::ParseLongList(text, items) || items.size() != 2) {
-        ReportError("chromaticOffset is invalid.", text);
-        return false;
-      }
-      if (items[0] < 0 || items[0] >= kChromaticCount) {
-        ReportError("chromaticOffset chromatic is invalid.", text);
-        return false;
-      }
-      m_chromaticOffsets[items[0]] = items[1];
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  if (!m_bitmap) {
-    ReportError("There is no bitmap reference.");
-    return false;
-  }
+  using A = QelAttribute<CQelKeyboardControl>;
+  static const A kRows[] = {
+      A::Bitmap<&CQelKeyboardControl::m_bitmap>("bitmapRef"),
+      A::Custom("keyRange",
+                [](CQelKeyboardControl& self, const std::string& text) {
+                  int32_t first = 0;
+                  int32_t last = 0;
+                  if (!GT::ScanLongPair(text, first, last) || first < 0 || first >= last ||
+                      last > 128) {
+                    self.ReportError("keyRange is invalid.", text);
+                    return false;
+                  }
+                  self.m_first = first;
+                  self.m_end = last + 1;
+                  return true;
+                }),
+      A::Custom("chromaticRect",
+                [](CQelKeyboardControl& self, const std::string& text) {
+                  std::vector<int32_t> items;
+                  if (!GT::ParseLongList(text, items) || items.size() != 6) {
+                    self.ReportError("chromaticRect is invalid.", text);
+                    return false;
+                  }
+                  if (items[0] < 0 || items[0] >= kChromaticCount) {
+                    self.ReportError("chromaticRect chromatic is invalid.", text);
+                    return false;
+                  }
+                  if (items[1] != 0 && items[1] != 1) {
+                    self.ReportError("chromaticRect pressed is invalid.", text);
+                    return false;
+                  }
+                  self.m_chromaticRects[items[0]][items[1]] =
+                      GT::CRect(items[2], items[3], items[4], items[5]);
+                  return true;
+                }),
+      A::Custom("chromaticOffset",
+                [](CQelKeyboardControl& self, const std::string& text) {
+                  std::vector<int32_t> items;
+                  if (!GT::ParseLongList(text, items) || items.size() != 2) {
+                    self.ReportError("chromaticOffset is invalid.", text);
+                    return false;
+                  }
+                  if (items[0] < 0 || items[0] >= kChromaticCount) {
+                    self.ReportError("chromaticOffset chromatic is invalid.", text);
+                    return false;
+                  }
+                  self.m_chromaticOffsets[items[0]] = items[1];
+                  return true;
+                }),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
+  if (!HasBitmapReference()) return false;
   // The click velocity divides by the key's height.
   for (int32_t key = m_first; key < m_end; ++key) {
     const int32_t chromatic = GetChromaticIndex(key);
@@ -107,10 +110,7 @@ bool CQelKeyboardControl::Create(CQelSystemObject* object, CQelView* parent) {
     ReportError("Five value references are necessary.");
     return false;
   }
-  if (!m_bitmap->Open()) {
-    ReportError("Unable to create bitmap.");
-    return false;
-  }
+  if (!OpenBitmap()) return false;
   if (!m_picture) {
     m_picture = QelGetViewPlatform().MakePicture();
     if (!m_picture->LoadFile(m_bitmap->GetFilePath())) {

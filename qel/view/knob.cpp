@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/slider.h"
@@ -27,42 +28,46 @@ const std::string& CQelKnobControl::Kind() {
 
 bool CQelKnobControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelSingleDragControl::ReadAttributes(pairs)) return false;
-  auto fail = [this](const char* message, const std::string& text) {
-    CQelControl::ReportError(message, text);
-    return false;
+  using A = QelAttribute<CQelKnobControl>;
+  static const A kRows[] = {
+      A::Bitmap<&CQelKnobControl::m_bitmap>("bitmapRef"),
+      A::Custom("angleRange",
+                [](CQelKnobControl& self, const std::string& text) {
+                  auto fail = [&](const char* message) {
+                    self.CQelControl::ReportError(message, text);
+                    return false;
+                  };
+                  std::vector<int32_t> angles;
+                  if (!GT::ParseIntList(text, angles)) return fail("angleRange is invalid.");
+                  self.m_angles.insert(self.m_angles.end(), angles.begin(), angles.end());
+                  if (self.m_angles.size() < 2) return fail("angleRange must be greater than 1.");
+                  for (size_t i = 1; i < self.m_angles.size(); ++i) {
+                    if (self.m_angles[i] <= self.m_angles[i - 1])
+                      return fail("angleRange must be sorted.");
+                  }
+                  return true;
+                }),
+      A::Custom("bitmapStateRange",
+                [](CQelKnobControl& self, const std::string& text) {
+                  int32_t minimum = 0;
+                  int32_t maximum = 0;
+                  if (!GT::ScanIntPair(text, minimum, maximum)) {
+                    self.CQelControl::ReportError("Bitmap state range range is invalid.", text);
+                    return false;
+                  }
+                  if (minimum >= maximum) {
+                    self.CQelControl::ReportError(
+                        "Bitmap state max must be greater than angle min.", text);
+                    return false;
+                  }
+                  self.m_stateMinimum = minimum;
+                  self.m_stateMaximum = maximum;
+                  return true;
+                }),
   };
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "angleRange") {
-      std::vector<int32_t> angles;
-      if (!GT::ParseIntList(text, angles)) return fail("angleRange is invalid.", text);
-      m_angles.insert(m_angles.end(), angles.begin(), angles.end());
-      if (m_angles.size() < 2) return fail("angleRange must be greater than 1.", text);
-      for (size_t i = 1; i < m_angles.size(); ++i) {
-        if (m_angles[i] <= m_angles[i - 1]) return fail("angleRange must be sorted.", text);
-      }
-    } else if (tag == "bitmapStateRange") {
-      int32_t minimum = 0;
-      int32_t maximum = 0;
-      if (!GT::ScanIntPair(text, minimum, maximum))
-        return fail("Bitmap state range range is invalid.", text);
-      if (minimum >= maximum) return fail("Bitmap state max must be greater than angle min.", text);
-      m_stateMinimum = minimum;
-      m_stateMaximum = maximum;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  if (!QelReadAttributes(*this, kRows, pairs, QelReportThrough<CQelControl>(*this))) return false;
   if (m_angles.empty()) m_angles = {30, 330};
-  if (!m_bitmap) {
-    CQelControl::ReportError("There is no bitmap reference.");
-    return false;
-  }
+  if (!HasBitmapReference()) return false;
   return true;
 }
 
@@ -73,7 +78,7 @@ bool CQelKnobControl::Create(CQelSystemObject* object, CQelView* parent) {
   };
   if (!CQelSingleDragControl::Create(object, parent)) return fail("Unable to create knob.");
   if (!CheckSteppedValue()) return false;
-  if (!m_bitmap->Open()) return fail("Unable to create bitmap.");
+  if (!OpenBitmap()) return false;
   const int32_t last = std::max(m_bitmap->GetStateCount() - 1, 0);
   m_stateMinimum = std::clamp(m_stateMinimum, 0, last);
   m_stateMaximum = m_stateMaximum == -1 ? last : std::clamp(m_stateMaximum, 0, last);

@@ -6,6 +6,7 @@
 #include "qel/model/buffer_object.h"
 #include "qel/model/error_out.h"
 #include "qel/model/expression.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/single_value_control.h"
@@ -20,55 +21,49 @@ const std::string& CQelLabelControl::Kind() {
 
 bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
-  CQelResourceManager& resources = CQelResourceManager::GetInstance();
-  GT::CPoint position;
-  GT::CSize size;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "textWriterRef") {
-      m_textWriter = resources.textWriters.Find(text);
-      if (!m_textWriter) {
-        ReportError("Unable to find text writer.", text);
-        return false;
-      }
-    } else if (tag == "text") {
-      m_text = GT::XmlUnescape(text);
-    } else if (tag == "textKey") {
-      m_text = GetQelMessageTextByName(text);
-      if (m_text.empty()) {
-        ReportError("textKey is invalid.", text);
-        return false;
-      }
-    } else if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "visibleCondition") {
-      m_visibleCondition = text;
-    } else if (tag == "visiblePosition") {
-      if (!GT::ParsePoint(text, position)) {
-        ReportError("visiblePosition is invalid.", text);
-        return false;
-      }
-      m_visibleCondition = "0";
-    } else if (tag == "visibleSize") {
-      if (!GT::ParseSize(text, size)) {
-        ReportError("visibleSize is invalid.", text);
-        return false;
-      }
-      m_visibleCondition = "0";
-    } else if (tag == "timeout") {
-      int32_t timeout = 0;
-      if (!GT::ScanLong(text, timeout)) {
-        ReportError("timeout is invalid.", text);
-        return false;
-      }
-      m_hideTimer.m_duration = timeout;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelLabelControl* self;
+    GT::CPoint position;
+    GT::CSize size;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  using Self = CQelLabelControl;
+  // A visible area hides the label until its condition is given.
+  static const A kRows[] = {
+      A::TextWriter<&Reading::self, &Self::m_textWriter>("textWriterRef"),
+      A::XmlText<&Reading::self, &Self::m_text>("text"),
+      A::Custom("textKey",
+                [](Reading& reading, const std::string& text) {
+                  reading.self->m_text = GetQelMessageTextByName(text);
+                  if (!reading.self->m_text.empty()) return true;
+                  reading.self->ReportError("textKey is invalid.", text);
+                  return false;
+                }),
+      A::Bitmap<&Reading::self, &Self::m_bitmap>("bitmapRef"),
+      A::Text<&Reading::self, &Self::m_visibleCondition>("visibleCondition"),
+      A::Custom("visiblePosition",
+                [](Reading& reading, const std::string& text) {
+                  if (!GT::ParsePoint(text, reading.position)) {
+                    reading.self->ReportError("visiblePosition is invalid.", text);
+                    return false;
+                  }
+                  reading.self->m_visibleCondition = "0";
+                  return true;
+                }),
+      A::Custom("visibleSize",
+                [](Reading& reading, const std::string& text) {
+                  if (!GT::ParseSize(text, reading.size)) {
+                    reading.self->ReportError("visibleSize is invalid.", text);
+                    return false;
+                  }
+                  reading.self->m_visibleCondition = "0";
+                  return true;
+                }),
+      A::Int<&Reading::self, &Self::m_hideTimer, &GT::CTickTimer::m_duration>("timeout"),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const GT::CPoint& position = reading.position;
+  const GT::CSize& size = reading.size;
   m_visibleArea = GT::CRect(position.x, position.y, position.x + size.cx, position.y + size.cy);
   if (!m_textWriter && !m_bitmap) {
     ReportError("There is no textWriterRef nor bitmapRef.");
@@ -88,10 +83,7 @@ bool CQelLabelControl::Create(CQelSystemObject* object, CQelView* parent) {
     ReportError("Unable to interpret visibleCondition.", m_visibleCondition);
     return false;
   }
-  if (m_bitmap && !m_bitmap->Open()) {
-    ReportError("Unable to create bitmap.");
-    return false;
-  }
+  if (m_bitmap && !OpenBitmap()) return false;
   m_visibleArea.Offset(GT::CPoint(m_rect.left, m_rect.top));
   return true;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/single_value_control.h"
@@ -51,62 +53,51 @@ bool CQelListControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelControl::ReadAttributes(pairs)) return false;
   m_headerTexts.clear();
   m_columnWidths.clear();
-  struct Writer {
-    const char* tag;
-    CQelTextWriter* CQelListControl::*member;
-    const char* error;
+  using A = QelAttribute<CQelListControl>;
+  using Self = CQelListControl;
+  // The row arithmetic divides by the row height.
+  static const A kRows[] = {
+      A::TextWriter<&Self::m_textWriter>("textWriterRef"),
+      A::TextWriter<&Self::m_subTextWriter>("subTextWriterRef"),
+      A::TextWriter<&Self::m_headerWriter>("headerWriterRef", "Unable to find header text writer."),
+      A::TextWriter<&Self::m_currentWriter>("currentWriterRef",
+                                            "Unable to find current text writer."),
+      A::TextWriter<&Self::m_selectWriter>("selectWriterRef", "Unable to find select text writer."),
+      A::TextWriter<&Self::m_inactiveCurrentWriter>("inactiveCurrentWriterRef",
+                                                    "Unable to find inactive current text writer."),
+      A::TextWriter<&Self::m_inactiveSelectWriter>("inactiveSelectWriterRef",
+                                                   "Unable to find inactive select text writer."),
+      A::Custom("headerTexts",
+                [](Self& self, const std::string& text) {
+                  if (!text.empty()) {
+                    self.m_headerTexts.clear();
+                    GT::SplitEscapedList(text, self.m_headerTexts);
+                  }
+                  return true;
+                }),
+      A::Custom("columnWidths",
+                [](Self& self, const std::string& text) {
+                  self.m_columnWidths.clear();
+                  GT::ParseLongList(text, self.m_columnWidths);
+                  return true;
+                }),
+      A::LenientInt<&Self::m_rowHeight>("rowHeight", 1, std::numeric_limits<int32_t>::max(),
+                                        "rowHeight must be greater than 0."),
+      A::LenientInt<&Self::m_sortGlyph>("sortGlyph"),
   };
-  // clang-format off
-  static const Writer kWriters[] = {
-      {"textWriterRef",            &CQelListControl::m_textWriter,            "Unable to find text writer."},
-      {"subTextWriterRef",         &CQelListControl::m_subTextWriter,         "Unable to find text writer."},
-      {"headerWriterRef",          &CQelListControl::m_headerWriter,          "Unable to find header text writer."},
-      {"currentWriterRef",         &CQelListControl::m_currentWriter,         "Unable to find current text writer."},
-      {"selectWriterRef",          &CQelListControl::m_selectWriter,          "Unable to find select text writer."},
-      {"inactiveCurrentWriterRef", &CQelListControl::m_inactiveCurrentWriter, "Unable to find inactive current text writer."},
-      {"inactiveSelectWriterRef",  &CQelListControl::m_inactiveSelectWriter,  "Unable to find inactive select text writer."},
-  };
-  // clang-format on
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
+  // Role references never fail; they join the value references after the control's own.
   static const char* const kRoleTags[kRoleCount] = {
       "firstRowValueRef",        "lastRowValueRef",        "currentRowValueRef",
       "firstVisibleRowValueRef", "lastVisibleRowValueRef", "activateValueRef"};
   std::string roleNames[kRoleCount];
   for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    const auto writer = std::find_if(std::begin(kWriters), std::end(kWriters),
-                                     [&](const Writer& w) { return tag == w.tag; });
-    const auto role = std::find(std::begin(kRoleTags), std::end(kRoleTags), tag);
-    if (writer != std::end(kWriters)) {
-      CQelTextWriter* found = CQelResourceManager::GetInstance().textWriters.Find(text);
-      if (!found) {
-        ReportError(writer->error, text);
-        return false;
-      }
-      this->*(writer->member) = found;
-    } else if (role != std::end(kRoleTags)) {
-      if (!text.empty()) roleNames[role - std::begin(kRoleTags)] = GT::XmlUnescape(text);
-    } else if (tag == "headerTexts") {
-      if (!text.empty()) {
-        m_headerTexts.clear();
-        GT::SplitEscapedList(text, m_headerTexts);
-      }
-    } else if (tag == "columnWidths") {
-      m_columnWidths.clear();
-      GT::ParseLongList(text, m_columnWidths);
-    } else if (tag == "rowHeight") {
-      GT::ScanLong(text, m_rowHeight);
-      // The row arithmetic divides by it.
-      if (m_rowHeight <= 0) {
-        ReportError("rowHeight must be greater than 0.", text);
-        return false;
-      }
-    } else if (tag == "sortGlyph") {
-      GT::ScanLong(text, m_sortGlyph);
-    } else {
+    const auto role = std::find(std::begin(kRoleTags), std::end(kRoleTags), it->first);
+    if (role == std::end(kRoleTags)) {
       ++it;
       continue;
     }
+    if (!it->second.empty()) roleNames[role - std::begin(kRoleTags)] = GT::XmlUnescape(it->second);
     it = pairs.erase(it);
   }
   const int64_t used = std::accumulate(m_columnWidths.begin(), m_columnWidths.end(), int64_t{0});

@@ -7,6 +7,7 @@
 #include "qel/model/monitor_out.h"
 #include "qel/model/struct.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/control.h"
 #include "qel/view/resource_manager.h"
@@ -46,41 +47,21 @@ bool CQelPanel::OfferToChildren(F&& offer) {
 
 bool CQelPanel::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelView::ReadAttributes(pairs)) return false;
-  std::string closeName;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!text.empty()) {
-        if (!FindBitmap(text, m_bitmap)) return false;
-      }
-    } else if (tag == "closeValueRef") {
-      closeName = text;
-    } else if (tag == "closeValue") {
-      if (!GT::ScanLong(text, m_closeValue)) {
-        ReportError("closeValue is invalid.", text);
-        return false;
-      }
-    } else if (tag == "backColor") {
-      if (!GT::CColor::Parse(text, m_backColor)) {
-        ReportError("backColor is invalid.", text);
-        return false;
-      }
-    } else if (tag == "openCondition") {
-      m_openCondition = text;
-    } else if (tag == "modal") {
-      int32_t modal = 0;
-      if (!GT::ScanLong(text, modal)) {
-        ReportError("modal is invalid.", text);
-        return false;
-      }
-      m_modal = modal != 0;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelPanel* self;
+    std::string closeName;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  static const A kRows[] = {
+      A::Bitmap<&Reading::self, &CQelPanel::m_bitmap>("bitmapRef", QelAttributeEmpty::kKeep),
+      A::Text<&Reading::closeName>("closeValueRef"),
+      A::Int<&Reading::self, &CQelPanel::m_closeValue>("closeValue"),
+      A::Color<&Reading::self, &CQelPanel::m_backColor>("backColor"),
+      A::Text<&Reading::self, &CQelPanel::m_openCondition>("openCondition"),
+      A::Flag<&Reading::self, &CQelPanel::m_modal>("modal"),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const std::string& closeName = reading.closeName;
   if (!closeName.empty()) {
     m_closeValueReference = static_cast<int32_t>(m_references.size());
     m_references.emplace_back(closeName);
@@ -326,25 +307,18 @@ bool CQelRootPanel::ReadAttributes(QelTagTextList& pairs) {
     m_sizes.push_back(size);
   }
   if (!CQelPanel::ReadAttributes(pairs)) return false;
-  std::string zoomName;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "windowPosition") {
-      if (!GT::ParsePoint(text, m_windowPosition)) {
-        ReportError("windowPosition is invalid.", text);
-        return false;
-      }
-    } else if (tag == "zoomValueRef") {
-      zoomName = text;
-    } else if (tag == "sizeIndex") {
-      m_sizeIndex = text;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelRootPanel* self;
+    std::string zoomName;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  static const A kRows[] = {
+      A::Point<&Reading::self, &CQelRootPanel::m_windowPosition>("windowPosition"),
+      A::Text<&Reading::zoomName>("zoomValueRef"),
+      A::Text<&Reading::self, &CQelRootPanel::m_sizeIndex>("sizeIndex"),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const std::string& zoomName = reading.zoomName;
   if (!zoomName.empty()) {
     m_zoomValueReference = static_cast<int32_t>(m_references.size());
     m_references.emplace_back(zoomName);

@@ -5,23 +5,12 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/panel.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/value_popup.h"
 #include "toolkit/text_format.h"
-
-namespace {
-
-// "useWheel" and "useKey": 0 none, 1 an operator, 2 one with the direction inverted; a text
-// that does not read keeps the value.
-bool ReadOperatorUse(const std::string& text, int32_t& use) {
-  int32_t number = use;
-  if (GT::ScanInt(text, number)) use = number;
-  return use >= 0 && use <= 2;
-}
-
-}  // namespace
 
 CQelPopControl::~CQelPopControl() {
   m_textOperator.reset();
@@ -38,38 +27,31 @@ bool CQelPopControl::ReadAttributes(QelTagTextList& pairs) {
     ReportError("Unable to convert text operator.");
     return false;
   }
-  int32_t useWheel = 1, useKey = 1;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "buttonPosition") {
-      GT::ScanLongPair(text, m_buttonPosition.x, m_buttonPosition.y);
-    } else if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "editable") {
-      int32_t editable = -1;
-      GT::ScanLong(text, editable);
-      if (editable != 0 && editable != 1) {
-        ReportError("editable must be [0,1].", text);
-        return false;
-      }
-      m_editable = editable != 0;
-    } else if (tag == "useWheel") {
-      if (!ReadOperatorUse(text, useWheel)) {
-        ReportError("useWheel value must be [0,2].", text);
-        return false;
-      }
-    } else if (tag == "useKey") {
-      if (!ReadOperatorUse(text, useKey)) {
-        ReportError("useKey must be [0,2].", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelPopControl* self;
+    int32_t useWheel = 1;
+    int32_t useKey = 1;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  using Self = CQelPopControl;
+  // "useWheel" and "useKey": 0 none, 1 an operator, 2 one with the direction inverted; a text
+  // that does not read keeps the value.
+  static const A kRows[] = {
+      A::Custom("buttonPosition",
+                [](Reading& reading, const std::string& text) {
+                  GT::CPoint& position = reading.self->m_buttonPosition;
+                  GT::ScanLongPair(text, position.x, position.y);
+                  return true;
+                }),
+      A::Bitmap<&Reading::self, &Self::m_bitmap>("bitmapRef"),
+      A::Switch<&Reading::self, &Self::m_editable>("editable", "editable must be [0,1].",
+                                                   "editable must be [0,1]."),
+      A::LenientInt<&Reading::useWheel>("useWheel", 0, 2, "useWheel value must be [0,2]."),
+      A::LenientInt<&Reading::useKey>("useKey", 0, 2, "useKey must be [0,2]."),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const int32_t useWheel = reading.useWheel;
+  const int32_t useKey = reading.useKey;
   if (useWheel != 0 && (m_wheelOperator = CreateWheelOperator()))
     m_wheelOperator->SetDirectionInverted(useWheel == 2);
   if (useKey != 0 && (m_keyOperator = CreateKeyOperator()))
@@ -204,28 +186,14 @@ const std::string& CQelComboControl::Kind() {
 
 bool CQelComboControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelSinglePopControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "divisionItemOffset") {
-      if (!GT::ScanLong(text, m_divisionItemOffset)) {
-        ReportError("divisionItemOffset is invalid.", text);
-        return false;
-      }
-    } else if (tag == "divisionStringTableRef") {
-      m_divisionStringTable = CQelResourceManager::GetInstance().stringTables.Find(text);
-      if (!m_divisionStringTable) {
-        ReportError("Unable to find divisionStringTableRef.", text);
-        return false;
-      }
-    } else if (tag == "divisionDelimiter") {
-      m_divisionDelimiter = text;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CQelComboControl>;
+  static const A kRows[] = {
+      A::Int<&CQelComboControl::m_divisionItemOffset>("divisionItemOffset"),
+      A::StringTable<&CQelComboControl::m_divisionStringTable>(
+          "divisionStringTableRef", "Unable to find divisionStringTableRef."),
+      A::Text<&CQelComboControl::m_divisionDelimiter>("divisionDelimiter"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   return true;
 }
 
@@ -320,25 +288,12 @@ const std::string& CQelDisplayControl::Kind() {
 
 bool CQelDisplayControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelSinglePopControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "timeout") {
-      if (!GT::ScanInt(text, m_timeout.m_duration)) {
-        ReportError("timeout is invalid.", text);
-        return false;
-      }
-    } else if (tag == "popup") {
-      if (!GT::ScanInt(text, m_popup)) {
-        ReportError("popup is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CQelDisplayControl>;
+  static const A kRows[] = {
+      A::Int<&CQelDisplayControl::m_timeout, &GT::CTickTimer::m_duration>("timeout"),
+      A::Int<&CQelDisplayControl::m_popup>("popup"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   return true;
 }
 

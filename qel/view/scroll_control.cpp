@@ -6,6 +6,7 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/string_ops.h"
@@ -51,48 +52,39 @@ const std::string& CQelScrollControl::Kind() {
 
 bool CQelScrollControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelDragControl::ReadAttributes(pairs)) return false;
-  // By position: current lower, current upper, range lower, range upper, operated.
-  static const char* const kNames[] = {"currentRangeLowerValueRef", "currentRangeUpperValueRef",
-                                       "scrollRangeLowerValueRef", "scrollRangeUpperValueRef",
-                                       "operatedValueRef"};
-  std::string names[5];
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    const auto named = std::find(std::begin(kNames), std::end(kNames), tag);
-    if (named != std::end(kNames)) {
-      names[named - std::begin(kNames)] = GT::XmlUnescape(text);
-    } else if (tag == "direction") {
-      int32_t direction = 0;
-      if (!GT::ScanLong(text, direction)) {
-        ReportError("Direction is invalid for scroll.", text);
-        return false;
-      }
-      if (direction != 0 && direction != 1) {
-        ReportError("Direction must be 0 or 1 for scroll.", text);
-        return false;
-      }
-      m_horizontal = direction == 1;
-    } else if (tag == "knobColor") {
-      if (!GT::CColor::Parse(text, m_knobColor)) {
-        ReportError("Knob color is invalid for scroll.", text);
-        return false;
-      }
-    } else if (tag == "bitmapRef") {
-      CQelBitmap* bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!bitmap) {
-        ReportError("Knob bitmap is invalid for scroll.", text);
-        return false;
-      }
-      m_knobDrawer.SetBitmap(bitmap);
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelScrollControl* self;
+    std::string currentLower, currentUpper, rangeLower, rangeUpper, operated;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  using Self = CQelScrollControl;
+  static const A kRows[] = {
+      A::XmlText<&Reading::currentLower>("currentRangeLowerValueRef"),
+      A::XmlText<&Reading::currentUpper>("currentRangeUpperValueRef"),
+      A::XmlText<&Reading::rangeLower>("scrollRangeLowerValueRef"),
+      A::XmlText<&Reading::rangeUpper>("scrollRangeUpperValueRef"),
+      A::XmlText<&Reading::operated>("operatedValueRef"),
+      A::Switch<&Reading::self, &Self::m_horizontal>(
+          "direction", "Direction is invalid for scroll.", "Direction must be 0 or 1 for scroll."),
+      A::Color<&Reading::self, &Self::m_knobColor>("knobColor",
+                                                   "Knob color is invalid for scroll."),
+      A::Custom("bitmapRef",
+                [](Reading& reading, const std::string& text) {
+                  CQelBitmap* bitmap = CQelResourceManager::GetInstance().bitmaps.Find(text);
+                  if (!bitmap) {
+                    reading.self->ReportError("Knob bitmap is invalid for scroll.", text);
+                    return false;
+                  }
+                  reading.self->m_knobDrawer.SetBitmap(bitmap);
+                  return true;
+                }),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
   if (!m_references.empty()) return false;
-  for (const std::string& name : names) m_references.emplace_back(name);
+  // By position: current lower, current upper, range lower, range upper, operated.
+  for (const std::string* name : {&reading.currentLower, &reading.currentUpper, &reading.rangeLower,
+                                  &reading.rangeUpper, &reading.operated})
+    m_references.emplace_back(*name);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/resource_manager.h"
 #include "toolkit/text_format.h"
@@ -30,42 +31,17 @@ const std::string& CQelSliderControl::Kind() {
 
 bool CQelSliderControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelSingleDragControl::ReadAttributes(pairs)) return false;
-  auto fail = [this](const char* message, const std::string& text) {
-    CQelControl::ReportError(message, text);
-    return false;
+  using A = QelAttribute<CQelSliderControl>;
+  using Self = CQelSliderControl;
+  static const A kRows[] = {
+      A::Bitmap<&Self::m_bitmap>("bitmapRef"),
+      A::Switch<&Self::m_horizontal>("direction", nullptr, "direction must be 0 or 1."),
+      A::Int<&Self::m_resolution>("resolution", nullptr, 1, std::numeric_limits<int32_t>::max(),
+                                  "resolution must be 1 over."),
+      A::Switch<&Self::m_clickable>("clickable", nullptr, "clickable must be 0 or 1."),
   };
-  // A flag of 0 or 1 under the two messages of its tag.
-  auto flag = [&](const std::string& text, const char* invalid, const char* range, bool& out) {
-    int32_t number = 0;
-    if (!GT::ScanInt(text, number)) return fail(invalid, text);
-    if (number != 0 && number != 1) return fail(range, text);
-    out = number == 1;
-    return true;
-  };
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "bitmapRef") {
-      if (!FindBitmap(text, m_bitmap)) return false;
-    } else if (tag == "direction") {
-      if (!flag(text, "direction is invalid.", "direction must be 0 or 1.", m_horizontal))
-        return false;
-    } else if (tag == "resolution") {
-      if (!GT::ScanInt(text, m_resolution)) return fail("resolution is invalid.", text);
-      if (m_resolution < 1) return fail("resolution must be 1 over.", text);
-    } else if (tag == "clickable") {
-      if (!flag(text, "clickable is invalid.", "clickable must be 0 or 1.", m_clickable))
-        return false;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  if (!m_bitmap) {
-    CQelControl::ReportError("There is no bitmap reference.");
-    return false;
-  }
+  if (!QelReadAttributes(*this, kRows, pairs, QelReportThrough<CQelControl>(*this))) return false;
+  if (!HasBitmapReference()) return false;
   return true;
 }
 
@@ -76,7 +52,7 @@ bool CQelSliderControl::Create(CQelSystemObject* object, CQelView* parent) {
   };
   if (!CQelSingleDragControl::Create(object, parent)) return fail("Unable to create.");
   if (!CheckSteppedValue()) return false;
-  if (!m_bitmap->Open()) return fail("Unable to create bitmap.");
+  if (!OpenBitmap()) return false;
   const GT::CSize knob = KnobSize();
   if (m_horizontal && knob.cx >= m_rect.right - m_rect.left)
     return fail("Knob width must be less than base width.");

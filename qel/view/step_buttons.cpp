@@ -4,6 +4,7 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/midi_setup_access.h"
 #include "qel/view/more_control_services.h"
 #include "qel/view/single_value_control.h"
@@ -31,27 +32,12 @@ const std::string& CQelIncrementButtonControl::Kind() {
 
 bool CQelIncrementButtonControl::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelButtonControl::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "deltaValue") {
-      if (!GT::ScanInt(text, m_deltaValue)) {
-        ReportError("deltaValue is invalid.", text);
-        return false;
-      }
-    } else if (tag == "rotate") {
-      int32_t rotate = 0;
-      if (!GT::ScanInt(text, rotate)) {
-        ReportError("rotate is invalid.", text);
-        return false;
-      }
-      m_rotate = rotate != 0;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  using A = QelAttribute<CQelIncrementButtonControl>;
+  static const A kRows[] = {
+      A::Int<&CQelIncrementButtonControl::m_deltaValue>("deltaValue"),
+      A::Flag<&CQelIncrementButtonControl::m_rotate>("rotate"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/text_writer.h"
@@ -12,6 +13,31 @@
 #include "toolkit/tokenizer.h"
 
 namespace {
+
+// An attribute's error line through its operator; false for the reader.
+bool Reject(const CQelControlOperator& reporter, const std::string& message,
+            const std::string& text) {
+  reporter.ReportError(message, text);
+  return false;
+}
+
+// A reference "name" followed by the ranges that map indexes onto the resource's entries: the
+// resource, the mapping and the reference's text. An empty text leaves all three as they are.
+template <class T, class Member>
+bool ReadMappedReference(const CQelControlOperator& reporter, const std::string& tag,
+                         const std::string& text, const CQelResourceSet<T>& resources,
+                         Member*& resource, QelRangeMapping& mapping, std::string& reference) {
+  if (text.empty()) return true;
+  std::string name;
+  QelRangeMapping lists;
+  if (!CQelSingleTextOperator::ParseResourceReference(text, name, lists))
+    return Reject(reporter, tag + " is invalid.", text);
+  resource = resources.Find(name);
+  if (!resource) return Reject(reporter, "Unable to find " + tag + ".", text);
+  mapping = lists;
+  reference = text;
+  return true;
+}
 
 // Both ends of a range in ascending order, widened so that sizes and sums cannot overflow.
 struct Span {
@@ -99,67 +125,63 @@ int32_t CQelSingleTextOperator::Map(int32_t index, const QelRangeMapping& mappin
 }
 
 int32_t CQelSingleTextOperator::ReadOperatorAttributes(QelTagTextList& pairs) {
-  CQelResourceManager& resources = CQelResourceManager::GetInstance();
-  GT::CPoint position(-1, -1);
-  GT::CSize size(0, 0);
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    std::string name;
-    QelRangeMapping lists;
-    auto fail = [&](const char* message) {
-      ReportError(message, text);
-      return kError;
-    };
-    if (tag == "textPosition") {
-      if (!GT::ParsePoint(text, position)) return fail("textPosition is invalid.");
-    } else if (tag == "textSize") {
-      if (!GT::ParseSize(text, size)) return fail("textSize is invalid.");
-    } else if (tag == "textWriterRef") {
-      if (!text.empty()) {
-        if (!ParseResourceReference(text, name, lists) || lists.to.size() > 1)
-          return fail("textWriterRef is invalid.");
-        CQelTextWriter* writer = resources.textWriters.Find(name);
-        if (!writer) return fail("Unable to find textWriterRef.");
-        m_writers.push_back(writer);
-        m_writerRanges.push_back(lists.from);
-      }
-    } else if (tag == "stringTableRef") {
-      if (!text.empty()) {
-        if (!ParseResourceReference(text, name, lists)) return fail("stringTableRef is invalid.");
-        m_stringTable = resources.stringTables.Find(name);
-        if (!m_stringTable) return fail("Unable to find stringTableRef.");
-        m_stringMapping = lists;
-        m_stringTableReference = text;
-      }
-    } else if (tag == "pictorialBitmapRef") {
-      if (!text.empty()) {
-        if (!ParseResourceReference(text, name, lists))
-          return fail("pictorialBitmapRef is invalid.");
-        m_pictorialBitmap = resources.bitmaps.Find(name);
-        if (!m_pictorialBitmap) return fail("Unable to find pictorialBitmapRef.");
-        m_pictorialMapping = lists;
-        m_pictorialReference = text;
-      }
-    } else if (tag == "pictorialStringTableRef") {
-      if (!text.empty()) {
-        m_pictorialStringTable = resources.stringTables.Find(text);
-        if (!m_pictorialStringTable) return fail("Unable to find pictorialStringTableRef.");
-      }
-    } else if (tag == "offsetValue") {
-      if (!GT::ScanInt(text, m_offsetValue)) return fail("offsetValue is invalid.");
-    } else if (tag == "unit") {
-      m_unit = text;
-    } else if (tag == "charCounts") {
-      m_charCounts.clear();
-      if (!GT::ParseIntList(text, m_charCounts)) return fail("charCounts is invalid.");
-      m_charCountsText = text;
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelSingleTextOperator* self;
+    GT::CPoint position{-1, -1};
+    GT::CSize size{0, 0};
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  using Self = CQelSingleTextOperator;
+  static const A kRows[] = {
+      A::Point<&Reading::position>("textPosition"),
+      A::Size<&Reading::size>("textSize"),
+      A::Custom("textWriterRef",
+                [](Reading& reading, const std::string& text) {
+                  if (text.empty()) return true;
+                  Self& self = *reading.self;
+                  std::string name;
+                  QelRangeMapping lists;
+                  if (!ParseResourceReference(text, name, lists) || lists.to.size() > 1)
+                    return Reject(self, "textWriterRef is invalid.", text);
+                  CQelTextWriter* writer =
+                      CQelResourceManager::GetInstance().textWriters.Find(name);
+                  if (!writer) return Reject(self, "Unable to find textWriterRef.", text);
+                  self.m_writers.push_back(writer);
+                  self.m_writerRanges.push_back(lists.from);
+                  return true;
+                }),
+      A::Custom("stringTableRef",
+                [](Reading& reading, const std::string& text) {
+                  Self& self = *reading.self;
+                  return ReadMappedReference(
+                      self, "stringTableRef", text, CQelResourceManager::GetInstance().stringTables,
+                      self.m_stringTable, self.m_stringMapping, self.m_stringTableReference);
+                }),
+      A::Custom("pictorialBitmapRef",
+                [](Reading& reading, const std::string& text) {
+                  Self& self = *reading.self;
+                  return ReadMappedReference(
+                      self, "pictorialBitmapRef", text, CQelResourceManager::GetInstance().bitmaps,
+                      self.m_pictorialBitmap, self.m_pictorialMapping, self.m_pictorialReference);
+                }),
+      A::StringTable<&Reading::self, &Self::m_pictorialStringTable>(
+          "pictorialStringTableRef", "Unable to find pictorialStringTableRef.",
+          QelAttributeEmpty::kKeep),
+      A::Int<&Reading::self, &Self::m_offsetValue>("offsetValue"),
+      A::Text<&Reading::self, &Self::m_unit>("unit"),
+      A::Custom("charCounts",
+                [](Reading& reading, const std::string& text) {
+                  Self& self = *reading.self;
+                  self.m_charCounts.clear();
+                  if (!GT::ParseIntList(text, self.m_charCounts))
+                    return Reject(self, "charCounts is invalid.", text);
+                  self.m_charCountsText = text;
+                  return true;
+                }),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return kError;
+  const GT::CPoint& position = reading.position;
+  const GT::CSize& size = reading.size;
   if (m_writers.empty() && !m_pictorialBitmap) return kNothingToShow;
   m_textRect = GT::CRect(position.x, position.y, position.x + size.cx, position.y + size.cy);
   return kUsable;

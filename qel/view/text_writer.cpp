@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/resource_manager.h"
 #include "toolkit/string_ops.h"
@@ -25,58 +26,76 @@ int32_t FindWord(const std::string& text, const char* const (&words)[3]) {
   return -1;
 }
 
+// The position of one of three words into the setting; else the error line.
+bool ReadWord(CQelTextWriter& writer, const std::string& text, const char* const (&words)[3],
+              const char* invalid, int32_t& setting) {
+  const int32_t word = FindWord(text, words);
+  if (word < 0) {
+    writer.ReportError(invalid, text);
+    return false;
+  }
+  setting = word;
+  return true;
+}
+
 }  // namespace
 
 bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelResource::ReadAttributes(pairs)) return false;
-  auto fail = [this](const char* message, const std::string& text) {
-    ReportError(message, text);
-    return false;
+  using A = QelAttribute<CQelTextWriter>;
+  using Self = CQelTextWriter;
+  using Settings = QelFontSettings;
+  static bool (*const readAlignH)(Self&, const std::string&) = [](Self& self,
+                                                                  const std::string& text) {
+    static const char* const kHorizontal[3] = {"left", "center", "right"};
+    return ReadWord(self, text, kHorizontal, "Text writer alignH is invalid.",
+                    self.m_settings.alignH);
   };
-  static const char* const kHorizontal[3] = {"left", "center", "right"};
-  static const char* const kVertical[3] = {"top", "center", "bottom"};
-  static const char* const kBoolean[3] = {"false", "true", ""};
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "fontFaceName") {
-      m_settings.face = GT::Trim(text);
-      // An empty face is reported but does not stop the build: the platform's default is used.
-      if (m_settings.face.empty()) ReportError("Text writer fontFaceName is invalid.", text);
-    } else if (tag == "fontHeight") {
-      if (!GT::ScanLong(text, m_settings.height))
-        return fail("Text writer fontHeight is invalid.", text);
-    } else if (tag == "fontColor") {
-      if (!GT::CColor::Parse(text, m_settings.color))
-        return fail("Text writer fontColor is invalid.", text);
-    } else if (tag == "backColor" || tag == "backgroundColor") {
-      if (!GT::CColor::Parse(text, m_settings.backColor))
-        return fail("Text writer backColor is invalid.", text);
-    } else if (tag == "verticalFont") {
-      const int32_t word = FindWord(text, kBoolean);
-      if (word != 0 && word != 1) return fail("Text writer verticalFont is invalid.", text);
-      m_settings.vertical = word == 1;
-    } else if (tag == "alignH" || tag == "textAlignmentHorizontal" || tag == "textAlignment") {
-      const int32_t word = FindWord(text, kHorizontal);
-      if (word < 0) return fail("Text writer alignH is invalid.", text);
-      m_settings.alignH = word;
-    } else if (tag == "alignV" || tag == "textAlignmentVertical") {
-      const int32_t word = FindWord(text, kVertical);
-      if (word < 0) return fail("Text writer alignV is invalid.", text);
-      m_settings.alignV = word;
-    } else if (tag == "truncate") {
-      int32_t number = 0;
-      if (!GT::ScanLong(text, number)) return fail("Text writer truncate is invalid.", text);
-      m_settings.truncate = number != 0;
-    } else if (tag == "bitmapRef") {
-      m_bitmapFont = CQelResourceManager::GetInstance().bitmaps.Find(text);
-      if (!m_bitmapFont) return fail("Unable to find bitmap.", text);
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  static bool (*const readAlignV)(Self&, const std::string&) = [](Self& self,
+                                                                  const std::string& text) {
+    static const char* const kVertical[3] = {"top", "center", "bottom"};
+    return ReadWord(self, text, kVertical, "Text writer alignV is invalid.",
+                    self.m_settings.alignV);
+  };
+  static const A kRows[] = {
+      A::Custom("fontFaceName",
+                [](Self& self, const std::string& text) {
+                  self.m_settings.face = GT::Trim(text);
+                  // An empty face is reported but does not stop the build: the platform's
+                  // default is used.
+                  if (self.m_settings.face.empty())
+                    self.ReportError("Text writer fontFaceName is invalid.", text);
+                  return true;
+                }),
+      A::Int<&Self::m_settings, &Settings::height>("fontHeight",
+                                                   "Text writer fontHeight is invalid."),
+      A::Color<&Self::m_settings, &Settings::color>("fontColor",
+                                                    "Text writer fontColor is invalid."),
+      A::Color<&Self::m_settings, &Settings::backColor>("backColor",
+                                                        "Text writer backColor is invalid."),
+      A::Color<&Self::m_settings, &Settings::backColor>("backgroundColor",
+                                                        "Text writer backColor is invalid."),
+      A::Custom("verticalFont",
+                [](Self& self, const std::string& text) {
+                  static const char* const kBoolean[3] = {"false", "true", ""};
+                  const int32_t word = FindWord(text, kBoolean);
+                  if (word != 0 && word != 1) {
+                    self.ReportError("Text writer verticalFont is invalid.", text);
+                    return false;
+                  }
+                  self.m_settings.vertical = word == 1;
+                  return true;
+                }),
+      A::Custom("alignH", readAlignH),
+      A::Custom("textAlignmentHorizontal", readAlignH),
+      A::Custom("textAlignment", readAlignH),
+      A::Custom("alignV", readAlignV),
+      A::Custom("textAlignmentVertical", readAlignV),
+      A::Flag<&Self::m_settings, &Settings::truncate>("truncate",
+                                                      "Text writer truncate is invalid."),
+      A::Bitmap<&Self::m_bitmapFont>("bitmapRef"),
+  };
+  if (!QelReadAttributes(*this, kRows, pairs)) return false;
   if (m_bitmapFont && !m_bitmapFont->Open()) {
     m_bitmapFont = nullptr;
     ReportError("Unable to create bitmap.");

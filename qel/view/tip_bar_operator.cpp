@@ -4,37 +4,18 @@
 #include <cstring>
 
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/text_format.h"
 
 bool CQelTipBarOperator::ReadAttributes(QelTagTextList& pairs) {
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "useTipBar") {
-      int32_t use = 0;
-      if (!GT::ScanLong(text, use)) {
-        ReportError("useTipBar is invalid.", text);
-        return false;
-      }
-      if (use != 0 && use != 1) {
-        ReportError("useTipBar must be 0 or 1.", text);
-        return false;
-      }
-      m_used = use == 1;
-    } else if (tag == "tipBarPosition") {
-      if (!GT::ParsePoint(text, m_tipPosition)) {
-        ReportError("tipBarPosition is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  return true;
+  using A = QelAttribute<CQelTipBarOperator>;
+  static const A kRows[] = {
+      A::Switch<&CQelTipBarOperator::m_used>("useTipBar", nullptr, "useTipBar must be 0 or 1."),
+      A::Point<&CQelTipBarOperator::m_tipPosition>("tipBarPosition"),
+  };
+  return QelReadAttributes(*this, kRows, pairs);
 }
 
 CQelSingleTipBarOperator::CQelSingleTipBarOperator(IQelSingleControl& control)
@@ -42,41 +23,27 @@ CQelSingleTipBarOperator::CQelSingleTipBarOperator(IQelSingleControl& control)
 
 bool CQelSingleTipBarOperator::ReadAttributes(QelTagTextList& pairs) {
   if (!CQelTipBarOperator::ReadAttributes(pairs)) return false;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "offsetValue") {
-      if (!GT::ScanLong(text, m_offsetValue)) {
-        ReportError("offsetValue is invalid.", text);
-        return false;
-      }
-    } else if (tag == "stringTableRef") {
-      m_stringTable = nullptr;
-      if (!text.empty()) {
-        m_stringTable = CQelResourceManager::GetInstance().stringTables.Find(text);
-        if (!m_stringTable) {
-          ReportError("Unable to find stringTableRef.", text);
-          return false;
-        }
-      }
-    } else if (tag == "unit") {
-      m_unit = text;
-    } else if (tag == "numberFormat") {
-      if (text == "tenths") {
-        m_numberFormat = NumberFormat::kTenths;
-      } else if (text == "level") {
-        m_numberFormat = NumberFormat::kLevel;
-      } else {
-        ReportError("numberFormat must be tenths or level.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
-  return true;
+  using A = QelAttribute<CQelSingleTipBarOperator>;
+  using Self = CQelSingleTipBarOperator;
+  static const A kRows[] = {
+      A::Int<&Self::m_offsetValue>("offsetValue"),
+      A::StringTable<&Self::m_stringTable>("stringTableRef", "Unable to find stringTableRef.",
+                                           QelAttributeEmpty::kClear),
+      A::Text<&Self::m_unit>("unit"),
+      A::Custom("numberFormat",
+                [](Self& self, const std::string& text) {
+                  if (text == "tenths") {
+                    self.m_numberFormat = NumberFormat::kTenths;
+                  } else if (text == "level") {
+                    self.m_numberFormat = NumberFormat::kLevel;
+                  } else {
+                    self.ReportError("numberFormat must be tenths or level.", text);
+                    return false;
+                  }
+                  return true;
+                }),
+  };
+  return QelReadAttributes(*this, kRows, pairs);
 }
 
 bool CQelSingleTipBarOperator::Create() {

@@ -6,6 +6,7 @@
 #include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/view_object.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_platform.h"
@@ -45,29 +46,20 @@ void CQelView::SetCapture(bool capture) {
 }
 
 bool CQelView::ReadAttributes(QelTagTextList& pairs) {
-  GT::CPoint position;
-  GT::CSize size;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    const std::string& tag = it->first;
-    const std::string& text = it->second;
-    if (tag == "name") {
-      m_name = GT::XmlUnescape(text);
-    } else if (tag == "position") {
-      if (!GT::ParsePoint(text, position)) {
-        ReportError("position is invalid.", text);
-        return false;
-      }
-    } else if (tag == "size") {
-      if (!GT::ParseSize(text, size)) {
-        ReportError("size is invalid.", text);
-        return false;
-      }
-    } else {
-      ++it;
-      continue;
-    }
-    it = pairs.erase(it);
-  }
+  struct Reading {
+    CQelView* self;
+    GT::CPoint position;
+    GT::CSize size;
+  } reading{this};
+  using A = QelAttribute<Reading>;
+  static const A kRows[] = {
+      A::XmlText<&Reading::self, &CQelView::m_name>("name"),
+      A::Point<&Reading::position>("position"),
+      A::Size<&Reading::size>("size"),
+  };
+  if (!QelReadAttributes(reading, kRows, pairs, QelReportThrough(*this))) return false;
+  const GT::CPoint& position = reading.position;
+  const GT::CSize& size = reading.size;
   m_rect = GT::CRect(position.x, position.y, position.x + size.cx, position.y + size.cy);
   return true;
 }

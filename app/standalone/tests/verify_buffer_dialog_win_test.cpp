@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/documents_resource_ids.h"
-#include "app/verify_buffer_dialog_win.h"
+#include "app/standalone/documents_resource_ids.h"
+#include "app/standalone/verify_buffer_dialog_win.h"
 #include "gui_harness.h"
 #include "qel/model/system_object.h"
 #include "testing/memory_profile.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document_commands.h"
-#include "app/drop_target.h"
+#include "app/standalone/document_commands.h"
+#include "app/standalone/drop_target.h"
 #include "services/text_code_table_a.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"

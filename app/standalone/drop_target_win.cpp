@@ -4,8 +4,8 @@
 #include <ole2.h>
 #include <shellapi.h>
 
-#include "app/drop_target.h"
-#include "app/drop_target_win.h"
+#include "app/standalone/drop_target.h"
+#include "app/standalone/drop_target_win.h"
 #include "toolkit/code_convert.h"
 #include "toolkit/multibyte.h"
 

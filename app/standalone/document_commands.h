@@ -137,8 +137,3 @@ bool ChooseSmfPath(std::string& path, bool open);
 // Remembers the folder and the file name of a standard MIDI file for the next choice.
 void RememberSmfPath(const std::string& path, GT::IProfile& profile);
 void RememberSmfPath(const std::string& path);
-
-// Makes the standard MIDI file reader show the application's progress dialog while it reads a
-// long file (install true), or nothing (false). The module installs it when it starts and
-// removes it when it stops.
-void InstallSmfReadProgress(bool install);

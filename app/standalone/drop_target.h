@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document_commands.h"
+#include "app/standalone/document_commands.h"
 #include "toolkit/platform_types.h"
 
 // Opens the first of the dropped paths into the source's root struct; kDocumentFailed when

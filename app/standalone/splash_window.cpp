@@ -1,4 +1,4 @@
-#include "app/splash_window.h"
+#include "app/standalone/splash_window.h"
 
 uint32_t GetSplashWaitTime(const GT::CTickTimer& timer, uint32_t now) {
   if (!timer.IsRunning()) return 0;

@@ -2,7 +2,7 @@
 // the active window.
 #include <windows.h>
 
-#include "app/document_commands.h"
+#include "app/standalone/document_commands.h"
 #include "ul/file_dialog_win.h"
 
 namespace {

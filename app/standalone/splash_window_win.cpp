@@ -1,4 +1,4 @@
-#include "app/splash_window_win.h"
+#include "app/standalone/splash_window_win.h"
 
 #include "toolkit/version_info.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/splash_window.h"
+#include "app/standalone/splash_window.h"
 #include "ul/window_win.h"
 
 class CSplashWindow : public UL::CWindowImpl {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/documents_resource_ids.h"
-#include "app/verify_buffer_dialog.h"
+#include "app/standalone/documents_resource_ids.h"
+#include "app/standalone/verify_buffer_dialog.h"
 #include "ul/window_win.h"
 
 class CQelSystemObject;

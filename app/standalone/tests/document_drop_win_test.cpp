@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/drop_target.h"
-#include "app/drop_target_win.h"
+#include "app/standalone/drop_target.h"
+#include "app/standalone/drop_target_win.h"
 #include "gui_harness.h"
 #include "qel/model/data_file.h"
 #include "qel/model/struct.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/verify_buffer_dialog.h"
+#include "app/standalone/verify_buffer_dialog.h"
 #include "testing/memory_profile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/drop_target.h"
+#include "app/standalone/drop_target.h"
 
 int32_t OpenDroppedFiles(CDocument& document, const std::vector<std::string>& paths,
                          const CStructSource& source) {

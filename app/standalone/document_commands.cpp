@@ -1,4 +1,4 @@
-#include "app/document_commands.h"
+#include "app/standalone/document_commands.h"
 
 #include "app/ui_services.h"
 #include "midi/data_smf.h"
@@ -237,7 +237,3 @@ void RememberSmfPath(const std::string& path, GT::IProfile& profile) {
 }
 
 void RememberSmfPath(const std::string& path) { RememberSmfPath(path, GT::GetProfile()); }
-
-void InstallSmfReadProgress(bool install) {
-  CQelDataSmfReader::SetProgress(install ? &GetProgressBar() : nullptr);
-}

@@ -1,5 +1,5 @@
 // Without a window system nothing is dropped.
-#include "app/drop_target.h"
+#include "app/standalone/drop_target.h"
 
 class CDropTarget::CRegistration {};
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/drop_target.h"
+#include "app/standalone/drop_target.h"
 
 // The dropped files' full paths in '/' form, in the order of the list.
 std::vector<std::string> ReadDroppedPaths(HDROP drop);

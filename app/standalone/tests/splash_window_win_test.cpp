@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/documents_resource_ids.h"
-#include "app/splash_window_win.h"
+#include "app/standalone/documents_resource_ids.h"
+#include "app/standalone/splash_window_win.h"
 #include "gui_harness.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/verify_buffer_dialog_win.h"
+#include "app/standalone/verify_buffer_dialog_win.h"
 
-#include "app/splash_window_win.h"
+#include "app/standalone/splash_window_win.h"
 #include "midi/buffer_verification.h"
 #include "toolkit/profile.h"
 #include "toolkit/string_ops.h"

@@ -1,4 +1,4 @@
-#include "app/verify_buffer_dialog.h"
+#include "app/standalone/verify_buffer_dialog.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // How long hiding the splash window still waits for its minimum display time.
 #include <gtest/gtest.h>
 
-#include "app/splash_window.h"
+#include "app/standalone/splash_window.h"
 
 namespace {
 
