@@ -8,7 +8,7 @@ endif()
 
 veltra_add_test(document_tests
   SOURCES tests/document_commands_test.cpp
-  LIBS veltra_app veltra_platform)
+  LIBS veltra_app veltra_platform veltra_test_profile)
 
 # The drop target: files dropped on an editor window open as the document.
 target_sources(veltra_app PRIVATE drop_target.cpp)
@@ -17,8 +17,7 @@ if(WIN32)
   target_link_libraries(veltra_app PUBLIC ole32 shell32)
   veltra_add_test(document_gui_tests
     SOURCES tests/document_drop_win_test.cpp
-    LIBS veltra_app veltra_platform veltra_ul_gui_test)
-  target_include_directories(document_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/ul/tests)
+    LIBS veltra_app veltra_platform veltra_test_profile veltra_ul_gui_test)
   # The drag follows the cursor over the screen: no other test's window may lie in its way.
   set_tests_properties(document_gui_tests PROPERTIES FIXTURES_REQUIRED ul_display RUN_SERIAL TRUE)
 else()
@@ -29,7 +28,7 @@ endif()
 target_sources(veltra_app PRIVATE splash_window.cpp verify_buffer_dialog.cpp)
 veltra_add_test(document_window_tests
   SOURCES tests/splash_window_test.cpp tests/verify_buffer_dialog_test.cpp
-  LIBS veltra_app veltra_platform)
+  LIBS veltra_app veltra_platform veltra_test_profile)
 if(WIN32)
   target_sources(veltra_app PRIVATE splash_window_win.cpp verify_buffer_dialog_win.cpp)
   # The splash picture and dialog 4100. The module that GT::GetResourceInstance answers links
@@ -54,8 +53,7 @@ if(WIN32)
   add_dependencies(veltra_app_resources veltra_app_splash_picture)
   veltra_add_test(document_window_gui_tests
     SOURCES tests/splash_window_win_test.cpp tests/verify_buffer_dialog_win_test.cpp
-    LIBS veltra_app veltra_platform veltra_ul_gui_test veltra_app_resources)
-  target_include_directories(document_window_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/ul/tests)
+    LIBS veltra_app veltra_platform veltra_test_profile veltra_ul_gui_test veltra_app_resources)
   set_tests_properties(document_window_gui_tests PROPERTIES
     FIXTURES_REQUIRED ul_display RUN_SERIAL TRUE)
 endif()

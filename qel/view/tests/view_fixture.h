@@ -241,10 +241,6 @@ class ViewTest : public ::testing::Test {
     std::istringstream in(script);
     return CQelSystem::GetInstance().ReadScript(in) && CQelSystem::GetInstance().CreateResources();
   }
-  bool LoadFile(const char* name) {
-    return CQelSystem::GetInstance().ReadScriptFile(std::string(VELTRA_TEST_DATA_DIR "/") + name) &&
-           CQelSystem::GetInstance().CreateResources();
-  }
   // A new instance; null when it cannot be built.
   CQelSystemObject* Open() {
     CQelSystemObject* o = CQelSystem::GetInstance().CreateObject();
