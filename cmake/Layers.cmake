@@ -6,11 +6,25 @@ set(VELTRA_LAYERS
   "veltra_platform veltra_sim veltra_resample"
   "veltra_model veltra_engine veltra_ul"
   "veltra_midi veltra_app_services veltra_view"
-  "veltra_midi_ipc veltra_patch"
+  "veltra_midi_ipc veltra_patch veltra_view_midi"
   "veltra_transfer veltra_instance"
   "veltra_app"
   "veltra_plugin veltra_vsthost veltra_app_standalone"
   "veltra6")
+
+# The names a target links, privately or publicly, without their LINK_ONLY wrappers.
+function(veltra_direct_links target out)
+  get_target_property(type ${target} TYPE)
+  set(links "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  list(APPEND links ${interface})
+  list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+  list(REMOVE_DUPLICATES links)
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
 
 function(veltra_check_layers)
   set(rank 0)
@@ -28,15 +42,7 @@ function(veltra_check_layers)
       if(NOT TARGET ${lib})
         continue()
       endif()
-      get_target_property(type ${lib} TYPE)
-      set(links "")
-      if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(links ${lib} LINK_LIBRARIES)
-      endif()
-      get_target_property(interface ${lib} INTERFACE_LINK_LIBRARIES)
-      list(TRANSFORM interface REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
-      list(APPEND links ${interface})
-      list(REMOVE_DUPLICATES links)
+      veltra_direct_links(${lib} links)
       foreach(dep IN LISTS links)
         if(DEFINED rank_${dep} AND NOT rank_${dep} LESS rank_${lib})
           string(APPEND errors "\n  ${lib} links ${dep}, which is not below it")

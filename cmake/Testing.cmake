@@ -53,8 +53,14 @@ function(veltra_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} veltra_test_support)
   veltra_test_compile_options(${name})
   target_precompile_headers(${name} REUSE_FROM veltra_test_headers)
+  # A folder's tests sit in its tests/ folder, listed there or still by the folder itself.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
+    set(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/data")
+  else()
+    set(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  endif()
   target_compile_definitions(${name} PRIVATE
-    VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VELTRA_TEST_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${data_dir}"
     VELTRA_DATA_DIR="${VELTRA_TEST_PATH_PREFIX}${VELTRA_DATA_DIR}"
     # The built plug-in's folder: its Script folder also holds the pictures the build draws.
     VELTRA_PLUGIN_DIR="${VELTRA_TEST_PATH_PREFIX}$<TARGET_FILE_DIR:veltra6>"

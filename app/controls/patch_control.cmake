@@ -7,9 +7,7 @@ veltra_add_test(patch_control_tests
   SOURCES
     tests/patch_control_test.cpp
     tests/patch_control_library_test.cpp
-    ${PROJECT_SOURCE_DIR}/qel/view/tests/view_fixture.cpp
-  LIBS veltra_app veltra_platform)
-target_include_directories(patch_control_tests PRIVATE ${PROJECT_SOURCE_DIR}/qel/view/tests)
+  LIBS veltra_app veltra_view_test_support)
 # The library's own small patch script.
 target_compile_definitions(patch_control_tests PRIVATE
   VELTRA_PATCH_TEST_DATA="${VELTRA_TEST_PATH_PREFIX}${PROJECT_SOURCE_DIR}/patch/tests/data")
@@ -19,9 +17,6 @@ if(WIN32)
   veltra_add_test(patch_control_gui_tests
     SOURCES
       tests/patch_control_draw_win_test.cpp
-      ${PROJECT_SOURCE_DIR}/qel/view/tests/view_fixture.cpp
-    LIBS veltra_app veltra_platform veltra_ul_gui_test)
-  target_include_directories(patch_control_gui_tests PRIVATE
-    ${PROJECT_SOURCE_DIR}/qel/view/tests ${PROJECT_SOURCE_DIR}/ul/tests)
+    LIBS veltra_app veltra_view_test_support veltra_ul_gui_test)
   set_tests_properties(patch_control_gui_tests PROPERTIES FIXTURES_REQUIRED ul_display)
 endif()

@@ -4,6 +4,4 @@ target_sources(veltra_app PRIVATE patch_name_controls.cpp)
 veltra_add_test(patch_name_controls_tests
   SOURCES
     tests/patch_name_controls_test.cpp
-    ${PROJECT_SOURCE_DIR}/qel/view/tests/view_fixture.cpp
-  LIBS veltra_app veltra_platform)
-target_include_directories(patch_name_controls_tests PRIVATE ${PROJECT_SOURCE_DIR}/qel/view/tests)
+  LIBS veltra_app veltra_view_test_support)

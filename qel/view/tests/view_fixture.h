@@ -241,8 +241,10 @@ class ViewTest : public ::testing::Test {
     std::istringstream in(script);
     return CQelSystem::GetInstance().ReadScript(in) && CQelSystem::GetInstance().CreateResources();
   }
+  // A script of the views' test data.
   bool LoadFile(const char* name) {
-    return CQelSystem::GetInstance().ReadScriptFile(std::string(VELTRA_TEST_DATA_DIR "/") + name) &&
+    return CQelSystem::GetInstance().ReadScriptFile(std::string(VELTRA_VIEW_TEST_DATA_DIR "/") +
+                                                    name) &&
            CQelSystem::GetInstance().CreateResources();
   }
   // A new instance; null when it cannot be built.
