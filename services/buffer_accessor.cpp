@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/params/generated/param_rows.h"
+#include "engine/params/param_manifest.h"
 #include "qel/model/buffer_object.h"
 
 namespace {
@@ -72,16 +74,20 @@ void CBufferAccessorA::Bind(CQelBufferObject* bufferObject) {
   const auto v = [this](const char* name, ValueSlot slot) {
     FindValues(name, &m_values[slot], 1, 1, 1);
   };
+  // A parameter the manifest holds binds by its row, so its path is written down only there.
+  const auto row = [&v](int32_t index, ValueSlot slot) {
+    v(ParamManifest::Rows()[static_cast<size_t>(index)].path, slot);
+  };
   s("fm.PATCH", Patch);
   s("fm.PATCH2", Patch2);
   s("fm.PATCH3", Patch3);
   v("fm.PATCH.NAME0.name", PatchName);
   FindValues("fm.PATCH.NAME0.name[%d]", &m_values[PatchNameCharacter0], 1, 1, kPatchNameCharacters);
-  v("fm.PATCH.NAME1.KEY HOLD", KeyHold);
-  v("fm.PATCH.LFO.LFO RATE", LfoRate);
-  v("fm.PATCH2.LFO.LFO RATE H", LfoRateHigh);
-  v("fm.PATCH.FLT.VCF CUTOFF", VcfCutoff);
-  v("fm.PATCH2.FLT.VCF CUTOFF H", VcfCutoffHigh);
+  row(ParamRow::kKeyHold, KeyHold);
+  row(ParamRow::kLfoRate, LfoRate);
+  row(ParamRow::kLfoRateH, LfoRateHigh);
+  row(ParamRow::kVcfCutoff, VcfCutoff);
+  row(ParamRow::kVcfCutoffH, VcfCutoffHigh);
   s("fm.SYSTEM.COM", SystemCommon);
   s("fm.SETUP.ARP", SetupArp);
   s("fm.SETUP.DRFX", SetupDriftex);
@@ -96,9 +102,9 @@ void CBufferAccessorA::Bind(CQelBufferObject* bufferObject) {
   s("dm.SYNTH.COM", DmSynthCommon);
   v("ms.ch[0].note", NoteValue);
   v("vm.vs.velSense", VelocitySense);
-  v("vm.vs.sampleRate", SampleRate);
-  v("vm.vs.bankId", BankId);
-  v("vm.vs.patchId", PatchId);
+  row(ParamRow::kSampleRate, SampleRate);
+  row(ParamRow::kBankId, BankId);
+  row(ParamRow::kPatchId, PatchId);
   v("vm.vs.patchManager", PatchManager);
   v("vm.vs.patchListMain", PatchListMain);
   v("vm.vs.patchListSub", PatchListSub);

@@ -63,7 +63,6 @@ using RouteAction = void (*)(CPrmDSPVt6& layer, bool immediate, int32_t value);
 struct RouteRow {
   int16_t id;  // -1 for the two reserved positions
   RouteForm form;
-  const char* name;  // the parameter database's name
   RouteAction action;  // nullptr: no action
   RouteConvert convert = RouteConvert::Same;
   RouteSetting setting = RouteSetting::None;

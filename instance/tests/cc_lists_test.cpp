@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -31,17 +32,21 @@ std::map<std::string, int32_t> FirstControllers() {
 
 TEST(CcListsTest, SizesAndAnchors) {
   const auto& names = Table::GetParameterNames();
-  ASSERT_EQ(names.size(), 101u);
-  EXPECT_EQ(Table::GetHostParameterNames().size(), 94u);
+  // The product's 94 host rows keep their indices; a host row added later comes after them and
+  // before the 7 settings.
+  const size_t hostCount = Table::GetHostParameterNames().size();
+  ASSERT_GE(hostCount, 94u);
+  ASSERT_EQ(names.size(), hostCount + 7);
   EXPECT_TRUE(Table::GetUnstoredNames().empty());
-  EXPECT_EQ(Table::GetTruncatingNames().size(), 10u);
-  EXPECT_EQ(Table::GetDefaultCcMap(0).size(), 87u);
+  EXPECT_GE(Table::GetTruncatingNames().size(), 10u);
+  EXPECT_GE(Table::GetDefaultCcMap(0).size(), 87u);
 
   EXPECT_EQ(names[0], "fm.PATCH.LFO.LFO WAVE");
   EXPECT_EQ(names[44], "fm.PATCH.EXTEND.VCA LEVEL");
   EXPECT_EQ(names[69], "fm.PATCH.NAME2.BEND GAIN");
   EXPECT_EQ(names[93], "fm.SYSTEM.COM.MASTER TUNE");
-  const std::vector<std::string> settings(names.begin() + 94, names.end());
+  const std::vector<std::string> settings(names.begin() + static_cast<ptrdiff_t>(hostCount),
+                                          names.end());
   EXPECT_EQ(settings, (std::vector<std::string>{"vm.vs.mode", "vm.vs.panelSize", "vm.vs.voiceCount",
                                                 "vm.vs.zoom", "vm.vs.sampleRate", "vm.vs.bankId",
                                                 "vm.vs.patchId"}));
@@ -51,7 +56,7 @@ TEST(CcListsTest, SizesAndAnchors) {
 TEST(CcListsTest, HostNamesAreTheFirstRows) {
   const auto& names = Table::GetParameterNames();
   const auto& host = Table::GetHostParameterNames();
-  ASSERT_EQ(host.size(), 94u);
+  ASSERT_GE(host.size(), 94u);
   for (size_t i = 0; i < host.size(); ++i) EXPECT_EQ(host[i], names[i]) << i;
 }
 
@@ -85,8 +90,8 @@ TEST(CcListsTest, DefaultMapGivesSixtyFourDistinctControllers) {
                                         25, 48, 55, 63, 64, 66, 67, 107, 113, 114, 115}));
 }
 
-// The rows' default controllers and scaling as the table of rows states them, against what the
-// name lists and the pair list give.
+// The product's rows' default controllers and scaling, against what the name lists and the pair
+// list give: 94 host rows, then the 7 settings. Host rows added after them are not pinned here.
 TEST(CcListsTest, RowsDefaultControllersAndScaling) {
   // clang-format off
   const int32_t expected[101] = {
@@ -101,9 +106,13 @@ TEST(CcListsTest, RowsDefaultControllersAndScaling) {
   const std::set<size_t> truncating = {3, 4, 5, 14, 17, 20, 24, 29, 34, 54};
   const auto& names = Table::GetParameterNames();
   const auto first = FirstControllers();
+  const size_t hostCount = Table::GetHostParameterNames().size();
+  ASSERT_EQ(names.size(), hostCount + 7);
   for (size_t i = 0; i < names.size(); ++i) {
+    if (i >= 94 && i < hostCount) continue;
+    const size_t e = i < 94 ? i : 94 + (i - hostCount);
     const auto it = first.find(names[i]);
-    EXPECT_EQ(it == first.end() ? -1 : it->second, expected[i]) << names[i];
+    EXPECT_EQ(it == first.end() ? -1 : it->second, expected[e]) << names[i];
     EXPECT_EQ(Contains(Table::GetTruncatingNames(), names[i]), truncating.count(i) == 1)
         << names[i];
   }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "services/buffer_accessor.h"
 #include "instance/cc_assign_table.h"
 #include "qel/model/tests/edit_fixture.h"
@@ -34,9 +35,11 @@ enum Row : int {
   kKeyTrig = 6,  // 0..1, rounds
   kCutoff = 21,  // missing; default controller 3
   kRateH = 70,  // 0..1065353216 (the bits of 1.0f), rounds
-  kName0 = 101,  // name characters: the whole 32-bit range
-  kName1 = 102,
 };
+// The name characters follow the manifest's rows: the whole 32-bit range.
+const int kRows = static_cast<int>(ParamManifest::Rows().size());
+const int kName0 = kRows;
+const int kName1 = kRows + 1;
 
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -62,8 +65,9 @@ class CcTablePartialTest : public EditTest {
 };
 
 TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
-  EXPECT_EQ(m_table.GetCount(), 103);  // 101 manifest rows and the two name characters present
-  EXPECT_EQ(m_table.GetHostCount(), 94);
+  EXPECT_EQ(m_table.GetCount(),
+            kRows + 2);  // the manifest rows and the two name characters present
+  EXPECT_EQ(m_table.GetHostCount(), ParamManifest::HostCount());
   // The missing row keeps its host index, so the host's view of the plug-in does not depend
   // on the script.
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(kCutoff), kCutoff);
@@ -98,7 +102,7 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   EXPECT_EQ(m_table.GetHostIndex(kName1), -1);
   EXPECT_TRUE(m_table.IsStored(kName1));
   // Out-of-table entry indices read as empty rows.
-  EXPECT_EQ(m_table.GetValue(103), nullptr);
+  EXPECT_EQ(m_table.GetValue(kRows + 2), nullptr);
   EXPECT_EQ(m_table.GetValue(-1), nullptr);
   EXPECT_FALSE(m_table.IsStored(500));
 
@@ -108,13 +112,13 @@ TEST_F(CcTablePartialTest, MissingNamesGiveInertRows) {
   ASSERT_NE(bare, nullptr);
   CCcAssignTable without;
   without.Rebuild(bare);
-  EXPECT_EQ(without.GetCount(), 101);
+  EXPECT_EQ(without.GetCount(), kRows);
   EXPECT_EQ(without.GetValue(kWave)->GetAbsoluteName(), "fm.PATCH.LFO.LFO WAVE");
   EXPECT_EQ(CCcAssignTable::GetPatchNameValues(bare), std::vector<CQelValue*>{nullptr});
   CCcAssignTable none;
   none.Rebuild(nullptr);
-  EXPECT_EQ(none.GetCount(), 101);
-  EXPECT_EQ(none.GetHostCount(), 94);
+  EXPECT_EQ(none.GetCount(), kRows);
+  EXPECT_EQ(none.GetHostCount(), ParamManifest::HostCount());
   EXPECT_EQ(none.GetValue(kWave), nullptr);
   EXPECT_EQ(none.FindByCc(35), -1);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(kWave), kWave);
@@ -329,5 +333,6 @@ TEST_F(CcTablePartialTest, InstancesOfDifferentScriptsKeepTheirOwnBindings) {
   EXPECT_EQ(m_table.FindByCode(rateCode), kRate);
   EXPECT_EQ(m_table.FindByCode(cutoffCode), -1);
   EXPECT_EQ(m_table.FindByCc(3), -1);
-  for (int32_t h = 0; h < 94; ++h) EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
+  for (int32_t h = 0; h < ParamManifest::HostCount(); ++h)
+    EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
 }

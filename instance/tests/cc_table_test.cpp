@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "services/buffer_accessor.h"
 #include "instance/cc_assign_table.h"
 #include "qel/model/environment.h"
@@ -32,6 +33,9 @@ constexpr int kCondition = 54;
 constexpr int kRateHigh = 70;
 constexpr int kCutoffHigh = 72;
 constexpr int kMasterTune = 93;
+// The manifest's rows and its host rows; the eight name characters follow the rows.
+const int kRows = static_cast<int>(ParamManifest::Rows().size());
+const int kHost = ParamManifest::HostCount();
 
 }  // namespace
 
@@ -97,26 +101,26 @@ class CcTableTest : public ::testing::Test {
 };
 
 TEST_F(CcTableTest, RowsAfterRebuild) {
-  ASSERT_EQ(m_table.GetCount(), 109);
-  EXPECT_EQ(m_table.GetHostCount(), 94);
+  ASSERT_EQ(m_table.GetCount(), kRows + 8);
+  EXPECT_EQ(m_table.GetHostCount(), kHost);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(0), kLfoWave);
   EXPECT_EQ(m_table.GetName(kLfoWave), "LFO WAVE");
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(93), kMasterTune);
   EXPECT_EQ(m_table.GetName(kMasterTune), "MASTER TUNE");
-  EXPECT_EQ(CCcAssignTable::FindByHostIndex(94), -1);
+  EXPECT_EQ(CCcAssignTable::FindByHostIndex(kHost), -1);
   EXPECT_EQ(CCcAssignTable::FindByHostIndex(-1), -1);
 
   const auto& names = CCcAssignTable::GetParameterNames();
   std::set<int32_t> codes;
   for (int i = 0; i < m_table.GetCount(); ++i) {
     const std::string name =
-        i < 101 ? names[i] : "fm.PATCH.NAME0.name[" + std::to_string(i - 101) + "]";
+        i < kRows ? names[i] : "fm.PATCH.NAME0.name[" + std::to_string(i - kRows) + "]";
     ASSERT_NE(m_table.GetValue(i), nullptr) << name;
     EXPECT_EQ(m_table.GetValue(i), Value(0, name)) << name;
     EXPECT_EQ(m_table.GetValue(i)->GetAbsoluteName(), name);
     EXPECT_TRUE(m_table.IsStored(i)) << name;
-    EXPECT_EQ(m_table.GetHostIndex(i), i < 94 ? i : -1) << name;
-    EXPECT_EQ(m_table.IsHostParameter(i), i < 94) << name;
+    EXPECT_EQ(m_table.GetHostIndex(i), i < kHost ? i : -1) << name;
+    EXPECT_EQ(m_table.IsHostParameter(i), i < kHost) << name;
     EXPECT_EQ(m_table.GetCode(i),
               static_cast<int32_t>(m_table.GetValue(i)->GetAbsoluteRange().begin.Get()));
     EXPECT_TRUE(codes.insert(m_table.GetCode(i)).second) << name << " shares its code";
@@ -137,7 +141,7 @@ TEST_F(CcTableTest, SecondInstanceSharesKeysNotValues) {
     EXPECT_NE(other.GetValue(i), m_table.GetValue(i)) << i;
     EXPECT_EQ(other.FindByValue(m_table.GetValue(i)), -1) << i;
   }
-  for (int32_t h = 0; h < 94; ++h) EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
+  for (int32_t h = 0; h < kHost; ++h) EXPECT_EQ(CCcAssignTable::FindByHostIndex(h), h);
   // A rebuild of either table keeps its own assignments apart from the other's.
   other.ApplyDefaultMapping(-1);
   EXPECT_TRUE(m_table.IsDefaultMapping(0));
@@ -154,10 +158,10 @@ TEST_F(CcTableTest, ConversionsOnEveryRow) {
       ASSERT_GE(n, d->minimum) << m_table.GetName(i) << " value " << v;
       ASSERT_LE(n, d->maximum) << m_table.GetName(i) << " value " << v;
       // (The name words span the whole 32-bit range, whose ends the conversion keeps clear of.)
-      if (i < 101 && v == 0) {
+      if (i < kRows && v == 0) {
         EXPECT_EQ(n, d->minimum) << m_table.GetName(i);
       }
-      if (i < 101 && v == 127) {
+      if (i < kRows && v == 127) {
         EXPECT_EQ(n, d->maximum) << m_table.GetName(i);
       }
     }
@@ -187,7 +191,7 @@ TEST_F(CcTableTest, DefaultMapping) {
   EXPECT_EQ(m_table.FindByCc(7), -1);
   EXPECT_EQ(m_table.GetCc(kCondition), -1);
   EXPECT_EQ(m_table.FindByCc(3), kCutoff);
-  for (int i = 101; i < 109; ++i) EXPECT_EQ(m_table.GetCc(i), -1);
+  for (int i = kRows; i < kRows + 8; ++i) EXPECT_EQ(m_table.GetCc(i), -1);
 
   m_table.ApplyDefaultMapping(-1);
   EXPECT_TRUE(Assignments().empty());

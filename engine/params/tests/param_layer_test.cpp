@@ -358,7 +358,6 @@ TEST(ParamRouting, TableHoldsTheRoutedIdsInOrder) {
     EXPECT_GT(rows[p].id, previous) << p;
     previous = rows[p].id;
     EXPECT_EQ(CPrmDSPVt6::PositionOf(rows[p].id), p);
-    EXPECT_STREQ(rows[p].name, PrmDbGetName(rows[p].id)) << rows[p].id;
     if (rows[p].form == RouteForm::None) ++none;
   }
   EXPECT_EQ(routed, 179);
@@ -390,7 +389,6 @@ TEST(ParamRouting, SettingsRowsStandApartFromTheLayersRows) {
     const RouteRow* row = CPrmDSPVt6::RouteOf(c.id);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->id, c.id);
-    EXPECT_STREQ(row->name, PrmDbGetName(c.id));
     EXPECT_EQ(row->form, c.form);
     EXPECT_EQ(row->setting, c.setting);
     EXPECT_EQ(CPrmDSPVt6::PositionOf(c.id) < 0, c.form == RouteForm::Settings);
