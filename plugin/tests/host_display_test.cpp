@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/params/param_manifest.h"
 #include "instance/cc_assign_table.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/view/button_control.h"
@@ -49,7 +50,7 @@ class HostDisplayTest : public ModuleTest {
 TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
   Plugin& p = Make();
   int tipped = 0, switched = 0;
-  for (int32_t index = 0; index < 94; ++index) {
+  for (int32_t index = 0; index < ParamManifest::HostCount(); ++index) {
     CQelValue* value = p.Table().GetValue(index);
     ASSERT_NE(value, nullptr) << index;
     const std::string name = value->GetAbsoluteName();
@@ -77,7 +78,7 @@ TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
     }
     (tip ? tipped : switched) += 1;
   }
-  EXPECT_EQ(tipped + switched, 94);
+  EXPECT_EQ(tipped + switched, ParamManifest::HostCount());
   EXPECT_GT(switched, 10);
 }
 
@@ -119,8 +120,8 @@ TEST_F(HostDisplayTest, TellingValues) {
   p.SetParameter(7, 1.0f);
   EXPECT_EQ(p.Display(7), "NOISE");
   // No parameter: both texts empty; nor is the program's name a label.
-  EXPECT_EQ(p.Display(94), "");
-  EXPECT_EQ(Label(p, 94), "");
+  EXPECT_EQ(p.Display(ParamManifest::HostCount()), "");
+  EXPECT_EQ(Label(p, ParamManifest::HostCount()), "");
   EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
 }
 
@@ -144,10 +145,10 @@ TEST_F(HostDisplayTest, HostViewMatchesTheRecordedOne) {
   std::snprintf(chunkLine, sizeof chunkLine, "chunk %zu %016llX\n", chunk.size(),
                 static_cast<unsigned long long>(hash));
   out << chunkLine;
-  for (int32_t index = 0; index < 94; ++index)
+  for (int32_t index = 0; index < ParamManifest::HostCount(); ++index)
     out << index << '|' << p.Name(index) << '|' << Label(p, index) << '|' << p.Display(index) << '|'
         << bits(p.GetParameter(index)) << '\n';
-  for (int32_t index = 0; index < 94; ++index) {
+  for (int32_t index = 0; index < ParamManifest::HostCount(); ++index) {
     CQelValue* value = p.Table().GetValue(index);
     ASSERT_NE(value, nullptr) << index;
     const CQelValueDefinition* d = value->GetDefinition();

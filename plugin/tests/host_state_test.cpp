@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "engine/params/param_manifest.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -120,17 +121,20 @@ class HostStateTest : public ::testing::Test {
 TEST_F(HostStateTest, TheHostSeesTheParameterNames) {
   VstHost::PluginHost host;
   Open(host);
-  ASSERT_EQ(host.Info().numParams, 94);
+  ASSERT_EQ(host.Info().numParams, ParamManifest::HostCount());
   auto name = [&](int32_t index) {
     char text[64] = "unchanged";
     host.Dispatch(Vst2::EffectOp::kGetParamName, index, 0, text);
     return std::string(text);
   };
-  const std::map<int32_t, std::string> expected = {
-      {0, "LFO WAVE"}, {2, "LFO RATE"}, {21, "VCF CUTOFF"}, {93, "MASTER TUNE"}, {94, ""}};
+  const std::map<int32_t, std::string> expected = {{0, "LFO WAVE"},
+                                                   {2, "LFO RATE"},
+                                                   {21, "VCF CUTOFF"},
+                                                   {93, "MASTER TUNE"},
+                                                   {ParamManifest::HostCount(), ""}};
   for (const auto& [index, text] : expected) EXPECT_EQ(name(index), text) << index;
   size_t longest = 0;
-  for (int32_t i = 0; i < 94; ++i) {
+  for (int32_t i = 0; i < ParamManifest::HostCount(); ++i) {
     const std::string text = name(i);
     EXPECT_FALSE(text.empty()) << i;
     longest = std::max(longest, text.size());
@@ -243,9 +247,9 @@ TEST_F(HostStateTest, RandomTruncatedAndForeignChunksLoadNothingOutOfRange) {
 TEST_F(HostStateTest, EveryParameterCanBeAutomatedAndTheOtherCallsAnswerAsABaseHostExpects) {
   VstHost::PluginHost host;
   Open(host);
-  for (int32_t i = 0; i < 94; ++i)
+  for (int32_t i = 0; i < ParamManifest::HostCount(); ++i)
     EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, i), 1) << i;
-  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, 94), 0);
+  EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, ParamManifest::HostCount()), 0);
   EXPECT_EQ(host.Dispatch(Vst2::EffectOp::kCanBeAutomated, -1), 0);
   using namespace Vst2::EffectOp;
   const struct {
@@ -344,7 +348,7 @@ TEST_F(HostStateTest, EachDisplaySaysWhatTheSoundDoes) {
     return !text.empty() &&
            text.find_first_not_of("-0123456789", text[0] == '-' ? 1 : 0) == std::string::npos;
   };
-  for (int32_t index = 0; index < 94; ++index) {
+  for (int32_t index = 0; index < ParamManifest::HostCount(); ++index) {
     const int32_t code = defaults[index].key;
     const auto [low, high] = ranges.at(code);
     for (int32_t number : {low, static_cast<int32_t>(low + (int64_t{high} - low) / 2), high}) {
@@ -421,7 +425,8 @@ TEST_F(HostStateTest, SendingBackEveryValueReadAfterARestoreChangesNothing) {
   // Before the first block and again while the sound plays.
   Vst2::Effect* echo = echoing.Effect();
   for (int round = 0; round < 2; ++round) {
-    for (int32_t i = 0; i < 94; ++i) echo->setParameter(echo, i, echo->getParameter(echo, i));
+    for (int32_t i = 0; i < ParamManifest::HostCount(); ++i)
+      echo->setParameter(echo, i, echo->getParameter(echo, i));
     EXPECT_EQ(Save(echoing), state);
     EXPECT_TRUE(SameBits(Render(echoing), Render(quiet))) << round;
   }
@@ -461,11 +466,11 @@ TEST_F(HostStateTest, EveryParameterReadsTheSameBeforeAndAfterAChunkRoundTrip) {
     Open(second);
     Vst2::Effect* a = first.Effect();
     Vst2::Effect* b = second.Effect();
-    for (int32_t i = 0; i < 94; ++i) a->setParameter(a, i, value);
-    std::vector<float> before(94);
-    for (int32_t i = 0; i < 94; ++i) before[i] = a->getParameter(a, i);
+    for (int32_t i = 0; i < ParamManifest::HostCount(); ++i) a->setParameter(a, i, value);
+    std::vector<float> before(ParamManifest::HostCount());
+    for (int32_t i = 0; i < ParamManifest::HostCount(); ++i) before[i] = a->getParameter(a, i);
     Restore(second, Save(first));
-    for (int32_t i = 0; i < 94; ++i) {
+    for (int32_t i = 0; i < ParamManifest::HostCount(); ++i) {
       EXPECT_EQ(a->getParameter(a, i), before[i]) << i;
       EXPECT_EQ(b->getParameter(b, i), before[i]) << i;
     }
@@ -481,9 +486,9 @@ TEST_F(HostStateTest, TheParameterCountIsThereBeforeOpen) {
   VstHost::PluginHost host;
   std::string error;
   ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
-  EXPECT_EQ(host.Effect()->numParams, 94);
+  EXPECT_EQ(host.Effect()->numParams, ParamManifest::HostCount());
   ASSERT_TRUE(host.Start({48000.0, 256}, error)) << error;
-  EXPECT_EQ(host.Effect()->numParams, 94);
+  EXPECT_EQ(host.Effect()->numParams, ParamManifest::HostCount());
 }
 
 // Speaker arrangements are not offered; whatever the host passes, nothing is written.

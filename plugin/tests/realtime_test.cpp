@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "tools/vsthost/plugin_host.h"
 
@@ -226,7 +227,8 @@ TEST_P(RealTimeTest, FiveThousandEventsInOneBlock) {
 
 TEST_P(RealTimeTest, AHundredThousandParameterChangesBeforeOneBlock) {
   for (int32_t i = 0; i < 100000; ++i)
-    Effect()->setParameter(Effect(), i % 94, static_cast<float>(i % 1000) / 999.0f);
+    Effect()->setParameter(Effect(), i % ParamManifest::HostCount(),
+                           static_cast<float>(i % 1000) / 999.0f);
   Expect(Block(512));
 }
 
@@ -263,7 +265,7 @@ TEST_P(RealTimeTest, ChunkSavesAndRestoresOnTwoThreadsAndParameterReadsOnAThird)
   std::thread reader([&] {
     char text[64];
     while (!stop)
-      for (int32_t index = 0; index < 94; ++index) {
+      for (int32_t index = 0; index < ParamManifest::HostCount(); ++index) {
         Effect()->getParameter(Effect(), index);
         Effect()->dispatcher(Effect(), Vst2::EffectOp::kGetParamDisplay, index, 0, text, 0.0f);
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/params/param_manifest.h"
 #include "instance/tests/recording_engine.h"
 #include "qel/model/system_object.h"
 #include "tools/vsthost/performance.h"
@@ -86,7 +87,8 @@ TEST_F(ProcessorTest, PresentsItsIdentity) {
   EXPECT_EQ(m_effect->numInputs, 0);
   EXPECT_EQ(m_effect->numOutputs, 2);
   EXPECT_EQ(m_effect->numPrograms, 1);
-  EXPECT_EQ(m_effect->numParams, 94);  // the fixed table, whether or not a model is attached
+  EXPECT_EQ(m_effect->numParams,
+            ParamManifest::HostCount());  // the fixed table, whether or not a model is attached
   EXPECT_EQ(m_effect->flags, Vst2::EffectFlag::kIsSynth | Vst2::EffectFlag::kProgramChunks |
                                  Vst2::EffectFlag::kCanReplacing);
   EXPECT_NE(m_effect->processReplacing, nullptr);
