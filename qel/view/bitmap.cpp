@@ -1,7 +1,7 @@
 #include "qel/view/bitmap.h"
 
 #include "qel/model/environment.h"
-#include "qel/view/resource_manager.h"
+#include "qel/view/resource_lookup.h"
 #include "toolkit/text_format.h"
 
 CQelBitmap::CQelBitmap() : m_picture(QelGetViewPlatform().MakePicture()) {}
@@ -12,7 +12,6 @@ bool CQelBitmap::ReadAttributes(QelTagTextList& pairs) {
     ReportError(message, text);
     return false;
   };
-  auto& tables = CQelResourceManager::GetInstance().numberTables;
   for (auto it = pairs.begin(); it != pairs.end();) {
     const std::string& tag = it->first;
     const std::string& text = it->second;
@@ -32,7 +31,7 @@ bool CQelBitmap::ReadAttributes(QelTagTextList& pairs) {
         return fail("Bitmap mask must be 0 (do not use) or 1 (use).", text);
       m_mask = number == 1;
     } else if (tag == "xOffsetNumberTableRef" || tag == "yOffsetNumberTableRef") {
-      const CQelIntegerTable* table = tables.Find(text);
+      const CQelIntegerTable* table = QelFindNumberTableResource(text);
       if (!table) return fail("Unable to find number table.", text);
       (tag[0] == 'x' ? m_xOffsets : m_yOffsets) = table;
     } else {

@@ -17,8 +17,6 @@
 
 #include "qel/view/view.h"
 
-class CQelPanel;
-
 class CQelControl : public CQelView {
  public:
   // The parent's capture first, so that every panel up to the root skips its hit test.
@@ -40,7 +38,7 @@ class CQelControl : public CQelView {
   virtual const std::string& GetKindName() const = 0;
 
  protected:
-  CQelPanel* m_parent = nullptr;  // not owned; set once Create has succeeded
+  CQelView* m_parent = nullptr;  // the panel, not owned; set once Create has succeeded
 };
 
 // Base of the key, wheel, tip-bar and text operators a control owns.

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "qel/view/bitmap.h"
-#include "qel/view/resource_manager.h"
+#include "qel/view/resource_lookup.h"
 #include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 
@@ -69,7 +69,7 @@ bool CQelTextWriter::ReadAttributes(QelTagTextList& pairs) {
       if (!GT::ScanLong(text, number)) return fail("Text writer truncate is invalid.", text);
       m_settings.truncate = number != 0;
     } else if (tag == "bitmapRef") {
-      m_bitmapFont = CQelResourceManager::GetInstance().bitmaps.Find(text);
+      m_bitmapFont = QelFindBitmapResource(text);
       if (!m_bitmapFont) return fail("Unable to find bitmap.", text);
     } else {
       ++it;
