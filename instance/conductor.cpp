@@ -166,7 +166,7 @@ void AConductor::MergeModelValue(int entry) {
 }
 
 void AConductor::OnHostParameter(int32_t code, float value) {
-  const int entry = CCcAssignTable::FindByCode(code);
+  const int entry = m_table.FindByCode(code);
   // A level pair is one setting: a gesture on either half holds both.
   for (int row : {entry, m_table.GetPartner(entry)})
     if (row >= 0 && IsGestureOpen(m_table.GetHostIndex(row))) return;
