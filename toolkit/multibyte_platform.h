@@ -1,6 +1,8 @@
 #pragma once
 // Where the lead bytes of the ANSI code page come from on each platform.
-#include "toolkit/multibyte.h"
+namespace GT {
+struct LeadByteRange;
+}
 
 namespace GT::detail {
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "toolkit/multibyte.h"
 #include "toolkit/multibyte_platform.h"
 
 namespace GT::detail {

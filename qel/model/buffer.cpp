@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "qel/model/monitor_out.h"
-#include "qel/model/struct.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ void CQelBuffer::SetAbsoluteRange(const CQelAddressRange& range) {
   SetRange(CQelAddressRange(begin, end));
 }
 
-bool CQelBuffer::IsDescendantOf(const CQelStruct* ancestor) const {
+bool CQelBuffer::IsDescendantOf(const CQelBuffer* ancestor) const {
   for (const CQelBuffer* b = GetParent(); b; b = b->GetParent())
     if (b == ancestor) return true;
   return false;

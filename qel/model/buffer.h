@@ -11,7 +11,6 @@
 #include "toolkit/text_out.h"
 
 class CQelSystemObject;
-class CQelStruct;
 
 // The shared description {name, range} of a struct and the first part of a value definition.
 class CQelBufferDefinition {
@@ -53,7 +52,7 @@ class CQelBuffer {
   std::string GetAbsoluteName() const;
   CQelAddressRange GetAbsoluteRange() const;
   void SetAbsoluteRange(const CQelAddressRange& range);
-  bool IsDescendantOf(const CQelStruct* ancestor) const;
+  bool IsDescendantOf(const CQelBuffer* ancestor) const;
 
  protected:
   CQelBuffer() = default;

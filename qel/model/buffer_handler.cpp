@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "qel/model/buffer_object.h"
-
 void CQelBufferHandlerSet::AddHandler(IQelBufferHandler* handler) { m_handlers.push_back(handler); }
 
 void CQelBufferHandlerSet::RemoveHandler(IQelBufferHandler* handler) {
@@ -78,24 +76,4 @@ bool FindPairOfValue(const std::vector<QelCustomDataPair>& pairs, const CQelBuff
 bool FindTextPairOfValue(const std::vector<QelTextPair>& pairs, const CQelBuffer* value,
                          QelTextPair& out) {
   return FindFirst(pairs, value, out);
-}
-
-CQelRootStruct* CQelBufferAccessor::GetFirstRootStruct() const {
-  if (!m_bufferObject || m_bufferObject->GetRootStructs().empty()) return nullptr;
-  return m_bufferObject->GetRootStructs().front();
-}
-
-bool CQelBufferAccessor::FindStruct(const std::string& name, CQelStruct** table,
-                                    size_t index) const {
-  CQelStruct* found = nullptr;
-  const bool ok = m_bufferObject && m_bufferObject->FindStruct(name, found);
-  table[index] = ok ? found : nullptr;
-  return ok;
-}
-
-bool CQelBufferAccessor::FindValue(const std::string& name, CQelValue** table, size_t index) const {
-  CQelValue* found = nullptr;
-  const bool ok = m_bufferObject && m_bufferObject->FindValue(name, found);
-  table[index] = ok ? found : nullptr;
-  return ok;
 }

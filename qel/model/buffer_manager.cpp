@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "qel/model/monitor_out.h"
-#include "qel/model/system.h"
+#include "qel/model/script_handoff.h"
 #include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 
@@ -162,8 +162,7 @@ bool CQelBufferManager::ReadValue(CQelValue& target, const std::string& type, Qe
       else if (!K::ParseNumber(definition->kind, text, definition->defaultNumber))
         return fail("Value default is invalid.", text);
     } else if (tag == "numberTableRef") {
-      definition->numberTable =
-          CQelSystem::GetInstance().GetResourceManager().FindNumberTable(text);
+      definition->numberTable = QelFindNumberTable(text);
       if (!definition->numberTable) return fail("Unable to find number table.", text);
     } else {
       ++it;

@@ -386,3 +386,23 @@ bool CQelBufferObject::RestoreProfileValues() {
   SaveProfileValues(entries);
   return true;
 }
+
+CQelRootStruct* CQelBufferAccessor::GetFirstRootStruct() const {
+  if (!m_bufferObject || m_bufferObject->GetRootStructs().empty()) return nullptr;
+  return m_bufferObject->GetRootStructs().front();
+}
+
+bool CQelBufferAccessor::FindStruct(const std::string& name, CQelStruct** table,
+                                    size_t index) const {
+  CQelStruct* found = nullptr;
+  const bool ok = m_bufferObject && m_bufferObject->FindStruct(name, found);
+  table[index] = ok ? found : nullptr;
+  return ok;
+}
+
+bool CQelBufferAccessor::FindValue(const std::string& name, CQelValue** table, size_t index) const {
+  CQelValue* found = nullptr;
+  const bool ok = m_bufferObject && m_bufferObject->FindValue(name, found);
+  table[index] = ok ? found : nullptr;
+  return ok;
+}

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "qel/model/value_reference.h"
-
 class CQelBufferObject;
+class CQelValueReference;
 
 class CQelExpression {
  public:

@@ -42,6 +42,9 @@ class IQelResourceDefinitionReceiver {
   virtual bool BuildResources() { return true; }
 };
 
+// The installed resource manager's number table of that exact name, or null.
+const CQelIntegerTable* QelFindNumberTable(const std::string& name);
+
 // Keeps the handed-off definitions in script order while no manager is installed, so that a
 // script reads completely in a process without those subsystems. It builds nothing.
 class CQelDefinitionKeeper : public IQelMidiDefinitionReceiver,

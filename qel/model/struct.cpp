@@ -314,3 +314,30 @@ bool CQelLeafStruct::SendToMidi() const {
 }
 
 CQelStruct* CQelLeafStruct::Clone() const { return new CQelLeafStruct(*this); }
+
+// The parts of a value that reach its leaf and root live with the struct types.
+CQelBuffer* CQelValue::GetParent() const { return m_parent; }
+
+bool CQelValue::Associate(CQelSystemObject* owner, CQelLeafStruct* leaf) {
+  m_owner = owner;
+  m_parent = leaf;
+  const CQelAddressRange& range = GetRange();
+  const std::vector<uint8_t>* data = leaf ? leaf->GetData() : nullptr;
+  // The begin is tested too: the bytes must lie inside the leaf's data whatever the range says.
+  if (m_definition && data && range.begin.Get() >= 0 && range.begin.Get() <= range.end.Get() &&
+      static_cast<int64_t>(range.end.Get()) <= static_cast<int64_t>(data->size())) {
+    m_bytes = const_cast<uint8_t*>(data->data()) + range.begin.Get();
+    return true;
+  }
+  m_bytes = nullptr;
+  ReportError("Value address range exceeds parent struct's one.", GetAbsoluteName());
+  return false;
+}
+
+bool CQelValue::SendToMidi() const {
+  const auto* root = dynamic_cast<const CQelRootStruct*>(GetRoot());
+  if (!root || !root->m_midiOutput || !m_bytes) return false;
+  root->m_midiOutput->SendDataSet(GetAbsoluteRange().begin,
+                                  std::vector<uint8_t>(m_bytes, m_bytes + GetSize()));
+  return true;
+}

@@ -36,6 +36,10 @@ void CQelSystem::SetResourceManager(IQelResourceDefinitionReceiver* manager) {
   m_resources = manager ? manager : &m_keeper;
 }
 
+const CQelIntegerTable* QelFindNumberTable(const std::string& name) {
+  return CQelSystem::GetInstance().GetResourceManager().FindNumberTable(name);
+}
+
 void CQelSystem::ClearDefinitions() {
   m_view->ClearDefinitions();
   m_midi->ClearDefinitions();

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "qel/model/number_table.h"
-#include "qel/model/struct.h"
 #include "toolkit/text_format.h"
 
 namespace K = QelValueKind;
@@ -67,29 +66,11 @@ const CQelAddressRange& CQelValue::GetRange() const {
   return (m_definition ? *m_definition : EmptyDefinition()).range;
 }
 
-CQelBuffer* CQelValue::GetParent() const { return m_parent; }
-
 int32_t CQelValue::GetSize() const { return m_definition ? m_definition->range.GetSize() : 0; }
 
 bool CQelValue::Associate(CQelSystemObject* owner) {
   m_owner = owner;
   return true;
-}
-
-bool CQelValue::Associate(CQelSystemObject* owner, CQelLeafStruct* leaf) {
-  m_owner = owner;
-  m_parent = leaf;
-  const CQelAddressRange& range = GetRange();
-  const std::vector<uint8_t>* data = leaf ? leaf->GetData() : nullptr;
-  // The begin is tested too: the bytes must lie inside the leaf's data whatever the range says.
-  if (m_definition && data && range.begin.Get() >= 0 && range.begin.Get() <= range.end.Get() &&
-      static_cast<int64_t>(range.end.Get()) <= static_cast<int64_t>(data->size())) {
-    m_bytes = const_cast<uint8_t*>(data->data()) + range.begin.Get();
-    return true;
-  }
-  m_bytes = nullptr;
-  ReportError("Value address range exceeds parent struct's one.", GetAbsoluteName());
-  return false;
 }
 
 int32_t CQelValue::GetKindClass() const {
@@ -167,14 +148,6 @@ std::string CQelValue::GetText() const {
     return text;
   }
   return std::string();
-}
-
-bool CQelValue::SendToMidi() const {
-  const auto* root = dynamic_cast<const CQelRootStruct*>(GetRoot());
-  if (!root || !root->m_midiOutput || !m_bytes) return false;
-  root->m_midiOutput->SendDataSet(GetAbsoluteRange().begin,
-                                  std::vector<uint8_t>(m_bytes, m_bytes + GetSize()));
-  return true;
 }
 
 void CQelValue::ResetToDefault() {

@@ -4,13 +4,13 @@
 
 #include "qel/model/environment.h"
 #include "qel/view/attribute_schema.h"
-#include "qel/view/resource_manager.h"
+#include "qel/view/resource_lookup.h"
 #include "toolkit/text_format.h"
 
 CQelBitmap::CQelBitmap() : m_picture(QelGetViewPlatform().MakePicture()) {}
 
 bool CQelBitmap::ReadOffsets(const std::string& name, const CQelIntegerTable*& offsets) {
-  offsets = CQelResourceManager::GetInstance().numberTables.Find(name);
+  offsets = QelFindNumberTableResource(name);
   if (offsets) return true;
   ReportError("Unable to find number table.", name);
   return false;

@@ -2,15 +2,8 @@
 
 #include "qel/model/monitor_out.h"
 #include "qel/view/bitmap.h"
-#include "qel/view/control_kinds.h"
-#include "qel/view/panel.h"
+#include "qel/view/panel_cast.h"
 #include "toolkit/string_ops.h"
-
-namespace {
-
-CQelControlFactory* g_installedFactory = nullptr;
-
-}  // namespace
 
 void CQelControl::SetCapture(bool capture) {
   if (m_parent) m_parent->SetCapture(capture);
@@ -45,7 +38,7 @@ bool CQelControl::Create(CQelSystemObject* object, CQelView* parent) {
     ReportError("Unable to create control.");
     return false;
   }
-  m_parent = dynamic_cast<CQelPanel*>(parent);
+  m_parent = QelPanelOrNull(parent);
   return true;
 }
 
@@ -101,23 +94,3 @@ void CQelControlOperator::ReportError(const std::string& message, const std::str
 void CQelControlOperator::ReportError(const std::string& message) const {
   m_owner->ReportError(message);
 }
-
-std::unique_ptr<CQelControl> CQelControlFactory::CreateFromTable(const Kind* table, size_t count,
-                                                                 const std::string& kind) {
-  for (size_t i = 0; i < count; ++i)
-    if (table[i].name() == kind) return table[i].make();
-  return nullptr;
-}
-
-std::unique_ptr<CQelControl> CQelControlFactory::CreateControl(const std::string& kind) {
-  for (auto kinds : {QelDragControlKinds(), QelValueControlKinds(), QelMoreControlKinds()})
-    if (auto control = CreateFromTable(kinds.data(), kinds.size(), kind)) return control;
-  return nullptr;
-}
-
-CQelControlFactory& CQelControlFactory::GetInstance() {
-  static CQelControlFactory framework;
-  return g_installedFactory ? *g_installedFactory : framework;
-}
-
-void CQelControlFactory::SetInstance(CQelControlFactory* factory) { g_installedFactory = factory; }

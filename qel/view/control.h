@@ -17,8 +17,6 @@
 
 #include "qel/view/view.h"
 
-class CQelPanel;
-
 class CQelControl : public CQelView {
  public:
   // The parent's capture first, so that every panel up to the root skips its hit test.
@@ -46,7 +44,7 @@ class CQelControl : public CQelView {
   bool HasBitmapReference();
   bool OpenBitmap();
 
-  CQelPanel* m_parent = nullptr;  // not owned; set once Create has succeeded
+  CQelView* m_parent = nullptr;  // the panel, not owned; set once Create has succeeded
 };
 
 // Base of the key, wheel, tip-bar and text operators a control owns.

@@ -10,9 +10,9 @@
 #include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
 #include "qel/view/control.h"
+#include "qel/view/panel_cast.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_inspector.h"
-#include "qel/view/view_object.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/text_format.h"
 
@@ -30,6 +30,8 @@ int32_t ToInt32(int64_t value) { return static_cast<int32_t>(value); }
 }  // namespace
 
 // ---- CQelPanel ----
+
+CQelView* QelPanelOrNull(CQelView* view) { return dynamic_cast<CQelPanel*>(view); }
 
 CQelPanel::~CQelPanel() {
   m_controls.clear();
@@ -242,29 +244,6 @@ void CQelPanel::RequestClose() {
   buffers->FlushChanges();
 }
 
-void CQelPanel::OnActivate(bool active) {
-  CQelViewObject* views = GetViewObject();
-  if (!views) return;
-  auto* self = dynamic_cast<CQelRootPanel*>(this);
-  if (self) CQelPanelEventHandlerSet::GetInstance().NotifyActivate(active, m_object);
-  if (active) {
-    views->m_activePanel = self;
-    return;
-  }
-  if (views->m_activePanel == self) views->m_activePanel = nullptr;
-  if (views->m_focusedView) views->m_focusedView->SetFocus(false);
-}
-
-void CQelPanel::ReleaseFocus() {
-  CQelViewObject* views = GetViewObject();
-  if (views && views->m_focusedView) views->m_focusedView->SetFocus(false);
-}
-
-bool CQelPanel::IsActive() const {
-  const CQelViewObject* views = GetViewObject();
-  return views && views->m_activePanel && views->m_activePanel == this;
-}
-
 bool CQelPanel::NotifyChildren(const std::vector<CQelBuffer*>& changed, bool reassociate) {
   bool result = false;
   auto notify = [&](CQelView& view) {
@@ -377,14 +356,6 @@ bool CQelRootPanel::OnWheel(UL::CWheelInfo& wheel) {
 bool CQelRootPanel::OnTick(const GT::CTimerInfo& info) {
   if (CQelPanelEventHandlerSet::GetInstance().OfferTick(info, m_object)) return true;
   return CQelPanel::OnTick(info);
-}
-
-bool CQelRootPanel::OnKey(const UL::CKeyEvent& event) {
-  if (CQelPanelEventHandlerSet::GetInstance().OfferKey(event, m_object)) return true;
-  CQelViewObject* views = GetViewObject();
-  if (views && views->m_focusedView && views->m_focusedView != this)
-    return views->m_focusedView->OnKey(event);
-  return false;
 }
 
 void CQelRootPanel::OnValueChanged() {

@@ -1,10 +1,19 @@
 #include "qel/view/resource_manager.h"
 
 #include "qel/model/monitor_out.h"
+#include "qel/view/resource_lookup.h"
 
 CQelResourceManager& CQelResourceManager::GetInstance() {
   static CQelResourceManager instance;
   return instance;
+}
+
+const CQelIntegerTable* QelFindNumberTableResource(const std::string& name) {
+  return CQelResourceManager::GetInstance().numberTables.Find(name);
+}
+
+CQelBitmap* QelFindBitmapResource(const std::string& name) {
+  return CQelResourceManager::GetInstance().bitmaps.Find(name);
 }
 
 template <typename T>

@@ -5,7 +5,6 @@
 
 #include "qel/view/attribute_schema.h"
 #include "qel/view/bitmap.h"
-#include "qel/view/resource_manager.h"
 #include "toolkit/string_ops.h"
 #include "toolkit/text_format.h"
 

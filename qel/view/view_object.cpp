@@ -86,3 +86,35 @@ void CQelViewObject::Dump(GT::ITextOut& out) const {
   for (auto& panel : m_rootPanels) panel->DumpGeometry(out);
   out.Indent(-4);
 }
+
+// The panels' part in the instance's active panel and keyboard focus, which the view object keeps.
+void CQelPanel::OnActivate(bool active) {
+  CQelViewObject* views = GetViewObject();
+  if (!views) return;
+  auto* self = dynamic_cast<CQelRootPanel*>(this);
+  if (self) CQelPanelEventHandlerSet::GetInstance().NotifyActivate(active, m_object);
+  if (active) {
+    views->m_activePanel = self;
+    return;
+  }
+  if (views->m_activePanel == self) views->m_activePanel = nullptr;
+  if (views->m_focusedView) views->m_focusedView->SetFocus(false);
+}
+
+void CQelPanel::ReleaseFocus() {
+  CQelViewObject* views = GetViewObject();
+  if (views && views->m_focusedView) views->m_focusedView->SetFocus(false);
+}
+
+bool CQelPanel::IsActive() const {
+  const CQelViewObject* views = GetViewObject();
+  return views && views->m_activePanel && views->m_activePanel == this;
+}
+
+bool CQelRootPanel::OnKey(const UL::CKeyEvent& event) {
+  if (CQelPanelEventHandlerSet::GetInstance().OfferKey(event, m_object)) return true;
+  CQelViewObject* views = GetViewObject();
+  if (views && views->m_focusedView && views->m_focusedView != this)
+    return views->m_focusedView->OnKey(event);
+  return false;
+}
