@@ -187,7 +187,7 @@ double ToneShelfCoefficient(bool high, int coefficient, double fs) {
   return Shelf(high, coefficient, fs);
 }
 
-void ComputeVoiceConstants(const CVt6Sim::ConstantRate& rate, VoiceConstantImage* image) {
+void ComputeVoiceConstants(const Vt6ConstantRate& rate, VoiceConstantImage* image) {
   std::memset(image, 0, sizeof(*image));
   const bool anchor = rate.IsOwnRate();
   const double fs = rate.fs;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/sim/dsp_sim.h"
+#include "engine/sim/vt6_constant_rate.h"
 #include "engine/sim/vt6_registers.h"
 
 class CVt6Sim : public CDspSim {
@@ -19,7 +20,7 @@ class CVt6Sim : public CDspSim {
   enum class Role { Full, Voice, Common };
 
   static constexpr int kVoiceCount = 8;
-  static constexpr int kVoiceBlockWords = 1511;
+  static constexpr int kVoiceBlockWords = kVt6VoiceBlockWords;
   static constexpr int kVoiceOutputWord = 1510;
   static constexpr int kCommonBlockWords = 689;  // common words 0..688
   static constexpr int kVoiceRegisters = 135;
@@ -87,12 +88,7 @@ class CVt6Sim : public CDspSim {
   // Which rate the rate-dependent constants are computed for, and whether the
   // constants take the 44100 Hz set's form (its filter kernels, low-pass
   // sections and hand-set values) or the 96000 Hz set's.
-  struct ConstantRate {
-    double fs;
-    bool setA;
-    // Each set at the rate it was made for is kept word for word rather than computed.
-    bool IsOwnRate() const { return (setA && fs == 44100.0) || (!setA && fs == 96000.0); }
-  };
+  using ConstantRate = Vt6ConstantRate;
   static ConstantRate ConstantRateFor(float sampleRate);
 
   explicit CVt6Sim(float sampleRate, Role role = Role::Full, int voice = 0);
