@@ -146,7 +146,9 @@ TEST(CcListsTest, ManifestRowsAgreeWithTheLists) {
       EXPECT_NE(rows[row.partner].level, row.level);
     }
     EXPECT_EQ(row.engineId < 0, row.code < 0);
-    if (row.code >= 0) EXPECT_TRUE(codes.insert(row.code).second);
+    if (row.code >= 0) {
+      EXPECT_TRUE(codes.insert(row.code).second);
+    }
     // Settings no control shows read as numbers; every host row is shown by a control.
     EXPECT_EQ(row.display == ParamDisplay::kNumber, row.hostIndex < 0);
   }
