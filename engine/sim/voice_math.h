@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/sim/vt6_sim.h"
+#include "engine/sim/voice_lanes.h"
 #include "engine/sim/voice_words.h"
 
 namespace voice_detail {
@@ -186,5 +187,90 @@ inline void StepNoiseAndDrift(VoiceWords c, VoiceWords w, int64_t n) {
 inline float VoiceExp2(double x) { return static_cast<float>(CVt6Sim::Exp2(x)); }
 inline float VoicePow(float x, float y) { return CVt6Sim::PowF(x, y); }
 inline float VoiceTan(float x) { return CVt6Sim::TanF(x); }
+// 2^x of a float exponent, worked out in double.
+inline float Exp2Of(float x) { return VoiceExp2(static_cast<double>(x)); }
+
+// Memo of f(key, lane) for one voice: see Memo.
+template <class Fn>
+inline float MemoPerLane(VoiceWords w, int k, float key, Fn f) {
+  return Memo(w, k, key, [&](float v) { return f(v, 0); });
+}
+
+// ---- The same helpers over eight lanes ----
+//
+// Each gives in every lane the bits its scalar form gives. Where a lane needs
+// a path the vector form does not take (a wrap that needs fmod, NaN), the
+// lanes go through the scalar function, which is out of line: an inline one
+// compiled into the vector code could be shared with code that must run on
+// processors without the vector unit.
+
+inline LaneFloat ClampUnit(LaneFloat x) {
+  return Sel(Not(x >= -1.0f), LaneFloat(-1.0f), Sel(x < 1.0f, x, 1.0f));
+}
+inline LaneFloat Larger(LaneFloat p, LaneFloat q) { return Sel(p > q, p, q); }
+inline LaneFloat Smaller(LaneFloat p, LaneFloat q) { return Sel(p < q, p, q); }
+inline LaneFloat Blend(LaneFloat s, LaneFloat a, LaneFloat b) { return ((s * a) - (s * b)) + b; }
+
+inline LaneMask SameBits(LaneFloat a, LaneFloat b) {
+  VoiceLaneInts x, y;
+  std::memcpy(&x, &a.v, sizeof x);
+  std::memcpy(&y, &b.v, sizeof y);
+  return {x == y};
+}
+
+inline LaneFloat WrapPhase(LaneFloat x) {
+  const LaneMask above = x > 1.0f;
+  const LaneMask below = Not(x >= -1.0f);
+  if (!Any(Or(above, below))) return x;
+  const LaneFloat up = x + 1.0f, down = x - 1.0f;
+  const LaneMask slow = Or(And(above, Not(up < 4.0f)), And(below, Not(down > -4.0f)));
+  if (Any(slow)) return Map(x, [](float v) { return CVt6Sim::WrapPhase(v); });
+  return Sel(above, (up - 2.0f) - 1.0f, Sel(below, (down + 2.0f) + 1.0f, x));
+}
+
+inline LaneFloat TriangleOfPhase(LaneFloat p) {
+  const LaneFloat twice = 2.0f * p;
+  return Sel(p < -0.5f, -2.0f - twice, Sel(p > 0.5f, 2.0f - twice, twice));
+}
+
+inline LaneFloat TriangleWave(LaneFloat x) { return TriangleOfPhase(WrapPhase(x)); }
+
+inline LaneFloat NoiseStep(LaneFloat x) {
+  return Map(x, [](float v) { return CVt6Sim::NoiseStep(v); });
+}
+
+inline LaneFloat Exp2Of(LaneFloat x) {
+  return Map(x, [](float v) { return static_cast<float>(CVt6Sim::Exp2(static_cast<double>(v))); });
+}
+inline LaneFloat VoicePow(LaneFloat x, LaneFloat y) {
+  return Map(x, y, [](float a, float b) { return CVt6Sim::PowF(a, b); });
+}
+inline LaneFloat VoiceTan(LaneFloat x) {
+  return Map(x, [](float v) { return CVt6Sim::TanF(v); });
+}
+
+// Memo of f(key, lane) in eight lanes: the lanes whose key matches the last
+// one of the same lane take the kept result; the others call f and keep it.
+// Its slots are found by word, so that one block's memos stay apart.
+template <class Fn>
+inline LaneFloat MemoPerLane(LaneWords w, int k, LaneFloat key, Fn f) {
+  LaneMemo& m = *w.memo;
+  int slot = 0;
+  while (slot < LaneMemo::kSlots - 1 && m.word[slot] != k && m.word[slot] != -1) ++slot;
+  if (m.word[slot] != k) {
+    m.word[slot] = k;
+    m.filled[slot] = LaneMask{};
+  }
+  const LaneMask hit = And(m.filled[slot], SameBits(m.key[slot], key));
+  if (All(hit)) return m.result[slot];
+  LaneFloat r = m.result[slot];
+  for (int i = 0; i < 8; ++i) {
+    if (hit.v[i] == 0) SetLane(r, i, f(LaneOf(key, i), i));
+  }
+  m.key[slot] = key;
+  m.result[slot] = r;
+  m.filled[slot] = LaneMask{~VoiceLaneInts{}};
+  return r;
+}
 
 }  // namespace voice_detail
