@@ -1,6 +1,7 @@
 #include "engine/render/wave_gen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 
@@ -11,6 +12,7 @@
 #include "engine/render/denormal_guard.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/voice_lanes.h"
 #include "engine/sim/vt6_sim.h"
 #include "toolkit/value_types.h"
 
@@ -73,7 +75,12 @@ CWaveGen::CWaveGen(const IPartChainFactory& factory, const SEngineThreads& threa
   // Room for the longest pass, so that rendering never allocates.
   for (auto& buffer : m_voiceBuffers) buffer.assign(kMaxBlock, 0.0f);
   for (auto& buffer : m_scratch) buffer.assign(kMaxBlock, 0.0f);
+  for (auto& buffer : m_ledSeen) buffer.assign(kMaxBlock, 0.0f);
+  m_laneBlock = std::make_unique<VoiceLaneBlock>();
+  m_voiceLanes = CVt6Sim::VoiceLanesSupported();
 }
+
+void CWaveGen::SetVoiceLanes(bool on) { m_voiceLanes = on && CVt6Sim::VoiceLanesSupported(); }
 
 CWaveGen::~CWaveGen() { Stop(); }
 
@@ -393,7 +400,12 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     CVt6Sim::CatchUpResting(resting, restingVoices, restingCount);
   }
 
-  m_workers.RunPass(claim, frames, sounding);
+  uint32_t alone = claim;
+  if (m_voiceLanes) {
+    alone = RenderLanes(claim, frames);
+    sounding -= std::popcount(claim & ~alone);
+  }
+  m_workers.RunPass(alone, frames, sounding);
 
   CVt6Sim& common = *m_parts[kVoiceCount].sim;
   // The stage reads the first sample of each voice's pair; skipped voices gave zeros.
@@ -419,6 +431,45 @@ void CWaveGen::RenderPass(float* left, float* right, int32_t frames) {
     common.RenderCommon(inputs, left + j, right + j);
   }
   m_peakMeter.MergeBlock(left, right, frames);
+}
+
+uint32_t CWaveGen::RenderLanes(uint32_t claim, int32_t frames) {
+  CVt6Sim* sims[kVoiceCount];
+  int voices[kVoiceCount];
+  float* out0[kVoiceCount];
+  float* out1[kVoiceCount];
+  int count = 0, watchLane = -1;
+  uint32_t lanes = 0;
+  for (int i = 0; i < kVoiceCount; ++i) {
+    if (!(claim & (1u << i))) continue;
+    CVt6Sim& sim = *m_parts[i].sim;
+    if (!sim.VoiceReadyForLanes(i)) continue;
+    // The lanes share one program per oscillator.
+    if (count > 0 && (sim.programSelection[CVt6Sim::kProgOsc1] !=
+                          sims[0]->programSelection[CVt6Sim::kProgOsc1] ||
+                      sim.programSelection[CVt6Sim::kProgOsc2] !=
+                          sims[0]->programSelection[CVt6Sim::kProgOsc2]))
+      continue;
+    if (i == 0) watchLane = count;
+    sims[count] = &sim;
+    voices[count] = i;
+    out0[count] = m_voiceBuffers[2 * i].data();
+    out1[count] = m_voiceBuffers[2 * i + 1].data();
+    lanes |= 1u << i;
+    ++count;
+  }
+  if (count < kMinLaneVoices) return claim;
+  static constexpr int kLedRegisters[2] = {CLfoLedMeter::kMarkerRegister,
+                                           CLfoLedMeter::kLevelRegister};
+  float* const seen[2] = {m_ledSeen[0].data(), m_ledSeen[1].data()};
+  CDenormalGuard guard;
+  CVt6Sim::RenderVoicesInLanes(*m_laneBlock, sims, voices, count, frames, out0, out1, watchLane,
+                               kLedRegisters, seen);
+  // Voice 0 carries the LFO the indicator shows.
+  if (watchLane >= 0) {
+    for (int32_t j = 0; j < frames; ++j) m_lfoLedMeter.Accumulate(seen[0][j], seen[1][j]);
+  }
+  return claim & ~lanes;
 }
 
 void CWaveGen::RenderPassVoice(int voice, int32_t frames) {

@@ -20,6 +20,7 @@
 class CDspSimHandle;
 class CSampleRateConverter;
 class CVt6Sim;
+struct VoiceLaneBlock;
 
 // The interface the conductor plays an instance through; every operation has a
 // default behaviour.
@@ -142,6 +143,14 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   }
   // Events dropped because too many waited while the engine was busy.
   uint32_t DroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
+  // Whether sounding voices render side by side in vector lanes (where the
+  // processor has the unit; the default there) or one by one. The sound is
+  // the same bits either way. Between render calls.
+  void SetVoiceLanes(bool on);
+  bool VoiceLanes() const { return m_voiceLanes; }
+  // Fewer voices than this render one by one: a lane pass costs about what
+  // this many voices cost alone.
+  static constexpr int kMinLaneVoices = 2;
   // For tests and tools, between render calls: the simulator and handle of a part.
   CVt6Sim* PartSim(int part) { return m_parts[part].sim.get(); }
   CDspSimHandle* PartHandle(int part) { return m_parts[part].handle.get(); }
@@ -204,6 +213,9 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   void RenderPass(float* left, float* right, int32_t frames);
   // A voice of the pass in hand, on whichever thread claimed it.
   void RenderPassVoice(int voice, int32_t frames) override;
+  // Renders the voices of `claim` that may go side by side in lanes, and
+  // returns the voices left to render one by one.
+  uint32_t RenderLanes(uint32_t claim, int32_t frames);
   void ApplyToLayers(int32_t id, int32_t value);
   static void WriteSilence(float** outputs, int32_t channels, int32_t frames);
 
@@ -223,6 +235,9 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   std::array<std::vector<float>, 2 * kVoiceCount> m_voiceBuffers;
   std::vector<float> m_scratch[2];  // stands in for an output channel the caller did not give
   CLfoLedMeter m_lfoLedMeter;
+  bool m_voiceLanes = false;
+  std::unique_ptr<VoiceLaneBlock> m_laneBlock;
+  std::array<std::vector<float>, 2> m_ledSeen;  // the indicator's registers, frame by frame
   // Readings of the indicator so far (any thread), and the render thread's
   // view of them: voice 0's LFO runs on at rest only while someone reads.
   std::atomic<uint32_t> m_ledReadings{0};

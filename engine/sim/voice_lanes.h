@@ -199,3 +199,7 @@ struct VoiceLaneBlock {
     common[notifyWord] = c[kNotifyWord].v[lane];
   }
 };
+
+// One call of the voice routine in every lane of `block`; both oscillator
+// programs are the same in all lanes. Only on a processor with the vector unit.
+void RunVoiceRoutineLanes(VoiceLaneBlock& block, int osc1Variant, int osc2Variant);

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/sim/vt6_sim.h"
+#include "engine/sim/register_table.h"
+#include "engine/sim/voice_lanes.h"
+#include "engine/sim/vt6_memory_map.h"
 #include "engine/sim/voice_math.h"
 #include "engine/sim/voice_stages.h"
 
@@ -59,9 +62,14 @@ float AdvancePhase(float phase, float inc, int64_t calls) {
 // attack starts from there, which moves its first samples by less than that.
 constexpr float kEnvelopeEndLevel = 0x1p-20f;
 
+bool Silent(float gate, float env1, float env2, float out) {
+  return gate == 0.0f && std::fabs(env1) < kEnvelopeEndLevel && std::fabs(env2) < kEnvelopeEndLevel &&
+         out == 0.0f;
+}
+
 bool Silent(VoiceWords w) {
-  return w[kGateFlagWord] == 0.0f && std::fabs(w[kEnv1LevelWord]) < kEnvelopeEndLevel &&
-         std::fabs(w[kEnv2LevelWord]) < kEnvelopeEndLevel && w[CVt6Sim::kVoiceOutputWord] == 0.0f;
+  return Silent(w[kGateFlagWord], w[kEnv1LevelWord], w[kEnv2LevelWord],
+                w[CVt6Sim::kVoiceOutputWord]);
 }
 
 }  // namespace
@@ -118,6 +126,12 @@ void CVt6Sim::RunVoice(int v) {
   for (int i = 0; i < kSettlingCount; ++i) {
     if (!voice_detail::SameBits(before[i], w[kSettlingWords[i]])) return;
   }
+  BeginRest(v);
+}
+
+void CVt6Sim::BeginRest(int v) {
+  VoiceRest& rest = m_rest[v];
+  const VoiceWords w{&voices[v].w[0].f};
   rest.resting = true;
   if (v == 0) {
     // The indicator may run voice 0's LFO on at rest; the wake puts it back,
@@ -125,8 +139,8 @@ void CVt6Sim::RunVoice(int v) {
     for (int k = 0; k < kLfoWordCount; ++k) rest.lfo[k] = w[kLfoFirstWord + k];
   }
   rest.serial = m_writeSerial;
-  rest.osc1 = osc1;
-  rest.osc2 = osc2;
+  rest.osc1 = programSelection[kProgOsc1];
+  rest.osc2 = programSelection[kProgOsc2];
 }
 
 bool CVt6Sim::VoiceAtRest(int v) const {
@@ -158,3 +172,114 @@ bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* co
 }
 
 float CVt6Sim::NoiseStep(float x) { return voice_detail::NoiseStep(x); }
+
+// ---- Eight voices in vector lanes ----
+
+bool CVt6Sim::VoiceLanesSupported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+bool CVt6Sim::VoiceReadyForLanes(int v) const {
+  return m_running && startupCountdown == 0 && v >= 0 && v < kVoiceCount &&
+         (m_role != Role::Common) && !m_rest[v].resting;
+}
+
+void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const int* voices,
+                                  int count, int32_t frames, float* const* out0, float* const* out1,
+                                  int watchLane, const int* watch, float* const* seen) {
+  if (count < 1 || frames <= 0) return;
+  if (count > VectorLanes::kWidth) count = VectorLanes::kWidth;
+  const int osc1 = sims[0]->programSelection[kProgOsc1];
+  const int osc2 = sims[0]->programSelection[kProgOsc2];
+  auto block = [&](int i) { return VoiceWords{&sims[i]->voices[voices[i]].w[0].f}; };
+  auto commons = [&](int i) { return VoiceWords{&sims[i]->common[0].f}; };
+  auto notify = [&](int i) { return 608 + 2 * voices[i]; };
+
+  // Lanes without a voice repeat the first one; nothing reads them.
+  for (int i = 0; i < VectorLanes::kWidth; ++i) {
+    const int from = i < count ? i : 0;
+    b.Gather(i, block(from), commons(from), notify(from));
+  }
+  b.memo = LaneMemo{};
+
+  // The watched registers as words of the watched voice's block.
+  int watchWord[2] = {-1, -1};
+  if (watch && seen && watchLane >= 0 && watchLane < count) {
+    CVt6Sim& sim = *sims[watchLane];
+    const float* first = &sim.voices[voices[watchLane]].w[0].f;
+    for (int k = 0; k < 2; ++k) {
+      if (watch[k] < 0 || watch[k] >= sim.m_registerCount) continue;
+      const std::ptrdiff_t at = sim.m_registers[static_cast<size_t>(watch[k])].value - first;
+      if (at >= 0 && at < 4 * kVoiceBlockWords && at % 4 == 0) watchWord[k] = static_cast<int>(at / 4);
+    }
+  }
+
+  uint32_t serial[VectorLanes::kWidth] = {};
+  int32_t leftAt[VectorLanes::kWidth];
+  uint32_t live = (1u << count) - 1u;
+  for (int i = 0; i < count; ++i) {
+    serial[i] = sims[i]->m_writeSerial;
+    leftAt[i] = frames;
+  }
+  LaneFloat before[kSettlingCount];
+
+  for (int32_t j = 0; j < frames && live != 0; ++j) {
+    uint32_t candidates = 0;
+    for (int i = 0; i < count; ++i) {
+      if ((live >> i) & 1u && sims[i]->m_rest[voices[i]].quietSamples >= kVoiceQuietSamples)
+        candidates |= 1u << i;
+    }
+    if (candidates != 0) {
+      for (int s = 0; s < kSettlingCount; ++s) before[s] = b.w[kSettlingWords[s]];
+    }
+    RunVoiceRoutineLanes(b, osc1, osc2);
+    for (int i = 0; i < count; ++i) {
+      if (!((live >> i) & 1u)) continue;
+      CVt6Sim& sim = *sims[i];
+      VoiceRest& rest = sim.m_rest[voices[i]];
+      const float s = b.w[kVoiceOutputWord].v[i];
+      out0[i][j] = s;
+      out1[i][j] = s;
+      if (i == watchLane) {
+        for (int k = 0; k < 2; ++k) seen[k][j] = watchWord[k] >= 0 ? b.w[watchWord[k]].v[i] : 0.0f;
+      }
+      if (!Silent(b.w[kGateFlagWord].v[i], b.w[kEnv1LevelWord].v[i], b.w[kEnv2LevelWord].v[i], s)) {
+        rest.quietSamples = 0;
+      } else {
+        if (rest.quietSamples < kVoiceQuietSamples) ++rest.quietSamples;
+        if ((candidates >> i) & 1u) {
+          bool settled = true;
+          for (int k = 0; k < kSettlingCount && settled; ++k)
+            settled = voice_detail::SameBits(before[k].v[i], b.w[kSettlingWords[k]].v[i]);
+          if (settled) {
+            // It rests from here on: its words go home now, and RenderVoice
+            // takes it through the rest of the frames.
+            b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+            sim.BeginRest(voices[i]);
+            live &= ~(1u << i);
+            leftAt[i] = j + 1;
+          }
+        }
+      }
+      sim.AdvanceRamps();
+      if (((live >> i) & 1u) && sim.m_writeSerial != serial[i]) {
+        // A ramp stepped: the lane takes the voice's registers again.
+        serial[i] = sim.m_writeSerial;
+        const VoiceWords w = block(i);
+        for (const RegisterDef& d : kVoiceRegisterDefs) b.w[d.word].v[i] = w[d.word];
+      }
+    }
+  }
+
+  for (int i = 0; i < count; ++i) {
+    if ((live >> i) & 1u) b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+    CVt6Sim& sim = *sims[i];
+    for (int32_t j = leftAt[i]; j < frames; ++j) {
+      sim.RenderVoice(voices[i], out0[i] + j, out1[i] + j);
+      if (i == watchLane) {
+        for (int k = 0; k < 2; ++k) seen[k][j] = sim.ReadValue(watch[k]);
+      }
+    }
+  }
+}

@@ -15,6 +15,8 @@
 #include "engine/sim/vt6_constant_rate.h"
 #include "engine/sim/vt6_registers.h"
 
+struct VoiceLaneBlock;
+
 class CVt6Sim : public CDspSim {
  public:
   enum class Role { Full, Voice, Common };
@@ -171,6 +173,26 @@ class CVt6Sim : public CDspSim {
   static void CatchUpResting(CVt6Sim* const* sims, const int* voices, int count);
   static constexpr int64_t kRestStepsShared = 1024;
 
+  // ---- Eight voices in vector lanes ----
+  // Whether this processor has the vector unit the lane form of the voice
+  // routine is built for.
+  static bool VoiceLanesSupported();
+  // True when voice v may render in lanes now: running, past its start-up
+  // silence and not resting (a resting voice skips or wakes, which the lanes
+  // leave to RenderVoice).
+  bool VoiceReadyForLanes(int v) const;
+  // Renders `frames` frames of voice voices[i] of sims[i] for i < count (1 to
+  // 8, each ready for lanes, all with the same oscillator programs) into
+  // out0[i] and out1[i]: the same bits, rest and ramps as RenderVoice frame by
+  // frame, one voice per lane of `block`. A voice that begins to rest leaves
+  // its lane and goes on through RenderVoice. Given `watch`, the values of the
+  // two registers it names in voice voices[watchLane] after each frame go to
+  // seen[0][j] and seen[1][j]. The caller sets the engine's floating-point modes.
+  static void RenderVoicesInLanes(VoiceLaneBlock& block, CVt6Sim* const* sims, const int* voices,
+                                  int count, int32_t frames, float* const* out0,
+                                  float* const* out1, int watchLane = -1,
+                                  const int* watch = nullptr, float* const* seen = nullptr);
+
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].
   //
@@ -249,6 +271,8 @@ class CVt6Sim : public CDspSim {
     float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
   void Wake(int v);
+  // The voice has settled: it rests from the next call on.
+  void BeginRest(int v);
   void ClearRest();
   VoiceRest m_rest[kVoiceCount];
 
