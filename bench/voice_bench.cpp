@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/voice_lanes.h"
 #include "engine/sim/vt6_sim.h"
 #include "engine/sim/vt6_registers.h"
 
@@ -114,6 +115,39 @@ void BM_EightVoicesSample(benchmark::State& state) {
   TimeEightVoices(state, sims);
 }
 BENCHMARK(BM_EightVoicesSample);
+
+// The same eight voices side by side in vector lanes, in passes of `range(0)`
+// frames as the render engine runs them; rt_factor counts a frame of all
+// eight as one sample, as above.
+void BM_EightVoicesInLanes(benchmark::State& state) {
+  SetEngineFloatModes();
+  if (!CVt6Sim::VoiceLanesSupported()) {
+    state.SkipWithError("no vector unit");
+    return;
+  }
+  const auto frames = static_cast<int32_t>(state.range(0));
+  std::vector<std::unique_ptr<CVt6Sim>> owned;
+  CVt6Sim* sims[8];
+  int voices[8];
+  std::vector<std::vector<float>> out(16, std::vector<float>(static_cast<size_t>(frames)));
+  float* out0[8];
+  float* out1[8];
+  for (int v = 0; v < 8; ++v) {
+    owned.push_back(MakeVoice(v));
+    sims[v] = owned.back().get();
+    voices[v] = v;
+    out0[v] = out[static_cast<size_t>(2 * v)].data();
+    out1[v] = out[static_cast<size_t>(2 * v + 1)].data();
+  }
+  auto block = std::make_unique<VoiceLaneBlock>();
+  for (auto _ : state) {
+    CVt6Sim::RenderVoicesInLanes(*block, sims, voices, 8, frames, out0, out1);
+    benchmark::ClobberMemory();
+  }
+  state.counters["rt_factor"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * frames / kRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EightVoicesInLanes)->Arg(16)->Arg(128)->Arg(1024);
 
 // Eight voices at rest: played, released and silent, as an instance between
 // notes. One iteration is one sample of all eight.

@@ -178,6 +178,16 @@ struct VoiceLaneBlock {
   LaneFloat w[kVt6VoiceBlockWords];
   LaneFloat c[kCommonWords];
   LaneMemo memo;
+  // Whose words each lane holds, as of the end of the last pass: the
+  // simulator's identity and voice, and the simulator's counts of scalar
+  // calls and register writes then. 0: none (the lane was never filled).
+  struct Holder {
+    uint64_t sim = 0;
+    int32_t voice = -1;
+    uint32_t touches = 0;
+    uint32_t serial = 0;
+  };
+  Holder held[8];
 
   LaneWords Words() { return LaneWords{w, &memo}; }
   LaneWords Common() { return LaneWords{c, &memo}; }

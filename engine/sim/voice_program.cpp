@@ -95,6 +95,7 @@ void CVt6Sim::Wake(int v) {
 
 void CVt6Sim::RunVoice(int v) {
   if (v < 0 || v >= kVoiceCount) return;
+  ++m_voiceTouches;
   VoiceRest& rest = m_rest[v];
   const int osc1 = programSelection[kProgOsc1], osc2 = programSelection[kProgOsc2];
   const VoiceWords w{&voices[v].w[0].f};
@@ -196,12 +197,36 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
   auto commons = [&](int i) { return VoiceWords{&sims[i]->common[0].f}; };
   auto notify = [&](int i) { return 608 + 2 * voices[i]; };
 
-  // Lanes without a voice repeat the first one; nothing reads them.
+  // A lane that holds the voice from its last pass, untouched since, keeps
+  // its words and only takes the registers again if any was written; any
+  // other takes all of them. Lanes without a voice keep whatever voice they
+  // hold (a first one copies lane 0, so that they compute ordinary values);
+  // nothing reads them.
+  bool gathered = false;
   for (int i = 0; i < VectorLanes::kWidth; ++i) {
-    const int from = i < count ? i : 0;
-    b.Gather(i, block(from), commons(from), notify(from));
+    VoiceLaneBlock::Holder& held = b.held[i];
+    if (i >= count) {
+      if (held.sim == 0) {
+        b.Gather(i, block(0), commons(0), notify(0));
+        held = VoiceLaneBlock::Holder{~uint64_t{0}, -1, 0, 0};
+      }
+      continue;
+    }
+    CVt6Sim& sim = *sims[i];
+    if (held.sim == sim.m_laneIdentity && held.voice == voices[i] &&
+        held.touches == sim.m_voiceTouches) {
+      if (held.serial != sim.m_writeSerial) {
+        const VoiceWords w = block(i);
+        for (const RegisterDef& d : kVoiceRegisterDefs) b.w[d.word].v[i] = w[d.word];
+        b.c[VoiceLaneBlock::kNotifyWord].v[i] = commons(i)[notify(i)];
+      }
+    } else {
+      b.Gather(i, block(i), commons(i), notify(i));
+      gathered = true;
+    }
   }
-  b.memo = LaneMemo{};
+  // A memo is valid for the constants it was made with, which only a gather changes.
+  if (gathered) b.memo = LaneMemo{};
 
   // The watched registers as words of the watched voice's block.
   int watchWord[2] = {-1, -1};
@@ -268,13 +293,20 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
         serial[i] = sim.m_writeSerial;
         const VoiceWords w = block(i);
         for (const RegisterDef& d : kVoiceRegisterDefs) b.w[d.word].v[i] = w[d.word];
+        b.c[VoiceLaneBlock::kNotifyWord].v[i] = commons(i)[notify(i)];
       }
     }
   }
 
   for (int i = 0; i < count; ++i) {
-    if ((live >> i) & 1u) b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
     CVt6Sim& sim = *sims[i];
+    if ((live >> i) & 1u) {
+      b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+      b.held[i] = VoiceLaneBlock::Holder{sim.m_laneIdentity, voices[i], sim.m_voiceTouches,
+                                         sim.m_writeSerial};
+    } else {
+      b.held[i] = VoiceLaneBlock::Holder{};
+    }
     for (int32_t j = leftAt[i]; j < frames; ++j) {
       sim.RenderVoice(voices[i], out0[i] + j, out1[i] + j);
       if (i == watchLane) {

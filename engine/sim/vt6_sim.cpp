@@ -1,6 +1,7 @@
 #include "engine/sim/vt6_sim.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -49,7 +50,12 @@ CVt6Sim::ConstantRate CVt6Sim::ConstantRateFor(float sampleRate) {
   }
 }
 
-CVt6Sim::CVt6Sim(float sampleRate, Role role, int voice) : CDspSim(sampleRate), m_role(role) {
+namespace {
+std::atomic<uint64_t> g_simulatorsMade{0};
+}  // namespace
+
+CVt6Sim::CVt6Sim(float sampleRate, Role role, int voice)
+    : CDspSim(sampleRate), m_laneIdentity(++g_simulatorsMade), m_role(role) {
   std::memset(voices, 0, sizeof(voices));
   std::memset(common, 0, sizeof(common));
   std::memset(area1, 0, sizeof(area1));
@@ -194,6 +200,7 @@ void CVt6Sim::ResetRegisters() {
 }
 
 void CVt6Sim::ClearRest() {
+  ++m_voiceTouches;
   for (VoiceRest& r : m_rest) r = VoiceRest{};
   ClearCommonRest();
 }

@@ -182,7 +182,8 @@ class CVt6Sim : public CDspSim {
   // leave to RenderVoice).
   bool VoiceReadyForLanes(int v) const;
   // Renders `frames` frames of voice voices[i] of sims[i] for i < count (1 to
-  // 8, each ready for lanes, all with the same oscillator programs) into
+  // 8, each ready for lanes and of a simulator of its own, all with the same
+  // oscillator programs) into
   // out0[i] and out1[i]: the same bits, rest and ramps as RenderVoice frame by
   // frame, one voice per lane of `block`. A voice that begins to rest leaves
   // its lane and goes on through RenderVoice. Given `watch`, the values of the
@@ -270,6 +271,10 @@ class CVt6Sim : public CDspSim {
     int64_t owed = 0;  // of them, calls the noise source and drift path have not stepped
     float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
+  // Identifies this simulator to the lanes, which keep a voice's words from one pass to the next
+  // while nothing but their own calls touched them: m_voiceTouches counts the other calls.
+  const uint64_t m_laneIdentity;
+  uint32_t m_voiceTouches = 0;
   void Wake(int v);
   // The voice has settled: it rests from the next call on.
   void BeginRest(int v);
