@@ -158,7 +158,7 @@ inline typename L::F StageOutput(typename L::Words p, const ProgramWords& pw) {
 // An equality test that a NaN also passes.
 template <class L>
 inline typename L::M SyncMatches(typename L::F s, typename L::F mark) {
-  return Not(Or(s<mark, s> mark));
+  return Not(Or((s < mark), (s > mark)));
 }
 
 // Oscillator `Osc` (1 or 2) as a template argument: its shared words are
@@ -204,7 +204,7 @@ void RunPeriodic(typename L::Words w) {
     if constexpr (S == Shape::Triangle) {
       inc = Sel(h > p[pw.incMin], h, p[pw.incMin]);
     } else {
-      inc = Sel(Or(i<0.0f, i> 0.0f), h, p[pw.incMin]);
+      inc = Sel(Or((i < 0.0f), (i > 0.0f)), h, p[pw.incMin]);
     }
   }
 
