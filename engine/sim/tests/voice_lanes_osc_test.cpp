@@ -78,9 +78,10 @@ TEST(VoiceLanesOsc, EveryVariantGivesEveryLaneTheScalarBitsOnRandomWords) {
   }
 }
 
-// Words of real voices: a different note in every voice (from very low to
-// past the increment's limit), pulse width moved, sync on in half of them;
-// then many calls in a row with oscillator 2 synced to oscillator 1.
+// Words of real voices: a different note in every voice (from far below the
+// keyboard to past the top of the pitch range), pulse width and tune moved,
+// sync on in half of them; then many calls in a row with oscillator 2 synced
+// to oscillator 1.
 TEST(VoiceLanesOsc, EveryVariantGivesEveryLaneTheScalarBitsOnRenderedVoices) {
   auto rig = std::make_unique<VoiceLaneRig>();
   const float pitches[VoiceLaneRig::kLanes] = {-2.0f, 0.5f, 2.25f, 3.0f, 4.75f, 5.6f, 7.9f, 11.0f};
