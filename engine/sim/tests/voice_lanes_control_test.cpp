@@ -127,6 +127,8 @@ void Notes(CDspSimHandle& h, int v) {
   Set(h, v, VoiceReg::Osc1LfoModSw, 1.0f);
   Set(h, v, VoiceReg::OscEnv1ModLevel, 0.5f);
   Set(h, v, VoiceReg::PwmSrcSwEnv1, 1.0f);
+  Set(h, v, VoiceReg::DiffuserGain, 0.02f);
+  Set(h, v, VoiceReg::FluctuationGain, 0.01f);
   Set(h, v, VoiceReg::MGate, 1.0f);
   Render(h, v, 150 * v);
   if (v >= 4) Set(h, v, VoiceReg::MGate, 0.0f);
