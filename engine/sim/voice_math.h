@@ -66,9 +66,15 @@ inline float NoiseStep(float x) {
   return static_cast<float>(NoiseRegisterStep(a)) * 5.9604644775390625e-08f;
 }
 
+// The lane forms the templates below call; they are defined at the end.
+inline LaneFloat NoiseStep(LaneFloat x);
+inline LaneFloat WrapPhase(LaneFloat x);
+inline LaneFloat Smaller(LaneFloat p, LaneFloat q);
+
 // The shared noise source: one step of common words 0 to 9. The LFO and the
 // oscillator programs read it.
-inline void StepNoise(VoiceWords c) {
+template <class L = ScalarLanes>
+inline void StepNoise(typename L::Words c) {
   c[1] = c[0];
   c[3] = c[2];
   c[5] = c[4];
@@ -80,14 +86,17 @@ inline void StepNoise(VoiceWords c) {
 // The drift path: straight segments between successive noise values, the
 // fluctuation sawtooth and their low pass. It moves on every call from its
 // own words and registers alone.
-struct DriftPath {
-  float dr, dt, ds, dn, dc;  // segment: value, target, slope, noise, countdown
-  float phi;  // fluctuation sawtooth
-  float y;  // low pass
+template <class L>
+struct DriftPathOf {
+  using F = typename L::F;
+  using Words = typename L::Words;
+  F dr, dt, ds, dn, dc;  // segment: value, target, slope, noise, countdown
+  F phi;  // fluctuation sawtooth
+  F y;  // low pass
   // Registers and constants.
-  float step, inc, diffuser, fluctuation, pole, outD, outY;
+  F step, inc, diffuser, fluctuation, pole, outD, outY;
 
-  explicit DriftPath(VoiceWords w)
+  explicit DriftPathOf(Words w)
       : dr(w[355]),
         dt(w[356]),
         ds(w[357]),
@@ -102,7 +111,7 @@ struct DriftPath {
         pole(w[369]),
         outD(w[370]),
         outY(w[371]) {}
-  void Store(VoiceWords w) const {
+  void Store(Words w) const {
     w[355] = dr;
     w[356] = dt;
     w[357] = ds;
@@ -113,34 +122,31 @@ struct DriftPath {
   }
   // One step with the register's next value already taken; returns the drift
   // added to both pitches.
-  float Step(float next) {
+  F Step(F next) {
     dn = next;
-    const float t = dc + step;
-    if (t >= 0.0f) {
-      dr = dr + ds;
-      dc = t;
-    } else {
-      dr = dt;
-      ds = (dt - dn) * step;
-      dt = dn;
-      dc = 1.0f;
-    }
-    if (dr < -1.0f) {
-      dr = -1.0f;
-    } else {
-      dr = Smaller(dr, 1.0f);
-    }
+    const F t = dc + step;
+    // Still on the segment, or on to the next one from the old target.
+    const auto on = t >= 0.0f;
+    const F slope = (dt - dn) * step;
+    dr = Sel(on, dr + ds, dt);
+    ds = Sel(on, ds, slope);
+    dt = Sel(on, dt, dn);
+    dc = Sel(on, t, F(1.0f));
+    dr = Sel(dr < -1.0f, F(-1.0f), Smaller(dr, F(1.0f)));
     phi = WrapPhase(phi + inc);
-    const float y0 = y;
-    const float d = ((dr * diffuser) + (phi * fluctuation)) - y0;
+    const F y0 = y;
+    const F d = ((dr * diffuser) + (phi * fluctuation)) - y0;
     y = (d * pole) + y0;
     return (d * outD) + (outY * y);
   }
 };
 
-inline float StepDrift(VoiceWords w) {
-  DriftPath path(w);
-  const float drift = path.Step(NoiseStep(-path.dn));
+using DriftPath = DriftPathOf<ScalarLanes>;
+
+template <class L = ScalarLanes>
+inline typename L::F StepDrift(typename L::Words w) {
+  DriftPathOf<L> path(w);
+  const typename L::F drift = path.Step(NoiseStep(-path.dn));
   path.Store(w);
   return drift;
 }
