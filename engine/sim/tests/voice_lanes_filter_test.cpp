@@ -176,8 +176,7 @@ TEST(VoiceLanes, TheAmplifierGivesEveryLaneTheScalarBitsOnRandomWords) {
 }
 
 // Eight voices playing, each with its own settings: resonance up, the cutoff
-// moved by the envelope or the LFO, velocity, the tone shelf on either side,
-// and "PlugIn Sw" held at 0 in two voices.
+// moved by the envelope or the LFO, velocity, the tone shelf on either side.
 struct VoiceSetting {
   int reg;
   float value;
@@ -210,8 +209,11 @@ void SetUpVoice(CDspSimHandle& h, int v) {
        {VoiceReg::LpfLfoModLevel, 0.9f},
        {VoiceReg::LfoRate, 0.8f},
        {VoiceReg::LfoTriSw, 1.0f},
+       {VoiceReg::ResetSw, 1.0f},
+       {VoiceReg::LfoTrig, 1.0f},
+       {VoiceReg::LfoInternalSw, 1.0f},
        {VoiceReg::AmpTone, -0.5f}},
-      {{VoiceReg::PlugInSw, 0.0f}, {VoiceReg::LpfResonance, 0.8f}, {VoiceReg::AmpTone, -1.0f}},
+      {{VoiceReg::LpfResonance, 0.8f}, {VoiceReg::AmpTone, -1.0f}},
       {{VoiceReg::LpfVelocity, 0.9f},
        {VoiceReg::LpfVelocitySens, 0.7f},
        {VoiceReg::AmpVelocity, 0.6f},
@@ -219,11 +221,14 @@ void SetUpVoice(CDspSimHandle& h, int v) {
        {VoiceReg::LpfEnvModLevel, 0.5f},
        {VoiceReg::LpfEnvModSigInvertSw, 1.0f}},
       {{VoiceReg::LpfResonance, 1.0f}, {VoiceReg::HpfCutoffFreq, 0.3f}, {VoiceReg::AmpTone, 1.0f}},
-      {{VoiceReg::PlugInSw, 0.0f}, {VoiceReg::LpfEnvModLevel, 1.0f}},
+      {{VoiceReg::LpfEnvModLevel, 1.0f}},
       {{VoiceReg::LpfKeyModLevel, 1.0f},
        {VoiceReg::LpfLfoModLevel, -0.6f},
        {VoiceReg::LfoRate, 0.5f},
        {VoiceReg::LfoSawSw, 1.0f},
+       {VoiceReg::ResetSw, 1.0f},
+       {VoiceReg::LfoTrig, 1.0f},
+       {VoiceReg::LfoInternalSw, 1.0f},
        {VoiceReg::AmpTone, 0.2f}},
       {{VoiceReg::LpfCutoff, 0.05f},
        {VoiceReg::LpfResonance, 0.5f},
@@ -241,6 +246,9 @@ TEST(VoiceLanes, TheFilterAndAmplifierGiveEveryLaneTheScalarBitsWhilePlaying) {
   for (int samples : {40, 700, 5000}) {
     SCOPED_TRACE(samples);
     rig->FromRenders(0, 1, samples, SetUpVoice);
+    // "PlugIn Sw" turned off while playing: the coefficient and the gain
+    // worked out so far are held.
+    for (int v : {2, 5}) rig->Voice(v)[kPlugInSwWord].f = 0.0f;
     rig->ExpectSameWords(
         [](VoiceWords w, VoiceWords c, int v) {
           RunFilter(w, c, v);
