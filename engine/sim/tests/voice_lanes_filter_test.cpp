@@ -53,7 +53,7 @@ void ExpectLanesMatchScalar(const std::vector<float>& inputs, Scalar scalar, Lan
 
 // Values no register normally holds but a lane must still treat as the
 // scalar form does.
-std::vector<float> Specials() {
+std::vector<float> UnusualValues() {
   const float inf = std::numeric_limits<float>::infinity();
   const float denormal = std::numeric_limits<float>::denorm_min();
   return {0.0f,      -0.0f,   inf,      -inf,    NAN,      -NAN,    denormal, -denormal, 1.0e-40f,
@@ -62,7 +62,7 @@ std::vector<float> Specials() {
 }
 
 TEST(VoiceLaneMath, NoiseStepGivesTheScalarBits) {
-  std::vector<float> inputs = Specials();
+  std::vector<float> inputs = UnusualValues();
   // Every register value k * 2^-24 the register can hold, and a margin past
   // both ends.
   for (int32_t k = -(1 << 24) - 4096; k <= (1 << 24) + 4096; ++k) {
@@ -89,7 +89,7 @@ TEST(VoiceLaneMath, NoiseStepGivesTheScalarBits) {
 }
 
 TEST(VoiceLaneMath, Exp2OfGivesTheScalarBits) {
-  std::vector<float> inputs = Specials();
+  std::vector<float> inputs = UnusualValues();
   // Every step of the table and a few floats either side of it, over the
   // clamped range and past both limits.
   for (int j = -22 * 64; j <= 11 * 64; ++j) {
