@@ -295,3 +295,6 @@ float CVt6Sim::PowF(float x, float y) {
 }
 
 float CVt6Sim::TanF(float x) { return static_cast<float>(detmath::Tan(static_cast<double>(x))); }
+
+const double* voice_detail::Exp2StepTable() { return kExp2Table.v; }
+const double* voice_detail::Exp2StepPolynomial() { return kExp2Step.c; }

@@ -241,12 +241,64 @@ inline LaneFloat TriangleOfPhase(LaneFloat p) {
 
 inline LaneFloat TriangleWave(LaneFloat x) { return TriangleOfPhase(WrapPhase(x)); }
 
+typedef uint32_t VoiceLaneUints __attribute__((vector_size(32)));
+
+// NoiseStep in eight lanes on integers. A register value outside the range
+// of the conversion (or NaN) is taken as 0 before converting, as the scalar
+// form does; NoiseRegisterStep's a == 0 case gives 1 by the feedback alone,
+// and the last two shifts keep the low 25 bits, sign extended.
 inline LaneFloat NoiseStep(LaneFloat x) {
-  return Map(x, [](float v) { return CVt6Sim::NoiseStep(v); });
+  const LaneFloat scaled = x * 16777216.0f;
+  const LaneMask inRange = And(scaled >= -2147483648.0f, scaled < 2147483648.0f);
+  const VoiceLaneInts a =
+      __builtin_convertvector(Sel(inRange, scaled, LaneFloat(0.0f)).v, VoiceLaneInts);
+  const VoiceLaneUints ua = reinterpret_cast<VoiceLaneUints>(a);
+  const VoiceLaneUints b = ua * 2u + ((((ua >> 23) ^ (ua >> 21)) & 1u) ^ 1u);
+  const VoiceLaneInts r = reinterpret_cast<VoiceLaneInts>(b << 7) >> 7;
+  return LaneFloat(__builtin_convertvector(r, VoiceLaneFloats)) * 5.9604644775390625e-08f;
+}
+
+// The step table of CVt6Sim::Exp2 (2^(j/64) for j = 0 to 63) and the six
+// coefficients of its polynomial for the rest, for the lane form.
+const double* Exp2StepTable();
+const double* Exp2StepPolynomial();
+
+typedef double VoiceQuadDoubles __attribute__((vector_size(32)));
+typedef int64_t VoiceQuadLongs __attribute__((vector_size(32)));
+typedef int32_t VoiceQuadInts __attribute__((vector_size(16)));
+typedef float VoiceQuadFloats __attribute__((vector_size(16)));
+
+// float(CVt6Sim::Exp2(double(x))) for four lanes, the same operations in the
+// same order; the table is read per lane.
+inline VoiceQuadFloats Exp2OfQuad(VoiceQuadFloats x, const double* table, const double* c) {
+  const VoiceQuadDoubles lowest = {-20.0, -20.0, -20.0, -20.0};
+  const VoiceQuadDoubles highest = {8.9, 8.9, 8.9, 8.9};
+  const VoiceQuadDoubles d = __builtin_convertvector(x, VoiceQuadDoubles);
+  VoiceQuadDoubles a = d >= -20.0 ? d : lowest;  // NaN becomes -20
+  a = a > 8.9 ? highest : a;
+  const VoiceQuadDoubles t = a * 64.0;
+  const VoiceQuadInts m = __builtin_convertvector(t + 1280.0, VoiceQuadInts);
+  const VoiceQuadDoubles r = t - __builtin_convertvector(m - 1280, VoiceQuadDoubles);
+  const VoiceQuadDoubles r2 = r * r;
+  const VoiceQuadDoubles p =
+      ((c[0] + c[1] * r) + r2 * (c[2] + c[3] * r)) + (r2 * r2) * (c[4] + c[5] * r);
+  const VoiceQuadInts j = m & 63;
+  const VoiceQuadDoubles step = {table[j[0]], table[j[1]], table[j[2]], table[j[3]]};
+  const VoiceQuadLongs bits = __builtin_convertvector(((m >> 6) - 20) + 1023, VoiceQuadLongs) << 52;
+  return __builtin_convertvector((step * p) * reinterpret_cast<VoiceQuadDoubles>(bits),
+                                 VoiceQuadFloats);
 }
 
 inline LaneFloat Exp2Of(LaneFloat x) {
-  return Map(x, [](float v) { return static_cast<float>(CVt6Sim::Exp2(static_cast<double>(v))); });
+  const double* table = Exp2StepTable();
+  const double* c = Exp2StepPolynomial();
+  VoiceQuadFloats half[2];
+  std::memcpy(half, &x.v, sizeof half);
+  half[0] = Exp2OfQuad(half[0], table, c);
+  half[1] = Exp2OfQuad(half[1], table, c);
+  LaneFloat r;
+  std::memcpy(&r.v, half, sizeof half);
+  return r;
 }
 inline LaneFloat VoicePow(LaneFloat x, LaneFloat y) {
   return Map(x, y, [](float a, float b) { return CVt6Sim::PowF(a, b); });
