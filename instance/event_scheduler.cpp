@@ -72,6 +72,7 @@ void CEventScheduler::StopEngine() {
 
 void CEventScheduler::ClearPending() {
   for (auto& pending : m_enginePending) pending = false;
+  m_anyEnginePending = false;
 }
 
 void CEventScheduler::ClearQueues() {
@@ -99,6 +100,7 @@ void CEventScheduler::MergeNumber(int32_t code, int32_t number) {
   }
   m_engineValue[entry].store(number, std::memory_order_relaxed);
   m_enginePending[entry].store(true, std::memory_order_release);
+  m_anyEnginePending.store(true, std::memory_order_release);
 }
 
 bool CEventScheduler::AppendBounded(std::vector<ConductorEvent>& queue, const ConductorEvent& event,
@@ -313,7 +315,9 @@ size_t CEventScheduler::GatherAndOrder(int32_t n) {
     }
   }
   // In table order: a level pair's source comes before its level, which sets the sound last.
-  const int rows = std::min(m_table.GetCount(), kTrackedRows);
+  const int rows = m_anyEnginePending.exchange(false, std::memory_order_acq_rel)
+                       ? std::min(m_table.GetCount(), kTrackedRows)
+                       : 0;
   for (int entry = 0; entry < rows; ++entry) {
     if (!m_enginePending[entry].exchange(false, std::memory_order_acq_rel)) continue;
     ConductorEvent parameter;

@@ -152,6 +152,8 @@ class CEventScheduler {
   // Per table row: the last number for the engine, with a flag that it waits.
   std::array<std::atomic<int32_t>, kTrackedRows> m_engineValue{};
   std::array<std::atomic<bool>, kTrackedRows> m_enginePending{};
+  // Set after any row's flag: a block with nothing waiting does not test every row.
+  std::atomic<bool> m_anyEnginePending{false};
 
   int64_t m_clockPosition = 0;  // next tick, from the start of the current block
   int32_t m_noteCount = 0;  // note-ons minus note-offs since the clock restarted

@@ -1,20 +1,27 @@
-// The voice routine over eight lanes (interim: lane by lane through the scalar routine).
-#include <cstring>
-
+// The voice routine over eight lanes: RunVoiceRoutine's stages in its order,
+// one voice per lane. Only the stage templates are compiled here with the
+// vector unit's instructions; everything they call per lane is out of line.
+#include "engine/sim/oscillator_control.h"
+#include "engine/sim/oscillator_programs.h"
+#include "engine/sim/voice_amplifier.h"
+#include "engine/sim/voice_envelopes.h"
+#include "engine/sim/voice_filter.h"
+#include "engine/sim/voice_inputs.h"
 #include "engine/sim/voice_lanes.h"
-#include "engine/sim/voice_stages.h"
-#include "engine/sim/vt6_sim.h"
+#include "engine/sim/voice_lfo.h"
+#include "engine/sim/voice_mixer.h"
 
 void RunVoiceRoutineLanes(VoiceLaneBlock& b, int osc1, int osc2) {
-  thread_local CVt6Sim::Word w[kVt6VoiceBlockWords];
-  thread_local CVt6Sim::Word c[700];
-  for (int i = 0; i < 8; ++i) {
-    for (int k = 0; k < kVt6VoiceBlockWords; ++k) w[k].f = b.w[k].v[i];
-    for (int k = 0; k < 10; ++k) c[k].f = b.c[k].v[i];
-    c[608].f = b.c[10].v[i];
-    RunVoiceRoutine(VoiceWords{&w[0].f}, VoiceWords{&c[0].f}, 0, osc1, osc2);
-    for (int k = 0; k < kVt6VoiceBlockWords; ++k) b.w[k].v[i] = w[k].f;
-    for (int k = 0; k < 10; ++k) b.c[k].v[i] = c[k].f;
-    b.c[10].v[i] = c[608].f;
-  }
+  using L = VectorLanes;
+  const LaneWords w = b.Words(), c = b.Common();
+  const LaneFloat savedGate = VoiceInputs<L>(w, c, VoiceLaneBlock::kNotifyWord);
+  VoiceLfo<L>(w, c);
+  VoiceEnvelopes<L>(w);
+  OscillatorControl<L>(w);
+  VoiceMixer<L>(w);
+  VoiceFilter<L>(w);
+  VoiceAmplifier<L>(w);
+  Oscillator1<L>(w, c, osc1);
+  Oscillator2<L>(w, c, osc2);
+  VoiceRestoreRetrigger<L>(w, c, VoiceLaneBlock::kNotifyWord, savedGate);
 }

@@ -41,6 +41,19 @@ constexpr int kSettlingWords[] = {
 };
 constexpr int kSettlingCount = sizeof(kSettlingWords) / sizeof(kSettlingWords[0]);
 
+// Register words the routine writes itself: the LFO's two indicator words.
+constexpr WordRange kLaneWrittenRegisters[] = {{156, 157}};
+
+// The voice's registers into lane `lane`, but for those the routine writes,
+// which the lane holds newer.
+void TakeRegisters(VoiceLaneBlock& b, int lane, VoiceWords w) {
+  for (const RegisterDef& d : kVoiceRegisterDefs) {
+    if (d.word >= kLaneWrittenRegisters[0].first && d.word <= kLaneWrittenRegisters[0].last)
+      continue;
+    b.w[d.word].v[lane] = w[d.word];
+  }
+}
+
 constexpr int kGateFlagWord = 24;
 constexpr int kEnv1LevelWord = 166;
 constexpr int kEnv2LevelWord = 218;
@@ -216,8 +229,7 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
     if (held.sim == sim.m_laneIdentity && held.voice == voices[i] &&
         held.touches == sim.m_voiceTouches) {
       if (held.serial != sim.m_writeSerial) {
-        const VoiceWords w = block(i);
-        for (const RegisterDef& d : kVoiceRegisterDefs) b.w[d.word].v[i] = w[d.word];
+        TakeRegisters(b, i, block(i));
         b.c[VoiceLaneBlock::kNotifyWord].v[i] = commons(i)[notify(i)];
       }
     } else {
@@ -281,6 +293,7 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
             // It rests from here on: its words go home now, and RenderVoice
             // takes it through the rest of the frames.
             b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+            b.Scatter(i, block(i), commons(i), notify(i), kLaneWrittenRegisters);
             sim.BeginRest(voices[i]);
             live &= ~(1u << i);
             leftAt[i] = j + 1;
@@ -289,11 +302,11 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
       }
       sim.AdvanceRamps();
       if (((live >> i) & 1u) && sim.m_writeSerial != serial[i]) {
-        // A ramp stepped: the lane takes the voice's registers again.
+        // A ramp stepped: the lane takes the voice's registers again. Only
+        // voice registers ramp; the notify word is the lane's own until the
+        // pass ends (the routine clears it).
         serial[i] = sim.m_writeSerial;
-        const VoiceWords w = block(i);
-        for (const RegisterDef& d : kVoiceRegisterDefs) b.w[d.word].v[i] = w[d.word];
-        b.c[VoiceLaneBlock::kNotifyWord].v[i] = commons(i)[notify(i)];
+        TakeRegisters(b, i, block(i));
       }
     }
   }
@@ -302,6 +315,7 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
     CVt6Sim& sim = *sims[i];
     if ((live >> i) & 1u) {
       b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+      b.Scatter(i, block(i), commons(i), notify(i), kLaneWrittenRegisters);
       b.held[i] = VoiceLaneBlock::Holder{sim.m_laneIdentity, voices[i], sim.m_voiceTouches,
                                          sim.m_writeSerial};
     } else {

@@ -14,7 +14,7 @@
 
 namespace {
 
-// An 8-note chord with moving cutoff and LFO, a release into rest, a note
+// An 8-note chord with moving cutoff, pitch and LFO, a release into rest, a note
 // that wakes a resting voice, and the indicator read now and then; rendered
 // in host blocks of `block` frames. Returns both channels, interleaved.
 std::vector<float> Play(bool lanes, int32_t block) {
@@ -42,7 +42,14 @@ std::vector<float> Play(bool lanes, int32_t block) {
   render(12000);
   engine->SetParameter(PrmCode::kVcfCutoff, 60);  // a smoothed move: ramps step during passes
   render(9000);
-  for (int k = 0; k < 8; k += 2) engine->NoteOff(48 + 5 * k, 64);
+  // Note-offs while registers are moving: a ramp's step within the pass must not
+  // bring a note-off back.
+  engine->PitchBend(0x3000);
+  engine->Modulation(100);
+  engine->NoteOff(48, 64);
+  engine->NoteOn(49, 110);  // a note-off and a note-on between two samples of one voice
+  render(3000);
+  for (int k = 0; k < 8; k += 2) engine->NoteOff(k == 0 ? 49 : 48 + 5 * k, 64);
   engine->SetParameter(PrmCode::kEnv2Release, 10);
   render(20000);
   for (int k = 1; k < 8; k += 2) engine->NoteOff(48 + 5 * k, 64);
