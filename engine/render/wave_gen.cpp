@@ -445,10 +445,10 @@ uint32_t CWaveGen::RenderLanes(uint32_t claim, int32_t frames) {
     CVt6Sim& sim = *m_parts[i].sim;
     if (!sim.VoiceReadyForLanes(i)) continue;
     // The lanes share one program per oscillator.
-    if (count > 0 && (sim.programSelection[CVt6Sim::kProgOsc1] !=
-                          sims[0]->programSelection[CVt6Sim::kProgOsc1] ||
-                      sim.programSelection[CVt6Sim::kProgOsc2] !=
-                          sims[0]->programSelection[CVt6Sim::kProgOsc2]))
+    if (count > 0 &&
+        (sim.programSelection[CVt6Sim::kProgOsc1] !=
+             sims[0]->programSelection[CVt6Sim::kProgOsc1] ||
+         sim.programSelection[CVt6Sim::kProgOsc2] != sims[0]->programSelection[CVt6Sim::kProgOsc2]))
       continue;
     if (i == 0) watchLane = count;
     sims[count] = &sim;

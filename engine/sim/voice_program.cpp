@@ -76,8 +76,8 @@ float AdvancePhase(float phase, float inc, int64_t calls) {
 constexpr float kEnvelopeEndLevel = 0x1p-20f;
 
 bool Silent(float gate, float env1, float env2, float out) {
-  return gate == 0.0f && std::fabs(env1) < kEnvelopeEndLevel && std::fabs(env2) < kEnvelopeEndLevel &&
-         out == 0.0f;
+  return gate == 0.0f && std::fabs(env1) < kEnvelopeEndLevel &&
+         std::fabs(env2) < kEnvelopeEndLevel && out == 0.0f;
 }
 
 bool Silent(VoiceWords w) {
@@ -248,7 +248,8 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
     for (int k = 0; k < 2; ++k) {
       if (watch[k] < 0 || watch[k] >= sim.m_registerCount) continue;
       const std::ptrdiff_t at = sim.m_registers[static_cast<size_t>(watch[k])].value - first;
-      if (at >= 0 && at < 4 * kVoiceBlockWords && at % 4 == 0) watchWord[k] = static_cast<int>(at / 4);
+      if (at >= 0 && at < 4 * kVoiceBlockWords && at % 4 == 0)
+        watchWord[k] = static_cast<int>(at / 4);
     }
   }
 

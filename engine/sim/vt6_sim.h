@@ -190,9 +190,9 @@ class CVt6Sim : public CDspSim {
   // two registers it names in voice voices[watchLane] after each frame go to
   // seen[0][j] and seen[1][j]. The caller sets the engine's floating-point modes.
   static void RenderVoicesInLanes(VoiceLaneBlock& block, CVt6Sim* const* sims, const int* voices,
-                                  int count, int32_t frames, float* const* out0,
-                                  float* const* out1, int watchLane = -1,
-                                  const int* watch = nullptr, float* const* seen = nullptr);
+                                  int count, int32_t frames, float* const* out0, float* const* out1,
+                                  int watchLane = -1, const int* watch = nullptr,
+                                  float* const* seen = nullptr);
 
   // RunCommon: one frame; the voice samples stand in word 1510 of each block;
   // it leaves the stereo output in commonOutput[0] and commonOutput[1].

@@ -101,11 +101,9 @@ class VoiceLaneRig {
       for (int k = 0; k < kWords + VoiceLaneBlock::kCommonWords && reported < 5; ++k) {
         const bool common = k >= kWords;
         const int word = common ? k - kWords : k;
-        const float want = common ? m_commons[v][word == VoiceLaneBlock::kNotifyWord
-                                                     ? NotifyWord(v)
-                                                     : word]
-                                        .f
-                                  : m_voices[v][word].f;
+        const float want =
+            common ? m_commons[v][word == VoiceLaneBlock::kNotifyWord ? NotifyWord(v) : word].f
+                   : m_voices[v][word].f;
         const float got = common ? m_block->c[word].v[v] : m_block->w[word].v[v];
         if (std::memcmp(&want, &got, sizeof want) != 0) {
           ADD_FAILURE() << "voice " << v << (common ? " common word " : " word ") << word
