@@ -60,36 +60,12 @@ const Stage kStages[] = {
     {"control chain", ScalarControl, LaneControl},
 };
 
-// Which NaN an operation gives is up to the compiler (it may fold
-// fabs(x) * fabs(x) into x * x, keeping x's sign), so after every call a NaN
-// word becomes one quiet NaN on both sides: a lane must still give NaN exactly
-// where the scalar stage does, and the same bits everywhere else.
-void OneNaN(float& x) {
-  if (x != x) x = std::numeric_limits<float>::quiet_NaN();
-}
-void OneNaN(VoiceWords w, int words) {
-  for (int k = 0; k < words; ++k) OneNaN(w[k]);
-}
-void OneNaN(LaneWords w, int words) {
-  for (int k = 0; k < words; ++k) {
-    for (int i = 0; i < VoiceLaneRig::kLanes; ++i) OneNaN(w[k].v[i]);
-  }
-}
-
 TEST(VoiceLanesControl, EveryStageGivesEveryLaneTheScalarBitsOnRandomWords) {
   auto rig = std::make_unique<VoiceLaneRig>();
   for (const Stage& s : kStages) {
     SCOPED_TRACE(s.name);
-    const auto scalar = [&](VoiceWords w, VoiceWords c, int v) {
-      s.scalar(w, c, v);
-      OneNaN(w, VoiceLaneRig::kWords);
-      OneNaN(c, VoiceLaneRig::kCommonWords);
-    };
-    const auto lanes = [&](LaneWords w, LaneWords c) {
-      s.lanes(w, c);
-      OneNaN(w, VoiceLaneRig::kWords);
-      OneNaN(c, VoiceLaneBlock::kCommonWords);
-    };
+    const auto scalar = [&](VoiceWords w, VoiceWords c, int v) { s.scalar(w, c, v); };
+    const auto lanes = [&](LaneWords w, LaneWords c) { s.lanes(w, c); };
     for (uint32_t seed = 1; seed <= 200; ++seed) {
       rig->Randomize(seed);
       rig->ExpectSameWords(scalar, lanes, 3);

@@ -119,35 +119,17 @@ TEST(VoiceLaneMath, Exp2OfGivesTheScalarBits) {
       [](LaneFloat x) { return voice_detail::Exp2Of(x); });
 }
 
-// A NaN's sign and payload follow the operand order the compiler picks for a
-// commutative operation (the first NaN operand is passed on), which differs
-// between the two forms; no NaN's bits reach a voice's output, so after each
-// call every NaN word becomes one NaN on both sides.
-void OneNaN(VoiceWords w) {
-  for (int k = 0; k < VoiceLaneRig::kWords; ++k) {
-    if (w[k] != w[k]) w[k] = std::numeric_limits<float>::quiet_NaN();
-  }
-}
-void OneNaN(LaneWords w) {
-  const LaneFloat nan(std::numeric_limits<float>::quiet_NaN());
-  for (int k = 0; k < VoiceLaneRig::kWords; ++k) w[k] = voice_detail::Sel(w[k] != w[k], nan, w[k]);
-}
-
 void RunFilter(VoiceWords w, VoiceWords, int) {
   RunVoiceFilter(w);
-  OneNaN(w);
 }
 void FilterLanes(LaneWords w, LaneWords) {
   VoiceFilter<VectorLanes>(w);
-  OneNaN(w);
 }
 void RunAmplifier(VoiceWords w, VoiceWords, int) {
   RunVoiceAmplifier(w);
-  OneNaN(w);
 }
 void AmplifierLanes(LaneWords w, LaneWords) {
   VoiceAmplifier<VectorLanes>(w);
-  OneNaN(w);
 }
 
 constexpr int kPlugInSwWord = 1367;

@@ -81,7 +81,8 @@ class VoiceLaneRig {
 
   // Runs `scalar(VoiceWords w, VoiceWords c, int voice)` on each voice and
   // `lanes(LaneWords w, LaneWords c)` on the eight in lanes, `calls` times
-  // each, and expects every word of every voice to hold the same bits after.
+  // each, and expects every word of every voice to hold the same bits after
+  // (or NaN on both sides).
   // The memo floats of each word start empty on both sides.
   template <class Scalar, class Lanes>
   void ExpectSameWords(Scalar scalar, Lanes lanes, int calls = 1) {
@@ -105,7 +106,12 @@ class VoiceLaneRig {
             common ? m_commons[v][word == VoiceLaneBlock::kNotifyWord ? NotifyWord(v) : word].f
                    : m_voices[v][word].f;
         const float got = common ? m_block->c[word].v[v] : m_block->w[word].v[v];
-        if (std::memcmp(&want, &got, sizeof want) != 0) {
+        // Which NaN an operation passes on (its sign and payload) follows the
+        // operand order the compiler picks, which differs between the two
+        // forms; no NaN reaches a voice's output. A NaN must still stand
+        // exactly where the other side has one.
+        const bool bothNaN = want != want && got != got;
+        if (!bothNaN && std::memcmp(&want, &got, sizeof want) != 0) {
           ADD_FAILURE() << "voice " << v << (common ? " common word " : " word ") << word
                         << ": scalar " << want << ", lanes " << got;
           ++reported;

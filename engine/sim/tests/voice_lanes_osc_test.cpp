@@ -14,23 +14,6 @@ namespace {
 // Variants 1 and 4 pulse, 2 triangle, 3 sine, 5 noise, the rest saw.
 constexpr int kLastVariant = 11;
 
-// The sign and payload of a NaN follow from which operand the processor
-// passes on, and the compiler may swap the operands of + and * or move a
-// negation: they need not agree between one voice and eight lanes, and the
-// voice never gives NaN from real settings. Every NaN becomes one NaN after
-// each call, so a NaN where the other side has a number still shows.
-void OneNaN(VoiceWords w) {
-  for (int k = 0; k < VoiceLaneRig::kWords; ++k) {
-    if (w[k] != w[k]) w[k] = NAN;
-  }
-}
-
-void OneNaN(LaneWords w) {
-  for (int k = 0; k < VoiceLaneRig::kWords; ++k) {
-    w[k] = voice_detail::Sel(w[k] != w[k], LaneFloat(NAN), w[k]);
-  }
-}
-
 // Either oscillator alone, or both linked.
 enum class Stages { Osc1, Osc2, Both };
 
@@ -53,7 +36,6 @@ void RunStages(Stages run, W w, W c, int variant) {
       Oscillator2<VectorLanes>(w, c, variant);
     }
   }
-  OneNaN(w);
 }
 
 void ExpectSameWords(VoiceLaneRig& rig, Stages run, int variant, int calls) {
