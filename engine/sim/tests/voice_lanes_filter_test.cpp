@@ -119,18 +119,10 @@ TEST(VoiceLaneMath, Exp2OfGivesTheScalarBits) {
       [](LaneFloat x) { return voice_detail::Exp2Of(x); });
 }
 
-void RunFilter(VoiceWords w, VoiceWords, int) {
-  RunVoiceFilter(w);
-}
-void FilterLanes(LaneWords w, LaneWords) {
-  VoiceFilter<VectorLanes>(w);
-}
-void RunAmplifier(VoiceWords w, VoiceWords, int) {
-  RunVoiceAmplifier(w);
-}
-void AmplifierLanes(LaneWords w, LaneWords) {
-  VoiceAmplifier<VectorLanes>(w);
-}
+void RunFilter(VoiceWords w, VoiceWords, int) { RunVoiceFilter(w); }
+void FilterLanes(LaneWords w, LaneWords) { VoiceFilter<VectorLanes>(w); }
+void RunAmplifier(VoiceWords w, VoiceWords, int) { RunVoiceAmplifier(w); }
+void AmplifierLanes(LaneWords w, LaneWords) { VoiceAmplifier<VectorLanes>(w); }
 
 constexpr int kPlugInSwWord = 1367;
 
