@@ -96,8 +96,9 @@ TEST_F(EngineStreamTest, AnEngineRateChangeMidPhraseLosesNoNoteAndAtMostOneBlock
     const std::vector<float> half(from, from + static_cast<std::ptrdiff_t>(noteFrames / 2));
     const double own = TestSupport::Amplitude(half, KeyFrequency(keys[n]), kHostRate);
     EXPECT_GT(own, 1e-3);
-    if (n > 0)
+    if (n > 0) {
       EXPECT_GT(own, 2.0 * TestSupport::Amplitude(half, KeyFrequency(keys[n - 1]), kHostRate));
+    }
   }
 }
 

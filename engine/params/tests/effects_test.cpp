@@ -755,8 +755,9 @@ TEST(EffectsRender, ReverbDecayFollowsTheReverbTime) {
     EXPECT_GT(t60, 0.5 * c.seconds) << "tail of " << t60 << " s for " << c.seconds << " s";
     EXPECT_LT(t60, 1.1 * c.seconds) << "tail of " << t60 << " s for " << c.seconds << " s";
     // A longer setting of the same type at the same rate gives a longer tail.
-    if (&c != cases && c.type == (&c - 1)->type && c.rate == (&c - 1)->rate)
+    if (&c != cases && c.type == (&c - 1)->type && c.rate == (&c - 1)->rate) {
       EXPECT_GT(t60, 1.2 * previous) << "no longer than the shorter setting's " << previous;
+    }
     previous = t60;
   }
 }

@@ -1,14 +1,17 @@
 // Sounding voices render side by side in vector lanes: the output must be the
-// bits they give one by one, however the host cuts its blocks.
+// bits they give one by one, however the host cuts its blocks and however many
+// threads share the voices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/params/generated/param_ids.h"
+#include "engine/params/part_chain.h"
 #include "engine/render/wave_gen.h"
 #include "engine/sim/vt6_sim.h"
 
@@ -17,8 +20,22 @@ namespace {
 // An 8-note chord with moving cutoff, pitch and LFO, a release into rest, a note
 // that wakes a resting voice, and the indicator read now and then; rendered
 // in host blocks of `block` frames. Returns both channels, interleaved.
-std::vector<float> Play(bool lanes, int32_t block) {
-  auto engine = CWaveGen::Create();
+// An engine that believes it may run on so many processors: the voices left
+// to render one by one are shared among as many threads.
+class ThreadsEngine : public CWaveGen {
+ public:
+  explicit ThreadsEngine(int32_t processors)
+      : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
+
+ protected:
+  int32_t UsableProcessors() const override { return m_processors; }
+
+ private:
+  int32_t m_processors;
+};
+
+std::vector<float> Play(bool lanes, int32_t block, int32_t processors = 1) {
+  auto engine = std::make_unique<ThreadsEngine>(processors);
   engine->SetVoiceLanes(lanes);
   EXPECT_EQ(engine->VoiceLanes(), lanes && CVt6Sim::VoiceLanesSupported());
   EXPECT_TRUE(engine->Start());
@@ -75,7 +92,8 @@ TEST(VoiceLanesRender, LanesAndOneByOneGiveTheSameBitsAtEveryBlockSize) {
   for (int32_t block : {1, 3, 64, 511, 4096}) {
     EXPECT_TRUE(SameBits(Play(true, block), reference)) << "lanes, block " << block;
   }
-  EXPECT_TRUE(SameBits(Play(false, 64), reference)) << "one by one, block 64";
+  EXPECT_TRUE(SameBits(Play(false, 64, 8), reference)) << "one by one, block 64, 8 threads";
+  EXPECT_TRUE(SameBits(Play(true, 4096, 8), reference)) << "lanes, block 4096, 8 threads";
 }
 
 }  // namespace
