@@ -156,11 +156,11 @@ BENCHMARK(BM_PluginRender)
 
 namespace {
 
-// Arguments: 0 the stream alone, 1 with a host thread at work.
+// Arguments: 0 the stream alone, 1 with a host thread at work; the block size.
 void BM_BlockTimesWithHostThreads(benchmark::State& state) {
   const bool busyHost = state.range(0) != 0;
-  constexpr int32_t kBlock = 512;
-  constexpr int32_t kBlocks = 4000;  // 43 seconds at 48 kHz
+  const auto kBlock = static_cast<int32_t>(state.range(1));
+  const int32_t kBlocks = 4000 * 512 / kBlock;  // 43 seconds at 48 kHz
   std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
   CModuleB& module = CModuleB::GetInstance();
   module.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
@@ -226,9 +226,8 @@ void BM_BlockTimesWithHostThreads(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BlockTimesWithHostThreads)
-    ->ArgNames({"host_thread"})
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"host_thread", "block"})
+    ->ArgsProduct({{0, 1}, {64, 512}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
