@@ -212,17 +212,15 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
 
   // A lane that holds the voice from its last pass, untouched since, keeps
   // its words and only takes the registers again if any was written; any
-  // other takes all of them. Lanes without a voice keep whatever voice they
-  // hold (a first one copies lane 0, so that they compute ordinary values);
-  // nothing reads them.
+  // other takes all of them. Lanes without a voice keep whatever words they
+  // hold (a first one copies lane 0, so that they compute ordinary values)
+  // but no longer stand for a voice; nothing reads them.
   bool gathered = false;
   for (int i = 0; i < VectorLanes::kWidth; ++i) {
     VoiceLaneBlock::Holder& held = b.held[i];
     if (i >= count) {
-      if (held.sim == 0) {
-        b.Gather(i, block(0), commons(0), notify(0));
-        held = VoiceLaneBlock::Holder{~uint64_t{0}, -1, 0, 0};
-      }
+      if (held.sim == 0) b.Gather(i, block(0), commons(0), notify(0));
+      held = VoiceLaneBlock::Holder{~uint64_t{0}, -1, 0, 0};
       continue;
     }
     CVt6Sim& sim = *sims[i];
@@ -317,6 +315,8 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
     if ((live >> i) & 1u) {
       b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
       b.Scatter(i, block(i), commons(i), notify(i), kLaneWrittenRegisters);
+      // A new count, so that no other lane's record of this voice still matches.
+      ++sim.m_voiceTouches;
       b.held[i] = VoiceLaneBlock::Holder{sim.m_laneIdentity, voices[i], sim.m_voiceTouches,
                                          sim.m_writeSerial};
     } else {

@@ -272,7 +272,8 @@ class CVt6Sim : public CDspSim {
     float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
   // Identifies this simulator to the lanes, which keep a voice's words from one pass to the next
-  // while nothing but their own calls touched them: m_voiceTouches counts the other calls.
+  // while nothing but their own calls touched them: m_voiceTouches counts the other calls and
+  // the lane passes.
   const uint64_t m_laneIdentity;
   uint32_t m_voiceTouches = 0;
   void Wake(int v);

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/params/generated/param_ids.h"
+#include "engine/params/param_code_map.h"
+#include "engine/params/param_db.h"
 #include "engine/params/part_chain.h"
 #include "engine/render/wave_gen.h"
 #include "engine/sim/vt6_sim.h"
@@ -94,6 +97,100 @@ TEST(VoiceLanesRender, LanesAndOneByOneGiveTheSameBitsAtEveryBlockSize) {
   }
   EXPECT_TRUE(SameBits(Play(false, 64, 8), reference)) << "one by one, block 64, 8 threads";
   EXPECT_TRUE(SameBits(Play(true, 4096, 8), reference)) << "lanes, block 4096, 8 threads";
+}
+
+// A phrase of four-note chords under a melody at 100 bpm: the voices the
+// melody leaves rest between its notes and come back, so that from one pass
+// to the next a voice may stand in another lane than before.
+std::vector<float> PlayPhrase(bool lanes, int32_t block) {
+  struct Note {
+    int32_t tick, key, velocity;  // velocity 0: note-off
+  };
+  static constexpr Note kNotes[] = {
+      {0, 48, 84},    {0, 60, 64},    {0, 64, 64},    {0, 67, 64},     {0, 72, 96},
+      {450, 72, 0},   {480, 76, 90},  {930, 76, 0},   {960, 79, 100},  {1890, 79, 0},
+      {1896, 48, 0},  {1896, 60, 0},  {1896, 64, 0},  {1896, 67, 0},   {1920, 45, 84},
+      {1920, 60, 64}, {1920, 64, 64}, {1920, 69, 64}, {1920, 81, 100}, {2610, 81, 0},
+      {2640, 79, 84}, {2850, 79, 0},  {2880, 76, 92},
+  };
+  constexpr int32_t kFramesPerTick = 120;  // 96000 Hz at 100 bpm, 480 ticks a beat
+  constexpr int32_t kTotal = 2900 * kFramesPerTick;
+  auto engine = CWaveGen::Create();
+  engine->SetVoiceLanes(lanes);
+  EXPECT_TRUE(engine->Start());
+  std::vector<float> left(kTotal), right(kTotal);
+  int32_t done = 0;
+  size_t next = 0;
+  while (done < kTotal) {
+    for (; next < std::size(kNotes) && kNotes[next].tick * kFramesPerTick <= done; ++next) {
+      const Note& n = kNotes[next];
+      if (n.velocity > 0) {
+        engine->NoteOn(n.key, n.velocity);
+      } else {
+        engine->NoteOff(n.key, 64);
+      }
+    }
+    int32_t n = std::min(block, kTotal - done);
+    if (next < std::size(kNotes)) n = std::min(n, kNotes[next].tick * kFramesPerTick - done);
+    float* ch[2] = {left.data() + done, right.data() + done};
+    engine->Render(ch, 2, n);
+    done += n;
+  }
+  return left;
+}
+
+TEST(VoiceLanesRender, VoicesThatRestAndComeBackInAnotherLaneKeepTheirOwnWords) {
+  const std::vector<float> reference = PlayPhrase(false, 512);
+  EXPECT_TRUE(SameBits(PlayPhrase(true, 512), reference));
+}
+
+// Random events between random cuts: notes, any parameter to any value in its
+// range (programs included), pitch bend, modulation, voice counts, all notes
+// off. The engine with lanes must play the bits of the engine one by one.
+TEST(VoiceLanesRender, RandomEventsGiveTheSameBitsInLanesAsOneByOne) {
+  auto lanes = CWaveGen::Create();
+  auto alone = CWaveGen::Create();
+  lanes->SetVoiceLanes(true);
+  alone->SetVoiceLanes(false);
+  ASSERT_TRUE(lanes->Start());
+  ASSERT_TRUE(alone->Start());
+  const ParamCodeMap::Pair* pairs = ParamCodeMap::Pairs();
+  std::mt19937 rng(20261214);
+  std::vector<float> out[4];
+  for (auto& o : out) o.assign(2000, 0.0f);
+  for (int32_t done = 0; done < 240000;) {
+    const uint32_t kind = rng() % 100, a = rng(), b = rng();
+    for (CWaveGen* e : {lanes.get(), alone.get()}) {
+      if (kind < 20) {
+        e->NoteOn(36 + static_cast<int32_t>(a % 48), 1 + static_cast<int32_t>(b % 127));
+      } else if (kind < 38) {
+        e->NoteOff(36 + static_cast<int32_t>(a % 48), 64);
+      } else if (kind < 60) {
+        const ParamCodeMap::Pair& pair = pairs[a % ParamCodeMap::kPairCount];
+        const PrmDbEntry& entry = PrmDbGetEntry(pair.id);
+        const int64_t span = int64_t{entry.maximum} - entry.minimum + 1;
+        e->SetParameter(pair.code, static_cast<int32_t>(entry.minimum + (span > 0 ? b % span : 0)));
+      } else if (kind < 64) {
+        e->PitchBend(static_cast<int32_t>(a % 16384));
+      } else if (kind < 67) {
+        e->Modulation(static_cast<int32_t>(a % 128));
+      } else if (kind < 68) {
+        e->SetParameter(kVoiceCountCode, 1 + static_cast<int32_t>(a % 8));
+      } else if (kind < 69) {
+        e->AllNotesOff();
+      }
+    }
+    const int32_t n = 1 + static_cast<int32_t>(rng() % (rng() % 4 == 0 ? 2000 : 200));
+    float* first[2] = {out[0].data(), out[1].data()};
+    float* second[2] = {out[2].data(), out[3].data()};
+    lanes->Render(first, 2, n);
+    alone->Render(second, 2, n);
+    for (int c = 0; c < 2; ++c) {
+      ASSERT_EQ(std::memcmp(out[c].data(), out[c + 2].data(), sizeof(float) * n), 0)
+          << "channel " << c << ", frames " << done << " to " << done + n;
+    }
+    done += n;
+  }
 }
 
 }  // namespace
