@@ -149,7 +149,7 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   void SetVoiceLanes(bool on);
   bool VoiceLanes() const { return m_voiceLanes; }
   // Fewer voices than this render one by one: a lane pass costs about what
-  // this many voices cost alone.
+  // one and a half voices cost alone, however many lanes hold a voice.
   static constexpr int kMinLaneVoices = 2;
   // For tests and tools, between render calls: the simulator and handle of a part.
   CVt6Sim* PartSim(int part) { return m_parts[part].sim.get(); }
