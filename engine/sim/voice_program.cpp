@@ -239,8 +239,9 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
   if (gathered) b.memo = LaneMemo{};
 
   // The watched registers as words of the watched voice's block.
+  if (!watch || !seen || watchLane >= count) watchLane = -1;
   int watchWord[2] = {-1, -1};
-  if (watch && seen && watchLane >= 0 && watchLane < count) {
+  if (watchLane >= 0) {
     CVt6Sim& sim = *sims[watchLane];
     const float* first = &sim.voices[voices[watchLane]].w[0].f;
     for (int k = 0; k < 2; ++k) {
