@@ -209,6 +209,14 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
   auto block = [&](int i) { return VoiceWords{&sims[i]->voices[voices[i]].w[0].f}; };
   auto commons = [&](int i) { return VoiceWords{&sims[i]->common[0].f}; };
   auto notify = [&](int i) { return 608 + 2 * voices[i]; };
+  // What the routine wrote goes back to the voice: its state, and the
+  // indicator words among its registers.
+  auto sendHome = [&](int i) {
+    b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
+    for (const WordRange& r : kLaneWrittenRegisters) {
+      for (int k = r.first; k <= r.last; ++k) block(i)[k] = b.w[k].v[i];
+    }
+  };
 
   // A lane that holds the voice from its last pass, untouched since, keeps
   // its words and only takes the registers again if any was written; any
@@ -292,8 +300,7 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
           if (settled) {
             // It rests from here on: its words go home now, and RenderVoice
             // takes it through the rest of the frames.
-            b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
-            b.Scatter(i, block(i), commons(i), notify(i), kLaneWrittenRegisters);
+            sendHome(i);
             sim.BeginRest(voices[i]);
             live &= ~(1u << i);
             leftAt[i] = j + 1;
@@ -314,8 +321,7 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
   for (int i = 0; i < count; ++i) {
     CVt6Sim& sim = *sims[i];
     if ((live >> i) & 1u) {
-      b.Scatter(i, block(i), commons(i), notify(i), kVoiceStateWords);
-      b.Scatter(i, block(i), commons(i), notify(i), kLaneWrittenRegisters);
+      sendHome(i);
       // A new count, so that no other lane's record of this voice still matches.
       ++sim.m_voiceTouches;
       b.held[i] = VoiceLaneBlock::Holder{sim.m_laneIdentity, voices[i], sim.m_voiceTouches,

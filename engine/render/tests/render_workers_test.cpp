@@ -13,20 +13,9 @@
 #include "engine/params/param_db.h"
 #include "engine/params/part_chain.h"
 #include "engine/render/wave_gen.h"
+#include "engine/render/tests/processors_engine.h"
 
 namespace {
-
-class ProcessorsEngine : public CWaveGen {
- public:
-  explicit ProcessorsEngine(int32_t processors)
-      : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
-
- protected:
-  int32_t UsableProcessors() const override { return m_processors; }
-
- private:
-  int32_t m_processors;
-};
 
 // An 8-note chord on the default patch in blocks of `block` frames.
 std::vector<float> RenderChord(int32_t processors, int32_t block, int32_t blocks) {

@@ -14,8 +14,8 @@
 #include "engine/params/generated/param_ids.h"
 #include "engine/params/param_code_map.h"
 #include "engine/params/param_db.h"
-#include "engine/params/part_chain.h"
 #include "engine/render/wave_gen.h"
+#include "engine/render/tests/processors_engine.h"
 #include "engine/sim/vt6_sim.h"
 
 namespace {
@@ -23,22 +23,8 @@ namespace {
 // An 8-note chord with moving cutoff, pitch and LFO, a release into rest, a note
 // that wakes a resting voice, and the indicator read now and then; rendered
 // in host blocks of `block` frames. Returns both channels, interleaved.
-// An engine that believes it may run on so many processors: the voices left
-// to render one by one are shared among as many threads.
-class ThreadsEngine : public CWaveGen {
- public:
-  explicit ThreadsEngine(int32_t processors)
-      : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
-
- protected:
-  int32_t UsableProcessors() const override { return m_processors; }
-
- private:
-  int32_t m_processors;
-};
-
 std::vector<float> Play(bool lanes, int32_t block, int32_t processors = 1) {
-  auto engine = std::make_unique<ThreadsEngine>(processors);
+  auto engine = std::make_unique<ProcessorsEngine>(processors);
   engine->SetVoiceLanes(lanes);
   EXPECT_EQ(engine->VoiceLanes(), lanes && CVt6Sim::VoiceLanesSupported());
   EXPECT_TRUE(engine->Start());

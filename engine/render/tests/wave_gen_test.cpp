@@ -17,6 +17,7 @@
 #include "engine/params/param_code_map.h"
 #include "engine/params/param_db.h"
 #include "engine/render/wave_gen.h"
+#include "engine/render/tests/processors_engine.h"
 #include "engine/resample/sample_rate_converter.h"
 #include "engine/sim/dsp_sim_handle.h"
 #include "engine/sim/vt6_sim.h"
@@ -807,21 +808,6 @@ TEST(WaveGenSound, AChordSoundsAtItsNotesAndEndsAfterTheRelease) {
   const std::vector<float> end(released.left.end() - 9600, released.left.end());
   EXPECT_LT(TestSupport::Rms(end), 1e-3 * TestSupport::Rms(held.left)) << "still sounding";
 }
-
-// An engine that believes it may run on so many processors (0: the real count).
-class ProcessorsEngine : public CWaveGen {
- public:
-  explicit ProcessorsEngine(int32_t processors)
-      : CWaveGen(DefaultPartChainFactory()), m_processors(processors) {}
-
- protected:
-  int32_t UsableProcessors() const override {
-    return m_processors > 0 ? m_processors : CWaveGen::UsableProcessors();
-  }
-
- private:
-  int32_t m_processors;
-};
 
 // The output depends only on the events and the sample where each lands: not
 // on how the frames between events are cut into render calls, nor on which
