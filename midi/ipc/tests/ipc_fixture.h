@@ -44,8 +44,15 @@ class IpcLinkTest : public ::testing::Test {
     }
     CIpcMidiChannelPair::RemoveNames(m_base);
   }
+  // Returns once the relay serves requests: a request sent before its thread has opened the
+  // channels is withdrawn after the link's short reply wait, which a loaded machine can exceed.
   void StartRelay() {
     m_relay = std::thread([this] { m_relayOpened = m_broker.Run(m_base); });
+    const int before = m_factory.m_inputListings.load();
+    ASSERT_TRUE(Within(10000, [&] {
+      m_plugin.GetInputNames();
+      return m_factory.m_inputListings.load() > before;
+    }));
   }
 
   std::string m_base;

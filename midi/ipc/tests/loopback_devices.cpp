@@ -68,7 +68,10 @@ void CLoopbackFactory::SetNames(std::vector<std::string> inputs, std::vector<std
   m_outputs = std::move(outputs);
 }
 
-std::vector<std::string> CLoopbackFactory::GetInputNames() { return m_inputs; }
+std::vector<std::string> CLoopbackFactory::GetInputNames() {
+  ++m_inputListings;
+  return m_inputs;
+}
 
 std::vector<std::string> CLoopbackFactory::GetOutputNames() {
   ++m_outputListings;

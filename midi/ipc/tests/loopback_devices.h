@@ -25,6 +25,7 @@ class CLoopbackFactory : public IIpcDeviceFactory {
   std::string OutputName();
   std::vector<ML::Bytes> Sent();
 
+  std::atomic<int> m_inputListings{0};
   std::atomic<int> m_outputListings{0};
   std::atomic<int> m_inputsMade{0};
   std::atomic<int> m_inputsDeleted{0};
