@@ -1,5 +1,6 @@
 # VELTRA-6: `make demo` builds and runs the main job, `make test` builds both trees
-# and runs every test natively and under wine, `make bench` runs the benchmarks.
+# and runs every test natively and under wine, `make bench` runs the benchmarks, `make fuzz`
+# builds the readers' fuzz targets.
 SHELL := /bin/bash
 ROOT  := $(abspath .)
 BUILD ?= $(ROOT)/build
@@ -10,6 +11,7 @@ NATIVE  := $(BUILD)/native
 WINDOWS := $(BUILD)/windows
 BENCH   := $(BUILD)/bench
 TSAN    := $(BUILD)/tsan
+FUZZ    := $(BUILD)/fuzz
 export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG  := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
@@ -22,7 +24,8 @@ export CCACHE_NOHASHDIR := 1
 # Every test's compile hashes the large precompiled header: hash it once per build.
 export CCACHE_INODECACHE := 1
 
-.PHONY: all deps native windows tsan test test-format test-native test-windows test-tsan demo bench clean
+.PHONY: all deps fuzz-deps native windows tsan fuzz test test-format test-native test-windows \
+        test-tsan demo bench clean
 
 all: native windows
 
@@ -42,6 +45,14 @@ $(TSAN)/build.ninja: | deps
 $(BENCH)/build.ninja: | deps
 	cmake -S $(ROOT) -B $(BENCH) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVELTRA_BENCH=ON
 
+# clang and its runtime libraries (libFuzzer among them), which only the fuzz tree needs.
+fuzz-deps:
+	@$(ROOT)/tools/install-deps.sh clang-14 libclang-rt-14-dev
+
+$(FUZZ)/build.ninja: | deps fuzz-deps
+	cmake -S $(ROOT) -B $(FUZZ) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
 native: $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
 
@@ -53,6 +64,16 @@ tsan: $(TSAN)/build.ninja
 	@cmake $(TSAN) >/dev/null  # a new tsan test must be listed before we pick the targets
 	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: //p'); \
 	if [ -n "$$targets" ]; then cmake --build $(TSAN) -j $(JOBS) --target $$targets; fi
+
+# The fuzz targets with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, each with a
+# corpus of its seeds and the inputs kept under fuzz/crashes/<name>/: run one with
+#   build/fuzz/fuzz/fuzz_<name> build/fuzz/corpus/<name>
+fuzz: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS) --target veltra_fuzzers
+	@for program in $(FUZZ)/fuzz/fuzz_*; do t=$${program##*/fuzz_}; \
+	  $$program --write-seeds=$(FUZZ)/corpus/$$t || exit 1; \
+	  if [ -d $(ROOT)/fuzz/crashes/$$t ]; then cp $(ROOT)/fuzz/crashes/$$t/* $(FUZZ)/corpus/$$t/; fi; \
+	done
 
 test-native: native
 	cd $(NATIVE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -125,15 +125,10 @@ bool CModuleB::Start(int kind) {
   if (kind == 2) return UL::ITipBar::GetInstance().Open();
   if (kind != 0) return true;
 
-  // The script's panels and resources are read by the view layer, whose panels draw through
-  // the window library and whose root panels have windows; the main panel's window runs the
-  // module's periodic step.
-  CQelControlFactory::SetInstance(&CControlFactory::GetInstance());
+  // The script's panels and resources are read by the view layer, whose root panels have
+  // windows; the main panel's window runs the module's periodic step.
+  InstallViewLayer();
   CQelSystem& system = CQelSystem::GetInstance();
-  system.SetResourceManager(&CQelResourceManager::GetInstance());
-  system.SetViewManager(&CQelViewManager::GetInstance());
-  system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
-  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
   InstallRootPanelMaker(true);
   SetPanelServiceHook([this] { Service(); });
   InstallMonitorTextOut(true);
@@ -189,6 +184,15 @@ bool CModuleB::Start(int kind) {
 
   CUiThreadTimer::GetInstance().Start();  // without ticks the instances still play
   return true;
+}
+
+void CModuleB::InstallViewLayer() {
+  CQelControlFactory::SetInstance(&CControlFactory::GetInstance());
+  CQelSystem& system = CQelSystem::GetInstance();
+  system.SetResourceManager(&CQelResourceManager::GetInstance());
+  system.SetViewManager(&CQelViewManager::GetInstance());
+  system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
+  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
 }
 
 void CModuleB::Stop(int kind) {

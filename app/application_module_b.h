@@ -32,6 +32,9 @@ class CModuleB : public IApplicationModule {
   void ShowAbout();
 
   static const std::string& GetScriptFileName();
+  // The view layer reads the script's panels and resources with the application's control
+  // kinds, and its panels draw through the window library.
+  static void InstallViewLayer();
 
   // Where the module looks: the plug-in library's folder (the script, patch and manual folders
   // are below it) and the roots of the local and common data folders. Empty texts put back

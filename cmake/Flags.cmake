@@ -22,9 +22,18 @@ else()
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
   endif()
+  # The fuzz tree (clang): every library carries libFuzzer's coverage counters; the fuzz
+  # programs alone link its driver (fuzz/).
+  if(VELTRA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    # clang does not know the gnu_printf format archetype that the text sinks declare for gcc.
+    add_compile_options(-Wno-ignored-attributes)
+  endif()
   # A sanitizer's report needs files and lines, not variables: line tables alone take about
   # a quarter off these trees' compile time.
-  if(VELTRA_SANITIZE OR VELTRA_TSAN)
+  if(VELTRA_SANITIZE OR VELTRA_TSAN OR VELTRA_FUZZ)
     add_compile_options(-g1)
   endif()
 endif()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <limits>
 
 #include "patch/installed_banks.h"
 #include "patch/patch_manager.h"
@@ -217,10 +218,12 @@ bool ReadHardwarePatchValues(CQelStruct* target, std::istream& in, int32_t& posi
     } else {
       char bytes[4];
       if (!in.read(bytes, sizeof bytes)) return false;
-      int32_t n = static_cast<int32_t>(Get32(bytes));
+      // In 64 bits: a number near the ends of 32 bits must still clamp once it is moved.
+      int64_t n = static_cast<int32_t>(Get32(bytes));
       if (p == kRelativeValue && value.GetDefinition()) n += value.GetDefinition()->defaultNumber;
       if (p >= kFirstZeroBasedValue && p <= kLastZeroBasedValue) n += 1;
-      value.SetNumberClamped(n);
+      value.SetNumberClamped(static_cast<int32_t>(std::clamp<int64_t>(
+          n, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     }
     if (buffers) buffers->MarkChanged(&value);
   }

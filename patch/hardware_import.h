@@ -66,6 +66,6 @@ bool ImportHardwarePatchGroup(CQelSystemObject* object, const std::vector<std::s
                               bool& bankAdded);
 
 // One struct of one "PATs" entry: its child structs first, then its own values, each at the
-// running position `position`. Numbers outside a value's range are clamped. False at a short
-// read.
+// running position `position`. Numbers outside a value's range are clamped, whatever the file
+// holds. False at a short read.
 bool ReadHardwarePatchValues(CQelStruct* target, std::istream& in, int32_t& position);

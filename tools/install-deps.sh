@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages the builds need, only those that are missing.
+# Installs the Debian packages the builds need, only those that are missing; with arguments,
+# those packages instead (the fuzz tree's own, for example).
 # amsynth and zynaddsubfx-vst are VST 2.4 instruments that the host's tests play.
 # libboost-dev gives the boost.interprocess headers of the inter-process MIDI link (both builds).
 set -e
 pkgs="cmake ninja-build ccache g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
       libboost-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth clang-format
       amsynth zynaddsubfx-vst"
+[ $# -gt 0 ] && pkgs="$*"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

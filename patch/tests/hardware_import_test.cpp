@@ -7,49 +7,11 @@
 #include <functional>
 #include <map>
 
+#include "o5p_file.h"
 #include "patch/hardware_import.h"
 #include "product_fixture.h"
 
 namespace {
-
-// Builds ".o5p" files: little-endian words, chunks and entries.
-class O5pFile {
- public:
-  O5pFile& Word(uint32_t v) {
-    for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<char>(v >> (8 * i)));
-    return *this;
-  }
-  O5pFile& Zeros(size_t n) {
-    m_bytes.append(n, '\0');
-    return *this;
-  }
-  O5pFile& Header(uint32_t chunks, const char* magic = "O5P ", uint32_t reserved = 0) {
-    m_bytes.append(magic, 4);
-    return Word(reserved).Word(chunks).Zeros(36);
-  }
-  O5pFile& Chunk(const char* tag, uint32_t dataSize, uint32_t count, uint32_t entrySize,
-                 uint32_t reserved = 0) {
-    m_bytes.append(tag, 4);
-    return Word(reserved).Word(dataSize).Word(0).Word(count).Word(entrySize).Zeros(8);
-  }
-  // An "XLK " chunk with one entry per model name.
-  O5pFile& Models(const std::vector<std::string>& models) {
-    Chunk("XLK ", static_cast<uint32_t>(models.size() * 32), static_cast<uint32_t>(models.size()),
-          32);
-    for (const std::string& model : models) {
-      Zeros(16);
-      std::string field = model.substr(0, 16);
-      field.resize(16, '\0');
-      m_bytes += field;
-    }
-    return *this;
-  }
-  void Save(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-  }
-  std::string m_bytes;
-};
 
 // What the test puts into the values of a "PATs" entry: numbers outside most ranges on both
 // sides, so that clamping shows.
@@ -65,28 +27,9 @@ class HardwareImportTest : public ProductTest {
     ASSERT_GT(m_values.size(), 616u);
   }
 
-  // One "PATs" entry: 4 bytes a value, none for positions 64-71, the name block at 72 (each
-  // group of four characters a little-endian word, first character in the highest byte).
   std::string Entry(const std::string& name,
                     const std::function<int32_t(int)>& fileNumber = FileNumber) const {
-    O5pFile e;
-    for (int p = 0; p < static_cast<int>(m_values.size()); ++p) {
-      if (p >= 64 && p <= 71) continue;
-      if (p == 72) {
-        std::string padded = name;
-        padded.resize(16, ' ');
-        for (int g = 0; g < 4; ++g) {
-          uint32_t word = 0;
-          for (int c = 0; c < 4; ++c)
-            word = word << 8 | static_cast<uint8_t>(padded[static_cast<size_t>(4 * g + c)]);
-          e.Word(word);
-        }
-        e.Zeros(48);
-      } else {
-        e.Word(static_cast<uint32_t>(fileNumber(p)));
-      }
-    }
-    return e.m_bytes;
+    return O5pFile::Entry(m_values.size(), name, fileNumber);
   }
   uint32_t EntrySize() const { return static_cast<uint32_t>(Entry("").size()); }
 
@@ -203,11 +146,7 @@ TEST_F(HardwareImportTest, AUnitPatchRoundTripsThroughABankFileByteForByte) {
 
   // The entry again, from the values the loaded patch holds.
   const std::string back = Entry(m_values[72]->GetText(), [&](int p) {
-    const CQelValue* v = m_values[static_cast<size_t>(p)];
-    int32_t n = v->GetNumber();
-    if (p == 19) n -= v->GetDefinition()->defaultNumber;
-    if (p >= 600 && p <= 615) n -= 1;
-    return n;
+    return UnitFileNumber(p, *m_values[static_cast<size_t>(p)]);
   });
   ASSERT_EQ(back.size(), entry.size());
   for (size_t at = 0; at < entry.size(); ++at) {
@@ -216,6 +155,40 @@ TEST_F(HardwareImportTest, AUnitPatchRoundTripsThroughABankFileByteForByte) {
     ASSERT_EQ(back[at], entry[at]) << "byte " << at << ", " << m_values[p]->GetAbsoluteName();
   }
   EXPECT_EQ(NumberIn(loaded.GetCurrentState().lists[0][0], "fm.usr2X.CTRL.Patch Tempo"), 1205);
+}
+
+// Any number a file can hold clamps into its value's range, also where the number is moved
+// before the clamp (position 19 by its default, 600-615 by 1) and the move passes 32 bits.
+TEST_F(HardwareImportTest, NumbersAtTheEndsOfThe32BitRangeClamp) {
+  const struct {
+    int position;
+    uint32_t file;
+  } cases[] = {{600, 0x7FFFFFFFu}, {600, 0x7FFFFFFEu}, {600, 300},
+               {600, 0x80000000u}, {615, 0x7FFFFFFFu}, {19, 0x7FFFFFFFu},
+               {19, 0x80000000u},  {0, 0x7FFFFFFFu},   {0, 0x80000000u}};
+  for (const auto& c : cases) {
+    const std::string entry = Entry("Ends", [&](int p) {
+      return p == c.position ? static_cast<int32_t>(c.file) : FileNumber(p);
+    });
+    O5pFile f;
+    f.Header(2)
+        .Models({"VELTRA-6"})
+        .Chunk("PATs", static_cast<uint32_t>(entry.size()), 1, static_cast<uint32_t>(entry.size()));
+    f.m_bytes += entry;
+    CPatchBank bank;
+    ASSERT_TRUE(Import(f, bank)) << c.position << " " << c.file;
+    LoadRecordToBuffer(bank.GetCurrentState().lists[0][0], m_instance, 0, kBlockSetExchange);
+    const CQelValue* value = m_values[static_cast<size_t>(c.position)];
+    const CQelValueDefinition* d = value->GetDefinition();
+    int64_t n = static_cast<int32_t>(c.file);
+    if (c.position == 19) n += d->defaultNumber;
+    if (c.position >= 600) n += 1;
+    const int64_t expected =
+        std::clamp<int64_t>(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
+    EXPECT_EQ(value->GetNumber(), expected) << value->GetAbsoluteName() << " from " << c.file;
+  }
+  // The chord's first note takes the largest number as its own largest, 255.
+  EXPECT_EQ(m_values[600]->GetName(), "CHORD MEMORY Note (voice 1)");
 }
 
 TEST_F(HardwareImportTest, FillsPatchesInOrderAndAcceptsEmptyLeadingPatches) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "o5p_file.h"
 #include "patch/patch_manager.h"
 #include "patch_fixture.h"
 #include "qel/model/environment.h"
@@ -68,17 +69,9 @@ class ProductTest : public EditTest {
   CQelValue* Find(const std::string& name) { return Value(m_instance->bufferObject, name); }
 
   // The values of the unit's patch blocks, child structs before a struct's own values.
-  std::vector<CQelValue*> UnitValues() {
-    std::vector<CQelValue*> values;
-    for (CQelStruct* block : GetPatchStructs(m_instance, 0, kBlockSetExchange, true))
-      Collect(block, values);
-    return values;
-  }
+  std::vector<CQelValue*> UnitValues() { return UnitPatchValues(m_instance); }
   static void Collect(CQelStruct* s, std::vector<CQelValue*>& values) {
-    if (auto* children = s->GetChildStructs())
-      for (CQelStruct* child : *children) Collect(child, values);
-    if (auto* own = s->GetValues())
-      for (CQelValue& v : *own) values.push_back(&v);
+    CollectStructValues(s, values);
   }
 
   // A record of the exchange form whose named values are set to the numbers given.

@@ -85,13 +85,9 @@ TEST(ProductScriptViewTest, ReadsAndBuildsAnInstanceWithoutAnErrorLine) {
   GT::CTextOutString monitor;
   SetMonitorTextOut(&monitor);
   CQelSystem& system = CQelSystem::GetInstance();
-  system.SetResourceManager(&CQelResourceManager::GetInstance());
-  system.SetViewManager(&CQelViewManager::GetInstance());
-  system.SetViewObjectBuilder(&CQelViewManager::GetInstance());
   // As the module does: the application's control kinds, and the panels open their pictures
   // through the window library.
-  CQelControlFactory::SetInstance(&CControlFactory::GetInstance());
-  QelSetViewPlatform(&QelGetWindowLibraryPlatform());
+  CModuleB::InstallViewLayer();
   CQelMidiStruct::InstallFactory();
   CQelMidiManager::GetInstance().Install();
   CQelEnvironment::GetInstance().scriptFolder = VELTRA_PLUGIN_DIR "/Script";

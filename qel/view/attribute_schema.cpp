@@ -56,9 +56,9 @@ bool QelReadAttribute(const QelAttributeSpec& spec, const QelAttributeTarget& ta
     case QelAttributeKind::kColor:
       return GT::CColor::Parse(text, *std::get<GT::CColor*>(target)) || fail(invalid);
     case QelAttributeKind::kPoint:
-      return GT::ParsePoint(text, *std::get<GT::CPoint*>(target)) || fail(invalid);
+      return QelParsePoint(text, *std::get<GT::CPoint*>(target)) || fail(invalid);
     case QelAttributeKind::kSize:
-      return GT::ParseSize(text, *std::get<GT::CSize*>(target)) || fail(invalid);
+      return QelParseSize(text, *std::get<GT::CSize*>(target)) || fail(invalid);
     case QelAttributeKind::kBitmap:
       return ReadReference(spec, resources.bitmaps, *std::get<CQelBitmap**>(target), text,
                            "Unable to find bitmap.", report);
@@ -80,6 +80,26 @@ bool QelReadAttribute(const QelAttributeSpec& spec, const QelAttributeTarget& ta
     case QelAttributeKind::kCustom: break;
   }
   return false;
+}
+
+bool QelIsCoordinate(int64_t number) {
+  return number >= -kQelCoordinateLimit && number <= kQelCoordinateLimit;
+}
+
+bool QelParsePoint(const std::string& text, GT::CPoint& point) {
+  GT::CPoint read;
+  if (!GT::ParsePoint(text, read) || !QelIsCoordinate(read.x) || !QelIsCoordinate(read.y))
+    return false;
+  point = read;
+  return true;
+}
+
+bool QelParseSize(const std::string& text, GT::CSize& size) {
+  GT::CSize read;
+  if (!GT::ParseSize(text, read) || !QelIsCoordinate(read.cx) || !QelIsCoordinate(read.cy))
+    return false;
+  size = read;
+  return true;
 }
 
 bool QelHasTag(const QelTagTextList& pairs, const char* tag) {

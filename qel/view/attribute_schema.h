@@ -42,8 +42,8 @@ enum class QelAttributeKind {
   kText,  // the text as it stands
   kXmlText,  // the text with its XML escapes resolved
   kColor,  // "r,g,b" or "r,g,b,a"
-  kPoint,  // "x,y"
-  kSize,  // "cx,cy"
+  kPoint,  // "x,y", each within kQelCoordinateLimit
+  kSize,  // "cx,cy", each within kQelCoordinateLimit
   kBitmap,  // the name of a script bitmap
   kTextWriter,  // the name of a script text writer; a list member collects one a tag
   kStringTable,  // the name of a script string table
@@ -194,6 +194,16 @@ struct QelAttribute {
 
 // Whether a pair of that tag is in the list.
 bool QelHasTag(const QelTagTextList& pairs, const char* tag);
+
+// Every number of the script's geometry (positions, sizes, and the view rectangles made of them)
+// lies within this distance of 0: far beyond any screen, and small enough that a sum of a few
+// edges and sizes (a right edge, a middle, a place in a parent) stays in 32 bits.
+constexpr int32_t kQelCoordinateLimit = 1 << 24;
+bool QelIsCoordinate(int64_t number);
+// A point or size as GT::ParsePoint and GT::ParseSize read it, false also for a number beyond the
+// limit; nothing changes then.
+bool QelParsePoint(const std::string& text, GT::CPoint& point);
+bool QelParseSize(const std::string& text, GT::CSize& size);
 
 // Reads and erases every pair a row names, in list order; false after the first error.
 template <class Owner, size_t N>

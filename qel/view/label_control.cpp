@@ -43,7 +43,7 @@ bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
       A::Text<&Reading::self, &Self::m_visibleCondition>("visibleCondition"),
       A::Custom("visiblePosition",
                 [](Reading& reading, const std::string& text) {
-                  if (!GT::ParsePoint(text, reading.position)) {
+                  if (!QelParsePoint(text, reading.position)) {
                     reading.self->ReportError("visiblePosition is invalid.", text);
                     return false;
                   }
@@ -52,7 +52,7 @@ bool CQelLabelControl::ReadAttributes(QelTagTextList& pairs) {
                 }),
       A::Custom("visibleSize",
                 [](Reading& reading, const std::string& text) {
-                  if (!GT::ParseSize(text, reading.size)) {
+                  if (!QelParseSize(text, reading.size)) {
                     reading.self->ReportError("visibleSize is invalid.", text);
                     return false;
                   }

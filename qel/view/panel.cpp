@@ -279,7 +279,7 @@ bool CQelRootPanel::ReadAttributes(QelTagTextList& pairs) {
   for (const QelTagText& pair : pairs) {
     if (pair.first != "size") continue;
     GT::CSize size;
-    if (!GT::ParseSize(pair.second, size)) {
+    if (!QelParseSize(pair.second, size)) {
       ReportError("size is invalid.", pair.second);
       return false;
     }

@@ -66,7 +66,14 @@ bool CQelView::ReadAttributes(QelTagTextList& pairs) {
 
 bool CQelView::Create(CQelSystemObject* object, CQelView* parent) {
   m_object = object;
+  // The parent's corner lies within the coordinate limit and these edges within twice that, so
+  // the sums fit; the edges they give must lie within the limit again.
   if (parent) m_rect.Offset(GT::CPoint(parent->m_rect.left, parent->m_rect.top));
+  if (!QelIsCoordinate(m_rect.left) || !QelIsCoordinate(m_rect.top) ||
+      !QelIsCoordinate(m_rect.right) || !QelIsCoordinate(m_rect.bottom)) {
+    ReportError("Rectangle is out of range.");
+    return false;
+  }
   CQelBufferObject* buffers = GetBufferObject();
   if (!buffers || !CQelValueReference::ResolveAll(m_references, *buffers)) {
     ReportError("Unable to associate view.");

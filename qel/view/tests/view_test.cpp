@@ -122,6 +122,72 @@ TEST_F(ViewTest, MalformedPanelDefinitionsFailTheBuildWithTheirMessage) {
   }
 }
 
+// Geometry near the 32-bit limits would overflow the sums of its edges (a view's right edge, its
+// place in its parent, a slider's middle, a bar's width): the build stops at it with the usual
+// line instead. The limits themselves still build.
+TEST_F(ViewTest, GeometryBeyondTheCoordinateRangeFailsTheBuild) {
+  auto panel = [](const std::string& body) {
+    return OnePanel("<name>m</name><size>100,100</size>" + body);
+  };
+  const struct {
+    const char* what;
+    std::string script;
+    const char* line;
+  } cases[] = {
+      {"right edge past the limit",
+       panel("<control><type>barGraph</type><name>b</name><position>2000000000,0</position>"
+             "<size>500000000,10</size><bitmapRef>back</bitmapRef></control>"),
+       "position is invalid. : barGraph : b : 2000000000,0\n"},
+      {"size past the limit",
+       panel("<control><type>probe</type><name>x</name><size>10,-2147483648</size></control>"),
+       "size is invalid. : probe : x : 10,-2147483648\n"},
+      {"slider's middle past the limit",
+       panel("<control><type>slider</type><name>s</name><position>0,1500000000</position>"
+             "<size>10,600000000</size><direction>1</direction><bitmapRef>back</bitmapRef>"
+             "<valueRef>vm.vs.sel</valueRef></control>"),
+       "position is invalid. : slider : s : 0,1500000000\n"},
+      {"child moved past the limit",
+       Script("<panelType><type>c</type><name>n</name><position>2000000000,0</position>"
+              "<size>10,10</size><control><type>probe</type><name>x</name><position>500000000,0"
+              "</position><size>1,1</size></control></panelType>",
+              "<panelType><type>t</type><name>m</name><size>1,1</size><panel><type>c</type>"
+              "</panel></panelType><panel><type>t</type></panel>"),
+       "position is invalid. : node panel : n : 2000000000,0\n"},
+      {"child moved past the limit by positions within it",
+       Script("<panelType><type>c</type><name>n</name><position>16000000,0</position>"
+              "<size>10,10</size><control><type>probe</type><name>x</name><position>16000000,0"
+              "</position><size>1,1</size></control></panelType>",
+              "<panelType><type>t</type><name>m</name><size>1,1</size><panel><type>c</type>"
+              "</panel></panelType><panel><type>t</type></panel>"),
+       "Rectangle is out of range. : probe : x\n"},
+      {"right edge of a view within the limits past them",
+       panel("<control><type>probe</type><name>x</name><position>16777216,0</position>"
+             "<size>1,1</size></control>"),
+       "Rectangle is out of range. : probe : x\n"},
+      {"root size past the limit", OnePanel("<name>m</name><size>2147483647,1</size>"),
+       "size is invalid. : root panel :  : 2147483647,1\n"},
+      {"label's area past the limit",
+       panel("<control><type>label</type><name>l</name><bitmapRef>back</bitmapRef>"
+             "<visiblePosition>2000000000,0</visiblePosition><visibleSize>500000000,1"
+             "</visibleSize></control>"),
+       "visiblePosition is invalid. : label : l : 2000000000,0\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Load(c.script)) << c.what << "\n" << TakeMonitor();
+    EXPECT_EQ(Open(), nullptr) << c.what;
+    const std::string lines = TakeMonitor();
+    EXPECT_EQ(lines.substr(0, lines.find('\n') + 1), c.line) << c.what << "\n" << lines;
+    CQelSystem::GetInstance().ClearDefinitions();
+  }
+
+  ASSERT_TRUE(
+      Load(panel("<control><type>probe</type><name>x</name><position>-16777216,16777215</position>"
+                 "<size>16777216,1</size></control>")));
+  CQelSystemObject* o = Open();
+  ASSERT_NE(o, nullptr) << TakeMonitor();
+  EXPECT_EQ(Views(o).FindControl("m.x")->GetRect(), GT::CRect(-16777216, 16777215, 0, 16777216));
+}
+
 TEST_F(ViewTest, SoundContentsThatLookLikeTheMendedCasesStillBuild) {
   // A closing condition that reads a value, and one with its own close value.
   ASSERT_TRUE(Load(Script(
