@@ -213,9 +213,11 @@ void CWaveGen::SetSampleRate(float rate) {
   if (rate == SampleRate()) return;
   if (!m_rendered.load(std::memory_order_acquire)) {
     // No stream runs yet (the engine was just started, or is not): the parts
-    // follow at once, so that the first render is at this rate.
-    std::lock_guard<std::mutex> lock(m_engineMutex);
-    if (!m_rendered.load(std::memory_order_relaxed)) {
+    // follow at once, so that the first render is at this rate. The caller may
+    // be the audio thread before its first block: while Start or Stop holds the
+    // engine, the change goes the way of a running stream's instead.
+    std::unique_lock<std::mutex> lock(m_engineMutex, std::try_to_lock);
+    if (lock.owns_lock() && !m_rendered.load(std::memory_order_relaxed)) {
       CDenormalGuard guard;
       m_sampleRate.store(rate, std::memory_order_release);
       const uint32_t request = m_rateRequests.fetch_add(1, std::memory_order_acq_rel) + 1;
@@ -231,9 +233,20 @@ void CWaveGen::SetSampleRate(float rate) {
   // thread has made its constants.
   m_sampleRate.store(rate, std::memory_order_release);
   m_rateRequests.fetch_add(1, std::memory_order_release);
-  // The lock orders the request before the rate thread's test of it; the rate
-  // thread holds it only to test.
-  { std::lock_guard<std::mutex> lock(m_rateMutex); }
+  WakeRateThread();
+}
+
+void CWaveGen::WakeRateThread() {
+  // Taking the lock orders the request before the rate thread's test of it, so
+  // that the wake cannot fall between its test and its sleep. Whoever holds the
+  // lock now (the rate thread testing, Start or Stop), the caller does not wait
+  // for it: the wake is owed, and the next block's AdoptPreparedRate tries again.
+  std::unique_lock<std::mutex> lock(m_rateMutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    m_rateWakeOwed.store(true, std::memory_order_release);
+    return;
+  }
+  lock.unlock();
   m_rateCond.notify_one();
 }
 
@@ -274,6 +287,7 @@ void CWaveGen::PrepareRate() {
 }
 
 float CWaveGen::AdoptPreparedRate() {
+  if (m_rateWakeOwed.exchange(false, std::memory_order_acq_rel)) WakeRateThread();
   const uint32_t wanted = m_rateRequests.load(std::memory_order_acquire);
   // A rate asked for since the last call waits for the next one at least: where a
   // change lands must not hang on how quickly the rate thread got to it.

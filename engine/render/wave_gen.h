@@ -112,7 +112,8 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   // no stream runs yet, and the change is made at once.
   void SetSampleRate(float rate) override;
   // Switches when the constants of the rate asked for last are ready, and that
-  // rate was asked for before the previous call; never waits.
+  // rate was asked for before the previous call; never waits. Also wakes the
+  // rate thread for a request whose wake found its lock taken.
   float AdoptPreparedRate() override;
   // Makes those constants on the calling thread unless the rate thread has, and
   // returns once they are ready, so that a test drives a change without waiting
@@ -156,6 +157,9 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   CDspSimHandle* PartHandle(int part) { return m_parts[part].handle.get(); }
 
  protected:
+  // The lock under which the rate thread tests for a request; a derived engine
+  // (a test) may hold it to find that no render or rate change waits for it.
+  std::mutex& RateMutex() { return m_rateMutex; }
   // Starts worker i's thread; throws what the thread library throws.
   virtual void StartWorkerThread(int index);
   // The processors this process may run on; Start sizes a pass's help by it.
@@ -200,6 +204,8 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   void WarmUpParts();
   void StopWorkers();
   void RateMain();
+  // Tells the rate thread of a request; never waits.
+  void WakeRateThread();
   // Every part to `rate`, its constants taken from `prepared` when given; the
   // caller holds m_engineMutex.
   void ChangePartsRate(float rate, const CVt6Sim* prepared);
@@ -260,6 +266,7 @@ class CWaveGen : public AWaveGen, private IPassVoices {
   std::atomic<uint32_t> m_rateRequests{0};  // rates asked for so far
   std::atomic<uint32_t> m_rateHandled{0};  // of them, the last the parts have followed
   bool m_rateQuit = false;  // guarded by m_rateMutex
+  std::atomic<bool> m_rateWakeOwed{false};  // a request's wake found m_rateMutex taken
   // A simulator set up at the rate being prepared, made at the start; the rate
   // thread (or PrepareRate) writes it under m_prepareMutex, the switch reads it.
   // m_preparedUse keeps the two apart without a lock: 0 free, else writing or

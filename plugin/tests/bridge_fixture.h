@@ -140,9 +140,11 @@ class HostEventList {
 
 class Plugin {
  public:
-  explicit Plugin(EngineLog* log = nullptr, bool open = true) {
-    m_processor = CVst2Processor::CreateEffectInstance(
-        &HostCallback, log ? RecordingFactory(*log) : AConductor::EngineFactory());
+  explicit Plugin(EngineLog* log = nullptr, bool open = true)
+      : Plugin(log ? RecordingFactory(*log) : AConductor::EngineFactory(), open) {}
+  // With the engine `factory` makes (the product's when it is empty).
+  Plugin(AConductor::EngineFactory factory, bool open) {
+    m_processor = CVst2Processor::CreateEffectInstance(&HostCallback, std::move(factory));
     m_effect = m_processor->GetEffect();
     // Records of an earlier object at the same address.
     GetHostLog().Take(m_effect);

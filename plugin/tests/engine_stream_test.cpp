@@ -1,11 +1,16 @@
 // The product's engine through the plug-in's VST 2.4 entry, as a host hears it: an engine-rate
-// change under a running phrase, a note at the first frame after open, and the tuning of A4 at
-// every engine rate.
+// change under a running phrase and with the rate thread's lock held, a note at the first frame
+// after open, and the tuning of A4 at every engine rate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/render/wave_gen.h"
@@ -152,6 +157,79 @@ TEST_F(EngineStreamTest, WithConditionAtZeroA4IsInTuneAtEveryEngineRate) {
     poly.Edit(kCondition, 0);
     for (int again = 0; again < 2; ++again) EXPECT_NEAR(A4Frequency(poly), voice7, voice7 * 0.0005);
   }
+}
+
+// The product's engine, with a hand on the lock under which its rate thread looks for work.
+class RateLockEngine : public CWaveGen {
+ public:
+  RateLockEngine() : CWaveGen(DefaultPartChainFactory()) {}
+  std::mutex& Lock() { return RateMutex(); }
+};
+
+// The host's audio thread renders a block that changes the engine rate while another thread
+// holds the rate thread's lock: the block ends without waiting for the lock (the test gives up
+// after half a minute instead of hanging). Once the lock is free the change is made as it is
+// without the hold, bit for bit, and the rate thread learns of it without help.
+TEST_F(EngineStreamTest, AnEngineRateChangeNeverWaitsForTheRateThreadsLock) {
+  constexpr auto kPatience = std::chrono::seconds(30);
+  std::vector<float> heard[2];
+  for (bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "lock held" : "lock free");
+    RateLockEngine* engine = nullptr;
+    m_plugins.push_back(std::make_unique<Plugin>(
+        [&engine] {
+          auto made = std::make_unique<RateLockEngine>();
+          engine = made.get();
+          return std::unique_ptr<AWaveGen>(std::move(made));
+        },
+        true));
+    Plugin& p = *m_plugins.back();
+    ASSERT_NE(engine, nullptr);
+    std::vector<float>& out = heard[hold ? 1 : 0];
+    auto play = [&](int blocks) {
+      for (int b = 0; b < blocks; ++b) {
+        const std::vector<float> block = p.Process(kBlock);
+        out.insert(out.end(), block.begin(), block.end());
+      }
+    };
+    p.Midi(0x90, 57, 100);
+    play(4);
+
+    p.Conductor().SetEngineRate(48000);
+    std::unique_lock<std::mutex> held(engine->Lock(), std::defer_lock);
+    if (hold) held.lock();
+    std::promise<std::vector<float>> rendered;
+    std::future<std::vector<float>> block = rendered.get_future();
+    std::thread audio([&] { rendered.set_value(p.Process(kBlock)); });
+    const bool ended = block.wait_for(kPatience) == std::future_status::ready;
+    if (held.owns_lock()) held.unlock();
+    audio.join();
+    ASSERT_TRUE(ended) << "the audio thread waited for the rate thread's lock";
+    const std::vector<float> changing = block.get();
+    out.insert(out.end(), changing.begin(), changing.end());
+
+    // The new rate's constants made now instead of whenever the rate thread gets to it.
+    engine->PrepareRate();
+    play(20);
+    EXPECT_TRUE(engine->IsRateApplied());
+    EXPECT_EQ(engine->PartSim(8)->SampleRate(), 48000.0f);
+
+    if (!hold) continue;
+    // Another change under the held lock, then the rate thread alone: it is woken once the
+    // lock is free and makes the constants itself.
+    p.Conductor().SetEngineRate(44100);
+    held.lock();
+    play(1);
+    held.unlock();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!engine->IsRateApplied() && std::chrono::steady_clock::now() < deadline) play(1);
+    EXPECT_TRUE(engine->IsRateApplied());
+    EXPECT_EQ(engine->PartSim(8)->SampleRate(), 44100.0f);
+    out.resize(heard[0].size());
+  }
+  ASSERT_LT(Onset(heard[0]), heard[0].size()) << "silent: the comparison would prove little";
+  ASSERT_EQ(heard[0].size(), heard[1].size());
+  EXPECT_EQ(std::memcmp(heard[0].data(), heard[1].data(), heard[0].size() * sizeof(float)), 0);
 }
 
 }  // namespace

@@ -11,37 +11,13 @@
 #include <random>
 
 #include "engine/params/param_manifest.h"
+#include "plugin/tests/library_host.h"
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_host.h"
 
 namespace {
 
-constexpr int32_t kControllerBase = 0x10000000;
-
-struct Record {
-  int32_t key, value;
-};
-
-std::vector<Record> Records(const std::vector<uint8_t>& chunk) {
-  std::vector<Record> out;
-  auto field = [&](size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(chunk[at]) << 24 | chunk[at + 1] << 16 |
-                                chunk[at + 2] << 8 | chunk[at + 3]);
-  };
-  for (size_t at = 0; at + 8 <= chunk.size(); at += 8) out.push_back({field(at), field(at + 4)});
-  return out;
-}
-
-std::vector<uint8_t> Bytes(const std::vector<Record>& records) {
-  std::vector<uint8_t> out;
-  for (const Record& r : records)
-    for (int32_t v : {r.key, r.value})
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
-  return out;
-}
-
-bool IsController(int32_t key) { return key >= kControllerBase && key < kControllerBase + 128; }
+using namespace library_host;
 
 // Host indices of the level pairs: an 8-bit source and its level, a float 0..1 held as bits.
 constexpr std::pair<int32_t, int32_t> kLevelPairs[] = {{2, 70}, {21, 72}};
@@ -56,28 +32,8 @@ int32_t SourceOfLevel(int32_t bits) {
   return static_cast<int32_t>(std::lround(static_cast<double>(LevelOf(bits)) * 255.0));
 }
 
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && !a.empty() &&
-         std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-class HostStateTest : public ::testing::Test {
+class HostStateTest : public LibraryHostTest {
  protected:
-  void Open(VstHost::PluginHost& host) {
-    std::string error;
-    ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
-    ASSERT_TRUE(host.Start({48000.0, 256}, error)) << error;
-  }
-  std::vector<uint8_t> Save(VstHost::PluginHost& host) {
-    std::vector<uint8_t> chunk;
-    std::string error;
-    EXPECT_TRUE(host.SaveChunk(chunk, error)) << error;
-    return chunk;
-  }
-  void Restore(VstHost::PluginHost& host, const std::vector<uint8_t>& chunk) {
-    std::string error;
-    ASSERT_TRUE(host.RestoreChunk(chunk, error)) << error;
-  }
   // The range of every stored parameter, found by restoring the extremes into `probe`.
   std::map<int32_t, std::pair<int32_t, int32_t>> Ranges(VstHost::PluginHost& probe) {
     const std::vector<Record> records = Records(Save(probe));

@@ -1,7 +1,8 @@
-// The built plug-in library in our command-line host's core: it loads, tells who it is and
-// renders the same bits every time.
+// The built plug-in library in our command-line host's core: it loads, tells who it is, renders
+// the same bits every time and sounds at the host rates it converts to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,38 @@ TEST(PluginLibrary, RendersAMidiFileTheSameWayTwice) {
       EXPECT_EQ(std::memcmp(first.data(), result.interleaved.data(), first.size() * sizeof(float)),
                 0);
     }
+  }
+}
+
+// The converter plays the engine's sound at the host rates its table holds and gives silence at
+// any other, as the README says.
+TEST(PluginLibrary, SoundsAtEveryHostRateItConvertsToAndIsSilentAtOthers) {
+  const struct {
+    double rate;
+    bool sounds;
+  } rates[] = {{44100.0, true},  {48000.0, true},  {88200.0, true},  {96000.0, true},
+               {176400.0, true}, {192000.0, true}, {384000.0, true}, {22050.0, false},
+               {32000.0, false}, {64000.0, false}};
+  for (const auto& r : rates) {
+    SCOPED_TRACE(r.rate);
+    VstHost::PluginHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+    ASSERT_TRUE(host.Start({r.rate, 512}, error)) << error;
+    // A fifth for a tenth of a second.
+    const int64_t frames = static_cast<int64_t>(r.rate / 10.0);
+    VstHost::Performance performance;
+    const std::string notes =
+        "0 57 100 " + std::to_string(frames) + "\n0 64 100 " + std::to_string(frames) + "\n";
+    ASSERT_TRUE(VstHost::ParseNoteList(notes, 120.0, performance, error)) << error;
+    VstHost::RenderResult result;
+    ASSERT_TRUE(host.Render(performance, frames, result, error)) << error;
+    float peak = 0.0f;
+    for (float v : result.interleaved) peak = std::max(peak, std::fabs(v));
+    if (r.sounds)
+      EXPECT_GT(peak, 0.01f);
+    else
+      EXPECT_EQ(peak, 0.0f);
   }
 }
 
