@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/environment.h"
 #include "qel/model/value.h"
+#include "toolkit/level_bits.h"
 #include "toolkit/paths.h"
 #include "toolkit/text_format.h"
 #include "toolkit/value_types.h"
@@ -29,21 +29,6 @@ int32_t Saturate(int64_t n, int64_t low, int64_t high) {
 }
 
 const std::string kNoName;
-
-// A level as the bits it is held in; outside input is held to [0, 1] (not a number gives 0).
-int32_t BitsOfLevel(float level) {
-  const float x = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
-  int32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-// The level a number holds; a pattern outside 0..1 (a restored chunk may carry any) is held to it.
-float LevelOfBits(int32_t bits) {
-  float x = 0.0f;
-  std::memcpy(&x, &bits, sizeof x);
-  return std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -195,7 +180,7 @@ float CCcAssignTable::GetNormalized(int entry) const {
 }
 
 float CCcAssignTable::NumberToNormalized(int entry, int32_t number) const {
-  if (IsLevel(entry)) return LevelOfBits(number);
+  if (IsLevel(entry)) return GT::LevelOfBits(number);
   int64_t minimum = 0, maximum = 0;
   if (!GetLimits(GetValue(entry), minimum, maximum) || minimum == maximum) return 0.0f;
   const float x = static_cast<float>(number - minimum) / static_cast<float>(maximum - minimum);
@@ -205,7 +190,7 @@ float CCcAssignTable::NumberToNormalized(int entry, int32_t number) const {
 }
 
 int32_t CCcAssignTable::NormalizedToInteger(int entry, float normalized) const {
-  if (IsLevel(entry)) return BitsOfLevel(normalized);
+  if (IsLevel(entry)) return GT::BitsOfLevel(normalized);
   int64_t minimum = 0, maximum = 0;
   if (!GetLimits(GetValue(entry), minimum, maximum)) return 0;
   // The host may send anything; the model only ever sees a number of the value's range.
@@ -254,11 +239,12 @@ int32_t CCcAssignTable::PartnerNumber(int entry, int32_t number, int32_t partner
 
 // The level the model has always given a source: the source / 255 in single precision.
 int32_t CCcAssignTable::LevelOfSource(int32_t source) {
-  return BitsOfLevel(static_cast<float>(source) * 0.003921569f);
+  return GT::BitsOfLevel(static_cast<float>(source) * 0.003921569f);
 }
 
 int32_t CCcAssignTable::SourceOfLevel(int32_t bits) {
-  return static_cast<int32_t>(GT::RoundToNearest(static_cast<double>(LevelOfBits(bits)) * 255.0));
+  return static_cast<int32_t>(
+      GT::RoundToNearest(static_cast<double>(GT::LevelOfBits(bits)) * 255.0));
 }
 
 void CCcAssignTable::SetCcRow(int32_t controller, int entry) {

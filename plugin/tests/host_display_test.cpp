@@ -8,12 +8,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/params/param_manifest.h"
 #include "instance/cc_assign_table.h"
 #include "plugin/tests/bridge_fixture.h"
 #include "qel/view/button_control.h"
 #include "qel/view/drag_control.h"
+#include "qel/view/knob.h"
 #include "qel/view/panel.h"
 #include "qel/view/tip_bar_operator.h"
 #include "qel/view/view_object.h"
@@ -123,6 +126,91 @@ TEST_F(HostDisplayTest, TellingValues) {
   EXPECT_EQ(p.Display(ParamManifest::HostCount()), "");
   EXPECT_EQ(Label(p, ParamManifest::HostCount()), "");
   EXPECT_EQ(p.Text(Vst2::EffectOp::kGetProgramName, 42), "");
+}
+
+// Drags on each FINE knob and on its coarse partner: each drag gives the host one begin and one
+// end for the knob's parameter; a pixel of the FINE knob moves the level by an even step that is
+// less than a coarse step and less than a quarter of a coarse knob's pixel, over the whole
+// travel; and the host reads the level back as the knob's tip shows it.
+TEST_F(HostDisplayTest, AFineKnobsPixelMovesTheLevelByLessThanACoarseStep) {
+  Plugin& p = Make();
+  // Drags the value's knob from its centre up by each of `ups` view pixels in turn, a panel
+  // tick after each, and releases at the last: the host's level before, and the levels it was
+  // told, in order, each once.
+  const auto drag = [&](const char* name, const std::vector<int32_t>& ups) {
+    auto* knob = ControlOf<CQelKnobControl>(p, p.Value(name));
+    EXPECT_NE(knob, nullptr) << name;
+    const int32_t index = p.Table().GetHostIndex(p.Table().FindByValue(p.Value(name)));
+    std::vector<float> told;
+    if (!knob) return std::make_pair(0.0f, told);
+    const GT::CRect& r = knob->GetRect();
+    UL::CMouseEvent e;
+    e.point = GT::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int32_t y = e.point.y;
+    p.TakeAutomation();
+    const float before = p.GetParameter(index);
+    e.kind = UL::CMouseEvent::kDown;
+    knob->OnMouse(e);
+    for (int32_t up : ups) {
+      e.kind = UL::CMouseEvent::kMove;
+      e.point.y = y - up;
+      knob->OnMouse(e);
+      knob->OnTick(GT::CTimerInfo());
+    }
+    e.kind = UL::CMouseEvent::kUp;
+    knob->OnMouse(e);
+    knob->SetFocus(false);
+    int begins = 0, ends = 0;
+    for (const Automation& a : p.TakeAutomation()) {
+      if (a.index != index) continue;
+      begins += a.kind == Automation::Begin;
+      ends += a.kind == Automation::End;
+      if (a.kind == Automation::Automate && (told.empty() || told.back() != a.value))
+        told.push_back(a.value);
+    }
+    EXPECT_EQ(begins, 1) << name;
+    EXPECT_EQ(ends, 1) << name;
+    return std::make_pair(before, told);
+  };
+  const std::pair<const char*, const char*> pairs[] = {
+      {"fm.PATCH2.LFO.LFO RATE H", "fm.PATCH.LFO.LFO RATE"},
+      {"fm.PATCH2.FLT.VCF CUTOFF H", "fm.PATCH.FLT.VCF CUTOFF"}};
+  for (const auto& [fine, coarse] : pairs) {
+    SCOPED_TRACE(fine);
+    p.Edit(coarse, 128);
+    const int32_t index = p.Table().GetHostIndex(p.Table().FindByValue(p.Value(fine)));
+    // A pixel up: one step of 1024 from the one nearest 128 / 255 (514).
+    const auto [from, told] = drag(fine, {1});
+    EXPECT_EQ(from, 128.0f * 0.003921569f);
+    EXPECT_EQ(told, std::vector<float>{515.0f / 1024});
+    EXPECT_EQ(p.GetParameter(index), 515.0f / 1024);
+    EXPECT_EQ(p.Display(index), "0.503");
+    auto* knob = ControlOf<CQelKnobControl>(p, p.Value(fine));
+    auto* tip = dynamic_cast<CQelSingleTipBarOperator*>(knob->GetTipBarOperator());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetText(), p.Display(index));
+    // The same level from the host keeps the same bits.
+    const int32_t bits = p.Number(fine);
+    p.SetParameter(index, 515.0f / 1024);
+    Tick();
+    EXPECT_EQ(p.Number(fine), bits);
+    // A pixel of the coarse knob: a step of its 255 or more.
+    p.Edit(coarse, 128);
+    const auto [low, coarseTold] = drag(coarse, {1});
+    ASSERT_EQ(coarseTold.size(), 1u);
+    EXPECT_GE(p.Number(coarse), 129) << coarse;
+    EXPECT_LT(4 * (told[0] - from), coarseTold[0] - low);
+  }
+  // The whole travel in one drag, a pixel at a time: 0 to 1 in even steps, and no further.
+  p.Edit("fm.PATCH.FLT.VCF CUTOFF", 0);
+  std::vector<int32_t> ups;
+  std::vector<float> levels;
+  for (int32_t up = 1; up <= 1030; ++up) {
+    ups.push_back(up);
+    if (up <= 1024) levels.push_back(static_cast<float>(up) / 1024);
+  }
+  EXPECT_EQ(drag("fm.PATCH2.FLT.VCF CUTOFF H", ups).second, levels);
+  EXPECT_EQ(p.Number("fm.PATCH.FLT.VCF CUTOFF"), 255);
 }
 
 // The host's whole view of the plug-in, pinned in a file: every parameter's name, its label and

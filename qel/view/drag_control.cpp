@@ -2,9 +2,18 @@
 
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
+#include "qel/view/attribute_schema.h"
 #include "qel/view/key_operator.h"
 #include "qel/view/tip_bar_operator.h"
 #include "qel/view/wheel_operator.h"
+#include "toolkit/level_bits.h"
+
+namespace {
+
+// Well inside the 2^23 steps that a level's float keeps apart.
+constexpr int32_t kMostLevelSteps = 1 << 20;
+
+}  // namespace
 
 CQelDragControl::~CQelDragControl() {
   m_keyOperator.reset();
@@ -122,6 +131,23 @@ std::unique_ptr<CQelKeyOperator> CQelDragControl::CreateKeyOperator() { return n
 std::unique_ptr<CQelTipBarOperator> CQelDragControl::CreateTipBarOperator() { return nullptr; }
 std::unique_ptr<CQelWheelOperator> CQelDragControl::CreateWheelOperator() { return nullptr; }
 
+bool CQelSingleDragControl::ReadAttributes(QelTagTextList& pairs) {
+  if (!CQelDragControl::ReadAttributes(pairs)) return false;
+  using A = QelAttribute<CQelSingleDragControl>;
+  static const A kRows[] = {A::Int<&CQelSingleDragControl::m_levelSteps>(
+      "levelSteps", nullptr, 1, kMostLevelSteps, "levelSteps must be 1 to 1048576.")};
+  return QelReadAttributes(*this, kRows, pairs, QelReportThrough<CQelControl>(*this));
+}
+
+int32_t CQelSingleDragControl::GetIndex() {
+  if (m_levelSteps == 0) return IQelSingleControl::GetIndex();
+  return GT::LevelStepOfBits(IQelSingleControl::GetValue(), m_levelSteps);
+}
+
+int32_t CQelSingleDragControl::GetIndexCount() {
+  return m_levelSteps == 0 ? IQelSingleControl::GetIndexCount() : m_levelSteps + 1;
+}
+
 bool CQelSingleDragControl::OnTick(const GT::CTimerInfo& info) {
   if (CQelDragControl::OnTick(info)) return true;
   if (m_pendingIndex >= 0) {
@@ -164,7 +190,10 @@ void CQelSingleDragControl::SetValueIndex(int32_t index, bool final) {
   CQelBufferObject* buffers = GetBufferObject();
   if (!value || !buffers) return;
   CQelBufferObject::CLock lock(*buffers);
-  buffers->SetValueIndex(value, index, final);
+  if (m_levelSteps == 0)
+    buffers->SetValueIndex(value, index, final);
+  else
+    buffers->SetValueNumber(value, GT::BitsOfLevelStep(index, m_levelSteps), final);
   buffers->TransmitChanges();
   buffers->UpdateViews();
   buffers->FlushChanges();
@@ -184,11 +213,20 @@ bool CQelSingleDragControl::CheckSteppedValue() {
     CQelControl::ReportError("Referred value range must be greater than 1.");
     return false;
   }
+  const CQelValueDefinition& d = *value->GetDefinition();
+  if (m_levelSteps != 0 && (d.minimum != 0 || d.maximum != GT::kLevelOneBits || d.numberTable)) {
+    CQelControl::ReportError("Referred value must hold a level from 0 to 1.");
+    return false;
+  }
   return true;
 }
 
 void CQelSingleDragControl::ResetToDefault() {
   CQelValue* value = GetSingleValue();
-  if (value && value->GetDefinition()) SetIndex(value->GetDefinition()->GetDefaultIndex(), true);
+  if (const CQelValueDefinition* d = value ? value->GetDefinition() : nullptr) {
+    SetIndex(m_levelSteps == 0 ? d->GetDefaultIndex()
+                               : GT::LevelStepOfBits(d->defaultNumber, m_levelSteps),
+             true);
+  }
   SetCapture(false);
 }

@@ -68,6 +68,8 @@ class CQelDragControl : public CQelControl {
 
 class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
  public:
+  // The drag control's tags, then "levelSteps".
+  bool ReadAttributes(QelTagTextList& pairs) override;
   // After the operators' ticks, writes the pending index (not final).
   bool OnTick(const GT::CTimerInfo& info) override;
   std::unique_ptr<CQelKeyOperator> CreateKeyOperator() override;
@@ -86,6 +88,11 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
   // A non-final index equal to the written one changes nothing; another waits for the tick;
   // a final one is written at once, equal or not, and drops the pending one.
   void SetIndex(int32_t index, bool final) override;
+  // With "levelSteps" n the value holds a level 0..1 as its float's bits and the control works
+  // in the n + 1 even steps of the level (index s is the level s / n), so that a drag pixel, a
+  // key and a wheel notch move the level evenly; otherwise in the value's own indices.
+  int32_t GetIndex() override;
+  int32_t GetIndexCount() override;
 
   int32_t GetPendingIndex() const { return m_pendingIndex; }
 
@@ -93,8 +100,10 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
   // The press that resets: the value's default index, final, and the mouse let go.
   void ResetToDefault();
   // Reports and answers false unless the first reference is an integer value of at least two
-  // indices, which a control dragged across its indices needs.
+  // indices, which a control dragged across its indices needs, and holds a level 0..1 when the
+  // control works in level steps.
   bool CheckSteppedValue();
 
   int32_t m_pendingIndex = -1;  // -1: none
+  int32_t m_levelSteps = 0;  // 0: the value's own indices
 };

@@ -94,8 +94,7 @@ void CQelKnobControl::Draw(UL::ADrawInfo& draw) {
 }
 
 void CQelKnobControl::OnValueChanged() {
-  CQelValue* value = m_references.empty() ? nullptr : GetValue(-1);
-  if (m_bitmap && value) m_state = StateFromIndex(value->GetIndex());
+  if (m_bitmap && !m_references.empty()) m_state = StateFromIndex(GetIndex());
 }
 
 void CQelKnobControl::SetRect(const GT::CRect& rect) {
@@ -148,8 +147,10 @@ void CQelKnobControl::BeginDrag(const UL::CMouseEvent& event) {
   m_lastPoint = pt;
   const int32_t count = GetIndexCount();
   // At least one pixel: a bitmap without height would leave no track to divide by.
-  const int64_t len = std::max<int64_t>(
+  int64_t len = std::max<int64_t>(
       1, std::min<int64_t>({int64_t{count} * 15, kMaximumTrack, 4 * int64_t{m_rect.Height()}}));
+  // Over the steps of a level (a fine knob): a step a pixel, over a track as long as that needs.
+  if (m_levelSteps != 0) len = m_levelSteps;
   const int64_t g = count > 1 ? QelNearestProportion(len, GetIndex(), count - 1) : 0;
   m_dragTrack = GT::CRect(pt.x - 4, static_cast<int32_t>(pt.y - len + g), pt.x + 4,
                           static_cast<int32_t>(pt.y + g));

@@ -4,6 +4,8 @@
 // the pointer at the place of the current index, so the knob does not leap; moving sideways away
 // from the track lengthens it (finer), Shift moves one index per move of two pixels or more and
 // Ctrl alone resets to the default. "angleRange" and "bitmapStateRange" map the index to a state.
+// A knob over the steps of a level ("levelSteps", see CQelSingleDragControl) moves one step a
+// pixel: its track is as many pixels long as the level has steps.
 //
 // Threads: the user-interface thread only.
 #include <cstdint>

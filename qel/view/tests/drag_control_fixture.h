@@ -46,9 +46,10 @@ class DragControlTest : public ViewTest {
     QelSetControlClock(nullptr);
     ViewTest::TearDown();
   }
-  // Values "vm.vs.lvl" (0 to 127 in 14 bits, so it can hold numbers beyond, default 64) and
-  // "vm.vs.small" (0 to 10, default 5), bitmaps "pic" (one state) and "dial" (64 states), a string
-  // table "modes", and a root panel "main" of 400 by 300 holding the controls.
+  // Values "vm.vs.lvl" (0 to 127 in 14 bits, so it can hold numbers beyond, default 64),
+  // "vm.vs.small" (0 to 10, default 5) and "vm.vs.fine" (a level 0..1 as its float's bits,
+  // default 1), bitmaps "pic" (one state) and "dial" (64 states), a string table "modes", and a
+  // root panel "main" of 400 by 300 holding the controls.
   static std::string Script(const std::string& controls) {
     return R"(<script>
   <structType><type>settings</type><name>vs</name>
@@ -56,6 +57,7 @@ class DragControlTest : public ViewTest {
     <value><type>int1x7</type><name>small</name><range>0,10</range><default>5</default></value>
     <value><type>int1x7</type><name>one</name><range>3,3</range><default>3</default></value>
     <value><type>stringNx7</type><name>name</name><size>8</size><default>none</default></value>
+    <value><type>int8x4</type><name>fine</name><range>0,1065353216</range><default>1065353216</default></value>
   </structType>
   <structType><type>machine</type><name>$name</name><address>$address</address>
     <struct><type>settings</type></struct>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "drag_control_fixture.h"
+#include "toolkit/level_bits.h"
 
 namespace {
 
@@ -210,6 +213,100 @@ TEST_F(DragControlTest, KnobDragLaysATrackUnderThePointer) {
   few.OnMouse(Mouse(kUp, 210, 110));
 }
 
+// The writes of a control over 1024 steps of a level, as the steps written ("2", "3F"); a write
+// that is not exactly a step's level shows as "off" and its bits.
+Writes AsLevelSteps(const Writes& writes) {
+  Writes steps;
+  for (const std::string& w : writes) {
+    const int32_t bits = std::stoi(w);
+    const int32_t step = GT::LevelStepOfBits(bits, 1024);
+    const std::string final = w.back() == 'F' ? "F" : "";
+    steps.push_back(bits == GT::BitsOfLevelStep(step, 1024) ? std::to_string(step) + final
+                                                            : "off " + w);
+  }
+  return steps;
+}
+
+// "levelSteps" 1024 on a value that holds a level 0..1 as its float's bits: the knob works in
+// the level's even steps, one a pixel of drag, key or wheel notch, and shows the level.
+TEST_F(DragControlTest, AKnobOverLevelStepsMovesTheLevelEvenly) {
+  ASSERT_TRUE(Build(R"(
+  <control><type>knob</type><name>k</name><position>100,100</position><valueRef>vm.vs.fine</valueRef>
+    <bitmapRef>dial</bitmapRef><levelSteps>1024</levelSteps><numberFormat>level</numberFormat></control>)",
+                    GT::CSize(30, 40)))
+      << TakeMonitor();
+  auto& k = Get<CQelKnobControl>("k");
+  EXPECT_EQ(k.GetIndexCount(), 1025);
+  EXPECT_EQ(k.GetIndex(), 1024);  // the default, 1
+  EXPECT_EQ(k.GetState(), 63);
+
+  // From 0 the track runs 1024 pixels up from the press; every pixel is one step, and beyond
+  // the track's ends the level stays on 0 and 1.
+  SetNumber("fine", 0);
+  k.OnMouse(Mouse(kDown, 110, 120));
+  EXPECT_EQ(k.GetDragTrack(), GT::CRect(106, -904, 114, 120));
+  for (int32_t up = -20; up <= 1044; ++up) {
+    ASSERT_EQ(k.IndexFromDragPoint(GT::CPoint(110, 120 - up)), std::clamp(up, 0, 1024)) << up;
+  }
+  // A pixel up, a tick, another pixel and the release: one write a tick, the last one final.
+  k.OnMouse(Mouse(kMove, 110, 119));
+  TickUntil(k, 50);
+  k.OnMouse(Mouse(kMove, 110, 118));
+  k.OnMouse(Mouse(kUp, 110, 118));
+  EXPECT_EQ(AsLevelSteps(m_writes.Take()), (Writes{"1", "2F"}));
+  EXPECT_EQ(k.GetState(), 0);
+
+  // A level between steps (the coarse knob's 175 of 255) counts as its nearest step, 703; a
+  // pixel down from there moves to the step below.
+  SetNumber("fine", GT::BitsOfLevel(175.0f / 255.0f));
+  EXPECT_EQ(k.GetIndex(), 703);
+  k.OnMouse(Mouse(kDown, 110, 120));
+  k.OnMouse(Mouse(kMove, 110, 121));
+  k.OnMouse(Mouse(kUp, 110, 121));
+  EXPECT_EQ(AsLevelSteps(m_writes.Take()), Writes{"702F"});
+
+  // Middle: the picture halfway, the tip the level.
+  SetNumber("fine", GT::BitsOfLevelStep(512, 1024));
+  EXPECT_EQ(k.GetState(), 32);
+  k.SetFocus(true);
+  EXPECT_EQ(m_platform.m_tipBarText, "0.500");
+  // Keys step one, ten with Shift; a wheel notch one, ten with Ctrl; each gesture ends final.
+  k.OnKey(Key(UL::CKeyEvent::kDown, 256));  // up
+  k.OnKey(Key(UL::CKeyEvent::kUp, 256));
+  TickUntil(k, 1000);
+  k.OnKey(Key(UL::CKeyEvent::kDown, 257, kShift));  // down
+  k.OnKey(Key(UL::CKeyEvent::kUp, 257, kShift));
+  TickUntil(k, 2000);
+  UL::CWheelInfo notch(0, 1.0, GT::CPoint(110, 120), 0);
+  k.OnWheel(notch);
+  TickUntil(k, 3000);
+  UL::CWheelInfo ctrlNotch(0, -1.0, GT::CPoint(110, 120), 2);
+  k.OnWheel(ctrlNotch);
+  TickUntil(k, 4000);
+  EXPECT_EQ(AsLevelSteps(m_writes.Take()),
+            (Writes{"513", "513F", "503", "503F", "504", "504F", "494", "494F"}));
+  EXPECT_EQ(m_platform.m_tipBarText, "0.482");
+
+  // Ctrl alone: the default, exactly 1.
+  k.OnMouse(Mouse(kDown, 110, 120, 2));
+  EXPECT_EQ(m_writes.Take(), Writes{"1065353216F"});
+}
+
+// A slider works in the level's steps too: four steps over its 80-pixel travel.
+TEST_F(DragControlTest, ASliderOverLevelStepsPlacesAndWritesTheSteps) {
+  ASSERT_TRUE(Build(
+      Slider("s", "0,0", "20,100", "<valueRef>vm.vs.fine</valueRef><levelSteps>4</levelSteps>")))
+      << TakeMonitor();
+  auto& s = Get<CQelSliderControl>("s");
+  SetNumber("fine", GT::BitsOfLevel(0.5f));
+  EXPECT_EQ(s.GetKnobPosition(), GT::CPoint(6, 40));
+  s.OnMouse(Mouse(kDown, 10, 50));  // on the knob
+  s.OnMouse(Mouse(kMove, 10, 35));
+  s.OnMouse(Mouse(kUp, 10, 0));
+  EXPECT_EQ(m_writes.Take(), Writes{"1065353216F"});
+  EXPECT_EQ(s.GetKnobPosition(), GT::CPoint(6, 0));
+}
+
 // Each case: the control's extra tags, the error line expected on the monitor.
 TEST_F(DragControlTest, AttributeErrorsNameTheTag) {
   struct Case {
@@ -240,6 +337,8 @@ TEST_F(DragControlTest, AttributeErrorsNameTheTag) {
       {"knob", "<bitmapRef>dial</bitmapRef><bitmapStateRange>3</bitmapStateRange>", "Bitmap state range range is invalid. : knob : c : 3"},
       {"knob", "<bitmapRef>dial</bitmapRef><bitmapStateRange>5,5</bitmapStateRange>", "Bitmap state max must be greater than angle min. : knob : c : 5,5"},
       {"knob", "<angleRange>0,90</angleRange>", "There is no bitmap reference. : knob : c\n"},
+      {"knob", "<bitmapRef>dial</bitmapRef><levelSteps>0</levelSteps>", "levelSteps must be 1 to 1048576. : knob : c : 0"},
+      {"slider", "<bitmapRef>pic</bitmapRef><levelSteps>many</levelSteps>", "levelSteps is invalid. : slider : c : many"},
   };
   // clang-format on
   for (const Case& t : cases) {
@@ -280,6 +379,8 @@ TEST_F(DragControlTest, CreateErrorsStopTheInstance) {
        "Unable to create tip bar operator. : slider : main.c\n"},
       {"<control><type>knob</type><name>c</name><bitmapRef>gone</bitmapRef><valueRef>vm.vs.small</valueRef></control>",
        "Unable to create bitmap. : knob : main.c\n"},
+      {"<control><type>knob</type><name>c</name><bitmapRef>dial</bitmapRef><valueRef>vm.vs.lvl</valueRef><levelSteps>8</levelSteps></control>",
+       "Referred value must hold a level from 0 to 1. : knob : main.c\n"},
   };
   // clang-format on
   for (const Case& t : cases) {

@@ -462,4 +462,62 @@ TEST(HostBehaviour, TheEditorOpensAtTheSizeItAnsweredBeforeOpening) {
 #endif
 }
 
+#if defined(_WIN32)
+// In the editor at 100 % (a window pixel is two view pixels), a drag of one pixel down a FINE knob
+// moves its parameter by less than a step of its coarse partner, in one gesture of one begin and
+// one end; a pixel of the coarse knob moves it by a step or more. The drags are editor-script
+// steps, as a user's pointer would make them.
+TEST(HostBehaviour, AFineKnobsPixelMovesItsParameterByLessThanACoarseStep) {
+  Instance instance;
+  VstHost::EditorHost editor(instance.Host());
+  std::string error;
+  ASSERT_TRUE(editor.Open(error)) << error;
+  constexpr uint32_t kKnobRim = 0x9AA4B0;  // tools/gen_pictures.cpp
+  ASSERT_TRUE(editor.PumpUntil([&] { return editor.Capture().Count(kKnobRim) > 0; }));
+  struct Case {
+    const char* name;
+    int32_t index;
+    int32_t x, y;  // the knob's centre in the window, where the script puts it in the wide layout
+    bool fine;
+  };
+  // The FINE knobs first: the coarse knob's value tip stands over the FINE knob beside it.
+  const Case cases[] = {{"LFO RATE H", 70, 127, 91, true},
+                        {"VCF CUTOFF H", 72, 81, 228, true},
+                        {"LFO RATE", 2, 81, 91, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char name[64] = {};
+    instance.Dispatch(Vst2::EffectOp::kGetParamName, c.index, 0, name);
+    ASSERT_STREQ(name, c.name);
+    const float before = instance.Get(c.index);
+    const size_t seen = instance.Host().Automation().size();
+    const std::string script = "press " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                               "\nmove " + std::to_string(c.x) + " " + std::to_string(c.y + 1) +
+                               "\nrelease " + std::to_string(c.x) + " " + std::to_string(c.y + 1);
+    std::vector<VstHost::EditorAction> steps;
+    ASSERT_TRUE(VstHost::ParseEditorScript(script, steps, error)) << error;
+    ASSERT_TRUE(editor.Play(steps, error)) << error;
+    editor.Pump(3);
+    const std::vector<VstHost::AutomationRecord> records = instance.Host().Automation();
+    int begins = 0, ends = 0;
+    for (size_t n = seen; n < records.size(); ++n) {
+      if (records[n].index != c.index) continue;
+      begins += records[n].kind == VstHost::AutomationRecord::kBeginEdit;
+      ends += records[n].kind == VstHost::AutomationRecord::kEndEdit;
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    // Down: the cutoff's levels start at the top.
+    const float moved = before - instance.Get(c.index);
+    if (c.fine) {
+      EXPECT_GT(moved, 0.0f);
+      EXPECT_LT(moved, 1.0f / 255);
+    } else {
+      EXPECT_GE(moved, 1.0f / 255);
+    }
+  }
+  editor.Close();
+}
+#endif
+
 }  // namespace
