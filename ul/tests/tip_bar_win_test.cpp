@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui_harness.h"
 #include "toolkit/version_info.h"
 
@@ -191,6 +193,53 @@ TEST_F(TipBarWindowTest, AClickGoesThroughItToTheWindowBeneath) {
   EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_main.Get()),
                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATE);
+}
+
+// In a look of the caller's: its colours, its font's height, and a least width that centres a
+// short text; the system's look again without a face.
+TEST_F(TipBarWindowTest, TakesTheCallersLook) {
+  CCountingTipBar tip;
+  ASSERT_TRUE(tip.Open());
+  UL::CTipLook look;
+  look.face = "Tahoma";
+  look.text = GT::CColor(240, 176, 72);
+  look.back = GT::CColor(18, 21, 25);
+  look.minimumWidth = 200;
+  int32_t heights[2] = {0, 0};
+  for (const int32_t height : {11, 22}) {
+    SCOPED_TRACE(height);
+    look.height = height;
+    tip.SetLook(look);
+    tip.SetTextAt("127", GT::CPoint(300, 200));
+    ShowAndCount(tip);
+    tip.Update();
+    EXPECT_EQ(WindowRect(tip.GetHwnd()).right - WindowRect(tip.GetHwnd()).left, 200);
+    const ULTest::CPixels pixels = ULTest::CaptureClient(tip.GetHwnd());
+    ASSERT_GT(pixels.width, 0);
+    EXPECT_EQ(pixels.At(0, 0), 0x121519u);
+    EXPECT_GT(pixels.Count(0xF0B048), 0);
+    // The letters' extent: in the middle, as tall as the font.
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x)
+        if (pixels.At(x, y) != 0x121519u) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_NEAR(left + right, pixels.width - 1, 3);
+    heights[height / 22] = bottom - top + 1;
+  }
+  EXPECT_GE(heights[1], 2 * heights[0] - 2);
+  tip.SetLook(UL::CTipLook());
+  tip.SetText("system");
+  tip.Update();
+  const ULTest::CPixels pixels = ULTest::CaptureClient(tip.GetHwnd());
+  const COLORREF info = GetSysColor(COLOR_INFOBK);
+  EXPECT_EQ(pixels.At(0, 0), (GetRValue(info) << 16) | (GetGValue(info) << 8) | GetBValue(info));
+  EXPECT_EQ(WindowRect(tip.GetHwnd()).right - WindowRect(tip.GetHwnd()).left,
+            TextExtent("system").cx + 5);
 }
 
 TEST_F(TipBarWindowTest, CloseStopsTheTimerAndTheModelSurvives) {
