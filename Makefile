@@ -87,9 +87,10 @@ test-tsan: tsan
 # start brings the services up first: test binaries that start them together can hang.
 # A new prefix is made inside the X server too: a desktop process started without a
 # display (wineboot outside it, or an earlier step) would make every top-level window
-# fail, so the run waits for any earlier wine session to end.
+# fail, so the run waits for any earlier wine session to end. The screen holds the editor's
+# larger layout at 200 %.
 test-windows: windows
-	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 2048x1664x24" bash -c \
 	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
 	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 

@@ -127,7 +127,11 @@ class CPanelWindow : public UL::CWindowImpl {
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = m_hWnd;
         TrackMouseEvent(&track);
+        HWND window = m_hWnd;  // the move may take the panel and this object with it
         panel->SendMouseEvent(message, keys, point);
+        // A dragged control shows its new picture now: while the mouse keeps moving, the
+        // system would hold the paint back behind the moves.
+        if (::IsWindow(window)) UpdateWindow(window);
         return 0;
       }
       case WM_LBUTTONDOWN:

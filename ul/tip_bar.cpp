@@ -47,6 +47,12 @@ void ATipBar::SetMargins(const GT::CRect& margins) {
   m_changed = true;
 }
 
+void ATipBar::SetLook(const CTipLook& look) {
+  if (look == m_look) return;
+  m_look = look;
+  m_changed = true;
+}
+
 void ATipBar::SetVisible(bool visible) { m_visible = visible; }
 
 bool ATipBar::IsVisible() { return m_visible; }
@@ -58,6 +64,10 @@ GT::CRect ATipBar::GetWindowRect(const GT::CSize& size) const {
     case kTipCornerTopRight: return GT::CRect(a.x - size.cx, a.y, a.x, a.y + size.cy);
     case kTipCornerBottomLeft: return GT::CRect(a.x, a.y - size.cy, a.x + size.cx, a.y);
     case kTipCornerBottomRight: return GT::CRect(a.x - size.cx, a.y - size.cy, a.x, a.y);
+    case kTipTopCentre: {
+      const int32_t left = a.x - size.cx / 2;
+      return GT::CRect(left, a.y, left + size.cx, a.y + size.cy);
+    }
     default: return GT::CRect();
   }
 }

@@ -18,12 +18,30 @@ namespace UL {
 // Rows of cell texts; rows may hold different numbers of cells.
 using CTipTable = std::vector<std::vector<std::string>>;
 
-// Which corner of the window lies on the anchor point (position + offset).
+// Which corner of the window lies on the anchor point (position + offset); or the middle of
+// its top edge, for a tip centred below a point whatever its width.
 enum : int32_t {
   kTipCornerTopLeft = 0,
   kTipCornerTopRight = 1,
   kTipCornerBottomLeft = 2,
-  kTipCornerBottomRight = 3
+  kTipCornerBottomRight = 3,
+  kTipTopCentre = 4
+};
+
+// How the tip looks. Without a face, the system's tooltip look: the default GUI font in black
+// on the tooltip colour. With one, that font at the height (its characters' height in screen
+// pixels, so the caller scales it with the window it serves) in the colours given. A window
+// made wider than its table by the least width centres the table.
+struct CTipLook {
+  std::string face;
+  int32_t height = 0;
+  GT::CColor text{0, 0, 0};
+  GT::CColor back{255, 255, 255};
+  int32_t minimumWidth = 0;  // of the window, screen pixels
+  bool operator==(const CTipLook& o) const {
+    return face == o.face && height == o.height && text == o.text && back == o.back &&
+           minimumWidth == o.minimumWidth;
+  }
 };
 
 class ITipBar {
@@ -42,6 +60,7 @@ class ITipBar {
   virtual void SetAnchor(const GT::CPoint& offset, int32_t corner) {}
   // Space between the window's edge and the table: left, top, right, bottom.
   virtual void SetMargins(const GT::CRect& margins) {}
+  virtual void SetLook(const CTipLook& look) {}
   // Only stored; the window follows at the next Update.
   virtual void SetVisible(bool visible) {}
   virtual bool IsVisible() { return false; }
@@ -65,6 +84,7 @@ class ATipBar : public ITipBar {
   void SetPosition(const GT::CPoint& position) override;
   void SetAnchor(const GT::CPoint& offset, int32_t corner) override;
   void SetMargins(const GT::CRect& margins) override;
+  void SetLook(const CTipLook& look) override;
   void SetVisible(bool visible) override;
   bool IsVisible() override;
 
@@ -77,6 +97,7 @@ class ATipBar : public ITipBar {
   const GT::CPoint& GetOffset() const { return m_offset; }
   int32_t GetCorner() const { return m_corner; }
   const GT::CRect& GetMargins() const { return m_margins; }
+  const CTipLook& GetLook() const { return m_look; }
   bool IsChanged() const { return m_changed; }
 
  protected:
@@ -85,6 +106,7 @@ class ATipBar : public ITipBar {
   GT::CPoint m_offset;
   int32_t m_corner = kTipCornerTopLeft;
   GT::CRect m_margins{2, 2, 2, 2};
+  CTipLook m_look;
   bool m_visible = false;
   bool m_changed = false;
 };

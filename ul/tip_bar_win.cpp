@@ -1,5 +1,7 @@
 #include "ul/tip_bar_win.h"
 
+#include <algorithm>
+
 #include "toolkit/version_info.h"
 
 namespace UL {
@@ -8,7 +10,7 @@ namespace {
 constexpr char kTipBarClass[] = "VeltraUL.TipBar";
 constexpr int kWindowMode = 1;
 
-HFONT TipFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+COLORREF ToColorref(const GT::CColor& c) { return RGB(c.r, c.g, c.b); }
 
 CTipLayout MeasureOn(HDC dc, const CTipTable& table) {
   return MeasureTipTable(table, [dc](const std::string& text) {
@@ -29,6 +31,20 @@ ITipBar& ITipBar::GetInstance() {
 
 CTipBar::~CTipBar() {
   if (IsWindow()) Close();
+  if (m_font) DeleteObject(m_font);
+}
+
+HFONT CTipBar::GetFont() {
+  if (m_look.face.empty() || m_look.height <= 0)
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (m_font && m_fontLook.face == m_look.face && m_fontLook.height == m_look.height) return m_font;
+  if (m_font) DeleteObject(m_font);
+  // Smoothed: a small size keeps every stroke of its letters.
+  m_font = CreateFontA(-m_look.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, m_look.face.c_str());
+  m_fontLook = m_look;
+  return m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 bool CTipBar::Open() {
@@ -38,9 +54,12 @@ bool CTipBar::Open() {
                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)))
     return false;
   const RECT none = {0, 0, 0, 0};
+  // Layered and transparent: the system's hit testing passes over it, so a press on it goes
+  // to the window beneath, as if it were not there.
   if (!Create(kTipBarClass, GT::CApplication::GetInstance().GetMainWindow(), none, "",
-              WS_POPUP | WS_BORDER))
+              WS_POPUP | WS_BORDER, WS_EX_LAYERED | WS_EX_TRANSPARENT))
     return false;
+  SetLayeredWindowAttributes(m_hWnd, 0, 255, LWA_ALPHA);
   // A new window has no layout yet, whatever the model held before.
   m_changed = true;
   if (GT::CTimer::GetInstance().Start(this, kTickMilliseconds, 1, kWindowMode)) return true;
@@ -59,7 +78,7 @@ bool CTipBar::Close() {
 CTipLayout CTipBar::MeasureCells() {
   HDC dc = GetDC(m_hWnd);
   if (!dc) return CTipLayout();
-  HGDIOBJ old = SelectObject(dc, TipFont());
+  HGDIOBJ old = SelectObject(dc, GetFont());
   CTipLayout layout = MeasureOn(dc, m_table);
   SelectObject(dc, old);
   ReleaseDC(m_hWnd, dc);
@@ -69,7 +88,9 @@ CTipLayout CTipBar::MeasureCells() {
 void CTipBar::Update() {
   if (!IsWindow()) return;
   if (m_visible && m_changed) {
-    const GT::CRect rect = GetWindowRect(GetTipWindowSize(MeasureCells(), m_margins));
+    GT::CSize size = GetTipWindowSize(MeasureCells(), m_margins);
+    size.cx = std::max(size.cx, m_look.minimumWidth);
+    const GT::CRect rect = GetWindowRect(size);
     SetWindowPos(m_hWnd, HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(),
                  SWP_NOOWNERZORDER | SWP_NOACTIVATE);
     InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -86,19 +107,16 @@ void CTipBar::Update() {
 
 void CTipBar::SetAlpha(int32_t alpha) {
   if (!IsWindow()) return;
-  const LONG_PTR exStyle = GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE);
-  if (alpha == 255) {
-    if (exStyle & WS_EX_LAYERED) SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
-    return;
-  }
-  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-  SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+  SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(std::clamp(alpha, 0, 255)), LWA_ALPHA);
 }
 
 LRESULT CTipBar::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   switch (message) {
     case WM_PAINT: OnPaint(); return 0;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATEANDEAT;
+    // Should the mouse still reach it: it is not there for the mouse, and a click that lands
+    // on it neither activates it nor is lost.
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_DESTROY:
       // Destroyed by other means than Close: the timer must not outlive the window.
       if (GT::CTimer::GetInstance().IsRunning(this)) GT::CTimer::GetInstance().Stop(this);
@@ -122,13 +140,21 @@ void CTipBar::OnPaint() {
                        : nullptr;
   if (memory && bitmap) {
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    SetBkColor(memory, GetSysColor(COLOR_INFOBK));
+    const bool system = m_look.face.empty();
+    SetBkColor(memory, system ? GetSysColor(COLOR_INFOBK) : ToColorref(m_look.back));
     ExtTextOutA(memory, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    HGDIOBJ oldFont = SelectObject(memory, TipFont());
+    SetTextColor(memory, system ? RGB(0, 0, 0) : ToColorref(m_look.text));
+    SetBkMode(memory, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(memory, GetFont());
     const CTipLayout layout = MeasureOn(memory, m_table);
+    // A window wider than the table (its least width) has it in the middle.
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    const int32_t spare = window.right - window.left - GetTipWindowSize(layout, m_margins).cx;
+    const GT::CPoint shift(spare > 0 ? spare / 2 : 0, 0);
     for (size_t i = 0; i < m_table.size(); ++i) {
       for (size_t j = 0; j < m_table[i].size(); ++j) {
-        const GT::CPoint at = layout.GetCellOrigin(i, j, m_margins);
+        const GT::CPoint at = layout.GetCellOrigin(i, j, m_margins) + shift;
         TextOutA(memory, at.x, at.y, m_table[i][j].c_str(), static_cast<int>(m_table[i][j].size()));
       }
     }

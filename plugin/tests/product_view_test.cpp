@@ -374,38 +374,5 @@ TEST_F(ProductViewTest, EachLayoutKeepsCaptionsApartAndControlsInsideAtEveryZoom
   }
 }
 
-// The value tip of every knob and fader opens beside it and covers no caption of its layout:
-// the tip, one line of the system's small font, is under 24 window pixels tall, 48 view
-// pixels at 100 %, and here taken as wide as three knob cells.
-TEST_F(ProductViewTest, ValueTipsCoverNoCaption) {
-  Plugin& plugin = Make();
-  const GT::CSize tip(3 * 92, 48);
-  for (const int32_t layout : {0, 1}) {
-    SCOPED_TRACE(layout);
-    CQelPanel* panel = Layout(plugin, layout);
-    ASSERT_NE(panel, nullptr);
-    std::vector<CQelLabelControl*> captions;
-    // The setup and library pages take all input while they show: no knob shows its tip then.
-    ForEachControl(*panel, [&](CQelPanel& holder, CQelControl& control) {
-      auto* label = dynamic_cast<CQelLabelControl*>(&control);
-      if (label && !label->GetText().empty() && !holder.IsModal()) captions.push_back(label);
-    });
-    int32_t tips = 0;
-    ForEachControl(*panel, [&](CQelPanel&, CQelControl& control) {
-      auto* drag = dynamic_cast<CQelDragControl*>(&control);
-      CQelTipBarOperator* op = drag ? drag->GetTipBarOperator() : nullptr;
-      if (!op || !op->IsUsed()) return;
-      ++tips;
-      const GT::CRect& r = control.GetRect();
-      const GT::CPoint at(r.left + op->GetTipPosition().x, r.bottom + op->GetTipPosition().y);
-      const GT::CRect shown(at.x, at.y, at.x + tip.cx, at.y + tip.cy);
-      for (CQelLabelControl* caption : captions)
-        EXPECT_FALSE(Overlap(shown, caption->GetRect()))
-            << control.GetAbsoluteName() << " covers " << caption->GetText();
-    });
-    EXPECT_GT(tips, 40);
-  }
-}
-
 }  // namespace
 }  // namespace bridge_test

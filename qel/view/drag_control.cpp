@@ -68,6 +68,7 @@ bool CQelDragControl::OnMouse(const UL::CMouseEvent& event) {
       if (!HasFocus() && !m_keyOperator) SetFocus(true);
       SetCapture(true);
       BeginDrag(event);
+      WriteGestureStep();
       return true;
     case UL::CMouseEvent::kUp:
       if (!m_capture) return false;
@@ -78,6 +79,7 @@ bool CQelDragControl::OnMouse(const UL::CMouseEvent& event) {
     case UL::CMouseEvent::kMove:
       if (!m_capture) return false;
       Drag(event);
+      WriteGestureStep();
       return true;
     default: return false;
   }
@@ -150,12 +152,15 @@ int32_t CQelSingleDragControl::GetIndexCount() {
 
 bool CQelSingleDragControl::OnTick(const GT::CTimerInfo& info) {
   if (CQelDragControl::OnTick(info)) return true;
-  if (m_pendingIndex >= 0) {
-    const int32_t index = m_pendingIndex;
-    m_pendingIndex = -1;
-    SetValueIndex(index, false);
-  }
+  WriteGestureStep();
   return false;
+}
+
+void CQelSingleDragControl::WriteGestureStep() {
+  if (m_pendingIndex < 0) return;
+  const int32_t index = m_pendingIndex;
+  m_pendingIndex = -1;
+  SetValueIndex(index, false);
 }
 
 std::unique_ptr<CQelKeyOperator> CQelSingleDragControl::CreateKeyOperator() {

@@ -4,9 +4,11 @@
 // drag, end), handles the keyboard focus and the mouse capture, and owns up to three operators
 // made from its own script attributes: keys, the value tip and the wheel.
 //
-// CQelSingleDragControl operates one value. A gesture's indices are kept as one pending index
-// that the panel's tick (every 50 ms) writes without the final flag, so a fast drag costs one
-// write per tick; the gesture's last index is written at once with the final flag. Every
+// CQelSingleDragControl operates one value. An index that a press or move of the mouse asks
+// for is written as soon as that event is handled, without the final flag, so the control
+// follows the pointer at once; the window system hands over at most one move per round of its
+// message loop. Keys and the wheel keep their index pending until the panel's tick (every
+// 50 ms) writes it. The gesture's last index is written at once with the final flag. Every
 // gesture ends with exactly one final write, also when the control loses the focus mid-drag.
 //
 // Threads: the user-interface thread only.
@@ -51,6 +53,8 @@ class CQelDragControl : public CQelControl {
   virtual void Drag(const UL::CMouseEvent& event) = 0;
   // The gesture is cut off without its button-up (the focus went elsewhere). Nothing here.
   virtual void CancelDrag() {}
+  // After a press or move of a gesture: writes what it asked for. Nothing here.
+  virtual void WriteGestureStep() {}
 
   CQelKeyOperator* GetKeyOperator() const { return m_keyOperator.get(); }
   CQelTipBarOperator* GetTipBarOperator() const { return m_tipBarOperator.get(); }
@@ -77,6 +81,8 @@ class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
   std::unique_ptr<CQelWheelOperator> CreateWheelOperator() override;
   // Ends the cut-off gesture: the pending index, else the written one, final.
   void CancelDrag() override;
+  // The pending index, not final.
+  void WriteGestureStep() override;
   // Writes at once: the index as a complete edit of the first value.
   virtual void SetValueIndex(int32_t index, bool final);
 

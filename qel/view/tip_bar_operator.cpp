@@ -14,8 +14,28 @@ bool CQelTipBarOperator::ReadAttributes(QelTagTextList& pairs) {
   static const A kRows[] = {
       A::Switch<&CQelTipBarOperator::m_used>("useTipBar", nullptr, "useTipBar must be 0 or 1."),
       A::Point<&CQelTipBarOperator::m_tipPosition>("tipBarPosition"),
+      A::TextWriter<&CQelTipBarOperator::m_textWriter>("tipBarTextWriterRef",
+                                                       "Unable to find tipBarTextWriterRef."),
+      A::Int<&CQelTipBarOperator::m_minimumWidth>("tipBarMinimumWidth"),
   };
   return QelReadAttributes(*this, kRows, pairs);
+}
+
+void CQelTipBarOperator::Place() {
+  IQelViewPlatform& platform = QelGetViewPlatform();
+  const GT::CRect& rect = m_owner->GetRect();
+  const GT::CPoint anchor(rect.left + m_tipPosition.x, rect.bottom + m_tipPosition.y);
+  const GT::CPoint screen = m_owner->ViewToScreen(anchor);
+  // Lengths in view pixels, as long as the panel shows them.
+  const GT::CPoint scaled = m_owner->ViewToScreen(anchor + GT::CPoint(m_minimumWidth, 0)) - screen;
+  QelFontSettings look;
+  if (m_textWriter && !m_textWriter->GetBitmapFont()) {
+    look = m_textWriter->GetSettings();
+    const int32_t bottom = m_owner->ViewToScreen(anchor + GT::CPoint(0, look.height)).y;
+    look.height = std::max(1, bottom - screen.y);
+  }
+  platform.SetTipBarLook(look, scaled.x);
+  platform.SetTipBarPosition(screen);
 }
 
 CQelSingleTipBarOperator::CQelSingleTipBarOperator(IQelSingleControl& control)
@@ -61,9 +81,7 @@ void CQelSingleTipBarOperator::Show(bool visible) {
     platform.HideTipBar();
     return;
   }
-  const GT::CRect& rect = m_owner->GetRect();
-  const GT::CPoint anchor(rect.left + m_tipPosition.x, rect.bottom + m_tipPosition.y);
-  platform.SetTipBarPosition(m_owner->ViewToScreen(anchor));
+  Place();
   UpdateText();
   platform.ShowTipBar();
 }

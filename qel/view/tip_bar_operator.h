@@ -1,8 +1,14 @@
 #pragma once
-// The value tip of a control being operated: the process-wide tip bar placed below the control
+// The value tip of a control being operated: the process-wide tip bar placed by the control
 // while it has the keyboard focus, showing its value as a number with an offset, or as an entry
 // of a string table, followed by a unit. "useTipBar" 0 asks for none. The number may be shown
 // in tenths, or as the single-precision level whose bit pattern it holds.
+//
+// The tip's top edge is centred on its anchor, "tipBarPosition" from the control's bottom-left
+// corner, so that a tip of any width stays centred on the place the script chose. With
+// "tipBarTextWriterRef" it takes that text style's font and colours, its height scaled as the
+// panel is on the screen; without, the system's tooltip look. "tipBarMinimumWidth" (view
+// pixels) keeps a short text's tip as wide as, say, the caption it stands over.
 //
 // Threads: the user-interface thread only.
 #include <cstdint>
@@ -11,11 +17,13 @@
 #include "qel/model/number_table.h"
 #include "qel/view/control.h"
 #include "qel/view/single_value_control.h"
+#include "qel/view/text_writer.h"
 
 class CQelTipBarOperator : public CQelControlOperator {
  public:
   using CQelControlOperator::CQelControlOperator;
-  // "useTipBar", "tipBarPosition"; false after an error line.
+  // "useTipBar", "tipBarPosition", "tipBarTextWriterRef", "tipBarMinimumWidth"; false after an
+  // error line.
   bool ReadAttributes(QelTagTextList& pairs) override;
   virtual bool Create() { return true; }
   // Placing it when shown.
@@ -25,9 +33,15 @@ class CQelTipBarOperator : public CQelControlOperator {
   // False when the script says "useTipBar" 0: the control then keeps no tip bar.
   bool IsUsed() const { return m_used; }
   const GT::CPoint& GetTipPosition() const { return m_tipPosition; }
+  const CQelTextWriter* GetTextWriter() const { return m_textWriter; }
 
  protected:
+  // Places the tip for the control now: its anchor in screen coordinates and its look.
+  void Place();
+
   GT::CPoint m_tipPosition{0, 0};  // from the control's bottom-left corner, view pixels
+  CQelTextWriter* m_textWriter = nullptr;  // the resource manager's; null: the system's look
+  int32_t m_minimumWidth = 0;  // view pixels
   bool m_used = true;
 };
 

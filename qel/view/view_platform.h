@@ -70,8 +70,12 @@ class IQelViewPlatform {
                              const GT::CColor& color) = 0;
   // Hides the value tip shown while a control is operated.
   virtual void HideTipBar() = 0;
-  // The value tip's top-left corner in screen coordinates, its text, and showing it.
+  // The value tip's place (the middle of its top edge) in screen coordinates, its text, and
+  // showing it.
   virtual void SetTipBarPosition(const GT::CPoint& screenPoint) {}
+  // Its font and colours and its least width, in screen pixels; without a face the system's
+  // look.
+  virtual void SetTipBarLook(const QelFontSettings& font, int32_t minimumWidth) {}
   virtual void SetTipBarText(const std::string& text) {}
   virtual void ShowTipBar() {}
 };

@@ -63,7 +63,18 @@ class CUlPlatform : public IQelViewPlatform {
   }
   void HideTipBar() override { UL::ITipBar::GetInstance().SetVisible(false); }
   void SetTipBarPosition(const GT::CPoint& screenPoint) override {
-    UL::ITipBar::GetInstance().SetPosition(screenPoint);
+    UL::ITipBar& tip = UL::ITipBar::GetInstance();
+    tip.SetAnchor(GT::CPoint(0, 0), UL::kTipTopCentre);
+    tip.SetPosition(screenPoint);
+  }
+  void SetTipBarLook(const QelFontSettings& font, int32_t minimumWidth) override {
+    UL::CTipLook look;
+    look.face = font.face;
+    look.height = font.height;
+    look.text = font.color;
+    look.back = font.backColor;
+    look.minimumWidth = minimumWidth;
+    UL::ITipBar::GetInstance().SetLook(look);
   }
   void SetTipBarText(const std::string& text) override { UL::ITipBar::GetInstance().SetText(text); }
   void ShowTipBar() override {

@@ -5,6 +5,13 @@
 // Points are the editor window's own pixels (its client coordinates): a test that thinks in
 // view coordinates converts them with the editor's zoom first.
 //
+// The pointer steps reach the editor in one of two ways. As window messages (the default) they
+// go straight to the window under the point, as the system would address them. As system input
+// they are synthesised pointer events that the window system places, hit tests and activates
+// for, as it does a user's mouse: a window over the point (a popup of the editor's) gets them
+// if it takes them. System input moves the real pointer, so nothing else may use the display's
+// pointer meanwhile.
+//
 // Threads: the thread that made the window; it must also be the thread that loads the plug-in.
 #include <cstdint>
 #include <functional>
@@ -44,6 +51,10 @@ struct Image {
 // A 24-bit bottom-up BMP file.
 bool WriteBmp(const std::string& path, const Image& image, std::string& error);
 
+enum class InputMode { kMessages, kSystem };
+// "messages" or "system"; false for another word.
+bool ParseInputMode(const std::string& word, InputMode& out);
+
 class EditorHost {
  public:
   // Gives up waiting for a condition after this long. A time, not a count of rounds: a busy
@@ -78,19 +89,28 @@ class EditorHost {
   // The top-level window (an HWND), null while closed.
   void* Window() const { return m_window; }
 
+  void SetInputMode(InputMode mode) { m_inputMode = mode; }
+  InputMode GetInputMode() const { return m_inputMode; }
+
+  // A pointer step returns once the editor has handled it; with system input, once the input
+  // the system queued for this thread is handled (what it sent elsewhere is not waited for).
   bool Play(const EditorAction& action, std::string& error);
   bool Play(const std::vector<EditorAction>& script, std::string& error);
-  // The window's client area as it is on the screen.
+  // The window's client area as it is on the screen, with this thread's popups over it (a
+  // value tip, a menu) where they cover it.
   Image Capture();
 
  private:
   bool ResizeClient(int32_t width, int32_t height);
+  void PlayMessages(const EditorAction& action);
+  bool PlaySystemInput(const EditorAction& action, std::string& error);
 
   PluginHost& m_host;
   Vst2::Effect* m_effect = nullptr;  // the instance the editor was opened for
   void* m_window = nullptr;
   bool m_editorOpen = false;
   Vst2::EditorRect m_rect{};
+  InputMode m_inputMode = InputMode::kMessages;
 };
 
 }  // namespace VstHost

@@ -64,15 +64,24 @@ LPARAM PointParam(POINT point) {
                     static_cast<WORD>(static_cast<int16_t>(point.y)));
 }
 
-// Copies a window's client area into the image at the window's place in `top`'s client area.
-void CopyWindowPixels(HWND top, HWND window, HDC target, int32_t width, int32_t height) {
-  RECT client;
-  if (!GetClientRect(window, &client)) return;
+// Copies a window's client area, or the whole window with its frame, into the image at the
+// window's place in `top`'s client area.
+void CopyWindowPixels(HWND top, HWND window, HDC target, int32_t width, int32_t height,
+                      bool frame = false) {
+  RECT area;
   POINT origin{0, 0};
-  MapWindowPoints(window, top, &origin, 1);
-  HDC dc = GetDC(window);
-  BitBlt(target, origin.x, origin.y, std::min<LONG>(client.right, width - origin.x),
-         std::min<LONG>(client.bottom, height - origin.y), dc, 0, 0, SRCCOPY);
+  if (frame) {
+    if (!GetWindowRect(window, &area)) return;
+    origin = POINT{area.left, area.top};
+    ScreenToClient(top, &origin);
+    OffsetRect(&area, -area.left, -area.top);
+  } else {
+    if (!GetClientRect(window, &area)) return;
+    MapWindowPoints(window, top, &origin, 1);
+  }
+  HDC dc = frame ? GetWindowDC(window) : GetDC(window);
+  BitBlt(target, origin.x, origin.y, std::min<LONG>(area.right, width - origin.x),
+         std::min<LONG>(area.bottom, height - origin.y), dc, 0, 0, SRCCOPY);
   ReleaseDC(window, dc);
 }
 
@@ -196,43 +205,91 @@ bool EditorHost::Play(const EditorAction& action, std::string& error) {
   // A host waits with its editor closed as well.
   if (!m_window && action.kind != EditorAction::kWait)
     return error = "the editor is not open", false;
-  HWND top = Hwnd(m_window);
-  POINT point{action.x, action.y};
   switch (action.kind) {
     case EditorAction::kClick:
     case EditorAction::kPress:
     case EditorAction::kMove:
-    case EditorAction::kRelease: {
-      HWND target = TargetAt(top, point);
-      const bool down = action.kind == EditorAction::kPress || action.kind == EditorAction::kClick;
-      const WPARAM held = action.kind == EditorAction::kMove && GetCapture() ? MK_LBUTTON : 0;
-      SendMessageA(target, WM_MOUSEMOVE, held, PointParam(point));
-      if (down) SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
-      if (action.kind == EditorAction::kClick || action.kind == EditorAction::kRelease) {
-        point = POINT{action.x, action.y};
-        target = TargetAt(top, point);  // the press may have taken the capture
-        SendMessageA(target, WM_LBUTTONUP, 0, PointParam(point));
-      }
-      break;
-    }
-    case EditorAction::kWheel: {
-      HWND target = TargetAt(top, point);
-      POINT screen{action.x, action.y};
-      ClientToScreen(top, &screen);
-      SendMessageA(
-          target, WM_MOUSEWHEEL,
-          MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(action.amount * WHEEL_DELTA))),
-          PointParam(screen));
-      break;
-    }
+    case EditorAction::kRelease:
+    case EditorAction::kWheel:
+      if (m_inputMode == InputMode::kSystem) return PlaySystemInput(action, error);
+      PlayMessages(action);
+      Pump();
+      return true;
     case EditorAction::kIdle: Pump(action.amount); return true;
     case EditorAction::kWait: Wait(static_cast<uint32_t>(action.amount)); return true;
     case EditorAction::kClose: Close(); return true;
     case EditorAction::kScreenshot: return WriteBmp(action.path, Capture(), error);
     case EditorAction::kOpen: break;
   }
-  Pump();
   return true;
+}
+
+void EditorHost::PlayMessages(const EditorAction& action) {
+  HWND top = Hwnd(m_window);
+  POINT point{action.x, action.y};
+  if (action.kind == EditorAction::kWheel) {
+    HWND target = TargetAt(top, point);
+    POINT screen{action.x, action.y};
+    ClientToScreen(top, &screen);
+    SendMessageA(
+        target, WM_MOUSEWHEEL,
+        MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(action.amount * WHEEL_DELTA))),
+        PointParam(screen));
+    return;
+  }
+  HWND target = TargetAt(top, point);
+  const bool down = action.kind == EditorAction::kPress || action.kind == EditorAction::kClick;
+  const WPARAM held = action.kind == EditorAction::kMove && GetCapture() ? MK_LBUTTON : 0;
+  SendMessageA(target, WM_MOUSEMOVE, held, PointParam(point));
+  if (down) SendMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(point));
+  if (action.kind == EditorAction::kClick || action.kind == EditorAction::kRelease) {
+    point = POINT{action.x, action.y};
+    target = TargetAt(top, point);  // the press may have taken the capture
+    SendMessageA(target, WM_LBUTTONUP, 0, PointParam(point));
+  }
+}
+
+bool EditorHost::PlaySystemInput(const EditorAction& action, std::string& error) {
+  POINT screen{action.x, action.y};
+  ClientToScreen(Hwnd(m_window), &screen);
+  // Absolute points are in 65536ths of the virtual desk: the middle of the pixel lands on it
+  // whichever way the system rounds.
+  const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN),
+                top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int32_t width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int32_t height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (screen.x < left || screen.y < top || screen.x >= left + width || screen.y >= top + height)
+    return error = "the point is off the screen", false;
+  const auto normal = [](int64_t pixel, int64_t size) {
+    return static_cast<LONG>((2 * pixel + 1) * 65536 / (2 * size));
+  };
+  INPUT inputs[3] = {};
+  UINT count = 0;
+  const auto add = [&](DWORD flags, DWORD data = 0) {
+    INPUT& input = inputs[count++];
+    input.type = INPUT_MOUSE;
+    input.mi.dx = normal(screen.x - left, width);
+    input.mi.dy = normal(screen.y - top, height);
+    input.mi.mouseData = data;
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  };
+  add(MOUSEEVENTF_MOVE);
+  if (action.kind == EditorAction::kPress || action.kind == EditorAction::kClick)
+    add(MOUSEEVENTF_LEFTDOWN);
+  if (action.kind == EditorAction::kRelease || action.kind == EditorAction::kClick)
+    add(MOUSEEVENTF_LEFTUP);
+  if (action.kind == EditorAction::kWheel)
+    add(MOUSEEVENTF_WHEEL, static_cast<DWORD>(action.amount * WHEEL_DELTA));
+  if (SendInput(count, inputs, sizeof inputs[0]) != count)
+    return error = "the system refused the input", false;
+  // The system queues the input for the thread of the window it finds under the point: pump
+  // until none is left for this one.
+  const ULONGLONG end = GetTickCount64() + kPumpLimitMs;
+  do {
+    Pump();
+    if (!HIWORD(GetQueueStatus(QS_INPUT))) return true;
+  } while (GetTickCount64() < end);
+  return error = "the input was not handled in time", false;
 }
 
 bool EditorHost::Play(const std::vector<EditorAction>& script, std::string& error) {
@@ -268,6 +325,10 @@ Image EditorHost::Capture() {
   CopyWindowPixels(top, top, memory, image.width, image.height);
   for (HWND child = GetWindow(top, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (IsWindowVisible(child)) CopyWindowPixels(top, child, memory, image.width, image.height);
+  // Then this thread's windows above it, nearest first, frames included.
+  for (HWND above = GetWindow(top, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+    if (IsWindowVisible(above) && GetWindowThreadProcessId(above, nullptr) == GetCurrentThreadId())
+      CopyWindowPixels(top, above, memory, image.width, image.height, true);
   GdiFlush();
   const auto* source = static_cast<const uint32_t*>(bits);
   image.pixels.assign(source, source + static_cast<size_t>(image.width) * image.height);

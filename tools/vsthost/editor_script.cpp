@@ -78,6 +78,12 @@ bool ParseEditorScript(const std::string& text, std::vector<EditorAction>& out,
   return true;
 }
 
+bool ParseInputMode(const std::string& word, InputMode& out) {
+  if (word == "messages") return out = InputMode::kMessages, true;
+  if (word == "system") return out = InputMode::kSystem, true;
+  return false;
+}
+
 int64_t Image::Count(uint32_t color) const {
   return std::count(pixels.begin(), pixels.end(), color);
 }

@@ -33,6 +33,9 @@ const char kUsage[] =
     "  --save-chunk FILE    save the state chunk after playing\n"
     "  --editor SCRIPT      open the editor (Windows) and play an editor script before\n"
     "                       rendering (\"-\": no steps); see tools/vsthost/editor_host.h\n"
+    "  --input MODE         how the script's pointer steps reach the editor: \"messages\"\n"
+    "                       (window messages, the default) or \"system\" (synthesised\n"
+    "                       pointer input through the window system, as a user's mouse)\n"
     "  --screenshot FILE    save the editor's pixels as BMP after the script\n";
 
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
   const std::string pluginPath = argv[1];
   std::string midiPath, notesPath, outPath, loadChunk, saveChunk, editorScript, screenshot;
   double rate = 48000, block = 512, tempo = 120, tail = 2, length = -1;
+  VstHost::InputMode inputMode = VstHost::InputMode::kMessages;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return Fail("option " + option + " needs a value");
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
       editorScript = value;
     else if (option == "--screenshot")
       screenshot = value;
+    else if (option == "--input")
+      ok = VstHost::ParseInputMode(value, inputMode);
     else if (option == "--rate")
       ok = ParseNumber(value, 1000, 1536000, rate) && rate == static_cast<int>(rate);
     else if (option == "--block")
@@ -165,6 +171,7 @@ int main(int argc, char** argv) {
 
   if (!editorScript.empty()) {
     VstHost::EditorHost editor(host);
+    editor.SetInputMode(inputMode);
     if (!editor.Open(error)) return Fail(error);
     const Vst2::EditorRect rect = editor.Rect();
     std::printf("editor: %d x %d\n", rect.right - rect.left, rect.bottom - rect.top);

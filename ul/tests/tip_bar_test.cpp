@@ -125,7 +125,8 @@ TEST(TipBarModel, WindowRectPutsTheCornerOnTheAnchorPoint) {
       {UL::kTipCornerTopRight, {80, 45, 110, 65}},
       {UL::kTipCornerBottomLeft, {110, 25, 140, 45}},
       {UL::kTipCornerBottomRight, {80, 25, 110, 45}},
-      {4, {0, 0, 0, 0}},
+      {UL::kTipTopCentre, {95, 45, 125, 65}},
+      {5, {0, 0, 0, 0}},
       {-1, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {

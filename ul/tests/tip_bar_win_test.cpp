@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui_harness.h"
 #include "toolkit/version_info.h"
 
@@ -152,28 +154,92 @@ TEST_F(TipBarWindowTest, CornersAndChangesMadeWhileHidden) {
   EXPECT_EQ(r.bottom - r.top, 2 * first.cy + 14);
 }
 
-TEST_F(TipBarWindowTest, AClickNeitherActivatesNorReachesIt) {
+// A tip shown over a window never costs the user a click there: a real click on the tip goes
+// through it to the window beneath, and the tip neither takes the activation nor goes.
+TEST_F(TipBarWindowTest, AClickGoesThroughItToTheWindowBeneath) {
   CCountingTipBar tip;
   ASSERT_TRUE(tip.Open());
-  tip.SetTextAt("click me", GT::CPoint(500, 500));
+  RECT main = {};
+  GetClientRect(m_main, &main);
+  MapWindowPoints(m_main, nullptr, reinterpret_cast<POINT*>(&main), 2);
+  tip.SetTextAt("click me", GT::CPoint(main.left + 20, main.top + 20));
   ShowAndCount(tip);
   HWND window = tip.GetHwnd();
-  EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_main.Get()),
-                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
-            MA_NOACTIVATEANDEAT);
+  EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT),
+            WS_EX_LAYERED | WS_EX_TRANSPARENT);
   const RECT r = WindowRect(window);
+  const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ASSERT_EQ(WindowFromPoint(middle), m_main.Get());
   CActivationWatch watch(window);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT clicks[2] = {};
-  clicks[0].type = clicks[1].type = INPUT_MOUSE;
-  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, clicks, sizeof clicks[0]);
-  const int before = tip.ticks;
-  ULTest::PumpUntil([&] { return tip.ticks >= before + 2; });
+  const int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT clicks[3] = {};
+  for (INPUT& input : clicks) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((2LL * (middle.x - GetSystemMetrics(SM_XVIRTUALSCREEN)) + 1) *
+                                    65536 / (2LL * sw));
+    input.mi.dy = static_cast<LONG>((2LL * (middle.y - GetSystemMetrics(SM_YVIRTUALSCREEN)) + 1) *
+                                    65536 / (2LL * sh));
+  }
+  clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  ASSERT_EQ(SendInput(3, clicks, sizeof clicks[0]), 3u);
+  EXPECT_TRUE(ULTest::PumpUntil([&] { return m_main.Count(WM_LBUTTONUP) > 0; }));
+  EXPECT_EQ(m_main.Count(WM_LBUTTONDOWN), 1);
   EXPECT_FALSE(watch.Seen());
   EXPECT_NE(GetActiveWindow(), window);
   EXPECT_TRUE(IsWindowVisible(window));
+  // A click the system still hands it is not eaten.
+  EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_main.Get()),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
+}
+
+// In a look of the caller's: its colours, its font's height, and a least width that centres a
+// short text; the system's look again without a face.
+TEST_F(TipBarWindowTest, TakesTheCallersLook) {
+  CCountingTipBar tip;
+  ASSERT_TRUE(tip.Open());
+  UL::CTipLook look;
+  look.face = "Tahoma";
+  look.text = GT::CColor(240, 176, 72);
+  look.back = GT::CColor(18, 21, 25);
+  look.minimumWidth = 200;
+  int32_t heights[2] = {0, 0};
+  for (const int32_t height : {11, 22}) {
+    SCOPED_TRACE(height);
+    look.height = height;
+    tip.SetLook(look);
+    tip.SetTextAt("127", GT::CPoint(300, 200));
+    ShowAndCount(tip);
+    tip.Update();
+    EXPECT_EQ(WindowRect(tip.GetHwnd()).right - WindowRect(tip.GetHwnd()).left, 200);
+    const ULTest::CPixels pixels = ULTest::CaptureClient(tip.GetHwnd());
+    ASSERT_GT(pixels.width, 0);
+    EXPECT_EQ(pixels.At(0, 0), 0x121519u);
+    EXPECT_GT(pixels.Count(0xF0B048), 0);
+    // The letters' extent: in the middle, as tall as the font.
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x)
+        if (pixels.At(x, y) != 0x121519u) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_NEAR(left + right, pixels.width - 1, 3);
+    heights[height / 22] = bottom - top + 1;
+  }
+  EXPECT_GE(heights[1], 2 * heights[0] - 2);
+  tip.SetLook(UL::CTipLook());
+  tip.SetText("system");
+  tip.Update();
+  const ULTest::CPixels pixels = ULTest::CaptureClient(tip.GetHwnd());
+  const COLORREF info = GetSysColor(COLOR_INFOBK);
+  EXPECT_EQ(pixels.At(0, 0), (GetRValue(info) << 16) | (GetGValue(info) << 8) | GetBValue(info));
+  EXPECT_EQ(WindowRect(tip.GetHwnd()).right - WindowRect(tip.GetHwnd()).left,
+            TextExtent("system").cx + 5);
 }
 
 TEST_F(TipBarWindowTest, CloseStopsTheTimerAndTheModelSurvives) {

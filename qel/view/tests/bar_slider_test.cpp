@@ -69,27 +69,25 @@ TEST_F(BarSliderTest, BaseAtAnEndAndANarrowBar) {
   EXPECT_EQ(v.GetBarRect(), GT::CRect(0, 100, 20, 100));
 }
 
-TEST_F(BarSliderTest, PressesWriteAtTheTickAndTheReleaseEndsWithTheWrittenIndex) {
+TEST_F(BarSliderTest, PressesAndMovesWriteAtOnceAndTheReleaseEndsWithTheWrittenIndex) {
   auto& s = BuildSlider();
   SetNumber("vm.vs.a", 10);
   EXPECT_TRUE(Mouse(s, UL::CMouseEvent::kDown, 66, 10));
-  EXPECT_EQ(s.GetPendingIndex(), 64) << "on the base line";
-  EXPECT_EQ(Index("vm.vs.a"), 10);
-  TickAfter(s, 50);
-  EXPECT_EQ(Index("vm.vs.a"), 64);
+  EXPECT_EQ(Index("vm.vs.a"), 64) << "on the base line";
   Mouse(s, UL::CMouseEvent::kMove, 0, 10);
-  EXPECT_EQ(s.GetPendingIndex(), 0);
+  EXPECT_EQ(Index("vm.vs.a"), 0);
   Mouse(s, UL::CMouseEvent::kMove, 130, 10);
-  EXPECT_EQ(s.GetPendingIndex(), 127);
-  EXPECT_TRUE(Mouse(s, UL::CMouseEvent::kUp, 130, 10));
-  EXPECT_EQ(Index("vm.vs.a"), 64) << "the index last written, not the pointer's";
+  EXPECT_EQ(Index("vm.vs.a"), 127);
   EXPECT_EQ(s.GetPendingIndex(), -1);
+  EXPECT_TRUE(Mouse(s, UL::CMouseEvent::kUp, 130, 10));
+  EXPECT_EQ(Index("vm.vs.a"), 127);
   // Shift steps by one per move of 2 pixels or more.
+  SetNumber("vm.vs.a", 64);
   Mouse(s, UL::CMouseEvent::kDown, 66, 10, UL::kModShift);
   Mouse(s, UL::CMouseEvent::kMove, 67, 10, UL::kModShift);
-  EXPECT_EQ(s.GetPendingIndex(), -1);
+  EXPECT_EQ(Index("vm.vs.a"), 64);
   Mouse(s, UL::CMouseEvent::kMove, 90, 10, UL::kModShift);
-  EXPECT_EQ(s.GetPendingIndex(), 65);
+  EXPECT_EQ(Index("vm.vs.a"), 65);
   Mouse(s, UL::CMouseEvent::kUp, 90, 10, UL::kModShift);
   // Ctrl writes the default at once and lets go.
   EXPECT_TRUE(Mouse(s, UL::CMouseEvent::kDown, 100, 10, UL::kModCtrl));

@@ -28,22 +28,22 @@ class DragGestureTest : public DragControlTest {
   }
 };
 
-TEST_F(DragGestureTest, DragWritesOncePerTickAndTheReleaseOnceWithTheFinalFlag) {
+TEST_F(DragGestureTest, DragWritesEachMoveAtOnceAndTheReleaseOnceWithTheFinalFlag) {
   auto& s = Get<CQelSliderControl>("s");
   ASSERT_EQ(s.GetKnobPosition(), GT::CPoint(16, 40));
   EXPECT_TRUE(s.OnMouse(Mouse(kDown, 20, 50)));  // on the knob: grabbed, nothing written
   EXPECT_TRUE(s.HasCapture());
-  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 45)));
-  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 26)));
-  EXPECT_EQ(s.GetPendingIndex(), 8);
   EXPECT_EQ(m_writes.Take(), Writes{});
-  TickUntil(s, 50);
+  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 45)));
+  EXPECT_EQ(m_writes.Take(), Writes{"6"});
+  EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 26)));
   EXPECT_EQ(m_writes.Take(), Writes{"8"});
-  TickUntil(s, 100);  // nothing new
+  EXPECT_EQ(s.GetPendingIndex(), -1);
+  TickUntil(s, 100);  // nothing left for the tick
   EXPECT_EQ(m_writes.Take(), Writes{});
   EXPECT_TRUE(s.OnMouse(Mouse(kMove, 20, 16)));
-  EXPECT_TRUE(s.OnMouse(Mouse(kUp, 20, 2)));  // before the tick: the pending index is dropped
-  EXPECT_EQ(m_writes.Take(), Writes{"10F"});
+  EXPECT_TRUE(s.OnMouse(Mouse(kUp, 20, 2)));
+  EXPECT_EQ(m_writes.Take(), (Writes{"9", "10F"}));
   EXPECT_EQ(s.GetPendingIndex(), -1);
   EXPECT_FALSE(s.HasCapture());
   EXPECT_EQ(s.GetKnobPosition(), GT::CPoint(16, 0));
@@ -158,7 +158,7 @@ TEST_F(DragGestureTest, FocusLossMidDragWritesThePendingOrCurrentIndexFinal) {
   auto& k = Get<CQelKnobControl>("k");
   s.OnMouse(Mouse(kDown, 20, 50));
   s.OnMouse(Mouse(kMove, 20, 26));
-  ASSERT_EQ(s.GetPendingIndex(), 8);
+  ASSERT_EQ(m_writes.Take(), Writes{"8"});
   k.SetFocus(true);
   EXPECT_EQ(m_writes.Take(), Writes{"8F"});
   EXPECT_EQ(s.GetPendingIndex(), -1);
@@ -168,7 +168,7 @@ TEST_F(DragGestureTest, FocusLossMidDragWritesThePendingOrCurrentIndexFinal) {
   TickUntil(s, 100);
   EXPECT_EQ(m_writes.Take(), Writes{});
 
-  // A pending index already written by a tick: the current index closes the gesture.
+  // Again, the move's index written before the tick: the current index closes the gesture.
   s.OnMouse(Mouse(kDown, 20, 16));  // the knob's top edge at index 8
   s.OnMouse(Mouse(kMove, 20, 30));
   TickUntil(s, 150);

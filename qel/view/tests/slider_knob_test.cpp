@@ -74,10 +74,8 @@ TEST_F(DragControlTest, SliderPressBesideTheKnobClickableResolutionAndShift) {
       Slider("f", "120,0", "20,100", "<valueRef>vm.vs.lvl</valueRef>")))
       << TakeMonitor();
   auto& s = Get<CQelSliderControl>("s");
-  // Beside the knob: its middle comes under the pointer, written at the next tick.
+  // Beside the knob: its middle comes under the pointer, written at once.
   s.OnMouse(Mouse(kDown, 10, 15));
-  EXPECT_EQ(s.GetPendingIndex(), 9);
-  TickUntil(s, 50);
   EXPECT_EQ(m_writes.Take(), Writes{"9"});
   s.OnMouse(Mouse(kUp, 10, 15));
   EXPECT_EQ(m_writes.Take(), Writes{"9F"});
@@ -115,15 +113,15 @@ TEST_F(DragControlTest, SliderPressBesideTheKnobClickableResolutionAndShift) {
   const int32_t y = f.KnobPosition(64).y + 5;
   f.OnMouse(Mouse(kDown, 130, y));
   f.OnMouse(Mouse(kMove, 130, y - 1, kShift));  // under 2 pixels: ignored
-  EXPECT_EQ(f.GetPendingIndex(), -1);
+  EXPECT_EQ(m_writes.Take(), Writes{});
   f.OnMouse(Mouse(kMove, 130, y - 20, kShift));
-  EXPECT_EQ(f.GetPendingIndex(), 65);
+  EXPECT_EQ(m_writes.Take(), Writes{"65"});
   TickUntil(f, 3300);
   f.OnMouse(Mouse(kMove, 130, y - 40, kShift));
-  EXPECT_EQ(f.GetPendingIndex(), 66);
+  EXPECT_EQ(m_writes.Take(), Writes{"66"});
   TickUntil(f, 3350);
   f.OnMouse(Mouse(kUp, 130, y - 41, kShift));  // under 2 pixels: the last point counts
-  EXPECT_EQ(m_writes.Take(), (Writes{"65", "66", "66F"}));
+  EXPECT_EQ(m_writes.Take(), Writes{"66F"});
 }
 
 TEST_F(DragControlTest, KnobStatesFollowTheIndexThroughAnglesAndStateRanges) {
@@ -202,9 +200,8 @@ TEST_F(DragControlTest, KnobDragLaysATrackUnderThePointer) {
   }
   k.OnMouse(Mouse(kMove, 110, 100));
   k.OnMouse(Mouse(kMove, 110, 80));
-  TickUntil(k, 50);
   k.OnMouse(Mouse(kUp, 110, 70));
-  EXPECT_EQ(m_writes.Take(), (Writes{"96", "104F"}));
+  EXPECT_EQ(m_writes.Take(), (Writes{"80", "96", "104F"}));
   EXPECT_EQ(k.GetDragTrack(), GT::CRect(0, 0, 0, 0));
   // 11 indices would take 165 pixels; four state heights, 160, bound it. Index 5 in the middle.
   auto& few = Get<CQelKnobControl>("few");

@@ -54,20 +54,33 @@ TEST_F(EditorHostTest, OpensAtTheEditorsSizeShowsItAndReopens) {
   EXPECT_TRUE(m_editor.IsOpen());
 }
 
+// Sent as window messages or played as system input, which the system places and routes by
+// its hit testing and capture as a user's mouse.
 TEST_F(EditorHostTest, MouseAndWheelReachTheEditorAtWindowPoints) {
+  for (const InputMode mode : {InputMode::kMessages, InputMode::kSystem}) {
+    SCOPED_TRACE(mode == InputMode::kSystem ? "system" : "messages");
+    const StandInEditorLog before = Log();
+    std::string error;
+    m_editor.SetInputMode(mode);
+    ASSERT_TRUE(m_editor.Open(error)) << error;
+    Play("click 30 40\npress 50 60\nmove 250 10\nrelease 250 10\nwheel 70 80 -2\n");
+    const StandInEditorLog& log = Log();
+    EXPECT_EQ(log.presses - before.presses, 2);
+    EXPECT_EQ(log.pressX, 50);
+    EXPECT_EQ(log.pressY, 60);
+    // The release outside the editor still reaches it: it holds the capture.
+    EXPECT_EQ(log.releases - before.releases, 2);
+    EXPECT_EQ(log.releaseX, 250);
+    EXPECT_EQ(log.wheelDelta - before.wheelDelta, -240);
+    EXPECT_EQ(log.wheelX, 70);
+    EXPECT_EQ(log.wheelY, 80);
+    m_editor.Close();
+  }
+  // System input refuses a point off the screen.
   std::string error;
   ASSERT_TRUE(m_editor.Open(error)) << error;
-  Play("click 30 40\npress 50 60\nmove 250 10\nrelease 250 10\nwheel 70 80 -2\n");
-  const StandInEditorLog& log = Log();
-  EXPECT_EQ(log.presses, 2);
-  EXPECT_EQ(log.pressX, 50);
-  EXPECT_EQ(log.pressY, 60);
-  // The release outside the editor still reaches it: it holds the capture.
-  EXPECT_EQ(log.releases, 2);
-  EXPECT_EQ(log.releaseX, 250);
-  EXPECT_EQ(log.wheelDelta, -240);
-  EXPECT_EQ(log.wheelX, 70);
-  EXPECT_EQ(log.wheelY, 80);
+  EXPECT_FALSE(m_editor.Play(EditorAction{EditorAction::kClick, -100000, 10}, error));
+  EXPECT_EQ(error, "the point is off the screen");
 }
 
 TEST_F(EditorHostTest, ResizesItsWindowWhenTheEditorAsks) {

@@ -39,6 +39,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       g_log.pressX = static_cast<int16_t>(LOWORD(lParam));
       g_log.pressY = static_cast<int16_t>(HIWORD(lParam));
       SetCapture(hwnd);
+      SetFocus(hwnd);  // as editors do, so that the wheel comes here
       return 0;
     case WM_LBUTTONUP:
       ++g_log.releases;
