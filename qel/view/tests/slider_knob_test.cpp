@@ -245,12 +245,13 @@ TEST_F(DragControlTest, AKnobOverLevelStepsMovesTheLevelEvenly) {
   for (int32_t up = -20; up <= 1044; ++up) {
     ASSERT_EQ(k.IndexFromDragPoint(GT::CPoint(110, 120 - up)), std::clamp(up, 0, 1024)) << up;
   }
-  // A pixel up, a tick, another pixel and the release: one write a tick, the last one final.
+  // A pixel up, a tick, another pixel and the release: each move writes its step as it is
+  // handled, the release the final one.
   k.OnMouse(Mouse(kMove, 110, 119));
   TickUntil(k, 50);
   k.OnMouse(Mouse(kMove, 110, 118));
   k.OnMouse(Mouse(kUp, 110, 118));
-  EXPECT_EQ(AsLevelSteps(m_writes.Take()), (Writes{"1", "2F"}));
+  EXPECT_EQ(AsLevelSteps(m_writes.Take()), (Writes{"1", "2", "2F"}));
   EXPECT_EQ(k.GetState(), 0);
 
   // A level between steps (the coarse knob's 175 of 255) counts as its nearest step, 703; a
@@ -260,7 +261,7 @@ TEST_F(DragControlTest, AKnobOverLevelStepsMovesTheLevelEvenly) {
   k.OnMouse(Mouse(kDown, 110, 120));
   k.OnMouse(Mouse(kMove, 110, 121));
   k.OnMouse(Mouse(kUp, 110, 121));
-  EXPECT_EQ(AsLevelSteps(m_writes.Take()), Writes{"702F"});
+  EXPECT_EQ(AsLevelSteps(m_writes.Take()), (Writes{"702", "702F"}));
 
   // Middle: the picture halfway, the tip the level.
   SetNumber("fine", GT::BitsOfLevelStep(512, 1024));
@@ -300,7 +301,8 @@ TEST_F(DragControlTest, ASliderOverLevelStepsPlacesAndWritesTheSteps) {
   s.OnMouse(Mouse(kDown, 10, 50));  // on the knob
   s.OnMouse(Mouse(kMove, 10, 35));
   s.OnMouse(Mouse(kUp, 10, 0));
-  EXPECT_EQ(m_writes.Take(), Writes{"1065353216F"});
+  // Three steps of four, 0.75, at the move; the top, 1, at the release.
+  EXPECT_EQ(m_writes.Take(), (Writes{"1061158912", "1065353216F"}));
   EXPECT_EQ(s.GetKnobPosition(), GT::CPoint(6, 0));
 }
 
