@@ -503,6 +503,8 @@ TEST_F(EditorInputGuiTest, TheTipGrowsWithTheZoomInThePanelsColours) {
       m_instances.clear();
     }
     // The letters' height, at least 7 pixels at 100 % as in the system's own small text.
+    std::printf("[ tip      ] layout %d: letters %d pixels tall at 100 %%, %d at 200 %%\n", layout,
+                heights[0], heights[1]);
     EXPECT_GE(heights[0], 7) << layout;
     EXPECT_GE(heights[1], heights[0] * 2 - 2) << layout;
   }
