@@ -35,9 +35,8 @@ namespace {
 const std::string kLibraryFolder = VELTRA_TEST_TMP_DIR "/editor-controls-lib";
 const char kCutoff[] = "fm.PATCH.FLT.VCF CUTOFF";
 
-// Colours of the pictures (tools/gen_pictures.cpp): the knob's rim, an unlit and a lit white
-// key's face.
-constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE, kLitKey = 0xF0A030;
+// A lit white key's face (tools/gen_pictures.cpp).
+constexpr uint32_t kLitKey = 0xF0A030;
 
 // A copy of the installed script folder: the script, its pictures and tables.
 void MakeLibraryFolder() {
@@ -59,8 +58,6 @@ void MakeLibraryFolder() {
   FindClose(search);
   EXPECT_GT(copied, 2);
 }
-
-Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
 
 int32_t HostIndex(const std::string& name) {
   const auto& names = CCcAssignTable::GetHostParameterNames();
@@ -130,36 +127,17 @@ class EditorControlsGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     MakeLibraryFolder();
-    CModuleB::GetInstance().SetFolders(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-controls-data",
-                                       VELTRA_TEST_TMP_DIR "/editor-controls-data");
-    CVst2Processor::SetModule(&CModuleB::GetInstance());
-    QelSetControlClock(&ControlClock::Now);
+    BeginEditorSuite(kLibraryFolder, VELTRA_TEST_TMP_DIR "/editor-controls-data",
+                     &ControlClock::Now);
   }
-  static void TearDownTestSuite() {
-    QelSetControlClock(nullptr);
-    CVst2Processor::SetModule(nullptr);
-    CModuleB::GetInstance().SetFolders("", "", "");
-  }
+  static void TearDownTestSuite() { EndEditorSuite(); }
   void TearDown() override { m_instances.clear(); }
 
-  // A started instance at the zoom with its editor open; the monitor's lines on failure.
+  // A started instance at the zoom with its editor open, the wide layout on screen; the
+  // monitor's lines on failure.
   Instance* Open(int32_t zoom) {
     auto instance = std::make_unique<Instance>();
-    std::string error;
-    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
-    GT::CTextOutString monitor;
-    SetMonitorTextOut(&monitor);
-    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
-    SetMonitorTextOut(nullptr);
-    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
-    if (!instance->m_host.Effect() || !instance->System()) return nullptr;
-    instance->Set("vm.vs.zoom", zoom);
-    EXPECT_TRUE(instance->m_editor.Open(error)) << error;
-    // Input waits until main is on screen with its controls.
-    EXPECT_TRUE(instance->m_editor.PumpUntil([&] {
-      const VstHost::Image image = instance->m_editor.Capture();
-      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
-    }));
+    if (!instance->StartAndOpen(0, zoom)) return nullptr;
     m_instances.push_back(std::move(instance));
     return m_instances.back().get();
   }

@@ -42,11 +42,6 @@ namespace {
 using A = VstHost::EditorAction;
 using Clock = std::chrono::steady_clock;
 
-// Colours of the pictures (tools/gen_pictures.cpp): the knob's rim and an unlit white key.
-constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE;
-
-Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
-
 // The controls' clock, held still: a tip stays up for as long as its control keeps the focus,
 // however slow the machine, and nothing ends on a timer between two steps of a gesture.
 struct ControlClock {
@@ -225,39 +220,17 @@ struct Instance : CEditorInstance {
 class EditorInputGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CModuleB::GetInstance().SetFolders(VELTRA6_FOLDER, VELTRA_TEST_TMP_DIR "/editor-input-data",
-                                       VELTRA_TEST_TMP_DIR "/editor-input-data");
-    CVst2Processor::SetModule(&CModuleB::GetInstance());
-    QelSetControlClock(&ControlClock::Now);
+    BeginEditorSuite(VELTRA6_FOLDER, VELTRA_TEST_TMP_DIR "/editor-input-data", &ControlClock::Now);
   }
-  static void TearDownTestSuite() {
-    QelSetControlClock(nullptr);
-    CVst2Processor::SetModule(nullptr);
-    CModuleB::GetInstance().SetFolders("", "", "");
-  }
+  static void TearDownTestSuite() { EndEditorSuite(); }
   void TearDown() override { m_instances.clear(); }
 
   // A started instance in the layout at the zoom with its editor open, main on screen and the
   // pointer steps played as system input.
   Instance* Open(int32_t layout, int32_t zoom) {
     auto instance = std::make_unique<Instance>();
-    std::string error;
-    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
-    GT::CTextOutString monitor;
-    SetMonitorTextOut(&monitor);
-    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
-    SetMonitorTextOut(nullptr);
-    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
-    if (!instance->m_host.Effect() || !instance->System()) return nullptr;
-    instance->Set("vm.vs.panelSize", layout);
-    instance->Set("vm.vs.zoom", zoom);
     instance->m_editor.SetInputMode(VstHost::InputMode::kSystem);
-    EXPECT_TRUE(instance->m_editor.Open(error)) << error;
-    EXPECT_TRUE(instance->m_editor.PumpUntil([&] {
-      const VstHost::Image image = instance->m_editor.Capture();
-      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
-    })) << "layout "
-        << layout << " zoom " << zoom;
+    if (!instance->StartAndOpen(layout, zoom)) return nullptr;
     // 200 % needs a screen of about 2000 by 1600 pixels (the test display is made so).
     EXPECT_EQ(instance->Main()->GetZoom(), zoom) << "the screen is too small for the zoom";
     m_instances.push_back(std::move(instance));
@@ -288,9 +261,18 @@ Heard HeardSince(Instance& i, size_t from, int32_t parameter) {
   return heard;
 }
 
+// The host heard one gesture of the parameter since `from`, and nothing of another.
+void ExpectOneGesture(Instance& i, size_t from, int32_t parameter) {
+  const Heard heard = HeardSince(i, from, parameter);
+  EXPECT_EQ(heard.begins, 1);
+  EXPECT_GE(heard.automates, 1);
+  EXPECT_EQ(heard.ends, 1);
+  EXPECT_EQ(heard.others, 0);
+}
+
 // A drag on LFO FINE, then at once one on DELAY, its right-hand neighbour, while FINE's tip
-// shows; then the tip is stood right over DELAY's centre and DELAY is dragged through it. Each
-// drag is one gesture for the host.
+// shows; then DELAY's tip is stood right over FINE's centre and FINE is dragged through it.
+// Each drag is one gesture for the host.
 TEST_F(EditorInputGuiTest, APressReachesTheControlUnderItWhateverTipShows) {
   Instance* i = Open(0, 50);
   ASSERT_NE(i, nullptr);
@@ -305,17 +287,13 @@ TEST_F(EditorInputGuiTest, APressReachesTheControlUnderItWhateverTipShows) {
   size_t from = i->m_host.Automation().size();
   i->DragUpAndDown(*fine, 10);
   ASSERT_TRUE(i->m_editor.PumpUntil(IsTipShowing));
-  Heard heard = HeardSince(*i, from, fineIndex);
-  EXPECT_EQ(heard.begins, 1);
-  EXPECT_EQ(heard.ends, 1);
-
-  from = i->m_host.Automation().size();
-  i->DragUpAndDown(*delay, 10);
-  heard = HeardSince(*i, from, delayIndex);
-  EXPECT_EQ(heard.begins, 1) << "DELAY right after FINE";
-  EXPECT_GE(heard.automates, 1);
-  EXPECT_EQ(heard.ends, 1);
-  EXPECT_EQ(heard.others, 0);
+  ExpectOneGesture(*i, from, fineIndex);
+  {
+    SCOPED_TRACE("DELAY right after FINE");
+    from = i->m_host.Automation().size();
+    i->DragUpAndDown(*delay, 10);
+    ExpectOneGesture(*i, from, delayIndex);
+  }
 
   // DELAY's tip, stood over the middle of FINE.
   POINT middle = {i->Centre(fine->GetRect()).x, i->Centre(fine->GetRect()).y};
@@ -325,13 +303,10 @@ TEST_F(EditorInputGuiTest, APressReachesTheControlUnderItWhateverTipShows) {
     const RECT r = TipRect();
     return PtInRect(&r, middle) != FALSE;
   }));
+  SCOPED_TRACE("FINE through a tip over it");
   from = i->m_host.Automation().size();
   i->DragUpAndDown(*fine, 10);
-  heard = HeardSince(*i, from, fineIndex);
-  EXPECT_EQ(heard.begins, 1) << "FINE through a tip over it";
-  EXPECT_GE(heard.automates, 1);
-  EXPECT_EQ(heard.ends, 1);
-  EXPECT_EQ(heard.others, 0);
+  ExpectOneGesture(*i, from, fineIndex);
 }
 
 // Every knob, fader and switch of both layouts at 100 % and 200 %, each moved right after its
@@ -367,11 +342,7 @@ TEST_F(EditorInputGuiTest, EveryControlAnswersItsFirstPressInBothLayoutsAtBothZo
         EXPECT_TRUE(moved) << "the value did not move";
         if (swept.parameter < 0) continue;
         ++parameters;
-        const Heard heard = HeardSince(*i, from, swept.parameter);
-        EXPECT_EQ(heard.begins, 1);
-        EXPECT_GE(heard.automates, 1);
-        EXPECT_EQ(heard.ends, 1);
-        EXPECT_EQ(heard.others, 0);
+        ExpectOneGesture(*i, from, swept.parameter);
       }
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       std::printf("[ sweep    ] %s: %zu controls (%d host parameters) in %.1f s\n", pass.c_str(),
@@ -532,6 +503,8 @@ TEST_F(EditorInputGuiTest, TheTipGrowsWithTheZoomInThePanelsColours) {
       m_instances.clear();
     }
     // The letters' height, at least 7 pixels at 100 % as in the system's own small text.
+    std::printf("[ tip      ] layout %d: letters %d pixels tall at 100 %%, %d at 200 %%\n", layout,
+                heights[0], heights[1]);
     EXPECT_GE(heights[0], 7) << layout;
     EXPECT_GE(heights[1], heights[0] * 2 - 2) << layout;
   }

@@ -1,22 +1,67 @@
 #pragma once
 // One started instance of the product with its editor in our host's editor mode, for the
 // editor's GUI tests: the instance's model, the host's automation records and its sound.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/application_module_b.h"
 #include "plugin/vst2/vst2_processor.h"
 #include "qel/model/buffer_object.h"
+#include "qel/model/monitor_out.h"
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
+#include "qel/view/single_value_control.h"
 #include "qel/view/view_object.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
 
+// The product's module for a suite's instances in this process, with the script folder, its own
+// data folder and the controls' clock; and the module let go again.
+inline void BeginEditorSuite(const std::string& scripts, const std::string& data,
+                             uint32_t (*clock)()) {
+  CModuleB::GetInstance().SetFolders(scripts, data, data);
+  CVst2Processor::SetModule(&CModuleB::GetInstance());
+  QelSetControlClock(clock);
+}
+inline void EndEditorSuite() {
+  QelSetControlClock(nullptr);
+  CVst2Processor::SetModule(nullptr);
+  CModuleB::GetInstance().SetFolders("", "", "");
+}
+
 struct CEditorInstance {
+  // Colours of the pictures (tools/gen_pictures.cpp): the knob's rim and an unlit white key.
+  static constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE;
+
   VstHost::PluginHost m_host;
   VstHost::EditorHost m_editor{m_host};
+
+  // Starts the product's instance through its entry (a line of its monitor fails the test),
+  // puts main in the layout at the zoom, opens the editor and waits until main shows its knobs
+  // and keys. False without an instance.
+  bool StartAndOpen(int32_t layout, int32_t zoom) {
+    std::string error;
+    EXPECT_TRUE(m_host.LoadEntry(&CVst2Processor::PluginMain, error)) << error;
+    GT::CTextOutString monitor;
+    SetMonitorTextOut(&monitor);
+    EXPECT_TRUE(m_host.Start({48000.0, 256}, error)) << error;
+    SetMonitorTextOut(nullptr);
+    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
+    if (!m_host.Effect() || !System()) return false;
+    Set("vm.vs.panelSize", layout);
+    Set("vm.vs.zoom", zoom);
+    EXPECT_TRUE(m_editor.Open(error)) << error;
+    EXPECT_TRUE(m_editor.PumpUntil([&] {
+      const VstHost::Image image = m_editor.Capture();
+      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
+    })) << "layout "
+        << layout << " zoom " << zoom;
+    return true;
+  }
 
   CVst2Processor& Processor() { return *static_cast<CVst2Processor*>(m_host.Effect()->object); }
   CQelSystemObject* System() { return Processor().Instance(); }

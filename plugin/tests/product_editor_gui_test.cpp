@@ -44,11 +44,6 @@
 
 namespace {
 
-// Colours of the pictures (tools/gen_pictures.cpp): the knob's rim and an unlit white key.
-constexpr uint32_t kKnobRim = 0x9AA4B0, kWhiteKey = 0xF2F2EE;
-
-Vst2::Effect* Entry(Vst2::HostCallback host) { return CVst2Processor::PluginMain(host); }
-
 // The controls' clock, held still while a gesture is played so that a slow machine cannot end
 // a gesture between two of its steps, and moved on at once to end a timed one.
 struct ControlClock {
@@ -99,38 +94,17 @@ struct Instance : CEditorInstance {
 class ProductEditorGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CModuleB::GetInstance().SetFolders(VELTRA6_FOLDER, VELTRA_TEST_TMP_DIR "/product-editor-data",
-                                       VELTRA_TEST_TMP_DIR "/product-editor-data");
-    CVst2Processor::SetModule(&CModuleB::GetInstance());
-    QelSetControlClock(&ControlClock::Now);
+    BeginEditorSuite(VELTRA6_FOLDER, VELTRA_TEST_TMP_DIR "/product-editor-data",
+                     &ControlClock::Now);
   }
-  static void TearDownTestSuite() {
-    QelSetControlClock(nullptr);
-    CVst2Processor::SetModule(nullptr);
-    CModuleB::GetInstance().SetFolders("", "", "");
-  }
+  static void TearDownTestSuite() { EndEditorSuite(); }
   void TearDown() override { m_instances.clear(); }
 
   // A started instance in the layout at the zoom with its editor open and main on screen; the
   // monitor's lines on failure.
   Instance* Open(int32_t layout, int32_t zoom) {
     auto instance = std::make_unique<Instance>();
-    std::string error;
-    EXPECT_TRUE(instance->m_host.LoadEntry(&Entry, error)) << error;
-    GT::CTextOutString monitor;
-    SetMonitorTextOut(&monitor);
-    EXPECT_TRUE(instance->m_host.Start({48000.0, 256}, error)) << error;
-    SetMonitorTextOut(nullptr);
-    EXPECT_EQ(static_cast<const std::string&>(monitor), "");
-    if (!instance->m_host.Effect() || !instance->System()) return nullptr;
-    instance->Set("vm.vs.panelSize", layout);
-    instance->Set("vm.vs.zoom", zoom);
-    EXPECT_TRUE(instance->m_editor.Open(error)) << error;
-    EXPECT_TRUE(instance->m_editor.PumpUntil([&] {
-      const VstHost::Image image = instance->m_editor.Capture();
-      return image.Count(kKnobRim) > 0 && image.Count(kWhiteKey) > 0;
-    })) << "layout "
-        << layout << " zoom " << zoom;
+    if (!instance->StartAndOpen(layout, zoom)) return nullptr;
     m_instances.push_back(std::move(instance));
     return m_instances.back().get();
   }
