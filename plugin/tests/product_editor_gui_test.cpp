@@ -33,6 +33,8 @@
 #include "qel/view/label_control.h"
 #include "qel/view/text_writer.h"
 #include "qel/view/panel.h"
+#include "qel/view/pop_control.h"
+#include "qel/view/text_operator.h"
 #include "qel/view/single_value_control.h"
 #include "qel/view/slider.h"
 #include "qel/view/value_popup.h"
@@ -40,7 +42,9 @@
 #include "plugin/tests/editor_instance.h"
 #include "tools/vsthost/editor_host.h"
 #include "tools/vsthost/plugin_host.h"
+#include "ul/draw_info_win.h"
 #include "ul/text_layout.h"
+#include "ul/text_writer.h"
 
 namespace {
 
@@ -80,6 +84,12 @@ struct Instance : CEditorInstance {
   }
   const int32_t* Notes() {
     return static_cast<const int32_t*>(Value("ms.ch[0].note")->GetCustomData());
+  }
+  void SetText(const char* name, const std::string& text) {
+    CQelBufferObject& model = *System()->bufferObject;
+    model.SetValueText(Value(name), text);
+    model.UpdateViews();
+    model.FlushChanges();
   }
   // A view point as a point of the editor window.
   GT::CPoint Window(const GT::CPoint& view) { return Main()->ViewToScreenPoint(view); }
@@ -262,6 +272,21 @@ class CMeasuringFont {
     GetTextExtentPoint32A(m_dc, text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx;
   }
+  // The height of a line, which a writer centres in its box.
+  int32_t Height() const {
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(m_dc, &metrics);
+    return metrics.tmHeight;
+  }
+  // The widest name of `length` characters a user can type: one printable character repeated.
+  std::string WidestName(size_t length) const {
+    std::string widest;
+    for (char c = ' '; c <= '~'; ++c) {
+      const std::string name(length, c);
+      if (widest.empty() || Width(name) > Width(widest)) widest = name;
+    }
+    return widest;
+  }
 
  private:
   HDC m_dc;
@@ -269,57 +294,69 @@ class CMeasuringFont {
   HGDIOBJ m_old;
 };
 
-// With the fonts this system draws them in, in both layouts: every caption fits its box and
-// keeps a gap to its neighbours' text, and every field that shows a patch name shows one of
-// the longest, 16 characters, in full: main's name field, the library's and each cell of the
-// patch grid with its number. Views draw at their view size, so this holds at every zoom.
+// With the fonts this system draws them in, in both layouts: every caption fits its box, keeps
+// a gap to its neighbours' text and stays clear of every control beside it; every patch name
+// field shows the widest name a user can type, 16 times the widest printable character, in
+// full (main's field and the library's); each cell of the patch grid shows its number and a
+// long ordinary name. Views draw at their view size, so this holds at every zoom.
 TEST_F(ProductEditorGuiTest, CaptionsAndNameFieldsFitTheirTexts) {
-  const std::string longest = "LONGPATCHNAME-16";
-  ASSERT_EQ(longest.size(), 16u);
+  const std::string ordinary = "LONGPATCHNAME-16";
+  ASSERT_EQ(ordinary.size(), 16u);
   for (const int32_t layout : {0, 1}) {
     SCOPED_TRACE(layout);
     Instance* i = Open(layout, 50);
     ASSERT_NE(i, nullptr);
     int32_t names = 0;
     std::function<void(CQelPanel&)> visit = [&](CQelPanel& panel) {
-      // The drawn extent of each caption, centred in its box.
+      // The drawn extent of each caption: its width centred in its box, a line's height
+      // centred between its top and bottom.
       std::vector<std::pair<GT::CRect, std::string>> texts;
       for (auto& control : panel.GetControls()) {
         const std::string name = control->GetAbsoluteName();
         if (auto* label = dynamic_cast<CQelLabelControl*>(control.get())) {
           if (label->GetText().empty() || !label->GetTextWriter()) continue;
           const GT::CRect& box = label->GetRect();
-          const int32_t width =
-              CMeasuringFont(label->GetTextWriter()->GetSettings()).Width(label->GetText());
+          const CMeasuringFont font(label->GetTextWriter()->GetSettings());
+          const int32_t width = font.Width(label->GetText());
           EXPECT_LE(width, box.Width()) << name << " " << label->GetText();
           const int32_t left = (box.left + box.right - width) / 2;
-          texts.push_back({GT::CRect(left, box.top, left + width, box.bottom), label->GetText()});
+          const int32_t top = (box.top + box.bottom - font.Height()) / 2;
+          texts.push_back({GT::CRect(left, std::max(top, box.top), left + width,
+                                     std::min(top + font.Height(), box.bottom)),
+                           label->GetText()});
         } else if (auto* field = dynamic_cast<CPatchNameControl*>(control.get())) {
           CQelSingleTextOperator* text = field->GetTextOperator();
-          const CQelTextWriter* writer = text->GetTextWriters().at(0);
-          EXPECT_LE(CMeasuringFont(writer->GetSettings()).Width(longest),
-                    text->GetTextRect().Width())
-              << name;
+          const CMeasuringFont font(text->GetTextWriters().at(0)->GetSettings());
+          const std::string widest = font.WidestName(16);
+          EXPECT_LE(font.Width(widest), text->GetTextRect().Width()) << name << " " << widest;
           ++names;
         } else if (auto* grid = dynamic_cast<CPatchControl*>(control.get())) {
           const int32_t cell = grid->GetCellRect(0).Width();
           for (const CQelTextWriter* writer : grid->GetTextWriters()) {
             const CMeasuringFont font(writer->GetSettings());
             for (int32_t patch = 0; patch < CPatchControl::kPatchCount; ++patch)
-              EXPECT_LE(font.Width(FormatPatchNumber(patch, ": ") + longest), cell)
+              EXPECT_LE(font.Width(FormatPatchNumber(patch, ": ") + ordinary), cell)
                   << name << " patch " << patch;
           }
           ++names;
         }
       }
-      for (size_t a = 0; a < texts.size(); ++a)
+      for (size_t a = 0; a < texts.size(); ++a) {
+        const GT::CRect& p = texts[a].first;
         for (size_t b = a + 1; b < texts.size(); ++b) {
-          const GT::CRect& p = texts[a].first;
           const GT::CRect& q = texts[b].first;
           if (p.top >= q.bottom || q.top >= p.bottom) continue;
           EXPECT_TRUE(p.right + 2 <= q.left || q.right + 2 <= p.left)
               << texts[a].second << " and " << texts[b].second << " in " << panel.GetAbsoluteName();
         }
+        for (auto& control : panel.GetControls()) {
+          if (dynamic_cast<CQelLabelControl*>(control.get()) || !control->IsOpen()) continue;
+          const GT::CRect& c = control->GetRect();
+          EXPECT_TRUE(p.right <= c.left || c.right <= p.left || p.bottom <= c.top ||
+                      c.bottom <= p.top)
+              << texts[a].second << " and " << control->GetAbsoluteName();
+        }
+      }
       for (auto& child : panel.GetChildPanels()) visit(*child);
     };
     visit(*i->Layout(layout));
@@ -327,6 +364,321 @@ TEST_F(ProductEditorGuiTest, CaptionsAndNameFieldsFitTheirTexts) {
     i->m_editor.Close();
     m_instances.clear();
   }
+}
+
+// A 32-bit picture of a rectangle of view pixels with a device context that draws into it at
+// view coordinates.
+class CViewCanvas {
+ public:
+  explicit CViewCanvas(const GT::CRect& rect) : m_rect(rect), m_dc(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = rect.Width();
+    info.bmiHeader.biHeight = -rect.Height();  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (m_dc) m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    if (m_bitmap) {
+      m_old = SelectObject(m_dc, m_bitmap);
+      SetViewportOrgEx(m_dc, -rect.left, -rect.top, nullptr);
+    }
+  }
+  ~CViewCanvas() {
+    if (m_bitmap) {
+      SelectObject(m_dc, m_old);
+      DeleteObject(m_bitmap);
+    }
+    if (m_dc) DeleteDC(m_dc);
+  }
+  CViewCanvas(const CViewCanvas&) = delete;
+  CViewCanvas& operator=(const CViewCanvas&) = delete;
+
+  // Null when the picture could not be made.
+  HDC GetDC() const { return m_bitmap ? m_dc : nullptr; }
+  // The pixels drawn so far, 0x00RRGGBB.
+  VstHost::Image Take() const {
+    VstHost::Image image;
+    if (!m_bitmap) return image;
+    GdiFlush();
+    image.width = m_rect.Width();
+    image.height = m_rect.Height();
+    const auto* pixels = static_cast<const uint32_t*>(m_bits);
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height);
+    for (uint32_t& pixel : image.pixels) pixel &= 0xFFFFFF;
+    return image;
+  }
+
+ private:
+  GT::CRect m_rect;
+  HDC m_dc;
+  HBITMAP m_bitmap = nullptr;
+  HGDIOBJ m_old = nullptr;
+  void* m_bits = nullptr;
+};
+
+// The panel as its views draw it, at its view size: the picture the window stretches by the
+// zoom (at 200 % pixel for pixel).
+VstHost::Image DrawViewPicture(CQelPanel& panel) {
+  const CViewCanvas canvas(panel.GetRect());
+  if (!canvas.GetDC()) return {};
+  {
+    UL::CDrawInfo draw(canvas.GetDC());
+    panel.Draw(draw);
+  }
+  return canvas.Take();
+}
+
+uint32_t Rgb(const GT::CColor& c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+
+// How much of the text colour a pixel shows over the background: its colour projected on the
+// line from the background to the text colour, 0 at the background and 1 at the text colour.
+double Ink(uint32_t pixel, uint32_t text, uint32_t back) {
+  double along = 0, length = 0;
+  for (const int shift : {0, 8, 16}) {
+    const double span = static_cast<double>((text >> shift) & 255) - ((back >> shift) & 255);
+    along += (static_cast<double>((pixel >> shift) & 255) - ((back >> shift) & 255)) * span;
+    length += span * span;
+  }
+  return length > 0 ? along / length : 0;
+}
+
+// A text on the panel: where its writer draws it, and the writers that may (the one whose
+// background the picture shows there draws it).
+struct CShownText {
+  std::string text;
+  GT::CRect rect;
+  std::vector<const CQelTextWriter*> writers;
+};
+
+// The texts of the open controls under the panel: captions and other labels, buttons' labels,
+// the patch name and bank name fields and the cells of the patch grid.
+void CollectTexts(CQelPanel& panel, std::vector<CShownText>& out) {
+  if (!panel.IsOpen()) return;
+  for (auto& owned : panel.GetControls()) {
+    CQelControl* control = owned.get();
+    if (!control->IsOpen()) continue;
+    if (auto* label = dynamic_cast<CQelLabelControl*>(control)) {
+      if (!label->GetText().empty() && label->GetTextWriter())
+        out.push_back({label->GetText(), label->GetRect(), {label->GetTextWriter()}});
+    } else if (auto* button = dynamic_cast<CQelButtonControl*>(control)) {
+      // Inside the button's edge, which is a picture of its own.
+      GT::CRect inner = button->GetRect();
+      inner = GT::CRect(inner.left + 4, inner.top + 4, inner.right - 4, inner.bottom - 4);
+      if (!button->GetLabel().empty() && !button->GetTextWriters().empty())
+        out.push_back({button->GetLabel(),
+                       inner,
+                       {button->GetTextWriters().begin(), button->GetTextWriters().end()}});
+    } else if (auto* display = dynamic_cast<CQelDisplayControl*>(control)) {
+      const CQelSingleTextOperator* text = display->GetTextOperator();
+      if (text->GetTextWriters().empty()) continue;
+      const std::vector<const CQelTextWriter*> writers(text->GetTextWriters().begin(),
+                                                       text->GetTextWriters().end());
+      out.push_back({text->GetText(), text->GetTextRect(), writers});
+      if (auto* field = dynamic_cast<CPatchNameControl*>(control)) {
+        for (const GT::CRect& rect : {field->GetPatchIdRect(), field->GetBankNameRect()})
+          if (!QelIsEmpty(rect)) out.push_back({"patch number or bank", rect, writers});
+      }
+    } else if (auto* grid = dynamic_cast<CPatchControl*>(control)) {
+      const std::vector<const CQelTextWriter*> writers(grid->GetTextWriters().begin(),
+                                                       grid->GetTextWriters().end());
+      for (int32_t cell = 0; cell < CPatchControl::kPatchCount; ++cell) {
+        GT::CRect rect = grid->GetCellRect(cell);
+        rect.Offset(GT::CPoint(3, 1));  // where the grid draws the cell's text
+        out.push_back({"patch " + std::to_string(cell + 1), rect, writers});
+      }
+    }
+  }
+  for (auto& child : panel.GetChildPanels()) CollectTexts(*child, out);
+}
+
+// Whether a text drawn into `rect` still shows every stroke in the window at 100 %, where the
+// window shows view pixel (x, y) in its pixel (x / 2, y / 2): averaged over the 2 x 2 block by
+// the HALFTONE stretch on Windows, sampled from one pixel of the block under wine (whose
+// stretch drops the other three, and with them a one-pixel bar in the wrong row).
+// The tolerance: a stroke may move by up to one view pixel, half a window pixel, as either
+// stretch moves it, but must not vanish. So every view pixel of the text at least half inked
+// needs a window pixel within one view pixel of it that shows at least a quarter of the ink,
+// as much as averaging one inked view pixel with three blank ones gives. A view pixel without
+// one is lost. A lone lost pixel is the tip of a curve or a diagonal that the halving rounds
+// off and the eye does not miss; a lost stroke (the middle bar of an F, the crossbar of an H)
+// is at least two view pixels long, so two lost pixels that touch fail the text. Comparing
+// whole glyphs instead (a correlation, ink profiles) lets a lost bar hide among the half-pixel
+// shifts of every other stroke. The answer is empty for a legible text, otherwise it shows the
+// window's pixels beside the view picture's, halved, and the lost pixels.
+std::string LostStrokes(const CShownText& shown, const VstHost::Image& view,
+                        const VstHost::Image& window) {
+  const GT::CRect rect(std::max(shown.rect.left, 0), std::max(shown.rect.top, 0),
+                       std::min(shown.rect.right, view.width),
+                       std::min(shown.rect.bottom, view.height));
+  if (QelIsEmpty(rect)) return "";
+  // The background is the colour the text's box shows most.
+  std::vector<uint32_t> colours;
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (int32_t x = rect.left; x < rect.right; ++x) colours.push_back(view.At(x, y));
+  std::sort(colours.begin(), colours.end());
+  uint32_t back = colours[0];
+  size_t most = 0;
+  for (size_t k = 0, run = 0; k < colours.size(); ++k) {
+    run = k > 0 && colours[k] == colours[k - 1] ? run + 1 : 1;
+    if (run > most) most = run, back = colours[k];
+  }
+  const CQelTextWriter* writer = shown.writers.front();
+  for (const CQelTextWriter* w : shown.writers)
+    if (w->GetSettings().backColor.a != 0 && Rgb(w->GetSettings().backColor) == back) writer = w;
+  const uint32_t text = Rgb(writer->GetColor());
+  const auto inkOfView = [&](int32_t x, int32_t y) { return Ink(view.At(x, y), text, back); };
+  const auto inkOfWindow = [&](int32_t x, int32_t y) {
+    const int32_t wx = x * window.width / view.width, wy = y * window.height / view.height;
+    return wx < window.width && wy < window.height ? Ink(window.At(wx, wy), text, back) : 0.0;
+  };
+  std::vector<GT::CPoint> lost;
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (int32_t x = rect.left; x < rect.right; ++x) {
+      if (inkOfView(x, y) < 0.5) continue;
+      bool kept = false;
+      for (int32_t dy = -1; dy <= 1 && !kept; ++dy)
+        for (int32_t dx = -1; dx <= 1 && !kept; ++dx) {
+          const int32_t u = x + dx, v = y + dy;
+          kept = u >= 0 && v >= 0 && u < view.width && v < view.height && inkOfWindow(u, v) >= 0.25;
+        }
+      if (!kept) lost.push_back(GT::CPoint(x, y));
+    }
+  const auto touching = [](const GT::CPoint& a, const GT::CPoint& b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && !(a.x == b.x && a.y == b.y);
+  };
+  bool stroke = false;
+  for (const GT::CPoint& a : lost)
+    for (const GT::CPoint& b : lost) stroke = stroke || touching(a, b);
+  if (!stroke) return "";
+  const auto shade = [](double ink) { return ink >= 0.5 ? '#' : ink >= 0.25 ? '+' : ' '; };
+  std::string picture = "\"" + shown.text + "\": strokes lost at view pixels";
+  for (const GT::CPoint& p : lost)
+    picture += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  picture += "\nthe window at 100 % | the view picture halved\n";
+  for (int32_t y = rect.top / 2; y < (rect.bottom + 1) / 2; ++y) {
+    for (int32_t x = rect.left / 2; x < (rect.right + 1) / 2; ++x)
+      picture += shade(inkOfWindow(2 * x, 2 * y));
+    picture += " | ";
+    for (int32_t x = rect.left / 2; x < (rect.right + 1) / 2; ++x) {
+      double sum = 0;
+      for (const int32_t u : {2 * x, 2 * x + 1})
+        for (const int32_t v : {2 * y, 2 * y + 1})
+          sum += u < view.width && v < view.height ? inkOfView(u, v) : 0.0;
+      picture += shade(sum / 4);
+    }
+    picture += "\n";
+  }
+  return picture;
+}
+
+// Every caption, label, button text and name field of both layouts, and of the setup and
+// library pages over them, keeps all its strokes in the window at 100 %: the text drawn there
+// matches the same text as 200 % shows it (and 400 % scaled down by two), pixel for pixel the
+// panel's view picture, within the tolerance of LostStrokes.
+TEST_F(ProductEditorGuiTest, EveryTextKeepsItsStrokesAt100Percent) {
+  for (const int32_t layout : {0, 1}) {
+    Instance* i = Open(layout, 50);
+    ASSERT_NE(i, nullptr);
+    ASSERT_EQ(i->Main()->GetZoom(), 50);
+    // A name with strokes of every direction.
+    i->SetText("fm.PATCH.NAME0.name", "HEAVY FM BASS 23");
+    for (const auto& [setup, page] :
+         {std::pair{0, ""}, std::pair{1, "setupPage"}, std::pair{2, "libraryPage"}}) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + " setup " + std::to_string(setup));
+      i->Set("vm.vs.setup", setup);
+      i->m_editor.Pump(5);
+      const VstHost::Image window = i->m_editor.Capture();
+      const VstHost::Image view = DrawViewPicture(*i->Main());
+      ASSERT_EQ(view.width, 2 * window.width);
+      ASSERT_EQ(view.height, 2 * window.height);
+      // Over a page only the page's texts show.
+      std::vector<CShownText> texts;
+      if (setup == 0) {
+        CollectTexts(*i->Main(), texts);
+      } else {
+        CQelPanel* shown =
+            i->Main()->FindPanel("main.layout" + std::to_string(layout) + "." + page);
+        ASSERT_NE(shown, nullptr);
+        CollectTexts(*shown, texts);
+      }
+      EXPECT_GT(texts.size(), setup == 0 ? 60u : 5u);
+      for (const CShownText& text : texts) {
+        const std::string lost = LostStrokes(text, view, window);
+        EXPECT_TRUE(lost.empty()) << lost;
+      }
+    }
+    i->m_editor.Close();
+    m_instances.clear();
+  }
+}
+
+// The open patch name field of main's layout (no page shown) or of the library page.
+CPatchNameControl* FindNameField(CQelPanel& main, bool library) {
+  CPatchNameControl* found = nullptr;
+  std::function<void(CQelPanel&)> visit = [&](CQelPanel& panel) {
+    if (!panel.IsOpen()) return;
+    for (auto& control : panel.GetControls())
+      if (auto* field = dynamic_cast<CPatchNameControl*>(control.get()))
+        if (field->IsOpen() && library == (panel.GetName() == "libraryPage")) found = field;
+    for (auto& child : panel.GetChildPanels()) visit(*child);
+  };
+  visit(main);
+  return found;
+}
+
+// The pixels in which the field's text differs from the whole text drawn unshortened in the
+// field's style (which fills the background); -1 when that cannot be drawn.
+int64_t PixelsUnlikeTheWholeText(const CPatchNameControl& field, const VstHost::Image& view,
+                                 const std::string& text) {
+  const CQelSingleTextOperator* shown = field.GetTextOperator();
+  const QelFontSettings& style = shown->GetTextWriters().at(0)->GetSettings();
+  const GT::CRect& rect = shown->GetTextRect();
+  std::unique_ptr<UL::ATextWriter> writer(UL::CreateTextWriter());
+  const CViewCanvas canvas(rect);
+  if (style.backColor.a == 0 || !canvas.GetDC() ||
+      !writer->Create(style.face, style.height, style.color, style.backColor, style.vertical,
+                      style.alignH, style.alignV, false))
+    return -1;
+  {
+    UL::CDrawInfo draw(canvas.GetDC());
+    writer->DrawText(draw, rect, text);
+  }
+  const VstHost::Image whole = canvas.Take();
+  int64_t different = 0;
+  for (int32_t y = 0; y < rect.Height(); ++y)
+    for (int32_t x = 0; x < rect.Width(); ++x)
+      different += whole.At(x, y) != view.At(rect.left + x, rect.top + y);
+  return different;
+}
+
+// A patch name of 16 wide letters, and one of 16 times the widest character of the field's
+// font, shows in full in main's name field and the library's, in both layouts at every zoom:
+// each field draws exactly what a writer of its style draws for the whole name, with no "..."
+// in place of its last letters.
+TEST_F(ProductEditorGuiTest, NameFieldsShowSixteenWideLettersInFullAtEveryZoom) {
+  for (const int32_t layout : {0, 1})
+    for (const int32_t zoom : {50, 62, 75, 87, 100}) {
+      Instance* i = Open(layout, zoom);
+      ASSERT_NE(i, nullptr);
+      for (const bool library : {false, true}) {
+        i->Set("vm.vs.setup", library ? 2 : 0);
+        i->m_editor.Pump(5);
+        CPatchNameControl* field = FindNameField(*i->Main(), library);
+        ASSERT_NE(field, nullptr);
+        const CMeasuringFont font(field->GetTextOperator()->GetTextWriters().at(0)->GetSettings());
+        for (const std::string& name : {std::string(16, 'M'), font.WidestName(16)}) {
+          SCOPED_TRACE("layout " + std::to_string(layout) + " zoom " + std::to_string(zoom) +
+                       (library ? " library " : " main ") + name);
+          i->SetText("fm.PATCH.NAME0.name", name);
+          i->m_editor.Pump(2);
+          EXPECT_EQ(field->GetTextOperator()->GetText(), name);
+          EXPECT_EQ(PixelsUnlikeTheWholeText(*field, DrawViewPicture(*i->Main()), name), 0);
+        }
+      }
+      i->m_editor.Close();
+      m_instances.clear();
+    }
 }
 
 // Every host parameter's control in each layout, operated as a musician would (a knob or fader

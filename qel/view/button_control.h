@@ -44,6 +44,8 @@ class CQelButtonControl : public CQelControl {
   virtual void OnLeave() { UpdateState(); }
   virtual bool IsEnabled() const { return true; }
   virtual const std::string& GetLabel() const { return m_label; }
+  // The label's writers, one for each look the button's state chooses.
+  const std::vector<CQelTextWriter*>& GetTextWriters() const { return m_textWriters; }
 
   // Recomputes the pressed look; repaints the control when the state changes.
   void UpdateState();
