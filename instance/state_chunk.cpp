@@ -146,5 +146,12 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   buffers->UpdateViews();
   buffers->FlushChanges();
   RefreshRowNumbers();
+  // A host change that came on another thread while the state went in is newer than the state:
+  // the model takes it at the next UI step, and the engine, whose row the state's value may have
+  // overwritten since, takes it again.
+  for (int row = 0; row < std::min(m_table.GetCount(), kTrackedRows); ++row)
+    if (m_modelPending[row].load(std::memory_order_acquire))
+      m_scheduler.MergeHostParameter(m_table.GetCode(row),
+                                     m_modelValue[row].load(std::memory_order_relaxed));
   return true;
 }

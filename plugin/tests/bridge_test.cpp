@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "midi/midi_struct.h"
 #include "services/buffer_accessor.h"
@@ -350,6 +352,53 @@ TEST_F(BridgeTest, AChunkRestoresValuesAndControllersInANewInstance) {
   EXPECT_EQ(b.TakeDisplayUpdates(), 1);
   Tick();
   EXPECT_EQ(b.TakeDisplayUpdates(), 0);
+}
+
+// Calls `action` once, at the first value an edit of the model sets: where a host's call on
+// another thread may land while the UI thread restores a state.
+class FirstSetHook : public IQelBufferHandler {
+ public:
+  explicit FirstSetHook(std::function<void()> action) : m_action(std::move(action)) {}
+  bool OnAfterSet(const std::vector<CQelBuffer*>&, bool) override {
+    if (m_action) std::exchange(m_action, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> m_action;
+};
+
+// A host sets a parameter while a restore writes the state, after the restore began and before it
+// reaches that parameter: the host's value is the newer, and the engine keeps it as the model, the
+// host's read-back and the next chunk do, for every host parameter.
+TEST_F(BridgeTest, AHostValueSetWhileARestoreRunsIsTheOneTheEngineKeeps) {
+  Plugin& p = Make();
+  p.Process(64);
+  const std::vector<uint8_t> state = p.GetChunk();
+  CCcAssignTable& table = p.Table();
+  for (int32_t index = 0; index < table.GetHostCount(); ++index) {
+    SCOPED_TRACE("host index " + std::to_string(index));
+    const int entry = CCcAssignTable::FindByHostIndex(index);
+    const int32_t code = table.GetCode(entry);
+    const float value = p.GetParameter(index) < 0.5f ? 1.0f : 0.0f;
+    const int32_t number = table.NormalizedToInteger(entry, value);
+    FirstSetHook hook([&] { p.SetParameter(index, value); });
+    p.Model()->m_handlers.AddHandler(&hook);
+    Reset(m_log);
+    p.SetChunk(state);
+    p.Model()->m_handlers.RemoveHandler(&hook);
+    p.Process(64);
+    const std::vector<EngineCall> calls = Parameters(m_log, code);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().b, number);
+    Tick();
+    EXPECT_EQ(table.GetValue(entry)->GetNumber(), number);
+    EXPECT_EQ(p.GetParameter(index), table.GetNormalized(entry));
+    // Back to the state for the next parameter.
+    p.SetChunk(state);
+    p.Process(64);
+    Tick();
+  }
 }
 
 TEST_F(BridgeTest, SixtyFourBitRecordsRestoreTheSameState) {
