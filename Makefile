@@ -16,6 +16,8 @@ export WINEPREFIX := $(BUILD)/wineprefix
 export WINEDEBUG  := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 export CCACHE_DIR ?= $(HOME)/.cache/veltra-ccache
+# The sanitizer, Windows, ThreadSanitizer and fuzz trees together outgrow ccache's default 5 GB.
+export CCACHE_MAXSIZE ?= 25G
 export CCACHE_BASEDIR := $(ROOT)
 # The tests share a precompiled header: ccache caches its users only with these.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime

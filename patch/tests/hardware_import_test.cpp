@@ -80,17 +80,15 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
   EXPECT_EQ(GetPatchName(list[0], 0), "Imported Sound 2");
   for (size_t k = 1; k < list.size(); ++k) EXPECT_TRUE(list[k] == m_initial) << "patch " << k + 1;
 
-  // Every value from the file, clamped to its range: position 19 counts from the value's
-  // default and 600-615 from 0 where the values count from 1. Positions 64-71 are not in the
+  // Every other value from the file, clamped to its range. Positions 64-71 are not in the
   // file: they view the name's bytes.
   LoadRecordToBuffer(list[0], m_instance, 0, kBlockSetExchange);
+  auto moved = [](int p) { return p == 19 || (p >= 600 && p <= 615); };
   int clamped = 0;
   for (int p = 0; p < static_cast<int>(m_values.size()); ++p) {
     const CQelValueDefinition* d = m_values[static_cast<size_t>(p)]->GetDefinition();
-    if (!d->IsInteger() || (p >= 64 && p <= 71)) continue;
-    int32_t n = FileNumber(p);
-    if (p == 19) n += d->defaultNumber;
-    if (p >= 600 && p <= 615) n += 1;
+    if (!d->IsInteger() || (p >= 64 && p <= 71) || moved(p)) continue;
+    const int32_t n = FileNumber(p);
     const int32_t expected =
         std::clamp(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
     clamped += expected != n;
@@ -98,6 +96,23 @@ TEST_F(HardwareImportTest, TakesTheEntriesForThisProduct) {
         << p << " " << m_values[static_cast<size_t>(p)]->GetAbsoluteName();
   }
   EXPECT_GT(clamped, 10);
+  // The sub range counts from its default (0); the chord's notes count from 0 in the file and
+  // from 1 in the patch. The file holds (p * 37) % 300 - 20.
+  const struct {
+    int position;
+    const char* name;
+    int32_t number;
+  } movedCases[] = {
+      {19, "fm.usrX.OSC2.VCO2 SUB RANGE", 36},  // 83, above +36
+      {600, "fm.usr2X.CHORD.CHORD MEMORY Note (voice 1)", 0},  // -20 + 1, below 0
+      {601, "fm.usr2X.CHORD.CHORD MEMORY Note (voice 2)", 18},  // 17 + 1
+      {615, "fm.usr2X.CHORD.CHORD MEMORY Note (voice 16)", 236},  // 235 + 1
+  };
+  for (const auto& c : movedCases) {
+    const CQelValue* value = m_values[static_cast<size_t>(c.position)];
+    EXPECT_EQ(value->GetAbsoluteName(), c.name) << c.position;
+    EXPECT_EQ(value->GetNumber(), c.number) << c.position << " " << c.name;
+  }
   // The exchange blocks hold the last patch taken.
   EXPECT_TRUE(Exchange() == list[0]);
 }
@@ -160,12 +175,20 @@ TEST_F(HardwareImportTest, AUnitPatchRoundTripsThroughABankFileByteForByte) {
 // Any number a file can hold clamps into its value's range, also where the number is moved
 // before the clamp (position 19 by its default, 600-615 by 1) and the move passes 32 bits.
 TEST_F(HardwareImportTest, NumbersAtTheEndsOfThe32BitRangeClamp) {
+  // LFO WAVE (0..5) is read as it stands; the sub range (-36..36, default 0) counts from its
+  // default; the chord's notes (0..255) count from 0 in the file and from 1 in the patch.
   const struct {
     int position;
     uint32_t file;
-  } cases[] = {{600, 0x7FFFFFFFu}, {600, 0x7FFFFFFEu}, {600, 300},
-               {600, 0x80000000u}, {615, 0x7FFFFFFFu}, {19, 0x7FFFFFFFu},
-               {19, 0x80000000u},  {0, 0x7FFFFFFFu},   {0, 0x80000000u}};
+    int32_t number;
+  } cases[] = {{600, 0x7FFFFFFFu, 255}, {600, 0x7FFFFFFEu, 255},
+               {600, 300, 255},         {600, 254, 255},
+               {600, 253, 254},         {600, 0, 1},
+               {600, 0xFFFFFFFFu, 0},   {600, 0x80000000u, 0},
+               {615, 0x7FFFFFFFu, 255}, {615, 7, 8},
+               {19, 0x7FFFFFFFu, 36},   {19, 0x80000000u, -36},
+               {19, 0xFFFFFFF4u, -12},  {0, 0x7FFFFFFFu, 5},
+               {0, 0x80000000u, 0}};
   for (const auto& c : cases) {
     const std::string entry = Entry("Ends", [&](int p) {
       return p == c.position ? static_cast<int32_t>(c.file) : FileNumber(p);
@@ -179,13 +202,7 @@ TEST_F(HardwareImportTest, NumbersAtTheEndsOfThe32BitRangeClamp) {
     ASSERT_TRUE(Import(f, bank)) << c.position << " " << c.file;
     LoadRecordToBuffer(bank.GetCurrentState().lists[0][0], m_instance, 0, kBlockSetExchange);
     const CQelValue* value = m_values[static_cast<size_t>(c.position)];
-    const CQelValueDefinition* d = value->GetDefinition();
-    int64_t n = static_cast<int32_t>(c.file);
-    if (c.position == 19) n += d->defaultNumber;
-    if (c.position >= 600) n += 1;
-    const int64_t expected =
-        std::clamp<int64_t>(n, std::min(d->minimum, d->maximum), std::max(d->minimum, d->maximum));
-    EXPECT_EQ(value->GetNumber(), expected) << value->GetAbsoluteName() << " from " << c.file;
+    EXPECT_EQ(value->GetNumber(), c.number) << value->GetAbsoluteName() << " from " << c.file;
   }
   // The chord's first note takes the largest number as its own largest, 255.
   EXPECT_EQ(m_values[600]->GetName(), "CHORD MEMORY Note (voice 1)");
