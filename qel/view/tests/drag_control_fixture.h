@@ -48,7 +48,8 @@ class DragControlTest : public ViewTest {
   }
   // Values "vm.vs.lvl" (0 to 127 in 14 bits, so it can hold numbers beyond, default 64),
   // "vm.vs.small" (0 to 10, default 5) and "vm.vs.fine" (a level 0..1 as its float's bits,
-  // default 1), bitmaps "pic" (one state) and "dial" (64 states), a string table "modes", and a
+  // default 1), a scroll's rows "first" to "last" (0 to 9) of "low" to "high" (0 to 99) and its
+  // "scrolled", bitmaps "pic" (one state) and "dial" (64 states), a string table "modes", and a
   // root panel "main" of 400 by 300 holding the controls.
   static std::string Script(const std::string& controls) {
     return R"(<script>
@@ -58,6 +59,11 @@ class DragControlTest : public ViewTest {
     <value><type>int1x7</type><name>one</name><range>3,3</range><default>3</default></value>
     <value><type>stringNx7</type><name>name</name><size>8</size><default>none</default></value>
     <value><type>int8x4</type><name>fine</name><range>0,1065353216</range><default>1065353216</default></value>
+    <value><type>int1x7</type><name>first</name><range>0,127</range><default>0</default></value>
+    <value><type>int1x7</type><name>last</name><range>0,127</range><default>9</default></value>
+    <value><type>int1x7</type><name>low</name><range>0,127</range><default>0</default></value>
+    <value><type>int1x7</type><name>high</name><range>0,127</range><default>99</default></value>
+    <value><type>int1x7</type><name>scrolled</name><range>0,1</range><default>0</default></value>
   </structType>
   <structType><type>machine</type><name>$name</name><address>$address</address>
     <struct><type>settings</type></struct>

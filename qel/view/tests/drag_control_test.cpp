@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "drag_control_fixture.h"
+#include "qel/view/bar_slider_control.h"
+#include "qel/view/button_control.h"
+#include "qel/view/scroll_control.h"
 #include "qel/view/tip_bar_operator.h"
 
 namespace {
@@ -296,6 +299,96 @@ TEST_F(DragGestureTest, GesturesThroughTheRootPanel) {
   EXPECT_TRUE(s.HasFocus());
   TickUntil(*m_main, 1800);
   EXPECT_EQ(m_writes.Take(), (Writes{"4", "4F"}));
+}
+
+// A slider, a knob, a knob over 100 level steps, a vertical bar slider and a scroll over the
+// rows 0 to 99 showing 10; and a button with a hover look, offered the mouse after them.
+const char* const kEveryDrag = R"(
+  <control><type>latchButton</type><name>h</name><position>300,250</position>
+    <valueRef>vm.vs.one</valueRef><bitmapRef>dial</bitmapRef><feedback>1</feedback></control>
+  <control><type>slider</type><name>s</name><position>10,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef></control>
+  <control><type>knob</type><name>k</name><position>100,100</position>
+    <valueRef>vm.vs.lvl</valueRef><bitmapRef>dial</bitmapRef></control>
+  <control><type>knob</type><name>f</name><position>150,100</position>
+    <valueRef>vm.vs.fine</valueRef><bitmapRef>dial</bitmapRef><levelSteps>100</levelSteps></control>
+  <control><type>barSlider</type><name>b</name><position>200,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef></control>
+  <control><type>scroll</type><name>r</name><position>250,0</position><size>20,200</size>
+    <currentRangeLowerValueRef>vm.vs.first</currentRangeLowerValueRef>
+    <currentRangeUpperValueRef>vm.vs.last</currentRangeUpperValueRef>
+    <scrollRangeLowerValueRef>vm.vs.low</scrollRangeLowerValueRef>
+    <scrollRangeUpperValueRef>vm.vs.high</scrollRangeUpperValueRef>
+    <operatedValueRef>vm.vs.scrolled</operatedValueRef></control>)";
+
+constexpr int32_t kLeave = -2147483647;
+
+// Where a control's gesture stands: its index, or the first row a scroll shows.
+int32_t Place(CQelControl& control) {
+  if (auto* scroll = dynamic_cast<CQelScrollControl*>(&control))
+    return scroll->GetIndexOf(CQelScrollControl::kLower);
+  return dynamic_cast<CQelSingleDragControl&>(control).GetIndex();
+}
+
+// A drag carried out of the panel's window: the window reports the leave point as a move (as
+// it does whenever the pointer crosses its edge, the mouse held or not) and then keeps sending
+// the real points outside. The control stays where the pointer's clamped place puts it; the
+// leave point neither moves it nor reaches the host; the release outside ends the gesture once.
+TEST_F(DragControlTest, ADragLeavingTheWindowStaysWhereThePointerIs) {
+  ASSERT_TRUE(Build(kEveryDrag)) << TakeMonitor();
+  SetNumber("fine", 0x3F000000);  // 0.5: level step 50 of 100
+  struct Case {
+    const char* what;
+    const char* control;
+    GT::CPoint press, outside;
+    int32_t place;  // where the pointer's place outside puts the control
+  };
+  const Case cases[] = {
+      // A knob's track (80 pixels, index 64 at the press) and the slider's lie above the point.
+      {"knob past the bottom", "k", {104, 110}, {104, 350}, 0},
+      {"slider past the bottom", "s", {20, 50}, {20, 350}, 0},
+      // Sideways the track grows both ways: the middle stays the middle.
+      {"fine knob past the right", "f", {154, 110}, {700, 110}, 50},
+      {"bar slider past the left", "b", {210, 50}, {-150, 50}, 5},
+      {"scroll past the bottom", "r", {260, 5}, {260, 350}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQelControl& control = Get<CQelControl>(c.control);
+    ASSERT_TRUE(m_main->OnMouse(Mouse(kDown, c.press.x, c.press.y)));
+    ASSERT_TRUE(control.HasCapture());
+    EXPECT_TRUE(m_main->OnMouse(Mouse(kMove, c.outside.x, c.outside.y)));
+    EXPECT_EQ(Place(control), c.place);
+    m_writes.Take();
+    // The window's leave, then the pointer rests outside for a while.
+    m_main->OnMouse(Mouse(kMove, kLeave, kLeave));
+    TickUntil(*m_main, 200);
+    EXPECT_EQ(Place(control), c.place);
+    EXPECT_EQ(m_writes.Take(), Writes{});
+    EXPECT_TRUE(m_main->OnMouse(Mouse(kUp, c.outside.x, c.outside.y)));
+    EXPECT_FALSE(control.HasCapture());
+    EXPECT_EQ(Place(control), c.place);
+    // One final write: the control's own, or the scroll's operated value.
+    const Writes writes = m_writes.Take();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].back(), 'F');
+    TickUntil(*m_main, 400);
+    EXPECT_EQ(m_writes.Take(), Writes{});
+  }
+}
+
+// The leave point's own use: a hover look ends when the pointer leaves the window, although
+// every control before the button in the routing is offered the leave point too.
+TEST_F(DragControlTest, AHoverLookEndsWhenThePointerLeavesTheWindow) {
+  ASSERT_TRUE(Build(kEveryDrag)) << TakeMonitor();
+  auto& h = Get<CQelButtonControl>("h");
+  EXPECT_FALSE(m_main->OnMouse(Mouse(kMove, 302, 255)));
+  EXPECT_TRUE(h.IsPressed()) << "the hover look";
+  EXPECT_EQ(h.GetBitmapState(), 1);
+  EXPECT_FALSE(m_main->OnMouse(Mouse(kMove, kLeave, kLeave)));
+  EXPECT_FALSE(h.IsPressed());
+  EXPECT_EQ(h.GetBitmapState(), 0);
+  EXPECT_EQ(m_writes.Take(), Writes{});
 }
 
 }  // namespace
