@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "drag_control_fixture.h"
+#include "midi/message.h"
+#include "midi/midi_manager.h"
+#include "midi/midi_setup.h"
+#include "midi/tests/fake_devices.h"
 #include "qel/view/bar_slider_control.h"
 #include "qel/view/button_control.h"
 #include "qel/view/scroll_control.h"
@@ -389,6 +396,107 @@ TEST_F(DragControlTest, AHoverLookEndsWhenThePointerLeavesTheWindow) {
   EXPECT_FALSE(h.IsPressed());
   EXPECT_EQ(h.GetBitmapState(), 0);
   EXPECT_EQ(m_writes.Take(), Writes{});
+}
+
+// A unit on the MIDI output, through the device factory's stand-in for the system's devices.
+class DragMidiTest : public DragControlTest {
+ protected:
+  static constexpr const char* kUnit = "Stand-in Out";
+
+  void SetUp() override {
+    DragControlTest::SetUp();
+    ML::SetDeviceFactory(&m_devices);
+    CQelMidiManager::GetInstance().Install();
+    m_devices.m_outputs = {kUnit};
+  }
+  void TearDown() override {
+    DragControlTest::TearDown();
+    CQelMidiManager::GetInstance().Uninstall();
+    ML::SetDeviceFactory(nullptr);
+  }
+  // The panel's controls with "vm" on the output port, connected to the unit.
+  bool BuildConnected(const std::string& controls) {
+    if (!Build(controls, GT::CSize(8, 60),
+               "<midiOut><name>out</name><modelID>00 6A</modelID>"
+               "<rootStructRef>vm</rootStructRef></midiOut>"))
+      return false;
+    CQelMidiSetup().ConnectOutput(QelGetMidiObject(m_object)->m_outputs.at(0), kUnit);
+    return CQelMidiOutDeviceSet::GetInstance().Find(kUnit)->GetDevice().Open();
+  }
+  std::vector<ML::Bytes>& Sent() { return m_devices.m_sent[kUnit]; }
+  // The messages the unit got since `from`, by the address they write.
+  std::map<ML::Bytes, std::vector<ML::Bytes>> SentByAddress(size_t from) {
+    std::map<ML::Bytes, std::vector<ML::Bytes>> out;
+    for (size_t n = from; n < Sent().size(); ++n) {
+      ML::COrvaneMessage message;
+      EXPECT_TRUE(message.Parse(Sent()[n], 4));
+      out[message.GetAddress()].push_back(Sent()[n]);
+    }
+    return out;
+  }
+  // The data set the value's bytes make now.
+  ML::Bytes DataSetOf(const std::string& name) {
+    Val(name)->SendToMidi();
+    ML::Bytes bytes = Sent().back();
+    Sent().pop_back();
+    return bytes;
+  }
+
+  CFakeFactory m_devices;
+};
+
+// A drag of a second, 100 moves 10 ms apart, each changing what the control shows: the host
+// hears every move, the unit at most one data set a tick of each value and the last value at
+// the end of the gesture.
+TEST_F(DragMidiTest, AOneSecondDragSendsTheUnitADataSetATickAndItsLastValue) {
+  ASSERT_TRUE(BuildConnected(kEveryDrag)) << TakeMonitor();
+  struct Case {
+    const char* what;
+    GT::CPoint press;
+    GT::CPoint step;  // each move's offset
+    std::vector<const char*> values;  // what the gesture writes, besides a scroll's end
+  };
+  // The knob's track is 200 pixels over 127 indices; the scroll's 182 over 90 rows.
+  const Case cases[] = {
+      {"knob", {104, 130}, {0, -2}, {"lvl"}},
+      {"scroll", {260, 5}, {0, 2}, {"first", "last"}},
+  };
+  SetNumber("lvl", 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t start = s_now - 100000;
+    const size_t from = Sent().size();
+    GT::CPoint at = c.press;
+    ASSERT_TRUE(m_main->OnMouse(Mouse(kDown, at.x, at.y)));
+    int moved = 0;
+    for (uint32_t move = 1; move <= 100; ++move) {
+      const std::string shown = std::to_string(Val(c.values[0])->GetIndex());
+      at = at + c.step;
+      m_main->OnMouse(Mouse(kMove, at.x, at.y));
+      moved += std::to_string(Val(c.values[0])->GetIndex()) != shown;
+      TickUntil(*m_main, start + move * 10);
+    }
+    const Writes steps = m_writes.Take();
+    m_main->OnMouse(Mouse(kUp, at.x, at.y));
+    EXPECT_GE(moved, 90) << "the moves change what the control shows";
+    if (c.values.size() == 1) {
+      EXPECT_EQ(steps.size(), 100u) << "the host hears every move";
+    }
+    auto sent = SentByAddress(from);
+    for (const char* name : c.values) {
+      SCOPED_TRACE(name);
+      ML::COrvaneMessage own;
+      ASSERT_TRUE(own.Parse(DataSetOf(name), 4));
+      const std::vector<ML::Bytes>& mine = sent[own.GetAddress()];
+      ASSERT_FALSE(mine.empty());
+      EXPECT_LE(mine.size(), 21u);
+      std::printf("[ midi     ] %s: %d moves shown, %zu writes heard, %zu data sets of %s\n",
+                  c.what, moved, steps.size(), mine.size(), name);
+      EXPECT_EQ(mine.back(), DataSetOf(name)) << "the last data set carries the final value";
+    }
+    TickUntil(*m_main, start + 2000);
+    m_writes.Take();
+  }
 }
 
 }  // namespace
