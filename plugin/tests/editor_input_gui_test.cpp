@@ -4,7 +4,8 @@
 // of both layouts at 100 % and 200 % answers its first press with one gesture however the value
 // tip of the control moved before stands; the tip sits clear of the other controls and captions,
 // grows with the zoom and wears the panel's colours; a dragged knob shows its new picture within
-// a display frame of the move.
+// a display frame of the move. A drag carried past any edge of the window stays where the
+// pointer is.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -508,6 +509,150 @@ TEST_F(EditorInputGuiTest, TheTipGrowsWithTheZoomInThePanelsColours) {
     EXPECT_GE(heights[0], 7) << layout;
     EXPECT_GE(heights[1], heights[0] * 2 - 2) << layout;
   }
+}
+
+// The messages a window is handed, counted as this thread takes them from its queue, before
+// they are handled: a leave calls `onLeave` first.
+class CMessageWatch {
+ public:
+  explicit CMessageWatch(HWND window) {
+    s_window = window;
+    s_leaves = s_ticks = 0;
+    m_hook = SetWindowsHookExA(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~CMessageWatch() {
+    if (m_hook) UnhookWindowsHookEx(m_hook);
+    s_window = nullptr;
+    onLeave = nullptr;
+  }
+  bool IsOn() const { return m_hook != nullptr; }
+  int Leaves() const { return s_leaves; }
+  int Ticks() const { return s_ticks; }
+
+  static inline std::function<void()> onLeave;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM removed, LPARAM message) {
+    const MSG& m = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removed == PM_REMOVE && m.hwnd == s_window) {
+      if (m.message == WM_MOUSELEAVE) {
+        ++s_leaves;
+        if (onLeave) onLeave();
+      }
+      if (m.message == WM_TIMER) ++s_ticks;
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+  }
+
+  static inline HWND s_window = nullptr;
+  static inline int s_leaves = 0, s_ticks = 0;
+  HHOOK m_hook = nullptr;
+};
+
+// The index a knob's or fader's gesture gives the pointer at a point of the editor window.
+int32_t IndexAt(Instance& i, CQelControl& control, const GT::CPoint& at) {
+  const GT::CPoint view = i.Main()->ScreenToViewPoint(at);
+  if (auto* knob = dynamic_cast<CQelKnobControl*>(&control)) return knob->IndexFromDragPoint(view);
+  return dynamic_cast<CQelSliderControl&>(control).IndexFromPoint(view);
+}
+
+// A knob, a FINE knob and a fader, each dragged past each edge of the editor window, rested
+// there over a tick and let go out there, in both layouts at 100 % and 200 %. Crossing the edge
+// makes the window report the leave (as Windows does when the pointer passes a frame), and the
+// held pointer's moves keep coming. At every point the control stands where the pointer's place
+// puts it: past the bottom at its lowest index, past the top of a knob's or fader's travel at
+// its highest, sideways where the longer track puts it. The leave moves nothing and tells the
+// host nothing; the release outside ends the host's gesture once.
+TEST_F(EditorInputGuiTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
+  struct Dragged {
+    const char* control;
+    const char* parameter;
+    bool travelsPastTheTop;  // the pointer above the window lies above the whole travel
+  };
+  const Dragged kDragged[] = {{"vcf.resonance", "fm.PATCH.FLT.VCF RESONANCE", true},
+                              {"lfo.rateFine", "fm.PATCH2.LFO.LFO RATE H", false},
+                              {"env2.release", "fm.PATCH.AMP.ENV2 RELEASE", true}};
+  enum Edge { kTop, kBottom, kLeft, kRight };
+  const char* const kEdgeNames[] = {"top", "bottom", "left", "right"};
+  constexpr int32_t kOut = 30;  // window pixels past the edge
+  for (const int32_t layout : {0, 1})
+    for (const int32_t zoom : {50, 100}) {
+      const std::string pass = "layout " + std::to_string(layout) + " zoom " + std::to_string(zoom);
+      SCOPED_TRACE(pass);
+      Instance* i = Open(layout, zoom);
+      ASSERT_NE(i, nullptr);
+      const auto start = Clock::now();
+      CMessageWatch watch(
+          static_cast<HWND>(static_cast<CRootPanel*>(i->Main())->GetWindowHandle()));
+      ASSERT_TRUE(watch.IsOn());
+      int32_t width = 0, height = 0;
+      ASSERT_TRUE(i->m_editor.ClientSize(width, height));
+      int drags = 0;
+      for (const Dragged& dragged : kDragged)
+        for (const Edge edge : {kTop, kBottom, kLeft, kRight}) {
+          SCOPED_TRACE(std::string(dragged.control) + " past the " + kEdgeNames[edge]);
+          CQelControl* control = i->Main()->FindControl("main.layout" + std::to_string(layout) +
+                                                        "." + dragged.control);
+          ASSERT_NE(control, nullptr);
+          auto& single = dynamic_cast<CQelSingleDragControl&>(*control);
+          const int32_t parameter = HostIndex(dragged.parameter);
+          ASSERT_GE(parameter, 0);
+          const GT::CPoint grip = i->Grip(*control);
+          // The last point inside on the way, and the point past the edge.
+          const GT::CPoint inside = edge == kTop      ? GT::CPoint(grip.x, 0)
+                                    : edge == kBottom ? GT::CPoint(grip.x, height - 1)
+                                    : edge == kLeft   ? GT::CPoint(0, grip.y)
+                                                      : GT::CPoint(width - 1, grip.y);
+          const GT::CPoint outside = edge == kTop      ? GT::CPoint(grip.x, -kOut)
+                                     : edge == kBottom ? GT::CPoint(grip.x, height + kOut)
+                                     : edge == kLeft   ? GT::CPoint(-kOut, grip.y)
+                                                       : GT::CPoint(width + kOut, grip.y);
+          const size_t from = i->m_host.Automation().size();
+          i->Play(A::kPress, grip);
+          const GT::CPoint halfway((grip.x + inside.x) / 2, (grip.y + inside.y) / 2);
+          for (const GT::CPoint& at : {halfway, inside}) {
+            i->Play(A::kMove, at);
+            EXPECT_EQ(single.GetIndex(), IndexAt(*i, *control, at)) << at.x << "," << at.y;
+          }
+          // What the host had heard, and where the control stood, as each leave came.
+          std::vector<std::pair<size_t, int32_t>> atLeaves;
+          CMessageWatch::onLeave = [&] {
+            atLeaves.push_back({i->m_host.Automation().size(), single.GetIndex()});
+          };
+          i->Play(A::kMove, outside);
+          EXPECT_EQ(single.GetIndex(), IndexAt(*i, *control, outside));
+          ASSERT_TRUE(i->m_editor.PumpUntil([&] { return !atLeaves.empty(); }))
+              << "the window reported no leave";
+          // The pointer rests outside over a tick of the panel.
+          const int ticks = watch.Ticks();
+          ASSERT_TRUE(i->m_editor.PumpUntil([&] { return watch.Ticks() > ticks; }));
+          const int32_t rest = single.GetIndex();
+          EXPECT_EQ(rest, IndexAt(*i, *control, outside));
+          if (edge == kBottom) {
+            EXPECT_EQ(rest, 0);
+          }
+          if (edge == kTop && dragged.travelsPastTheTop) {
+            EXPECT_EQ(rest, single.GetIndexCount() - 1);
+          }
+          EXPECT_EQ(atLeaves.back().second, rest) << "the leave moved the control";
+          EXPECT_EQ(i->m_host.Automation().size(), atLeaves.back().first)
+              << "the host heard the leave";
+          CMessageWatch::onLeave = nullptr;
+          i->Play(A::kRelease, outside);
+          ASSERT_TRUE(i->PumpUntilEnded(parameter));
+          EXPECT_EQ(single.GetIndex(), rest);
+          const Heard heard = HeardSince(*i, from, parameter);
+          EXPECT_EQ(heard.begins, 1);
+          EXPECT_EQ(heard.ends, 1);
+          EXPECT_EQ(heard.others, 0);
+          ++drags;
+        }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      std::printf("[ edges    ] %s: %d drags past the window's edges in %.1f s\n", pass.c_str(),
+                  drags, seconds);
+      i->m_editor.Close();
+      m_instances.clear();
+    }
 }
 
 }  // namespace

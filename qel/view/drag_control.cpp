@@ -1,7 +1,10 @@
 #include "qel/view/drag_control.h"
 
+#include <algorithm>
+
 #include "qel/model/buffer_object.h"
 #include "qel/model/system_object.h"
+#include "qel/model/value.h"
 #include "qel/view/attribute_schema.h"
 #include "qel/view/key_operator.h"
 #include "qel/view/tip_bar_operator.h"
@@ -110,6 +113,8 @@ bool CQelDragControl::OnBuffersChanged(const std::vector<CQelBuffer*>& changed) 
 
 bool CQelDragControl::Close() {
   if (HasFocus()) SetFocus(false);
+  // No tick comes while closed: the unit hears the held writes now.
+  SendHeld();
   return CQelView::Close();
 }
 
@@ -127,6 +132,29 @@ void CQelDragControl::SetFocus(bool focus) {
 void CQelDragControl::SetRect(const GT::CRect& rect) {
   CQelView::SetRect(rect);
   OnValueChanged();
+}
+
+void CQelDragControl::HoldForTick(CQelBufferObject& buffers, CQelValue* value, bool final) {
+  if (!value) return;
+  const auto held = std::find(m_held.begin(), m_held.end(), value);
+  if (final || !m_capture) {
+    if (held != m_held.end()) m_held.erase(held);
+    return;
+  }
+  // A drag writes at every move, many times a tick, and each data set costs a unit on a slow
+  // MIDI line a few milliseconds.
+  buffers.ExcludeFromTransmit(value);
+  if (held == m_held.end()) m_held.push_back(value);
+}
+
+void CQelDragControl::SendHeld() {
+  if (m_held.empty()) return;
+  std::vector<CQelValue*> held;
+  held.swap(m_held);
+  CQelBufferObject* buffers = GetBufferObject();
+  if (!buffers) return;
+  CQelBufferObject::CLock lock(*buffers);
+  for (CQelValue* value : held) value->SendToMidi();
 }
 
 std::unique_ptr<CQelKeyOperator> CQelDragControl::CreateKeyOperator() { return nullptr; }
@@ -153,6 +181,7 @@ int32_t CQelSingleDragControl::GetIndexCount() {
 bool CQelSingleDragControl::OnTick(const GT::CTimerInfo& info) {
   if (CQelDragControl::OnTick(info)) return true;
   WriteGestureStep();
+  SendHeld();
   return false;
 }
 
@@ -199,6 +228,7 @@ void CQelSingleDragControl::SetValueIndex(int32_t index, bool final) {
     buffers->SetValueIndex(value, index, final);
   else
     buffers->SetValueNumber(value, GT::BitsOfLevelStep(index, m_levelSteps), final);
+  HoldForTick(*buffers, value, final);
   buffers->TransmitChanges();
   buffers->UpdateViews();
   buffers->FlushChanges();

@@ -11,6 +11,10 @@
 // 50 ms) writes it. The gesture's last index is written at once with the final flag. Every
 // gesture ends with exactly one final write, also when the control loses the focus mid-drag.
 //
+// A unit on the MIDI output hears less than the picture and the host: while a control holds
+// the mouse, what its writes change goes out once at the next tick, as the value stands then;
+// the gesture's final write, and every write made without the mouse held, go out at once.
+//
 // Threads: the user-interface thread only.
 #include <cstdint>
 #include <memory>
@@ -65,16 +69,27 @@ class CQelDragControl : public CQelControl {
   static constexpr uint32_t kShiftOnly = 1;
   static constexpr uint32_t kCtrlOnly = 2;
 
+  // For a value just written, before the edit's TransmitChanges: a write that is not final,
+  // made while the control holds the mouse, is kept from the MIDI output until SendHeld; any
+  // other write goes out with the edit, and what was held of the value with it.
+  void HoldForTick(CQelBufferObject& buffers, CQelValue* value, bool final);
+  // Sends each held value once, as it stands now: at the tick and at the end of a gesture.
+  void SendHeld();
+
   std::unique_ptr<CQelKeyOperator> m_keyOperator;
   std::unique_ptr<CQelTipBarOperator> m_tipBarOperator;  // kept only when the script wants it
   std::unique_ptr<CQelWheelOperator> m_wheelOperator;
+
+ private:
+  std::vector<CQelValue*> m_held;  // written, not yet sent to the MIDI output
 };
 
 class CQelSingleDragControl : public CQelDragControl, public IQelSingleControl {
  public:
   // The drag control's tags, then "levelSteps".
   bool ReadAttributes(QelTagTextList& pairs) override;
-  // After the operators' ticks, writes the pending index (not final).
+  // After the operators' ticks, writes the pending index (not final), then sends what the
+  // mouse's writes held back.
   bool OnTick(const GT::CTimerInfo& info) override;
   std::unique_ptr<CQelKeyOperator> CreateKeyOperator() override;
   std::unique_ptr<CQelTipBarOperator> CreateTipBarOperator() override;

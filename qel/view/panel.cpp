@@ -13,6 +13,7 @@
 #include "qel/view/panel_cast.h"
 #include "qel/view/resource_manager.h"
 #include "qel/view/view_inspector.h"
+#include "qel/view/view_object.h"
 #include "qel/view/view_platform.h"
 #include "toolkit/text_format.h"
 
@@ -118,8 +119,16 @@ void CQelPanel::Draw(UL::ADrawInfo& draw) {
 
 bool CQelPanel::OnMouse(const UL::CMouseEvent& event) {
   if (!m_open) return false;
-  if (!m_capture && !QelIsInside(m_rect, event.point) && !IsLeavePoint(event.point)) return false;
-  if (OfferToChildren([&](CQelView& view) { return view.OnMouse(event); })) return true;
+  const bool leave = IsLeavePoint(event.point);
+  if (!m_capture && !QelIsInside(m_rect, event.point) && !leave) return false;
+  // The window reports the leave point also while a control holds the mouse (the pointer
+  // crosses the window's edge or frame, the button comes up outside). That control goes on
+  // getting the real points wherever the pointer is, so the leave point is no place for it: it
+  // only ends the hover looks of the others.
+  const CQelViewObject* views = leave && m_capture ? GetViewObject() : nullptr;
+  const CQelView* holder = views ? views->m_captureView : nullptr;
+  if (OfferToChildren([&](CQelView& view) { return &view != holder && view.OnMouse(event); }))
+    return true;
   if (CQelView::OnMouse(event)) return true;
   if (!m_modal) return false;
   // A modal panel without a picture acts as a popup that a click beside its parts dismisses.

@@ -200,6 +200,8 @@ void CQelScrollControl::SetPosition(int32_t index, bool final) {
   CQelBufferObject::CLock lock(*buffers);
   buffers->SetValueIndex(GetValue(kLower), index, final);
   buffers->SetValueIndex(GetValue(kUpper), index + length, final);
+  HoldForTick(*buffers, GetValue(kLower), final);
+  HoldForTick(*buffers, GetValue(kUpper), final);
   buffers->TransmitChanges();
   buffers->UpdateViews();
   buffers->FlushChanges();
@@ -246,6 +248,7 @@ bool CQelScrollControl::OnTick(const GT::CTimerInfo& info) {
       m_repeatTimer.Stop();
     }
   }
+  SendHeld();
   return false;
 }
 
@@ -259,6 +262,8 @@ void CQelScrollControl::Drag(const UL::CMouseEvent& event) {
 void CQelScrollControl::EndDrag(const UL::CMouseEvent& event) {
   g_lastPoint = kUnset;
   m_repeatDirection = 0;
+  // The window's place where the gesture left it, before the gesture's end.
+  SendHeld();
   CQelBufferObject* buffers = GetBufferObject();
   CQelValue* operated = GetValue(kOperated);
   if (!buffers || !operated) return;

@@ -5,7 +5,8 @@
 // pointer (at once, 200 ms later, then every 50 ms, stopping where the knob's middle reaches
 // the pointer), and the wheel moves it by its notches, away from the user toward L. A fifth
 // value, the operated value, gets index 1 with the final flag at the end of every mouse
-// gesture. Window moves are written at once without the final flag.
+// gesture. Window moves are written at once without the final flag; during a mouse gesture a
+// unit on the MIDI output hears the window's two values once a tick and at the gesture's end.
 //
 //   span S = (U - L) - (u - l), 0 when l = u: how far the window's start can move beyond L
 //   knob length = round((u - l) * T / (U - L)), at least 10 pixels (T the track length)

@@ -4,6 +4,7 @@
 // write with the final flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,10 @@ class DragControlTest : public ViewTest {
   }
   // Values "vm.vs.lvl" (0 to 127 in 14 bits, so it can hold numbers beyond, default 64),
   // "vm.vs.small" (0 to 10, default 5) and "vm.vs.fine" (a level 0..1 as its float's bits,
-  // default 1), bitmaps "pic" (one state) and "dial" (64 states), a string table "modes", and a
-  // root panel "main" of 400 by 300 holding the controls.
-  static std::string Script(const std::string& controls) {
+  // default 1), a scroll's rows "first" to "last" (0 to 9) of "low" to "high" (0 to 99) and its
+  // "scrolled", bitmaps "pic" (one state) and "dial" (64 states), a string table "modes", a
+  // root panel "main" of 400 by 300 holding the controls, and whatever `more` defines.
+  static std::string Script(const std::string& controls, const std::string& more = "") {
     return R"(<script>
   <structType><type>settings</type><name>vs</name>
     <value><type>int2x7</type><name>lvl</name><range>0,127</range><default>64</default></value>
@@ -58,6 +60,11 @@ class DragControlTest : public ViewTest {
     <value><type>int1x7</type><name>one</name><range>3,3</range><default>3</default></value>
     <value><type>stringNx7</type><name>name</name><size>8</size><default>none</default></value>
     <value><type>int8x4</type><name>fine</name><range>0,1065353216</range><default>1065353216</default></value>
+    <value><type>int1x7</type><name>first</name><range>0,127</range><default>0</default></value>
+    <value><type>int1x7</type><name>last</name><range>0,127</range><default>9</default></value>
+    <value><type>int1x7</type><name>low</name><range>0,127</range><default>0</default></value>
+    <value><type>int1x7</type><name>high</name><range>0,127</range><default>99</default></value>
+    <value><type>int1x7</type><name>scrolled</name><range>0,1</range><default>0</default></value>
   </structType>
   <structType><type>machine</type><name>$name</name><address>$address</address>
     <struct><type>settings</type></struct>
@@ -69,13 +76,14 @@ class DragControlTest : public ViewTest {
   <stringTable><name>modes</name><table>Poly,Mono,Unison</table></stringTable>
   <panelType><type>mainType</type><name>main</name><size>400,300</size>)" +
            controls + R"(</panelType>
-  <panel><type>mainType</type></panel>
-</script>)";
+  <panel><type>mainType</type></panel>)" +
+           more + "</script>";
   }
   // Loads the controls with pictures of the given state size and opens the panel.
-  bool Build(const std::string& controls, GT::CSize stateSize = GT::CSize(8, 20)) {
+  bool Build(const std::string& controls, GT::CSize stateSize = GT::CSize(8, 20),
+             const std::string& more = "") {
     m_platform.m_stateSize = stateSize;
-    if (!Load(Script(controls))) return false;
+    if (!Load(Script(controls, more))) return false;
     m_object = Open();
     if (!m_object) return false;
     m_main = Views(m_object).FindRootPanel("main");
@@ -96,14 +104,14 @@ class DragControlTest : public ViewTest {
     m_writes.Take();
   }
   // Moves the clock to the time (ms after the start) and ticks the control at every 50 ms
-  // mark on the way.
+  // mark on the way, also when the clock stands between two marks.
   void TickUntil(CQelView& control, uint32_t ms) {
     const uint32_t end = 100000 + ms;
-    while (s_now + 50 <= end) {
-      s_now += 50;
+    for (uint32_t mark = s_now - (s_now - 100000) % 50 + 50; mark <= end; mark += 50) {
+      s_now = mark;
       control.OnTick(m_tick);
     }
-    s_now = end;
+    s_now = std::max(s_now, end);
   }
   static UL::CMouseEvent Mouse(int32_t kind, int32_t x, int32_t y, uint32_t modifiers = 0) {
     UL::CMouseEvent e;

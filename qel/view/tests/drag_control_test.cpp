@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "drag_control_fixture.h"
+#include "midi/message.h"
+#include "midi/midi_manager.h"
+#include "midi/midi_setup.h"
+#include "midi/tests/fake_devices.h"
+#include "qel/view/bar_slider_control.h"
+#include "qel/view/button_control.h"
+#include "qel/view/scroll_control.h"
 #include "qel/view/tip_bar_operator.h"
 
 namespace {
@@ -296,6 +306,197 @@ TEST_F(DragGestureTest, GesturesThroughTheRootPanel) {
   EXPECT_TRUE(s.HasFocus());
   TickUntil(*m_main, 1800);
   EXPECT_EQ(m_writes.Take(), (Writes{"4", "4F"}));
+}
+
+// A slider, a knob, a knob over 100 level steps, a vertical bar slider and a scroll over the
+// rows 0 to 99 showing 10; and a button with a hover look, offered the mouse after them.
+const char* const kEveryDrag = R"(
+  <control><type>latchButton</type><name>h</name><position>300,250</position>
+    <valueRef>vm.vs.one</valueRef><bitmapRef>dial</bitmapRef><feedback>1</feedback></control>
+  <control><type>slider</type><name>s</name><position>10,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef><bitmapRef>pic</bitmapRef></control>
+  <control><type>knob</type><name>k</name><position>100,100</position>
+    <valueRef>vm.vs.lvl</valueRef><bitmapRef>dial</bitmapRef></control>
+  <control><type>knob</type><name>f</name><position>150,100</position>
+    <valueRef>vm.vs.fine</valueRef><bitmapRef>dial</bitmapRef><levelSteps>100</levelSteps></control>
+  <control><type>barSlider</type><name>b</name><position>200,0</position><size>20,100</size>
+    <valueRef>vm.vs.small</valueRef></control>
+  <control><type>scroll</type><name>r</name><position>250,0</position><size>20,200</size>
+    <currentRangeLowerValueRef>vm.vs.first</currentRangeLowerValueRef>
+    <currentRangeUpperValueRef>vm.vs.last</currentRangeUpperValueRef>
+    <scrollRangeLowerValueRef>vm.vs.low</scrollRangeLowerValueRef>
+    <scrollRangeUpperValueRef>vm.vs.high</scrollRangeUpperValueRef>
+    <operatedValueRef>vm.vs.scrolled</operatedValueRef></control>)";
+
+constexpr int32_t kLeave = -2147483647;
+
+// Where a control's gesture stands: its index, or the first row a scroll shows.
+int32_t Place(CQelControl& control) {
+  if (auto* scroll = dynamic_cast<CQelScrollControl*>(&control))
+    return scroll->GetIndexOf(CQelScrollControl::kLower);
+  return dynamic_cast<CQelSingleDragControl&>(control).GetIndex();
+}
+
+// A drag carried out of the panel's window: the window reports the leave point as a move (as
+// it does whenever the pointer crosses its edge, the mouse held or not) and then keeps sending
+// the real points outside. The control stays where the pointer's clamped place puts it; the
+// leave point neither moves it nor reaches the host; the release outside ends the gesture once.
+TEST_F(DragControlTest, ADragLeavingTheWindowStaysWhereThePointerIs) {
+  ASSERT_TRUE(Build(kEveryDrag)) << TakeMonitor();
+  SetNumber("fine", 0x3F000000);  // 0.5: level step 50 of 100
+  struct Case {
+    const char* what;
+    const char* control;
+    GT::CPoint press, outside;
+    int32_t place;  // where the pointer's place outside puts the control
+  };
+  const Case cases[] = {
+      // A knob's track (80 pixels, index 64 at the press) and the slider's lie above the point.
+      {"knob past the bottom", "k", {104, 110}, {104, 350}, 0},
+      {"slider past the bottom", "s", {20, 50}, {20, 350}, 0},
+      // Sideways the track grows both ways: the middle stays the middle.
+      {"fine knob past the right", "f", {154, 110}, {700, 110}, 50},
+      {"bar slider past the left", "b", {210, 50}, {-150, 50}, 5},
+      {"scroll past the bottom", "r", {260, 5}, {260, 350}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CQelControl& control = Get<CQelControl>(c.control);
+    ASSERT_TRUE(m_main->OnMouse(Mouse(kDown, c.press.x, c.press.y)));
+    ASSERT_TRUE(control.HasCapture());
+    EXPECT_TRUE(m_main->OnMouse(Mouse(kMove, c.outside.x, c.outside.y)));
+    EXPECT_EQ(Place(control), c.place);
+    m_writes.Take();
+    // The window's leave, then the pointer rests outside for a while.
+    m_main->OnMouse(Mouse(kMove, kLeave, kLeave));
+    TickUntil(*m_main, 200);
+    EXPECT_EQ(Place(control), c.place);
+    EXPECT_EQ(m_writes.Take(), Writes{});
+    EXPECT_TRUE(m_main->OnMouse(Mouse(kUp, c.outside.x, c.outside.y)));
+    EXPECT_FALSE(control.HasCapture());
+    EXPECT_EQ(Place(control), c.place);
+    // One final write: the control's own, or the scroll's operated value.
+    const Writes writes = m_writes.Take();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].back(), 'F');
+    TickUntil(*m_main, 400);
+    EXPECT_EQ(m_writes.Take(), Writes{});
+  }
+}
+
+// The leave point's own use: a hover look ends when the pointer leaves the window, although
+// every control before the button in the routing is offered the leave point too.
+TEST_F(DragControlTest, AHoverLookEndsWhenThePointerLeavesTheWindow) {
+  ASSERT_TRUE(Build(kEveryDrag)) << TakeMonitor();
+  auto& h = Get<CQelButtonControl>("h");
+  EXPECT_FALSE(m_main->OnMouse(Mouse(kMove, 302, 255)));
+  EXPECT_TRUE(h.IsPressed()) << "the hover look";
+  EXPECT_EQ(h.GetBitmapState(), 1);
+  EXPECT_FALSE(m_main->OnMouse(Mouse(kMove, kLeave, kLeave)));
+  EXPECT_FALSE(h.IsPressed());
+  EXPECT_EQ(h.GetBitmapState(), 0);
+  EXPECT_EQ(m_writes.Take(), Writes{});
+}
+
+// A unit on the MIDI output, through the device factory's stand-in for the system's devices.
+class DragMidiTest : public DragControlTest {
+ protected:
+  static constexpr const char* kUnit = "Stand-in Out";
+
+  void SetUp() override {
+    DragControlTest::SetUp();
+    ML::SetDeviceFactory(&m_devices);
+    CQelMidiManager::GetInstance().Install();
+    m_devices.m_outputs = {kUnit};
+  }
+  void TearDown() override {
+    DragControlTest::TearDown();
+    CQelMidiManager::GetInstance().Uninstall();
+    ML::SetDeviceFactory(nullptr);
+  }
+  // The panel's controls with "vm" on the output port, connected to the unit.
+  bool BuildConnected(const std::string& controls) {
+    if (!Build(controls, GT::CSize(8, 60),
+               "<midiOut><name>out</name><modelID>00 6A</modelID>"
+               "<rootStructRef>vm</rootStructRef></midiOut>"))
+      return false;
+    CQelMidiSetup().ConnectOutput(QelGetMidiObject(m_object)->m_outputs.at(0), kUnit);
+    return CQelMidiOutDeviceSet::GetInstance().Find(kUnit)->GetDevice().Open();
+  }
+  std::vector<ML::Bytes>& Sent() { return m_devices.m_sent[kUnit]; }
+  // The messages the unit got since `from`, by the address they write.
+  std::map<ML::Bytes, std::vector<ML::Bytes>> SentByAddress(size_t from) {
+    std::map<ML::Bytes, std::vector<ML::Bytes>> out;
+    for (size_t n = from; n < Sent().size(); ++n) {
+      ML::COrvaneMessage message;
+      EXPECT_TRUE(message.Parse(Sent()[n], 4));
+      out[message.GetAddress()].push_back(Sent()[n]);
+    }
+    return out;
+  }
+  // The data set the value's bytes make now.
+  ML::Bytes DataSetOf(const std::string& name) {
+    Val(name)->SendToMidi();
+    ML::Bytes bytes = Sent().back();
+    Sent().pop_back();
+    return bytes;
+  }
+
+  CFakeFactory m_devices;
+};
+
+// A drag of a second, 100 moves 10 ms apart, each changing what the control shows: the host
+// hears every move, the unit at most one data set a tick of each value and the last value at
+// the end of the gesture.
+TEST_F(DragMidiTest, AOneSecondDragSendsTheUnitADataSetATickAndItsLastValue) {
+  ASSERT_TRUE(BuildConnected(kEveryDrag)) << TakeMonitor();
+  struct Case {
+    const char* what;
+    GT::CPoint press;
+    GT::CPoint step;  // each move's offset
+    std::vector<const char*> values;  // what the gesture writes, besides a scroll's end
+  };
+  // The knob's track is 200 pixels over 127 indices; the scroll's 182 over 90 rows.
+  const Case cases[] = {
+      {"knob", {104, 130}, {0, -2}, {"lvl"}},
+      {"scroll", {260, 5}, {0, 2}, {"first", "last"}},
+  };
+  SetNumber("lvl", 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t start = s_now - 100000;
+    const size_t from = Sent().size();
+    GT::CPoint at = c.press;
+    ASSERT_TRUE(m_main->OnMouse(Mouse(kDown, at.x, at.y)));
+    int moved = 0;
+    for (uint32_t move = 1; move <= 100; ++move) {
+      const std::string shown = std::to_string(Val(c.values[0])->GetIndex());
+      at = at + c.step;
+      m_main->OnMouse(Mouse(kMove, at.x, at.y));
+      moved += std::to_string(Val(c.values[0])->GetIndex()) != shown;
+      TickUntil(*m_main, start + move * 10);
+    }
+    const Writes steps = m_writes.Take();
+    m_main->OnMouse(Mouse(kUp, at.x, at.y));
+    EXPECT_GE(moved, 90) << "the moves change what the control shows";
+    if (c.values.size() == 1) {
+      EXPECT_EQ(steps.size(), 100u) << "the host hears every move";
+    }
+    auto sent = SentByAddress(from);
+    for (const char* name : c.values) {
+      SCOPED_TRACE(name);
+      ML::COrvaneMessage own;
+      ASSERT_TRUE(own.Parse(DataSetOf(name), 4));
+      const std::vector<ML::Bytes>& mine = sent[own.GetAddress()];
+      ASSERT_FALSE(mine.empty());
+      EXPECT_LE(mine.size(), 21u);
+      std::printf("[ midi     ] %s: %d moves shown, %zu writes heard, %zu data sets of %s\n",
+                  c.what, moved, steps.size(), mine.size(), name);
+      EXPECT_EQ(mine.back(), DataSetOf(name)) << "the last data set carries the final value";
+    }
+    TickUntil(*m_main, start + 2000);
+    m_writes.Take();
+  }
 }
 
 }  // namespace

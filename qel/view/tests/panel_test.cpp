@@ -184,6 +184,10 @@ TEST_F(PanelTest, CaptureBypassesTheHitTestUpToTheRoot) {
   // The button-up far outside every panel still reaches the capturing control.
   EXPECT_TRUE(m_main->OnMouse(Mouse(1, 900, 900)));
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"top mouse 1 900,900", "b mouse 1 900,900"}));
+  // The leave point is no place for the control that holds the mouse: the others see it.
+  EXPECT_TRUE(m_main->OnMouse(Mouse(3, -2147483647, -2147483647)));
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"top mouse 3 -2147483647,-2147483647",
+                                                    "a mouse 3 -2147483647,-2147483647"}));
   b.SetCapture(false);
   EXPECT_EQ(Views(m_instance).m_captureView, nullptr);
   EXPECT_FALSE(m_main->HasCapture());
