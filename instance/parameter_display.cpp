@@ -35,6 +35,14 @@ void FindControl(CQelPanel& panel, const CQelValue* value, ParamDisplay display,
   for (auto& child : panel.GetChildPanels()) FindControl(*child, value, display, shown);
 }
 
+// The names of the switch's two values; null where the database names none.
+const char* const* ValueNames(const CQelValue& value) {
+  const std::string path = value.GetAbsoluteName();
+  for (const ParamManifestRow& row : ParamManifest::Rows())
+    if (path == row.path) return row.valueNames[0] ? row.valueNames : nullptr;
+  return nullptr;
+}
+
 }  // namespace
 
 ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, int32_t number,
@@ -58,7 +66,10 @@ ParameterText DescribeParameter(CQelSystemObject* instance, CQelValue* value, in
       }
       break;
     case ParamDisplay::kSwitch:
-      if (shown.button) out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
+      if (const char* const* names = ValueNames(*value); names && (index == 0 || index == 1))
+        out.display = names[index];
+      else if (shown.button)
+        out.display = index == shown.button->GetOnValue() ? "ON" : "OFF";
       break;
     case ParamDisplay::kNumber: break;
   }

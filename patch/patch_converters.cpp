@@ -129,8 +129,6 @@ class CPatchRow {
 constexpr int kNameField = 72;
 constexpr int kFirstNameSlot = 64;
 constexpr int kLastFieldOfFile[3] = {120, 670, 4194};
-constexpr int kRelativeField = 19;
-constexpr int kRelativeFieldBase = 36;
 constexpr int kFirstZeroBasedField = 600;
 constexpr int kLastZeroBasedField = 615;
 
@@ -379,13 +377,9 @@ void CPatchManager::DumpFactoryPresets(const CPatchBankState& state, CQelSystemO
     };
 
     print(out[0], opening);
-    for (int j = 0; j < kFirstNameSlot; ++j) {
-      if (j == kRelativeField)
-        print(out[0], GT::FormatString("\t%d,\t// %s\n", GT::ToInt(fields[j]) - kRelativeFieldBase,
-                                       titles[j]));
-      else
-        field(out[0], j);
-    }
+    // VCO2 SUB RANGE goes out as the patch holds it, semitones around unison: the unit counts
+    // it from its default, 0, as its patch files do.
+    for (int j = 0; j < kFirstNameSlot; ++j) field(out[0], j);
     for (int k = 0; k < 16; k += 4) {
       int32_t packed = 0;
       for (int c = 0; c < 4; ++c)

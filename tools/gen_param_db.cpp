@@ -84,6 +84,8 @@ struct Entry {
   int unsignedFlag = 0;
   int group = 0;
   std::string name;
+  // A two-valued id's names of its values, lowest first; null where the database names none.
+  const char* valueNames[2] = {nullptr, nullptr};
 };
 
 // Ids the engine acts on, with their names, ranges and defaults.
@@ -277,6 +279,29 @@ const Listed kListed[] = {
     {1325, "REVERB HIGH CUT", 0, 14, 11},
     {1326, "REVERB DENSITY", 0, 10, 10},
     {1327, "REVERB DIRECT LEVEL", 0, 255, 255},
+};
+
+// The names the database gives the two values of the switches the host reaches, lowest value
+// first: the host shows them in place of a lamp's "ON" and "OFF".
+struct SwitchNames {
+  int id;
+  const char* names[2];
+};
+const SwitchNames kSwitchNames[] = {
+    {756, {"OFF", "ON"}},  // LFO KEY TRIG
+    {767, {"OFF", "ON"}},  // VCO2 LOW FREQ
+    {768, {"OFF", "ON"}},  // VCO2 SYNC
+    {799, {"OFF", "ON"}},  // LEGATO
+    {803, {"OFF", "ON"}},  // TEMPO SYNC
+    {812, {"OFF", "ON"}},  // BEND SW VCO1
+    {813, {"OFF", "ON"}},  // BEND SW VCO2
+    {831, {"OFF", "ON"}},  // ARPEGGIO SW
+    {854, {"OFF", "ON"}},  // ENV1 KEY FOLLOW
+    {855, {"OFF", "ON"}},  // ENV2 KEY FOLLOW
+    {863, {"OFF", "ON"}},  // LFO TRIG ENV
+    {864, {"ON", "OFF"}},  // VCO1 MOD: 0 lets the LFO and the envelope move the oscillator
+    {867, {"ON", "OFF"}},  // VCO2 MOD
+    {871, {"ENV1", "ENV2"}},  // VCF ENV MOD SOURCE
 };
 
 // Names that the parameter-code table gives for the first and last id of its runs.
@@ -531,6 +556,8 @@ std::vector<Entry> Build() {
   for (int id = 4952; id < kIdCount; ++id) db[id].name = "_NULL_";
 
   for (const Listed& l : kListed) SetRange(db[l.id], l.name, l.minimum, l.maximum, l.def);
+  for (const SwitchNames& n : kSwitchNames)
+    for (int k = 0; k < 2; ++k) db[n.id].valueNames[k] = n.names[k];
   // The patch-cord inputs keep their small listed range but hold unsigned values.
   for (int id = 838; id <= 852; ++id) db[id].unsignedFlag = 1;
   return db;

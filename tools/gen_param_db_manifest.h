@@ -25,7 +25,8 @@ int RowOfPath(const char* path) {
 }
 
 // The manifest rows, checked: unique paths, host rows before settings, an engine id whose
-// database name is the path's last part, level halves that name an existing source.
+// database name is the path's last part, level halves that name an existing source, value names
+// only on switches of two values.
 bool WriteManifest(const char* path, const std::vector<Entry>& db, const std::vector<Pair>& pairs) {
   bool settings = false;
   int row = 0;
@@ -43,6 +44,11 @@ bool WriteManifest(const char* path, const std::vector<Entry>& db, const std::ve
         return std::fprintf(stderr, "gen_param_db: %s is not engine id %d\n", r.path, r.engineId),
                false;
     }
+    if (r.engineId != manifest::kNoEngineId && db[r.engineId].valueNames[0] &&
+        (r.display != manifest::Display::kSwitch ||
+         int64_t{db[r.engineId].maximum} - db[r.engineId].minimum != 1))
+      return std::fprintf(stderr, "gen_param_db: %s has value names but is no switch\n", r.path),
+             false;
     if (r.levelOf && RowOfPath(r.levelOf) < 0)
       return std::fprintf(stderr, "gen_param_db: %s pairs with unknown %s\n", r.path, r.levelOf),
              false;
@@ -63,12 +69,14 @@ bool WriteManifest(const char* path, const std::vector<Entry>& db, const std::ve
   for (const manifest::Row& r : manifest::kRows) {
     const bool setting = (r.flags & manifest::kSetting) != 0;
     int code = -1, minimum = 0, maximum = 0, def = 0;
+    const char* const* names = nullptr;
     if (r.engineId != manifest::kNoEngineId) {
       for (const Pair& pair : pairs)
         if (pair.id == r.engineId) code = static_cast<int>(pair.code);
       minimum = db[r.engineId].minimum;
       maximum = db[r.engineId].maximum;
       def = db[r.engineId].def;
+      if (db[r.engineId].valueNames[0]) names = db[r.engineId].valueNames;
     }
     int partner = r.levelOf ? RowOfPath(r.levelOf) : -1;
     for (const manifest::Row& other : manifest::kRows)
@@ -83,10 +91,18 @@ bool WriteManifest(const char* path, const std::vector<Entry>& db, const std::ve
     WriteEscaped(f, r.path);
     char codeText[16] = "-1";
     if (code >= 0) std::snprintf(codeText, sizeof codeText, "0x%06X", code);
-    std::fprintf(f, ", %d, %d, %s, %d, %d, %d, %s, %s, %s, %d, %d},\n", setting ? -1 : hostCount++,
+    std::fprintf(f, ", %d, %d, %s, %d, %d, %d, %s, %s, %s, %d, %d, {", setting ? -1 : hostCount++,
                  r.engineId, codeText, minimum, maximum, def, DisplayName(r.display),
                  (r.flags & manifest::kTruncate) ? "true" : "false", r.levelOf ? "true" : "false",
                  partner, controller);
+    if (names) {
+      WriteEscaped(f, names[0]);
+      std::fprintf(f, ", ");
+      WriteEscaped(f, names[1]);
+    } else {
+      std::fprintf(f, "nullptr, nullptr");
+    }
+    std::fprintf(f, "}},\n");
     ++row;
   }
   std::fprintf(f, "};\n\nconst ParamDefaultController kDefaultControllers[] = {\n");

@@ -13,7 +13,8 @@ namespace manifest {
 enum class Display {
   kNumber,  // the number as it is; for settings no control shows
   kTip,  // the value tip of the control that shows it: a table's text or a number and unit
-  kSwitch,  // "ON" or "OFF" by the lamp of its latch button
+  kSwitch,  // the names the engine database gives its two values, else "ON" or "OFF" by the
+            // lamp of its latch button
 };
 
 // Row flags.

@@ -11,7 +11,7 @@
 enum class ParamDisplay : uint8_t {
   kNumber,  // the number as it is
   kTip,  // the value tip of the control that shows it
-  kSwitch,  // "ON" or "OFF" by its latch button's lamp
+  kSwitch,  // the names of its two values, or "ON" or "OFF" by its latch button's lamp
 };
 
 struct ParamManifestRow {
@@ -28,6 +28,9 @@ struct ParamManifestRow {
   bool level;  // the full-resolution half of a level pair: a float 0..1 held as its bits
   int32_t partner;  // the other row of the row's level pair, -1 for none
   int32_t defaultController;  // -1 for none
+  // A switch's names of its two values from the engine database, lowest value first; null where
+  // the database names none.
+  const char* valueNames[2];
 };
 
 struct ParamDefaultController {

@@ -9,11 +9,11 @@ namespace {
 
 constexpr int32_t kRefreshAssignModeAndLegato = 4;
 
-// Wide, so that an offset cannot overflow before the range test.
-int64_t Converted(RouteConvert convert, int32_t value) {
+// A value applies as it comes, in the same numbers the model and the host's display hold; only
+// the switches the layer reads as 0 or 1 take anything above 1 as 1.
+int32_t Converted(RouteConvert convert, int32_t value) {
   switch (convert) {
     case RouteConvert::Same: break;
-    case RouteConvert::Minus36: return int64_t{value} - 36;
     case RouteConvert::AtMostOne: return std::min<int32_t>(value, 1);
   }
   return value;
@@ -39,9 +39,9 @@ void ApplyPartParameter(PartChain& chain, int32_t id, int32_t value) {
     ApplySetting(*chain.settings, row->setting, value);
     if (row->form == RouteForm::Settings) return;
   }
-  const int64_t apply = Converted(row ? row->convert : RouteConvert::Same, value);
+  const int32_t apply = Converted(row ? row->convert : RouteConvert::Same, value);
   const PrmDbEntry& entry = PrmDbGetEntry(id);
   if (apply < entry.minimum || apply > entry.maximum) return;
-  chain.layer->ApplyById(id, false, static_cast<int32_t>(apply));
+  chain.layer->ApplyById(id, false, apply);
   chain.assigner->Refresh(kRefreshAssignModeAndLegato);
 }

@@ -44,7 +44,7 @@ enum class RouteForm : uint8_t {
 };
 
 // How a value from the host becomes the value the layer takes, before its range test.
-enum class RouteConvert : uint8_t { Same, Minus36, AtMostOne };
+enum class RouteConvert : uint8_t { Same, AtMostOne };
 
 // The setting of the replica's arpeggio settings that a value sets too (a settings row: instead).
 enum class RouteSetting : uint8_t {

@@ -231,7 +231,7 @@ constexpr RouteRow kRows[CPrmDSPVt6::kMirrorSize] = {
     {PrmId::kVco2FineTune, F::Range, OSC(SetOsc2FineTune)},
     {PrmId::kVco2LowFreq, F::Range, OSC(SetOsc2LowFreq)},
     {PrmId::kVco2Sync, F::Range, OSC(SetOsc1SyncSignal)},
-    {PrmId::kVco2SubRange, F::Range, OSC(SetOsc2Tune), C::Minus36},
+    {PrmId::kVco2SubRange, F::Range, OSC(SetOsc2Tune)},
     {PrmId::kMixerVco1, F::Range, OSC(SetOsc1Level)},
     {PrmId::kMixerVco2, F::Range, OSC(SetOsc2Level)},
     {PrmId::kVcoEnvMod, F::Range, OSC(SetEnv1ModDepth)},

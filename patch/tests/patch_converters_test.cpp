@@ -475,6 +475,7 @@ TEST_F(ConverterTest, FactoryExportHoldsTheBanksRecords) {
   for (int k = 0; k < 64; ++k)
     bank.GetCurrentState().lists[0][static_cast<size_t>(k)] =
         ExchangeRecord({{"fm.usrX.LFO.LFO RATE", 3 * k},
+                        {"fm.usrX.OSC2.VCO2 SUB RANGE", 12 * (k % 3 - 1)},
                         {"fm.usrX.EXTEND.VCA LEVEL", 255 - k},
                         {"fm.usr2X.CHORD.CHORD MEMORY Form", k % 7}},
                        nameOf(k));
@@ -507,8 +508,8 @@ TEST_F(ConverterTest, FactoryExportHoldsTheBanksRecords) {
       EXPECT_EQ(first.Value("PATCH NAME 016-019"), "0");
       EXPECT_EQ(first.Value("LFO RATE"), std::to_string(3 * k));
       EXPECT_EQ(first.Value("VCA LEVEL"), std::to_string(255 - k));
-      // The sub range is written as semitones around its centre.
-      EXPECT_EQ(first.Value("VCO2 SUB RANGE"), "-36");
+      // The sub range is written as the patch holds it, semitones around unison (0).
+      EXPECT_EQ(first.Value("VCO2 SUB RANGE"), std::to_string(12 * (k % 3 - 1)));
       const ExportEntry& second = files[1][static_cast<size_t>(m - 1)];
       EXPECT_EQ(second.Value("CHORD MEMORY Form"), std::to_string(k % 7));
       // Chord notes are kept one above the unit's numbering: an empty note 0 goes out as -1.

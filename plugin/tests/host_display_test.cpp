@@ -1,6 +1,6 @@
 // What a host reads for each of its parameters (display and label, through the dispatcher) is
 // what the instance's editor shows for the value: the value tip of its knob or slider, split into
-// the text and the unit, or the lamp of its switch.
+// the text and the unit, or for a switch the names of its values, else the lamp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,7 +75,15 @@ TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
         EXPECT_EQ(label, GT::Trim(shown.substr(display.size())));
       } else {
         button->OnValueChanged();  // the lamp, also where the editor's panel is hidden now
-        EXPECT_EQ(display, button->GetBitmapState() >= 2 ? "ON" : "OFF");
+        const std::string lamp = button->GetBitmapState() >= 2 ? "ON" : "OFF";
+        // A switch whose values the engine database names shows the names; where they are the
+        // lamp's words they say what the lamp says.
+        if (const char* const* names = ParamManifest::Rows()[index].valueNames; names[0]) {
+          EXPECT_EQ(display, names[number - low]);
+          if (display == "ON" || display == "OFF") EXPECT_EQ(display, lamp);
+        } else {
+          EXPECT_EQ(display, lamp);
+        }
         EXPECT_EQ(label, "");
       }
     }
@@ -86,7 +94,8 @@ TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
 }
 
 // The texts that tell the values apart, and the ones a host showed wrong before: a table's
-// name, a centred number, a unit in the label, a switch whose lamp lights at 0.
+// name, a centred number, a unit in the label, a switch whose lamp lights at 0, a switch whose
+// values have names.
 TEST_F(HostDisplayTest, TellingValues) {
   struct Case {
     int32_t index;
@@ -110,6 +119,8 @@ TEST_F(HostDisplayTest, TellingValues) {
       {60, 0,          "ON",       ""},      // VCO1 MOD: lit at 0
       {60, 1,          "OFF",      ""},
       {6,  1,          "ON",       ""},      // LFO KEY TRIG
+      {62, 0,          "ENV1",     ""},      // VCF ENV MOD SOURCE: the database's names
+      {62, 1,          "ENV2",     ""},
   };
   // clang-format on
   Plugin& p = Make();

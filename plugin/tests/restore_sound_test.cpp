@@ -2,6 +2,7 @@
 // restore while notes play is heard from the next block on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,9 +96,8 @@ TEST_F(RestoreWhilePlayingTest, EveryParameterSetInTheRestoresBlockIsHeard) {
       {8, {{7, 1}, {8, 100}}}, {9, {{7, 1}, {8, 100}}}, {48, {{47, 1}}}, {49, {{47, 1}, {48, 2}}},
       {74, {{66, 1}}},         {82, {{66, 2}}},         {83, {{66, 2}}}, {84, {{66, 2}}},
       {85, {{66, 4}}},         {86, {{66, 4}}},         {87, {{66, 4}}}};
-  // VCO2 SUB RANGE goes to its upper end: the engine takes its numbers only from 0 up. VCF
-  // SLOPE is the same from 2 up: the other end is 0. Elsewhere the far end from the state's.
-  const std::map<int32_t, float> values = {{17, 1.0f}, {63, 0.0f}};
+  // VCF SLOPE is the same from 2 up: the other end is 0. Elsewhere the far end from the state's.
+  const std::map<int32_t, float> values = {{63, 0.0f}};
   // They act only on the editor's keyboard: OCTAVE SHIFT moves its keys, KEY HOLD holds them.
   const std::vector<int32_t> keyboardOnly = {50, 51};
 
@@ -105,9 +105,14 @@ TEST_F(RestoreWhilePlayingTest, EveryParameterSetInTheRestoresBlockIsHeard) {
   Open(probe);
   const std::vector<Record> defaults = Records(Save(probe));
   std::map<std::vector<uint8_t>, Blocks> plain;
-  std::vector<int32_t> unheard;
+  auto text = [&](int32_t opcode, int32_t index) {
+    char out[64] = {};
+    probe.Dispatch(opcode, index, 0, out);
+    return std::string(out);
+  };
   for (int32_t index = 0; index < ParamManifest::HostCount(); ++index) {
-    SCOPED_TRACE("host index " + std::to_string(index));
+    const std::string name = text(Vst2::EffectOp::kGetParamName, index);
+    SCOPED_TRACE("host index " + std::to_string(index) + ", " + name);
     std::vector<Record> records = defaults;
     for (const auto& [at, number] : common) records[at].value = number;
     if (const auto it = enabling.find(index); it != enabling.end())
@@ -123,20 +128,35 @@ TEST_F(RestoreWhilePlayingTest, EveryParameterSetInTheRestoresBlockIsHeard) {
     const float value = chosen != values.end()             ? chosen->second
                         : e->getParameter(e, index) < 0.5f ? 1.0f
                                                            : 0.0f;
+    // The change as the host shows it, in the words of a failure.
+    const std::string from = text(Vst2::EffectOp::kGetParamDisplay, index);
+    e->setParameter(e, index, value);
+    const std::string change = name + " set from \"" + from + "\" to \"" +
+                               text(Vst2::EffectOp::kGetParamDisplay, index) + "\" (host value " +
+                               std::to_string(value) + ") in the restore's block";
     const Blocks heard = Play(state, std::pair{index, value}, &reference);
     ASSERT_FALSE(heard.empty());
-    if (SameBits(heard.back(), reference[heard.size() - 1])) unheard.push_back(index);
+    const bool unchanged = SameBits(heard.back(), reference[heard.size() - 1]);
+    if (std::find(keyboardOnly.begin(), keyboardOnly.end(), index) != keyboardOnly.end())
+      EXPECT_TRUE(unchanged) << change << ": expected the sound to stay as the state plays it (the "
+                             << "parameter acts on the editor's keyboard only), but block "
+                             << heard.size() - 1 << " after the restore differs";
+    else
+      EXPECT_FALSE(unchanged) << change << ": expected the sound to change within the "
+                              << kBlocksAfter << " blocks after it, but all of them play as the "
+                              << "state plays without it";
 
     // The switches the host reported lost: the whole run is what the state saved now plays
     // after the project is reopened.
     if (index == 6 || index == 40) {
-      e->setParameter(e, index, value);
       const Blocks set = Play(state, std::pair{index, value}), reopened = Play(Save(probe), {});
       ASSERT_EQ(set.size(), reopened.size());
-      for (size_t b = 0; b < set.size(); ++b) EXPECT_TRUE(SameBits(set[b], reopened[b])) << b;
+      for (size_t b = 0; b < set.size(); ++b)
+        EXPECT_TRUE(SameBits(set[b], reopened[b]))
+            << change << ": expected the state saved after it to play the same after a reopen, "
+            << "but block " << b << " differs";
     }
   }
-  EXPECT_EQ(unheard, keyboardOnly);
 }
 
 }  // namespace

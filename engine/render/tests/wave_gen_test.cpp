@@ -587,7 +587,10 @@ TEST_F(WaveGenTest, ParameterCodesAreMappedConvertedAndRangeTested) {
       {"MASTER TUNE 100 applies 100", PrmCode::kMasterTune, 100, {{"Apply", PrmId::kMasterTune, 100}, {"Refresh", 4}}},
       {"MASTER TUNE 101 is out of range", PrmCode::kMasterTune, 101, {}},
       {"MASTER TUNE cannot overflow", PrmCode::kMasterTune, INT32_MIN, {}},
-      {"VCO2 SUB RANGE 0 applies -36", PrmCode::kVco2SubRange, 0, {{"Apply", PrmId::kVco2SubRange, -36}, {"Refresh", 4}}},
+      {"VCO2 SUB RANGE 0 (unison) applies 0", PrmCode::kVco2SubRange, 0, {{"Apply", PrmId::kVco2SubRange, 0}, {"Refresh", 4}}},
+      {"VCO2 SUB RANGE -36 applies -36", PrmCode::kVco2SubRange, -36, {{"Apply", PrmId::kVco2SubRange, -36}, {"Refresh", 4}}},
+      {"VCO2 SUB RANGE 36 applies 36", PrmCode::kVco2SubRange, 36, {{"Apply", PrmId::kVco2SubRange, 36}, {"Refresh", 4}}},
+      {"VCO2 SUB RANGE 37 is out of range", PrmCode::kVco2SubRange, 37, {}},
       {"VCO1 MOD 2 applies 1", PrmCode::kVco1Mod, 2, {{"Apply", PrmId::kVco1Mod, 1}, {"Refresh", 4}}},
       {"VCO2 MOD 2 applies 1", PrmCode::kVco2Mod, 2, {{"Apply", PrmId::kVco2Mod, 1}, {"Refresh", 4}}},
       {"VCF ENV MOD SOURCE 2 applies 1", PrmCode::kVcfEnvModSource, 2, {{"Apply", PrmId::kVcfEnvModSource, 1}, {"Refresh", 4}}},
@@ -883,7 +886,7 @@ TEST(WaveGenSound, OutputDoesNotDependOnHowTheBlockIsCutOrWhoRendersIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "first stretch " << c.stretches[0] << ", processors " << c.processors);
-    EXPECT_EQ(RenderScript(c.stretches, c.processors), 7343350295330344947ull);
+    EXPECT_EQ(RenderScript(c.stretches, c.processors), 2464903068374163830ull);
   }
 }
 
