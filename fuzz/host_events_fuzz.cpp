@@ -1,12 +1,14 @@
 // What a host hands the built plug-in library (veltra6.so, loaded as a host loads it) on its
 // audio path: event lists, parameter values and the transport it answers when asked for the
-// time, interleaved with process calls. Each input is a list of steps (Steps below) played on a
-// new instance, opened and resumed as a host does, and closed at the end, so that every input
-// meets the same state. Only what a host may send, with any value in any field: event lists of
-// any length (each list and each event in a block of its own size, so that a read past one is
-// seen), MIDI bytes, offsets and flags of any value, system-exclusive dumps, events of other
-// types, a negative count, any host index and any float through setParameter, any transport
-// flags and positions, tempo and cycle, and no transport at all.
+// time, interleaved with process calls. Each input is a list of steps (Steps below) played on
+// one instance, opened and resumed as a host does; after it every key is released, the
+// controllers that are not parameters are put back and the instance's first state is restored,
+// so that every input meets the same sound. Only what a host may send, with any value in any
+// field: event lists of any length (each list and each event in a block of its own size, so
+// that a read past one is seen), MIDI bytes, offsets and flags of any value, system-exclusive
+// dumps, events of other types, a negative count, any host index and any float through
+// setParameter, any transport flags and positions, tempo and cycle, and no transport at all.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,9 @@ constexpr int32_t kMaxEvents = 1024;
 // The longest system-exclusive dump one event carries.
 constexpr int32_t kMaxDump = 4096;
 
+// The block that ends an input and the one after a reset: short, since rendering is most of
+// an input's time.
+constexpr int32_t kShortBlock = 32;
 // A step starts with one byte; its number modulo kStepKinds is its kind.
 enum Step : uint8_t { kEventList, kParameter, kTime, kProcess, kStepKinds };
 // An event starts with one byte; its number modulo kEventKinds is its kind.
@@ -69,51 +74,48 @@ intptr_t HostCallback(Vst2::Effect*, int32_t opcode, int32_t, intptr_t, void*, f
   }
 }
 
-struct Library {
+void Dispatch(Vst2::Effect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0,
+              void* ptr = nullptr, float opt = 0.0f) {
+  effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+struct Plugin {
   VstHost::PluginLibrary library;
-  Vst2::EntryProc entry = nullptr;
-  // Made once and never opened: it keeps the library's module running between the inputs'
-  // instances, as a host's other instance does.
-  Vst2::Effect* keeper = nullptr;
+  Vst2::Effect* effect = nullptr;
   int32_t parameters = 0;
+  std::vector<uint8_t> made;  // the new instance's chunk
 };
 
-Vst2::Effect* NewInstance(Library& library) {
-  Vst2::Effect* effect = library.entry(&HostCallback);
-  if (!effect) return nullptr;
-  effect->dispatcher(effect, Vst2::EffectOp::kOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, Vst2::EffectOp::kSetSampleRate, 0, 0, nullptr,
-                     static_cast<float>(kHostRate));
-  effect->dispatcher(effect, Vst2::EffectOp::kSetBlockSize, 0, kMaxBlock, nullptr, 0.0f);
-  effect->dispatcher(effect, Vst2::EffectOp::kMainsChanged, 0, 1, nullptr, 0.0f);
-  effect->dispatcher(effect, Vst2::EffectOp::kStartProcess, 0, 0, nullptr, 0.0f);
-  return effect;
-}
-
-void CloseInstance(Vst2::Effect* effect) {
-  effect->dispatcher(effect, Vst2::EffectOp::kStopProcess, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, Vst2::EffectOp::kMainsChanged, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, Vst2::EffectOp::kClose, 0, 0, nullptr, 0.0f);
-}
-
-Library& LoadedLibrary() {
-  static Library* const loaded = [] {
+Plugin& LoadedPlugin() {
+  static Plugin* const loaded = [] {
     // The library's module makes its data folders under the user's data folder.
     const std::string data = Fuzz::ScratchFolder() + "/data";
     std::filesystem::create_directories(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    auto* made = new Library;
+    auto* made = new Plugin;
     std::string error;
+    Vst2::EntryProc entry = nullptr;
     if (made->library.Open(VELTRA6_LIBRARY, error))
-      made->entry = reinterpret_cast<Vst2::EntryProc>(made->library.Symbol("VSTPluginMain"));
-    if (made->entry) made->keeper = made->entry(&HostCallback);
-    Vst2::Effect* probe = made->keeper ? NewInstance(*made) : nullptr;
-    if (!probe) {
+      entry = reinterpret_cast<Vst2::EntryProc>(made->library.Symbol("VSTPluginMain"));
+    Vst2::Effect* effect = entry ? entry(&HostCallback) : nullptr;
+    if (!effect) {
       std::fprintf(stderr, "%s: no instance: %s\n", VELTRA6_LIBRARY, error.c_str());
       std::abort();
     }
-    made->parameters = probe->numParams;
-    CloseInstance(probe);
+    Dispatch(effect, Vst2::EffectOp::kOpen);
+    Dispatch(effect, Vst2::EffectOp::kSetSampleRate, 0, 0, nullptr, static_cast<float>(kHostRate));
+    Dispatch(effect, Vst2::EffectOp::kSetBlockSize, 0, kMaxBlock);
+    Dispatch(effect, Vst2::EffectOp::kMainsChanged, 0, 1);
+    Dispatch(effect, Vst2::EffectOp::kStartProcess);
+    made->effect = effect;
+    made->parameters = effect->numParams;
+    void* chunk = nullptr;
+    const intptr_t size = effect->dispatcher(effect, Vst2::EffectOp::kGetChunk, 0, 0, &chunk, 0.0f);
+    if (size <= 0 || !chunk) {
+      std::fprintf(stderr, "%s: no state chunk\n", VELTRA6_LIBRARY);
+      std::abort();
+    }
+    made->made.assign(static_cast<uint8_t*>(chunk), static_cast<uint8_t*>(chunk) + size);
     return made;
   }();
   return *loaded;
@@ -330,27 +332,84 @@ class Steps {
   std::string m_bytes;
 };
 
+bool IsControllerRecord(const uint8_t* record) {
+  return record[0] == 0x10 && record[1] == 0 && record[2] == 0 && record[3] < 0x80;
+}
+
+// Back to the state the instance was made with. Its own chunk always lists the same records in
+// the same order, so only the records that differ are given, with every controller record, since
+// those replace all assignments: a restore of the whole state would be most of an input's time.
+void RestoreMade(Plugin& plugin) {
+  Vst2::Effect* effect = plugin.effect;
+  void* data = nullptr;
+  const intptr_t size = effect->dispatcher(effect, Vst2::EffectOp::kGetChunk, 0, 0, &data, 0.0f);
+  if (size <= 0 || !data) std::abort();
+  const std::vector<uint8_t> now(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  const std::vector<uint8_t>& made = plugin.made;
+  if (now == made) return;
+  std::vector<uint8_t> changed;
+  if (now.size() != made.size()) {
+    changed = made;
+  } else {
+    for (size_t at = 0; at + 8 <= made.size(); at += 8)
+      if (IsControllerRecord(&made[at]) || !std::equal(&made[at], &made[at] + 8, &now[at]))
+        changed.insert(changed.end(), &made[at], &made[at] + 8);
+  }
+  Dispatch(effect, Vst2::EffectOp::kSetChunk, 0, static_cast<intptr_t>(changed.size()),
+           changed.data());
+}
+
+// Every key released, pitch bend at its centre, no pressure, the sustain pedal up, and the
+// instance's first state: whatever an input changed that the next could hear.
+void Reset(Plugin& plugin, Outputs& outputs) {
+  std::vector<Vst2::MidiEvent> events;
+  auto add = [&](uint8_t status, uint8_t data1, uint8_t data2) {
+    Vst2::MidiEvent m{Vst2::EventType::kMidi, sizeof(Vst2::MidiEvent)};
+    m.midiData[0] = static_cast<char>(status);
+    m.midiData[1] = static_cast<char>(data1);
+    m.midiData[2] = static_cast<char>(data2);
+    events.push_back(m);
+  };
+  for (uint8_t key = 0; key < 0x80; ++key) {
+    add(0x80, key, 64);
+    add(0xA0, key, 0);
+  }
+  add(0xE0, 0, 0x40);
+  add(0xD0, 0, 0);
+  add(0xB0, 64, 0);
+  std::vector<uint8_t> list(offsetof(Vst2::Events, events) + sizeof(Vst2::Event*) * events.size());
+  auto* header = reinterpret_cast<Vst2::Events*>(list.data());
+  header->numEvents = static_cast<int32_t>(events.size());
+  for (size_t k = 0; k < events.size(); ++k)
+    Vst2::SetEventAt(header, static_cast<int32_t>(k), reinterpret_cast<Vst2::Event*>(&events[k]));
+  Vst2::Effect* effect = plugin.effect;
+  Dispatch(effect, Vst2::EffectOp::kProcessEvents, 0, 0, list.data());
+  RestoreMade(plugin);
+  SaneTransport(g_host.time);
+  g_host.answerTime = true;
+  PlayBlock(effect, outputs, kShortBlock);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Library& library = LoadedLibrary();
+  Plugin& plugin = LoadedPlugin();
+  Vst2::Effect* effect = plugin.effect;
+  static Outputs outputs;
   SaneTransport(g_host.time);
   g_host.answerTime = true;
-  Vst2::Effect* effect = NewInstance(library);
-  if (!effect) std::abort();
-  static Outputs outputs;
   Reader in(data, size);
   while (!in.AtEnd()) {
     switch (in.Read<uint8_t>() % kStepKinds) {
       case kEventList: PlayEventList(in, effect); break;
-      case kParameter: PlayParameter(in, effect, library.parameters); break;
+      case kParameter: PlayParameter(in, effect, plugin.parameters); break;
       case kTime: PlayTime(in); break;
       case kProcess: PlayBlock(effect, outputs, in.Read<uint16_t>() % (kMaxBlock + 1)); break;
     }
   }
   // A host plays on after the last step: whatever was queued meets the engine.
-  PlayBlock(effect, outputs, kMaxBlock);
-  CloseInstance(effect);
+  PlayBlock(effect, outputs, kShortBlock);
+  Reset(plugin, outputs);
   return 0;
 }
 
@@ -389,7 +448,7 @@ std::vector<std::string> FuzzSeeds() {
                       .Bytes());
   Steps parameters;
   const float values[] = {0.0f, 1.0f, 0.5f, -1.0f, 2.0f, NAN, INFINITY, -INFINITY, 1e-40f};
-  for (int32_t index = 0; index < LoadedLibrary().parameters; ++index)
+  for (int32_t index = 0; index < LoadedPlugin().parameters; ++index)
     parameters.Parameter(index, values[size_t(index) % std::size(values)]);
   parameters.Parameter(-1, 0.5f).Parameter(2147483647, 1.0f).Parameter(-2147483647 - 1, NAN);
   parameters.EventList({{0x90, 57, 100, 0}}).Process(512);
