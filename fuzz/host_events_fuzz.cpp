@@ -29,7 +29,6 @@ constexpr int32_t kMaxBlock = 1024;
 constexpr int32_t kMaxEvents = 1024;
 // The longest system-exclusive dump one event carries.
 constexpr int32_t kMaxDump = 4096;
-
 // The block that ends an input and the one after a reset: short, since rendering is most of
 // an input's time.
 constexpr int32_t kShortBlock = 32;
@@ -42,8 +41,8 @@ enum EventKind : uint8_t { kMidi, kMidiAgain, kSysEx, kOtherType, kEventKinds };
 constexpr uint8_t kNegativeCount = 0x80;
 // The first byte of a time step: with this bit the host has no transport to give.
 constexpr uint8_t kNoTime = 0x01;
-// The first byte of a parameter step: below this, a host index of the plug-in's range (modulo
-// its count) follows nothing; from it on, a 32-bit index of any value follows.
+// The first byte of a parameter step: below this, the byte modulo the plug-in's parameter count
+// is the host index; from it on, a 32-bit index of any value follows.
 constexpr uint8_t kAnyIndex = 0xC0;
 
 // The host's side: what the callback answers while an input plays.
@@ -242,7 +241,7 @@ void PlayBlock(Vst2::Effect* effect, Outputs& outputs, int32_t frames) {
   effect->processReplacing(effect, nullptr, channels, frames);
   for (int32_t i = 0; i < frames; ++i) {
     if (!std::isfinite(outputs.left[size_t(i)]) || !std::isfinite(outputs.right[size_t(i)])) {
-      std::fprintf(stderr, "frame %d of a %d-frame block is not a number\n", i, frames);
+      std::fprintf(stderr, "frame %d of a %d-frame block is not finite\n", i, frames);
       std::abort();
     }
   }
