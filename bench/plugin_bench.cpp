@@ -90,7 +90,7 @@ std::vector<BlockEvents> CutIntoBlocks(const std::vector<TimedEvent>& events, in
     auto* list = reinterpret_cast<Vst2::Events*>(b.list.data());
     list->numEvents = static_cast<int32_t>(b.midi.size());
     for (size_t i = 0; i < b.midi.size(); ++i)
-      list->events[i] = reinterpret_cast<Vst2::Event*>(&b.midi[i]);
+      Vst2::SetEventAt(list, static_cast<int32_t>(i), reinterpret_cast<Vst2::Event*>(&b.midi[i]));
   }
   return blocks;
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "tools/vsthost/performance.h"
 #include "tools/vsthost/plugin_host.h"
@@ -88,6 +90,52 @@ TEST(PluginLibrary, SoundsAtEveryHostRateItConvertsToAndIsSilentAtOthers) {
       EXPECT_GT(peak, 0.01f);
     else
       EXPECT_EQ(peak, 0.0f);
+  }
+}
+
+// A list as a host allocates it, of any length: the count and the reserved field, then exactly
+// one pointer an event. Every entry reaches the engine: the last is the list's only note-on,
+// after note-offs of keys that do not sound, so the block sounds only when the whole list was
+// read, and the same list without its last entry stays silent.
+TEST(PluginLibrary, EveryEventOfAHostsListReachesTheEngine) {
+  constexpr int32_t kBlock = 480;
+  for (int32_t length : {1, 3, 200}) {
+    for (bool whole : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << length << " events, " << (whole ? "all" : "the last not") << " given");
+      VstHost::PluginHost host;
+      std::string error;
+      ASSERT_TRUE(host.Load(VELTRA6_LIBRARY, error)) << error;
+      ASSERT_TRUE(host.Start({48000.0, kBlock}, error)) << error;
+      std::vector<Vst2::MidiEvent> midi(static_cast<size_t>(length));
+      std::vector<unsigned char> list(offsetof(Vst2::Events, events) +
+                                      sizeof(Vst2::Event*) * midi.size());
+      auto* events = reinterpret_cast<Vst2::Events*>(list.data());
+      for (int32_t k = 0; k < length; ++k) {
+        const bool last = k == length - 1;
+        Vst2::MidiEvent& m = midi[static_cast<size_t>(k)];
+        m = Vst2::MidiEvent{Vst2::EventType::kMidi, sizeof(Vst2::MidiEvent), 0};
+        m.midiData[0] = static_cast<char>(last ? 0x90 : 0x80);
+        m.midiData[1] = static_cast<char>(last ? 69 : k % 128);
+        m.midiData[2] = static_cast<char>(last ? 100 : 64);
+        Vst2::SetEventAt(events, k, reinterpret_cast<Vst2::Event*>(&m));
+      }
+      const int32_t count = whole ? length : length - 1;
+      std::memcpy(list.data() + offsetof(Vst2::Events, numEvents), &count, sizeof count);
+      std::vector<float> left(kBlock), right(kBlock);
+      float* outputs[2] = {left.data(), right.data()};
+      float peak = 0.0f;
+      for (int block = 0; block < 10; ++block) {
+        host.ProcessBlock(outputs, kBlock, block == 0 ? events : nullptr, 120.0, 0.0);
+        for (int32_t i = 0; i < kBlock; ++i)
+          peak = std::max({peak, std::fabs(left[size_t(i)]), std::fabs(right[size_t(i)])});
+      }
+      // Without a note the engine's output stays far below hearing.
+      if (whole)
+        EXPECT_GT(peak, 0.01f);
+      else
+        EXPECT_LT(peak, 1e-6f);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 // Win64 but 64-bit on Linux, so it is never used); pointer-sized integers are intptr_t.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Vst2 {
 
@@ -264,11 +265,31 @@ struct SysExEvent {
 
 // The list handed to EffectOp::kProcessEvents: numEvents pointers follow `reserved`; the
 // declared two are the least a list has room for, a longer one is allocated with more.
+// Indexing `events` past 1 leaves the declared array, so a list is read and written only
+// through EventAt and SetEventAt.
 struct Events {
   int32_t numEvents;
   intptr_t reserved;
   Event* events[2];
 };
+
+// The pointer at `index` (0 to numEvents - 1) of a list the host allocated with room for it,
+// read from the list's bytes by offset, which stays defined at any length.
+inline Event* EventAt(const Events* list, int32_t index) {
+  Event* event = nullptr;
+  std::memcpy(&event,
+              reinterpret_cast<const unsigned char*>(list) + offsetof(Events, events) +
+                  sizeof(Event*) * static_cast<size_t>(index),
+              sizeof event);
+  return event;
+}
+
+// Writes the pointer at `index` of a list allocated with room for it.
+inline void SetEventAt(Events* list, int32_t index, Event* event) {
+  std::memcpy(reinterpret_cast<unsigned char*>(list) + offsetof(Events, events) +
+                  sizeof(Event*) * static_cast<size_t>(index),
+              &event, sizeof event);
+}
 
 // A host's own event list with room for N events: the same layout as Events, with the
 // pointer array long enough to be indexed in bounds.

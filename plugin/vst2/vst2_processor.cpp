@@ -254,8 +254,10 @@ void CVst2Processor::SetSampleRate(float rate) {
 
 intptr_t CVst2Processor::ProcessEvents(const Vst2::Events* events) {
   if (!events) return 0;
+  // The host owns the list and its length: every one of numEvents pointers is read (none when
+  // the count is 0 or less), and the conductor's queue takes what it has room for.
   for (int32_t i = 0; i < events->numEvents; ++i) {
-    const Vst2::Event* event = events->events[i];
+    const Vst2::Event* event = Vst2::EventAt(events, i);
     if (!event || event->type != Vst2::EventType::kMidi) continue;
     const auto* midi = reinterpret_cast<const Vst2::MidiEvent*>(event);
     GetConductor().QueueHostMidi(static_cast<uint8_t>(midi->midiData[0]),

@@ -51,7 +51,17 @@ std::string CQelBitmap::GetFilePath() const {
 }
 
 bool CQelBitmap::Open() {
-  if (m_openCount == 0 && !m_picture->LoadFile(GetFilePath())) return false;
+  if (m_openCount == 0) {
+    if (!m_picture->LoadFile(GetFilePath())) return false;
+    // A state's size becomes the size of controls and a step of their geometry: it keeps to the
+    // script's coordinate range, whatever the file's header claims.
+    const GT::CSize size = m_picture->GetStateSize();
+    if (!QelIsCoordinate(size.cx) || !QelIsCoordinate(size.cy)) {
+      m_picture->Release();
+      ReportError("Bitmap size is out of range.", GT::FormatString("%d,%d", size.cx, size.cy));
+      return false;
+    }
+  }
   ++m_openCount;
   return true;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "view_fixture.h"
 
 namespace {
@@ -186,6 +188,59 @@ TEST_F(ViewTest, GeometryBeyondTheCoordinateRangeFailsTheBuild) {
   CQelSystemObject* o = Open();
   ASSERT_NE(o, nullptr) << TakeMonitor();
   EXPECT_EQ(Views(o).FindControl("m.x")->GetRect(), GT::CRect(-16777216, 16777215, 0, 16777216));
+}
+
+// A picture's state size becomes the size of the controls drawn with it: a file whose header
+// claims a width or height beyond the coordinate range is refused where every opener of a
+// bitmap meets it, and the control that opened it fails the build. A picture at the limit builds.
+TEST_F(ViewTest, PicturesBeyondTheCoordinateRangeFailTheBuild) {
+  const std::string knob =
+      "<control><type>knob</type><name>k</name><position>30,0</position>"
+      "<bitmapRef>back</bitmapRef><valueRef>vm.vs.sel</valueRef></control>";
+  const struct {
+    const char* what;
+    GT::CSize picture;
+    std::string control;
+    const char* lines;
+  } cases[] = {
+      {"knob two pixels short of 2^31 wide",
+       {2147483646, 40},
+       knob,
+       "Bitmap size is out of range. : back : 2147483646,40\n"
+       "Unable to create bitmap. : knob : m.k\n"},
+      {"knob just past the limit in height",
+       {40, 16777217},
+       knob,
+       "Bitmap size is out of range. : back : 40,16777217\n"
+       "Unable to create bitmap. : knob : m.k\n"},
+      {"slider",
+       {2000000000, 10},
+       "<control><type>slider</type><name>s</name><size>10,50</size><bitmapRef>back</bitmapRef>"
+       "<valueRef>vm.vs.sel</valueRef></control>",
+       "Bitmap size is out of range. : back : 2000000000,10\n"
+       "Unable to create bitmap. : slider : m.s\n"},
+      {"bar graph",
+       {10, 2000000000},
+       "<control><type>barGraph</type><name>b</name><size>10,10</size><bitmapRef>back</bitmapRef>"
+       "<valueRef>vm.vs.one</valueRef><valueRef>vm.vs.sel</valueRef></control>",
+       "Bitmap size is out of range. : back : 10,2000000000\n"
+       "Unable to create bitmap. : barGraph : m.b\n"},
+  };
+  for (const auto& c : cases) {
+    m_platform.m_stateSize = c.picture;
+    ASSERT_TRUE(Load(OnePanel("<name>m</name><size>100,100</size>" + c.control))) << c.what << "\n"
+                                                                                  << TakeMonitor();
+    EXPECT_EQ(Open(), nullptr) << c.what;
+    const std::string lines = TakeMonitor();
+    EXPECT_EQ(lines.substr(0, std::strlen(c.lines)), c.lines) << c.what << "\n" << lines;
+    CQelSystem::GetInstance().ClearDefinitions();
+  }
+
+  m_platform.m_stateSize = GT::CSize(16777216, 16777216);
+  ASSERT_TRUE(Load(OnePanel("<name>m</name><size>100,100</size>" + knob)));
+  CQelSystemObject* o = Open();
+  ASSERT_NE(o, nullptr) << TakeMonitor();
+  EXPECT_EQ(Views(o).FindControl("m.k")->GetRect(), GT::CRect(30, 0, 16777246, 16777216));
 }
 
 TEST_F(ViewTest, SoundContentsThatLookLikeTheMendedCasesStillBuild) {

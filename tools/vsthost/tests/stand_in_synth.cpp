@@ -47,10 +47,10 @@ intptr_t Dispatcher(Vst2::Effect* e, int32_t opcode, int32_t index, intptr_t val
     case kMainsChanged: g_log.resumed = value != 0; return 0;
     case kProcessEvents: {
       const auto* list = static_cast<const Vst2::Events*>(ptr);
-      Vst2::Event* const* events = list->events;
       for (int32_t i = 0; i < list->numEvents; ++i) {
-        if (events[i]->type != Vst2::EventType::kMidi || s->pendingCount == 2048) continue;
-        s->pending[s->pendingCount++] = *reinterpret_cast<const Vst2::MidiEvent*>(events[i]);
+        const Vst2::Event* event = Vst2::EventAt(list, i);
+        if (event->type != Vst2::EventType::kMidi || s->pendingCount == 2048) continue;
+        s->pending[s->pendingCount++] = *reinterpret_cast<const Vst2::MidiEvent*>(event);
         ++g_log.eventCount;
       }
       return 1;
