@@ -27,7 +27,7 @@ export CCACHE_NOHASHDIR := 1
 export CCACHE_INODECACHE := 1
 
 .PHONY: all deps fuzz-deps native windows tsan fuzz test test-format test-native test-windows \
-        test-tsan demo bench clean
+        test-tsan test-fuzz-clang demo bench clean
 
 all: native windows
 
@@ -96,12 +96,21 @@ test-windows: windows
 	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
 	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
+# The host-event target's seeds (event lists of 1, 3 and 200 among them) through the built library
+# under clang's sanitizers too: clang checks array bounds that gcc lets pass. libFuzzer with
+# -runs=0 runs each input of the folder once and stops.
+test-fuzz-clang: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_host_events
+	@rm -rf $(FUZZ)/replay/host_events
+	@$(FUZZ)/fuzz/fuzz_host_events --write-seeds=$(FUZZ)/replay/host_events
+	$(FUZZ)/fuzz/fuzz_host_events -runs=0 $(FUZZ)/replay/host_events
+
 # Every C++ source follows .clang-format.
 test-format: | deps
 	@$(ROOT)/tools/format.sh --check
 
-test: test-format test-native test-tsan test-windows
-	@echo "All native, ThreadSanitizer and wine tests passed."
+test: test-format test-native test-tsan test-fuzz-clang test-windows
+	@echo "All native, ThreadSanitizer, clang and wine tests passed."
 
 demo: native windows
 	@$(ROOT)/tools/demo.sh $(NATIVE) $(WINDOWS)
