@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "midi/midi_struct.h"
 #include "instance/conductor_map.h"
@@ -11,9 +12,28 @@
 #include "qel/model/system_object.h"
 #include "qel/model/value.h"
 
+// Holds the gate for a scope; `take` false holds nothing (the caller has it already).
+class AConductor::CGateHold {
+ public:
+  explicit CGateHold(AConductor& owner, bool take = true) : m_owner(take ? &owner : nullptr) {
+    if (m_owner) m_owner->EnterGate();
+  }
+  ~CGateHold() {
+    if (m_owner) m_owner->LeaveGate();
+  }
+  CGateHold(const CGateHold&) = delete;
+  CGateHold& operator=(const CGateHold&) = delete;
+
+ private:
+  AConductor* const m_owner;
+};
+
 AConductor::AConductor(EngineFactory factory, IHostNotifier* notifier)
     : m_scheduler(m_table, std::move(factory)),
-      m_bridge(m_table, m_handler, m_scheduler),
+      m_bridge(m_table, m_handler, m_scheduler,
+               [this](int32_t code, float normalized) {
+                 ChangeHostParameter(code, normalized, EngineRoute::kMerged);
+               }),
       m_notifier(notifier) {}
 
 AConductor::~AConductor() = default;
@@ -24,6 +44,8 @@ CQelBufferObject* AConductor::GetBufferObject() const {
 
 bool AConductor::Attach(CQelSystemObject* instance) {
   for (auto& open : m_gestureOpen) open = false;
+  for (auto& order : m_arrivedOrder) order = 0;
+  m_anyArrived = false;
   if (instance) CConductorMap::GetInstance().Register(instance, this);
   m_scheduler.ClearPending();
   m_bridge.Reset();
@@ -128,6 +150,17 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
                                      int32_t offset) {
   normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
   const int entry = m_table.FindByCode(code);
+  if (entry < 0 || entry >= kTrackedRows) return;
+  if (!TryEnterGate()) {
+    PostHostChange(entry, normalized);
+    return;
+  }
+  ApplyHostChange(entry, normalized, route, offset);
+  LeaveGate();
+}
+
+void AConductor::ApplyHostChange(int entry, float normalized, EngineRoute route, int32_t offset) {
+  const int32_t code = m_table.GetCode(entry);
   const int partner = m_table.GetPartner(entry);
   int32_t partnerNumber = 0;
   if (partner >= 0 && GetRowNumber(partner, partnerNumber))
@@ -154,9 +187,62 @@ void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute
   other.integer = partnerNumber;
   const bool fromAudioThread = route == EngineRoute::kHostEvents;
   // The level goes last: it is what the sound follows.
-  if (partner >= 0 && m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
-  m_scheduler.QueueEvent(parameter, fromAudioThread);
-  if (partner >= 0 && !m_table.IsLevel(entry)) m_scheduler.QueueEvent(other, fromAudioThread);
+  if (partner >= 0 && m_table.IsLevel(entry)) m_scheduler.QueueHostChange(other, fromAudioThread);
+  m_scheduler.QueueHostChange(parameter, fromAudioThread);
+  if (partner >= 0 && !m_table.IsLevel(entry)) m_scheduler.QueueHostChange(other, fromAudioThread);
+}
+
+bool AConductor::TryEnterGate() { return !m_gate.exchange(true); }
+
+void AConductor::EnterGate() {
+  // The holder is a host change, a few stores long: another writer of the model waits for the
+  // model's lock, which the caller holds.
+  while (!TryEnterGate()) std::this_thread::yield();
+}
+
+void AConductor::LeaveGate() {
+  for (;;) {
+    ApplyArrivedChanges();
+    m_gate.store(false);
+    // A change that arrives from here on finds the gate open and applies itself, unless this
+    // thread sees it first (both sides store, then look: one of them sees the other).
+    if (!m_anyArrived.load() || !TryEnterGate()) return;
+  }
+}
+
+void AConductor::PostHostChange(int entry, float normalized) {
+  m_arrivedValue[entry].store(normalized, std::memory_order_relaxed);
+  uint32_t order = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (order == 0) order = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;  // 0 is none
+  m_arrivedOrder[entry].store(order, std::memory_order_release);
+  m_anyArrived.store(true);
+  // The holder may have let go meanwhile.
+  if (TryEnterGate()) LeaveGate();
+}
+
+void AConductor::ApplyArrivedChanges() {
+  if (!m_anyArrived.exchange(false)) return;
+  const int rows = std::min(m_table.GetCount(), kTrackedRows);
+  for (int entry = 0; entry < rows; ++entry) {
+    const int partner = m_table.GetPartner(entry);
+    if (partner >= 0 && partner < entry) continue;  // applied with its partner
+    // The two halves of a pair in the order they came: the later one sets both.
+    const uint32_t mine = m_arrivedOrder[entry].load(std::memory_order_acquire);
+    const uint32_t theirs = partner >= 0 && partner < kTrackedRows
+                                ? m_arrivedOrder[partner].load(std::memory_order_acquire)
+                                : 0;
+    if (mine != 0 && theirs != 0 && static_cast<int32_t>(theirs - mine) < 0) ApplyArrived(partner);
+    ApplyArrived(entry);
+    ApplyArrived(partner);
+  }
+}
+
+void AConductor::ApplyArrived(int entry) {
+  if (entry < 0 || entry >= kTrackedRows) return;
+  if (m_arrivedOrder[entry].exchange(0, std::memory_order_acq_rel) == 0) return;
+  // Merged: it may have come from another thread's event list, which only that thread reads.
+  ApplyHostChange(entry, m_arrivedValue[entry].load(std::memory_order_relaxed),
+                  EngineRoute::kMerged, 0);
 }
 
 void AConductor::MergeModelValue(int entry) {
@@ -174,17 +260,27 @@ void AConductor::OnHostParameter(int32_t code, float value) {
 }
 
 void AConductor::OnBufferChanged(CQelValue* value, bool final, bool load) {
-  TakeModelEdit(value);
-  // The engine takes the edit's number here, whichever format the host speaks.
   const int entry = m_table.FindByValue(value);
-  if (entry < 0) return;
-  const int32_t hostIndex = m_table.GetHostIndex(entry);
-  if (hostIndex < 0) {
-    QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
-    return;
+  HostEdit edit;
+  {
+    // A row's write and a host change of it take turns; a restore holds the gate for its whole
+    // write.
+    CGateHold hold(*this, entry >= 0 && !IsRestoring());
+    TakeModelEdit(value);
+    if (entry < 0) return;
+    // The edit is newer than a host change the model has not taken yet.
+    m_bridge.DropHostChange(entry);
+    // The engine takes the edit's number here, whichever format the host speaks.
+    const int32_t hostIndex = m_table.GetHostIndex(entry);
+    if (hostIndex < 0) {
+      QueueIntegerParameter(m_table.GetCode(entry), value->GetNumber(), 0);
+      return;
+    }
+    MergeModelValue(entry);
+    edit = TakeHostEdit(entry, hostIndex, final, load);
   }
-  MergeModelValue(entry);
-  NotifyHostEdit(entry, hostIndex, final, load);
+  // Outside the gate: a host may answer with calls of its own.
+  NotifyHostEdit(edit);
 }
 
 void AConductor::TakeModelEdit(CQelValue* value) {
@@ -212,27 +308,42 @@ void AConductor::TakeModelEdit(CQelValue* value) {
   }
 }
 
-void AConductor::NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load) {
+AConductor::HostEdit AConductor::TakeHostEdit(int entry, int32_t hostIndex, bool final, bool load) {
+  HostEdit edit;
   if (load) {
     // A restore tells the host itself when the whole state is in.
     if (!IsRestoring()) m_displayChanged = true;
-    return;
+    return edit;
   }
-  const bool tracked = hostIndex < kMaxHostParameters;
-  if (tracked && !m_gestureOpen[hostIndex]) {
-    if (m_notifier) m_notifier->BeginEdit(hostIndex);
-    m_gestureOpen[hostIndex] = true;
+  edit.hostIndex = hostIndex;
+  edit.value = m_table.GetNormalized(entry);
+  // While a gesture is open a host echo of its parameter is not taken into the model. The last
+  // step closes it here, so that a host change after the edit is taken as the host made it.
+  if (hostIndex < kMaxHostParameters) {
+    edit.begin = !m_gestureOpen[hostIndex];
+    edit.end = final;
+    m_gestureOpen[hostIndex] = !final;
   }
-  // A host echo of the open gesture's parameter is not taken into the model.
-  if (m_notifier) m_notifier->ValueChanged(hostIndex, m_table.GetNormalized(entry));
-  if (final && tracked) {
-    if (m_notifier) m_notifier->EndEdit(hostIndex);
-    m_gestureOpen[hostIndex] = false;
-  }
+  return edit;
+}
+
+void AConductor::NotifyHostEdit(const HostEdit& edit) {
+  if (edit.hostIndex < 0 || !m_notifier) return;
+  if (edit.begin) m_notifier->BeginEdit(edit.hostIndex);
+  m_notifier->ValueChanged(edit.hostIndex, edit.value);
+  if (edit.end) m_notifier->EndEdit(edit.hostIndex);
 }
 
 bool AConductor::RestoreChunk(const std::vector<uint8_t>& chunk) {
-  return m_bridge.RestoreChunk(GetBufferObject(), chunk);
+  CQelBufferObject* buffers = GetBufferObject();
+  std::vector<std::pair<int32_t, int32_t>> records;
+  if (!buffers || !m_bridge.ReadChunk(chunk, records)) return false;
+  // Seen by the other threads as one change: a state saved meanwhile is the old or the new one,
+  // and a host change comes wholly before or after it.
+  CQelBufferObject::CLock lock(*buffers);
+  CGateHold hold(*this);
+  m_bridge.WriteChunk(*buffers, records);
+  return true;
 }
 
 bool AConductor::FindControllerParameter(uint8_t controller, uint8_t value, int32_t& code,

@@ -15,6 +15,16 @@
 //
 // Real time: the audio thread never allocates and never waits for a lock another thread holds
 // (see the two parts for how).
+//
+// A host change of a parameter writes three places that the host reads or hears: the model's
+// slot of the row, the engine's and, for a level pair, the partner's, whose number it reads
+// first. The model's own writes of rows (edits, loads, a restored state) write the model and the
+// engine's slot. So that each ends on one value whatever the threads' order, the two take turns
+// through a gate that nobody waits on where it counts: a host change only tries it, and one that
+// finds it taken leaves its value in the row's "arrived meanwhile" slot, which the gate's holder
+// applies, as host changes newer than what it wrote, before it lets go (and again if one came as
+// it let go). The model's writers run with the model's lock and take the gate after it, waiting
+// only for a host change in progress.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -84,7 +94,8 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
   // controller's): the value is held to 0..1 (not a number counts as 0), the model takes it
   // through OnHostParameter and the engine by `route`. The partner of a level pair moves with
   // it, in the model, the read-back and the engine alike. Any thread; the audio thread only
-  // with kHostEvents or kMerged.
+  // with kHostEvents or kMerged. A change that arrives while the model writes rows is applied
+  // when the writer is done, merged.
   void ChangeHostParameter(int32_t code, float normalized, EngineRoute route, int32_t offset = 0);
   // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
   // While the model holds a gesture of this parameter (or of its level pair's other half) open,
@@ -120,7 +131,10 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
     return m_bridge.SaveChunk(GetBufferObject(), chunk);
   }
   // Reads the records back into the model; records it does not know are skipped, and a chunk
-  // that holds no record of ours changes nothing (false). Any thread but the audio thread.
+  // that holds no record of ours changes nothing (false). Host changes made before it that the
+  // model has not taken yet go in first, so that the state's records overwrite those it holds;
+  // host changes made while it writes are newer and applied after it. Any thread but the audio
+  // thread.
   bool RestoreChunk(const std::vector<uint8_t>& chunk);
 
   // Queue operations; any thread. Offsets below 0 are taken as 0.
@@ -192,8 +206,31 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
  private:
   // The row numbers, key events, engine rate and velocity sense an edited value carries.
   void TakeModelEdit(CQelValue* value);
-  // Tells the notifier of a model edit of the host parameter of `entry`.
-  void NotifyHostEdit(int entry, int32_t hostIndex, bool final, bool load);
+  // What the notifier hears of a model edit of a host parameter: the gesture's steps, or the
+  // word that a load changed values.
+  struct HostEdit {
+    int32_t hostIndex = -1;
+    float value = 0.0f;
+    bool begin = false, end = false;
+  };
+  // The gesture flags of a model edit of the host parameter of `entry` (under the gate, which
+  // host changes read them under) and what the notifier is to hear of it.
+  HostEdit TakeHostEdit(int entry, int32_t hostIndex, bool final, bool load);
+  void NotifyHostEdit(const HostEdit& edit);
+
+  // The gate between host changes and the model's writes of rows (see the opening comment).
+  bool TryEnterGate();
+  // Waits for a host change in progress; never on the audio thread.
+  void EnterGate();
+  // Applies the changes that arrived meanwhile, then opens the gate.
+  void LeaveGate();
+  class CGateHold;
+  // A host change that found the gate taken, for its holder.
+  void PostHostChange(int entry, float normalized);
+  void ApplyArrivedChanges();
+  void ApplyArrived(int entry);
+  // The host change itself, with the gate held.
+  void ApplyHostChange(int entry, float normalized, EngineRoute route, int32_t offset);
 
   IHostNotifier* const m_notifier;
   // One flag per host parameter, so that one parameter's end never closes another's gesture.
@@ -201,6 +238,14 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
   std::array<std::atomic<bool>, kMaxHostParameters> m_gestureOpen{};
   // A load changed host parameters since the last UI step.
   std::atomic<bool> m_displayChanged{false};
+
+  std::atomic<bool> m_gate{false};
+  // Per table row: the last host value that arrived while the gate was taken, with its place in
+  // the order of arrival (0: none waits). A pair's two halves are applied in that order.
+  std::array<std::atomic<float>, kTrackedRows> m_arrivedValue{};
+  std::array<std::atomic<uint32_t>, kTrackedRows> m_arrivedOrder{};
+  std::atomic<uint32_t> m_arrivals{0};
+  std::atomic<bool> m_anyArrived{false};
 
   void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
                        bool fromAudioThread);

@@ -98,6 +98,8 @@ void CEventScheduler::MergeNumber(int32_t code, int32_t number) {
     QueueIntegerParameter(code, number, 0);
     return;
   }
+  // Counted first: a block that takes this value sees every event it supersedes as superseded.
+  m_mergeCount[entry].fetch_add(1, std::memory_order_release);
   m_engineValue[entry].store(number, std::memory_order_relaxed);
   m_enginePending[entry].store(true, std::memory_order_release);
   m_anyEnginePending.store(true, std::memory_order_release);
@@ -123,6 +125,22 @@ void CEventScheduler::QueueEvent(const ConductorEvent& event, bool fromAudioThre
     AppendBounded(m_audioHost, event, kQueueCapacity);
   else
     Append(event);
+}
+
+void CEventScheduler::QueueHostChange(ConductorEvent event, bool fromAudioThread) {
+  const int entry = m_table.FindByCode(event.code);
+  if (entry >= 0 && entry < kTrackedRows) {
+    event.hostChange = true;
+    event.mergeCount = m_mergeCount[entry].load(std::memory_order_acquire);
+  }
+  QueueEvent(event, fromAudioThread);
+}
+
+bool CEventScheduler::IsSuperseded(const ConductorEvent& event) const {
+  if (!event.hostChange) return false;
+  const int entry = m_table.FindByCode(event.code);
+  return entry >= 0 && entry < kTrackedRows &&
+         m_mergeCount[entry].load(std::memory_order_acquire) != event.mergeCount;
 }
 
 void CEventScheduler::QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2) {
@@ -251,12 +269,14 @@ void CEventScheduler::Dispatch(const ConductorEvent& event) {
       break;
     case ConductorEvent::kNormalized: {
       int32_t value = 0;
-      if (m_engine && NormalizedToEngineValue(event.code, event.normalized, value))
+      if (m_engine && !IsSuperseded(event) &&
+          NormalizedToEngineValue(event.code, event.normalized, value))
         m_engine->SetParameter(static_cast<uint32_t>(event.code), value);
       break;
     }
     case ConductorEvent::kInteger:
-      if (m_engine) m_engine->SetParameter(static_cast<uint32_t>(event.code), event.integer);
+      if (m_engine && !IsSuperseded(event))
+        m_engine->SetParameter(static_cast<uint32_t>(event.code), event.integer);
       break;
     default: break;
   }

@@ -8,7 +8,9 @@
 // Real time: the audio thread never allocates and never waits for a lock another thread holds.
 // Every queue has a fixed capacity taken when the scheduler is made; what goes beyond it is
 // dropped and counted. Host parameter changes are not queued at all: each table row keeps the
-// last value the host set, so a burst costs one write per row.
+// last value the host set, so a burst costs one write per row. Merged rows go before the queued
+// events of a block, so a host change queued before a value was merged into its row (a
+// controller's, with its offset) is dropped: the merged value is the newer.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -33,6 +35,10 @@ struct ConductorEvent {
   int32_t code = 0;  // parameter code (kinds 1 and 2)
   float normalized = 0.0f;  // kind 1
   int32_t integer = 0;  // kind 2
+  // A host change of a table row (kinds 1 and 2): the row's merge count when it was queued. A
+  // value merged into the row since is newer, and the event is dropped.
+  bool hostChange = false;
+  uint32_t mergeCount = 0;
 };
 
 // The host's transport at the start of a block.
@@ -90,6 +96,9 @@ class CEventScheduler {
   // A MIDI event as it stands (already normalized); `fromAudioThread` for the host's event
   // list, which takes no lock the other threads hold.
   void QueueEvent(const ConductorEvent& event, bool fromAudioThread);
+  // A host change of a parameter (kinds 1 and 2), the same way; it gives way to a value merged
+  // into its row after it.
+  void QueueHostChange(ConductorEvent event, bool fromAudioThread);
   // A MIDI message for the engine only (the panel keyboard's notes).
   void QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2);
   void QueueNormalizedParameter(int32_t code, float value, int32_t offset);
@@ -97,7 +106,8 @@ class CEventScheduler {
   // Controller 120 for the engine only (suspend and resume).
   void QueueAllSoundOff();
   // A host parameter change, applied at the start of the next block; only the last change of
-  // a row between two blocks is applied. Any thread, no lock.
+  // a row between two blocks is applied, and host changes of the row queued before it are
+  // dropped. Any thread, no lock.
   void MergeHostParameter(int32_t code, float value);
   // The same with the row's number (a value the model took).
   void MergeNumber(int32_t code, int32_t number);
@@ -135,6 +145,8 @@ class CEventScheduler {
   size_t GatherAndOrder(int32_t n);
   void RenderStretch(float** outputs, int32_t channels, int32_t begin, int32_t end);
   void Dispatch(const ConductorEvent& event);
+  // A queued host change whose row took a merged value after it was queued.
+  bool IsSuperseded(const ConductorEvent& event) const;
   void Tick(int32_t sample);
 
   const CCcAssignTable& m_table;
@@ -154,6 +166,8 @@ class CEventScheduler {
   std::array<std::atomic<bool>, kTrackedRows> m_enginePending{};
   // Set after any row's flag: a block with nothing waiting does not test every row.
   std::atomic<bool> m_anyEnginePending{false};
+  // Per table row: values merged into it so far (wrapping).
+  std::array<std::atomic<uint32_t>, kTrackedRows> m_mergeCount{};
 
   int64_t m_clockPosition = 0;  // next tick, from the start of the current block
   int32_t m_noteCount = 0;  // note-ons minus note-offs since the clock restarted

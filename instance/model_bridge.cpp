@@ -15,8 +15,11 @@
 #include "qel/model/value.h"
 
 CModelBridge::CModelBridge(CCcAssignTable& rows, CBufferHandler& bufferHandler,
-                           CEventScheduler& engineSide)
-    : m_table(rows), m_handler(bufferHandler), m_scheduler(engineSide) {
+                           CEventScheduler& engineSide, HostChange hostChange)
+    : m_table(rows),
+      m_handler(bufferHandler),
+      m_scheduler(engineSide),
+      m_hostChange(std::move(hostChange)) {
   m_uiIncoming.reserve(kUiQueueCapacity);
   m_uiWorking.reserve(kUiQueueCapacity);
   for (auto& value : m_controllerValues) value.store(-1, std::memory_order_relaxed);
@@ -129,10 +132,7 @@ void CModelBridge::ApplyLearnedController(int32_t controller, int32_t value) {
   const int entry = m_table.FindByCc(controller);
   if (entry < 0 || !m_table.GetValue(entry)) return;
   // As an assigned controller moves its parameter on the audio thread: the engine and the model.
-  const int32_t code = m_table.GetCode(entry);
-  const float normalized = m_table.CcValueToNormalized(entry, value);
-  TakeHostParameter(code, normalized);
-  m_scheduler.MergeHostParameter(code, normalized);
+  if (m_hostChange) m_hostChange(m_table.GetCode(entry), m_table.CcValueToNormalized(entry, value));
 }
 
 void CModelBridge::ResyncMidi(CQelMidiStruct* midi) {
@@ -229,6 +229,11 @@ void CModelBridge::TakeHostParameter(int32_t code, float value) {
   if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return;
   m_modelValue[entry].store(value, std::memory_order_relaxed);
   m_modelPending[entry].store(true, std::memory_order_release);
+}
+
+void CModelBridge::DropHostChange(int entry) {
+  for (int row : {entry, m_table.GetPartner(entry)})
+    if (row >= 0 && row < kTrackedRows) m_modelPending[row].store(false, std::memory_order_release);
 }
 
 void CModelBridge::StoreRowNumber(const CQelValue* value) {

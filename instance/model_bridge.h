@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -32,9 +33,15 @@ class CModelBridge {
   static constexpr size_t kUiQueueCapacity = 4096;
   static constexpr int kTrackedRows = CEventScheduler::kTrackedRows;
 
+  // A host change of a parameter by its code, taken by the model and the engine alike.
+  using HostChange = std::function<void(int32_t code, float normalized)>;
+
   // The parts it works with belong to the same conductor and outlive the bridge. The
-  // scheduler hears of the changes the model makes on its own (the mirrors' sources).
-  CModelBridge(CCcAssignTable& table, CBufferHandler& handler, CEventScheduler& scheduler);
+  // scheduler hears of the changes the model makes on its own (the mirrors' sources);
+  // `hostChange` is the conductor's entry of host changes, which a controller learned in the UI
+  // step moves its parameter through.
+  CModelBridge(CCcAssignTable& table, CBufferHandler& handler, CEventScheduler& scheduler,
+               HostChange hostChange);
   CModelBridge(const CModelBridge&) = delete;
   CModelBridge& operator=(const CModelBridge&) = delete;
 
@@ -59,6 +66,9 @@ class CModelBridge {
   void FlushHostChanges(CQelBufferObject* buffers);
   // A row's value changed in the model: the host sees the new number. UI thread.
   void StoreRowNumber(const CQelValue* value);
+  // The model wrote the row (and its level pair's other half) itself: a host change of it that
+  // the model has not taken yet is older and is not taken. Under the model's lock.
+  void DropHostChange(int entry);
   // The normalized value of a host parameter: the host's own while the model has not taken it
   // yet; false for a code that is not one. Any thread, no lock.
   bool GetNormalizedParameter(int32_t code, float& out) const;
@@ -74,8 +84,14 @@ class CModelBridge {
   // The state chunk; false (and nothing written) without a model. Any thread but the audio
   // thread.
   bool SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& chunk);
-  // False when the chunk holds nothing of ours (nothing changed then).
-  bool RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk);
+  // A restore in two steps. The records of a chunk {key, number}, the last of each key in the
+  // order of its last record; false when the chunk holds nothing of ours. Any thread.
+  bool ReadChunk(const std::vector<uint8_t>& chunk,
+                 std::vector<std::pair<int32_t, int32_t>>& records) const;
+  // The records into the model, after the host changes it has not taken yet; the caller holds
+  // the model's lock (and keeps host changes out meanwhile).
+  void WriteChunk(CQelBufferObject& buffers,
+                  const std::vector<std::pair<int32_t, int32_t>>& records);
   // A restored state is being written into the model: set and read under the model's lock.
   bool IsRestoring() const { return m_restoring.load(std::memory_order_relaxed); }
 
@@ -99,6 +115,7 @@ class CModelBridge {
   CCcAssignTable& m_table;
   CBufferHandler& m_handler;
   CEventScheduler& m_scheduler;
+  const HostChange m_hostChange;
 
   std::mutex m_uiMutex;
   std::vector<ConductorEvent> m_uiIncoming;  // guarded by uiMutex

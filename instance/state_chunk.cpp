@@ -64,13 +64,13 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   return true;
 }
 
-bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uint8_t>& chunk) {
-  if (!buffers) return false;
-  auto findExtra = [this](int32_t code) -> CQelValue* {
+bool CModelBridge::ReadChunk(const std::vector<uint8_t>& chunk,
+                             std::vector<std::pair<int32_t, int32_t>>& records) const {
+  auto findExtra = [this](int32_t code) {
     const auto it =
         std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
                          [](const auto& pair, int32_t key) { return pair.first < key; });
-    return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
+    return it != m_extraValues.end() && it->first == code;
   };
   auto isTableKey = [this](int32_t key) {
     const int entry = m_table.FindByCode(key);
@@ -78,11 +78,11 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
   };
   // Distinct keys: the high halves of 64-bit fields read as many equal keys, and one of the
   // patch's codes may be 0.
-  auto knownKeys = [&](const std::vector<std::pair<int32_t, int32_t>>& records) {
+  auto knownKeys = [&](const std::vector<std::pair<int32_t, int32_t>>& read) {
     std::unordered_set<int32_t> keys;
-    for (const auto& record : records) keys.insert(record.first);
+    for (const auto& record : read) keys.insert(record.first);
     return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](int32_t key) {
-      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) || findExtra(key) != nullptr;
+      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) || findExtra(key);
     }));
   };
 
@@ -98,60 +98,59 @@ bool CModelBridge::RestoreChunk(CQelBufferObject* buffers, const std::vector<uin
     const int32_t threshold = ((count + CCcAssignTable::kControllerCount) * 64) / 5;
     useWide = static_cast<size_t>(threshold) < chunk.size();
   }
-  const std::vector<std::pair<int32_t, int32_t>>& records = useWide ? wide : narrow;
+  const std::vector<std::pair<int32_t, int32_t>>& all = useWide ? wide : narrow;
 
   // A chunk of which no record is ours (another plug-in's, or noise) changes nothing.
   bool ours = false;
-  for (size_t r = 0; r < records.size() && !ours; ++r)
-    ours = CCcAssignTable::IsCcRecordKey(records[r].first) || isTableKey(records[r].first);
+  for (size_t r = 0; r < all.size() && !ours; ++r)
+    ours = CCcAssignTable::IsCcRecordKey(all[r].first) || isTableKey(all[r].first);
   if (!ours) return false;
 
   // Only the last record of a key counts. Each key is written once, in the order of its last
   // record, so that a long chunk costs one model write per key instead of one per record.
-  std::vector<size_t> kept;
-  {
-    std::unordered_set<int32_t> seen;
-    for (size_t r = records.size(); r-- > 0;)
-      if (seen.insert(records[r].first).second) kept.push_back(r);
-    std::reverse(kept.begin(), kept.end());
-  }
+  std::unordered_set<int32_t> seen;
+  records.clear();
+  for (size_t r = all.size(); r-- > 0;)
+    if (seen.insert(all[r].first).second) records.push_back(all[r]);
+  std::reverse(records.begin(), records.end());
+  return true;
+}
 
-  // Seen by the other threads as one change: a state saved meanwhile is the old or the new one.
-  CQelBufferObject::CLock lock(*buffers);
+void CModelBridge::WriteChunk(CQelBufferObject& buffers,
+                              const std::vector<std::pair<int32_t, int32_t>>& records) {
+  auto findExtra = [this](int32_t code) -> CQelValue* {
+    const auto it =
+        std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
+                         [](const auto& pair, int32_t key) { return pair.first < key; });
+    return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
+  };
+  CQelBufferObject::CLock lock(buffers);
   m_restoring.store(true, std::memory_order_relaxed);
-  // Host changes made before the restore are older than the state it brings.
-  for (int row = 0; row < kTrackedRows; ++row)
-    m_modelPending[row].store(false, std::memory_order_release);
+  // Host changes made before the restore are older than the state it brings: the model takes
+  // them first (the engine has them), and the state's records overwrite those it holds. A row
+  // the state does not hold keeps the host's value, in the model as in the engine.
+  ApplyModelPending(buffers);
   m_table.ApplyDefaultMapping(-1);
-  for (size_t r : kept) {
-    const auto [code, value] = records[r];
+  for (const auto& [code, value] : records) {
     if (m_table.AssignByCode(code, value)) continue;
     const int entry = m_table.FindByCode(code);
     if (entry >= 0 && m_table.IsStored(entry)) {
       if (CQelValue* target = m_table.GetValue(entry)) {
         // Through the handler: the engine hears of it, the host once the whole state is in.
-        buffers->SetValueNumber(target, m_table.ClampNumber(entry, value), true);
+        buffers.SetValueNumber(target, m_table.ClampNumber(entry, value), true);
       }
       continue;
     }
     if (CQelValue* extra = findExtra(code)) {
       const CQelValueDefinition* d = extra->GetDefinition();
       const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
-      buffers->SetValueNumber(extra, std::clamp(value, low, high), true);
+      buffers.SetValueNumber(extra, std::clamp(value, low, high), true);
     }
   }
-  for (CQelValue* name : CCcAssignTable::GetPatchNameValues(buffers))
-    if (name) buffers->MarkChanged(name);
+  for (CQelValue* name : CCcAssignTable::GetPatchNameValues(&buffers))
+    if (name) buffers.MarkChanged(name);
   m_restoring.store(false, std::memory_order_relaxed);
-  buffers->UpdateViews();
-  buffers->FlushChanges();
+  buffers.UpdateViews();
+  buffers.FlushChanges();
   RefreshRowNumbers();
-  // A host change that came on another thread while the state went in is newer than the state:
-  // the model takes it at the next UI step, and the engine, whose row the state's value may have
-  // overwritten since, takes it again.
-  for (int row = 0; row < std::min(m_table.GetCount(), kTrackedRows); ++row)
-    if (m_modelPending[row].load(std::memory_order_acquire))
-      m_scheduler.MergeHostParameter(m_table.GetCode(row),
-                                     m_modelValue[row].load(std::memory_order_relaxed));
-  return true;
 }

@@ -394,10 +394,63 @@ TEST_F(BridgeTest, AHostValueSetWhileARestoreRunsIsTheOneTheEngineKeeps) {
     Tick();
     EXPECT_EQ(table.GetValue(entry)->GetNumber(), number);
     EXPECT_EQ(p.GetParameter(index), table.GetNormalized(entry));
+    // The other half of a level pair moved with it from the restored value, in both.
+    if (const int partner = table.GetPartner(entry); partner >= 0) {
+      const std::vector<EngineCall> other = Parameters(m_log, table.GetCode(partner));
+      ASSERT_FALSE(other.empty());
+      EXPECT_EQ(other.back().b, table.GetValue(partner)->GetNumber());
+    }
     // Back to the state for the next parameter.
     p.SetChunk(state);
     p.Process(64);
     Tick();
+  }
+}
+
+// Two changes of VCF CUTOFF one after the other, with no block and no UI step between, each by its
+// own road: merged from the host, queued with the host's events (an assigned controller), a panel
+// edit or a restored state. The engine, the model and the host's read-back end on the later.
+TEST_F(BridgeTest, TheLaterOfTwoChangesOfAParameterIsTheOneEverywhere) {
+  Plugin& p = Make();
+  CCcAssignTable& table = p.Table();
+  const int32_t code = table.GetCode(kCutoff);
+  p.Edit(kCutoffName, 40);
+  const std::vector<uint8_t> state = p.GetChunk();  // controller 3 on VCF CUTOFF, as by default
+  std::vector<uint8_t> controllerOnly;
+  PutBigEndian(controllerOnly, 0x10000000 + 3, 4);
+  PutBigEndian(controllerOnly, code, 4);
+  const int32_t host = table.NormalizedToInteger(kCutoff, 0.3f);
+  const std::function<void()> hostChange = [&] { p.SetParameter(kCutoff, 0.3f); };
+  const std::function<void()> controller = [&] { p.Midi(0xB0, 3, 127); };
+  const std::function<void()> edit = [&] { p.Edit(kCutoffName, 200); };
+  const struct {
+    const char* name;
+    std::function<void()> first, second;
+    int32_t expected;
+  } cases[] = {
+      {"a controller, then a restore", controller, [&] { p.SetChunk(state); }, 40},
+      {"a host change, then a chunk without the parameter", hostChange,
+       [&] { p.SetChunk(controllerOnly); }, host},
+      {"a host change, then a panel edit", hostChange, edit, 200},
+      {"a controller, then a host change", controller, hostChange, host},
+      {"a controller, then a panel edit", controller, edit, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.Edit(kCutoffName, 10);
+    p.Process(16);
+    Tick();
+    Reset(m_log);
+    c.first();
+    c.second();
+    p.Process(16);
+    const std::vector<EngineCall> calls = Parameters(m_log, code);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().b, c.expected);
+    EXPECT_EQ(p.GetParameter(kCutoff), table.NumberToNormalized(kCutoff, c.expected));
+    Tick();
+    EXPECT_EQ(p.Number(kCutoffName), c.expected);
+    EXPECT_EQ(p.GetParameter(kCutoff), table.NumberToNormalized(kCutoff, c.expected));
   }
 }
 
