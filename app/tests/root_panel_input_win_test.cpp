@@ -104,40 +104,6 @@ bool Pointer(HWND window, POINT point, DWORD buttons = 0) {
   });
 }
 
-// The leaves and timer ticks a window is handed, counted as this thread takes them from its
-// queue, before they are handled: a leave calls `onLeave` first.
-class CMessageWatch {
- public:
-  explicit CMessageWatch(HWND window) {
-    s_window = window;
-    s_ticks = 0;
-    m_hook = SetWindowsHookExA(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
-  }
-  ~CMessageWatch() {
-    if (m_hook) UnhookWindowsHookEx(m_hook);
-    s_window = nullptr;
-    onLeave = nullptr;
-  }
-  bool IsOn() const { return m_hook != nullptr; }
-  int Ticks() const { return s_ticks; }
-
-  static inline std::function<void()> onLeave;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM removed, LPARAM message) {
-    const MSG& m = *reinterpret_cast<const MSG*>(message);
-    if (code == HC_ACTION && removed == PM_REMOVE && m.hwnd == s_window) {
-      if (m.message == WM_MOUSELEAVE && onLeave) onLeave();
-      if (m.message == WM_TIMER) ++s_ticks;
-    }
-    return CallNextHookEx(nullptr, code, removed, message);
-  }
-
-  static inline HWND s_window = nullptr;
-  static inline int s_ticks = 0;
-  HHOOK m_hook = nullptr;
-};
-
 // Every write the buffer object is given, by value.
 class CWrites : public IQelBufferHandler {
  public:
@@ -245,7 +211,7 @@ TEST_F(RootPanelInputTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
     SCOPED_TRACE(zoom);
     HWND window = OpenMain(zoom);
     ASSERT_NE(window, nullptr);
-    CMessageWatch watch(window);
+    ULTest::CMessageWatch watch(window);
     ASSERT_TRUE(watch.IsOn());
     RECT client;
     GetClientRect(window, &client);
@@ -295,7 +261,9 @@ TEST_F(RootPanelInputTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
         }
         // Where the gesture stood, and how many writes it had made, at each leave.
         std::vector<std::pair<int32_t, size_t>> atLeaves;
-        CMessageWatch::onLeave = [&] { atLeaves.push_back({place(), m_writes.m_log.size()}); };
+        ULTest::CMessageWatch::onLeave = [&] {
+          atLeaves.push_back({place(), m_writes.m_log.size()});
+        };
         ASSERT_TRUE(Pointer(window, outside));
         ASSERT_TRUE(ULTest::PumpUntil([&] { return !atLeaves.empty(); }))
             << "the window reported no leave";
@@ -312,7 +280,7 @@ TEST_F(RootPanelInputTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
         }
         EXPECT_EQ(atLeaves.back().first, rest) << "the leave moved the control";
         EXPECT_EQ(atLeaves.back().second, m_writes.m_log.size()) << "the leave wrote";
-        CMessageWatch::onLeave = nullptr;
+        ULTest::CMessageWatch::onLeave = nullptr;
         const size_t before = m_writes.m_log.size();
         ASSERT_TRUE(Pointer(window, outside, MOUSEEVENTF_LEFTUP));
         EXPECT_FALSE(control.HasCapture());

@@ -511,44 +511,6 @@ TEST_F(EditorInputGuiTest, TheTipGrowsWithTheZoomInThePanelsColours) {
   }
 }
 
-// The messages a window is handed, counted as this thread takes them from its queue, before
-// they are handled: a leave calls `onLeave` first.
-class CMessageWatch {
- public:
-  explicit CMessageWatch(HWND window) {
-    s_window = window;
-    s_leaves = s_ticks = 0;
-    m_hook = SetWindowsHookExA(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
-  }
-  ~CMessageWatch() {
-    if (m_hook) UnhookWindowsHookEx(m_hook);
-    s_window = nullptr;
-    onLeave = nullptr;
-  }
-  bool IsOn() const { return m_hook != nullptr; }
-  int Leaves() const { return s_leaves; }
-  int Ticks() const { return s_ticks; }
-
-  static inline std::function<void()> onLeave;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM removed, LPARAM message) {
-    const MSG& m = *reinterpret_cast<const MSG*>(message);
-    if (code == HC_ACTION && removed == PM_REMOVE && m.hwnd == s_window) {
-      if (m.message == WM_MOUSELEAVE) {
-        ++s_leaves;
-        if (onLeave) onLeave();
-      }
-      if (m.message == WM_TIMER) ++s_ticks;
-    }
-    return CallNextHookEx(nullptr, code, removed, message);
-  }
-
-  static inline HWND s_window = nullptr;
-  static inline int s_leaves = 0, s_ticks = 0;
-  HHOOK m_hook = nullptr;
-};
-
 // The index a knob's or fader's gesture gives the pointer at a point of the editor window.
 int32_t IndexAt(Instance& i, CQelControl& control, const GT::CPoint& at) {
   const GT::CPoint view = i.Main()->ScreenToViewPoint(at);
@@ -582,7 +544,7 @@ TEST_F(EditorInputGuiTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
       Instance* i = Open(layout, zoom);
       ASSERT_NE(i, nullptr);
       const auto start = Clock::now();
-      CMessageWatch watch(
+      ULTest::CMessageWatch watch(
           static_cast<HWND>(static_cast<CRootPanel*>(i->Main())->GetWindowHandle()));
       ASSERT_TRUE(watch.IsOn());
       int32_t width = 0, height = 0;
@@ -616,7 +578,7 @@ TEST_F(EditorInputGuiTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
           }
           // What the host had heard, and where the control stood, as each leave came.
           std::vector<std::pair<size_t, int32_t>> atLeaves;
-          CMessageWatch::onLeave = [&] {
+          ULTest::CMessageWatch::onLeave = [&] {
             atLeaves.push_back({i->m_host.Automation().size(), single.GetIndex()});
           };
           i->Play(A::kMove, outside);
@@ -637,7 +599,7 @@ TEST_F(EditorInputGuiTest, ADragPastAnEdgeOfTheWindowStaysWhereThePointerIs) {
           EXPECT_EQ(atLeaves.back().second, rest) << "the leave moved the control";
           EXPECT_EQ(i->m_host.Automation().size(), atLeaves.back().first)
               << "the host heard the leave";
-          CMessageWatch::onLeave = nullptr;
+          ULTest::CMessageWatch::onLeave = nullptr;
           i->Play(A::kRelease, outside);
           ASSERT_TRUE(i->PumpUntilEnded(parameter));
           EXPECT_EQ(single.GetIndex(), rest);

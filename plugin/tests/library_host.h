@@ -46,6 +46,35 @@ inline bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
          std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// A short MIDI message.
+struct Midi {
+  uint8_t status, data1, data2;
+};
+
+// One block of `frames` at 120 beats a minute with `messages` at its start, handed over as a host
+// hands them; `ppq` moves on by the block.
+inline void PlayBlock(VstHost::PluginHost& host, float** outputs, int32_t frames, double rate,
+                      const std::vector<Midi>& messages, double& ppq) {
+  constexpr size_t kMost = 16;
+  ASSERT_LE(messages.size(), kMost);
+  std::vector<Vst2::MidiEvent> midi;
+  for (const Midi& m : messages) {
+    Vst2::MidiEvent event{};
+    event.type = Vst2::EventType::kMidi;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(m.status);
+    event.midiData[1] = static_cast<char>(m.data1);
+    event.midiData[2] = static_cast<char>(m.data2);
+    midi.push_back(event);
+  }
+  Vst2::EventList<kMost> list{};
+  list.numEvents = static_cast<int32_t>(midi.size());
+  for (size_t k = 0; k < midi.size(); ++k)
+    list.events[k] = reinterpret_cast<Vst2::Event*>(&midi[k]);
+  host.ProcessBlock(outputs, frames, list.AsEvents(), 120.0, ppq);
+  ppq += 2.0 * frames / rate;
+}
+
 // Opens the library at 48 kHz with blocks of 256 frames; saves and restores the state.
 class LibraryHostTest : public ::testing::Test {
  protected:

@@ -41,10 +41,6 @@ struct Shown {
 class PitchDisplayTest : public LibraryHostTest {
  protected:
   enum Oscillator { kVco1, kVco2 };
-  struct Midi {
-    uint8_t status, data1, data2;
-  };
-
   void SetUp() override {
     VstHost::PluginHost probe;
     Open(probe);
@@ -94,35 +90,14 @@ class PitchDisplayTest : public LibraryHostTest {
     const Midi bend = bendUp ? Midi{0xE0, 0x7F, 0x7F} : Midi{0xE0, 0x00, 0x40};
     double ppq = 0.0;
     for (int b = 0; b < kSettleBlocks + kMeasureBlocks; ++b) {
-      Block(host, b == 0 ? std::vector<Midi>{bend, {0x90, kA4, 100}} : std::vector<Midi>{}, outputs,
-            ppq);
+      PlayBlock(host, outputs, kBlock, kRate,
+                b == 0 ? std::vector<Midi>{bend, {0x90, kA4, 100}} : std::vector<Midi>{}, ppq);
       if (b >= kSettleBlocks) heard.insert(heard.end(), left.begin(), left.end());
     }
     return TestSupport::MeasureFrequency(heard, kRate);
   }
 
   std::vector<uint8_t> m_state;
-
- private:
-  static void Block(VstHost::PluginHost& host, const std::vector<Midi>& events, float** outputs,
-                    double& ppq) {
-    std::vector<Vst2::MidiEvent> midi;
-    for (const Midi& m : events) {
-      Vst2::MidiEvent event{};
-      event.type = Vst2::EventType::kMidi;
-      event.byteSize = sizeof event;
-      event.midiData[0] = static_cast<char>(m.status);
-      event.midiData[1] = static_cast<char>(m.data1);
-      event.midiData[2] = static_cast<char>(m.data2);
-      midi.push_back(event);
-    }
-    Vst2::EventList<4> list{};
-    list.numEvents = static_cast<int32_t>(midi.size());
-    for (size_t k = 0; k < midi.size(); ++k)
-      list.events[k] = reinterpret_cast<Vst2::Event*>(&midi[k]);
-    host.ProcessBlock(outputs, kBlock, list.AsEvents(), 120.0, ppq);
-    ppq += 2.0 * kBlock / kRate;
-  }
 };
 
 // The number a display begins with; not a number when it has none, which no pitch is near.

@@ -50,23 +50,10 @@ class RestoreWhilePlayingTest : public LibraryHostTest {
     float* outputs[2] = {left.data(), right.data()};
     double ppq = 0.0;
     auto block = [&](const auto& steps, int at) {
-      std::vector<Vst2::MidiEvent> midi;
-      for (const Step& step : steps) {
-        if (step.block != at) continue;
-        Vst2::MidiEvent event{};
-        event.type = Vst2::EventType::kMidi;
-        event.byteSize = sizeof event;
-        event.midiData[0] = static_cast<char>(step.status);
-        event.midiData[1] = static_cast<char>(step.data1);
-        event.midiData[2] = static_cast<char>(step.data2);
-        midi.push_back(event);
-      }
-      Vst2::EventList<8> list{};
-      list.numEvents = static_cast<int32_t>(midi.size());
-      for (size_t k = 0; k < midi.size(); ++k)
-        list.events[k] = reinterpret_cast<Vst2::Event*>(&midi[k]);
-      host.ProcessBlock(outputs, kBlock, list.AsEvents(), 120.0, ppq);
-      ppq += 2.0 * kBlock / 48000.0;
+      std::vector<Midi> messages;
+      for (const Step& step : steps)
+        if (step.block == at) messages.push_back({step.status, step.data1, step.data2});
+      PlayBlock(host, outputs, kBlock, 48000.0, messages, ppq);
     };
     for (int b = 0; b < kBlocksBefore; ++b) block(kChord, b);
     Restore(host, state);

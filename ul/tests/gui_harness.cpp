@@ -182,6 +182,30 @@ uint32_t CDibSurface::At(int x, int y) const {
   return m_bits ? m_bits[static_cast<size_t>(y) * m_width + x] & 0x00FFFFFF : 0;
 }
 
+CMessageWatch::CMessageWatch(HWND window) {
+  s_window = window;
+  s_leaves = s_ticks = 0;
+  m_hook = SetWindowsHookExA(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
+}
+
+CMessageWatch::~CMessageWatch() {
+  if (m_hook) UnhookWindowsHookEx(m_hook);
+  s_window = nullptr;
+  onLeave = nullptr;
+}
+
+LRESULT CALLBACK CMessageWatch::Hook(int code, WPARAM removed, LPARAM message) {
+  const MSG& m = *reinterpret_cast<const MSG*>(message);
+  if (code == HC_ACTION && removed == PM_REMOVE && m.hwnd == s_window) {
+    if (m.message == WM_MOUSELEAVE) {
+      ++s_leaves;
+      if (onLeave) onLeave();
+    }
+    if (m.message == WM_TIMER) ++s_ticks;
+  }
+  return CallNextHookEx(nullptr, code, removed, message);
+}
+
 void MainWindowTest::SetUp() {
   GT::CApplication::GetInstance().mainWindow = m_main.Get();
   SetForegroundWindow(m_main);

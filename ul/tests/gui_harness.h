@@ -69,6 +69,28 @@ std::vector<HWND> FindThreadDialogs();
 // Input through the system's input queue (SendInput): a key down or up.
 bool SendKey(WORD virtualKey, bool down);
 
+// The leaves and timer ticks a window is handed, counted as this thread takes them from its
+// queue, before they are handled: a leave calls `onLeave` first. One watch at a time.
+class CMessageWatch {
+ public:
+  explicit CMessageWatch(HWND window);
+  ~CMessageWatch();
+  CMessageWatch(const CMessageWatch&) = delete;
+  CMessageWatch& operator=(const CMessageWatch&) = delete;
+  bool IsOn() const { return m_hook != nullptr; }
+  int Leaves() const { return s_leaves; }
+  int Ticks() const { return s_ticks; }
+
+  static inline std::function<void()> onLeave;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM removed, LPARAM message);
+
+  static inline HWND s_window = nullptr;
+  static inline int s_leaves = 0, s_ticks = 0;
+  HHOOK m_hook = nullptr;
+};
+
 // The window's client area as 32-bit pixels (0x00RRGGBB), top row first, read from the window.
 struct CPixels {
   int width = 0;
