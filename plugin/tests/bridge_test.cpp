@@ -283,12 +283,13 @@ TEST_F(BridgeTest, LearnForgetAndTheDefaultMap) {
 }
 
 // The messages of a step that ends learning reached the audio thread while the row was learning:
-// from the learned one on they move the parameter as an assigned controller's would, the last
-// one of the step winning.
+// from the learned one on they move the parameter (with its level pair's other half) as an
+// assigned controller's would, the last one of the step winning.
 TEST_F(BridgeTest, TheMessageThatEndsLearningMovesItsParameterAsLaterOnesDo) {
   Plugin& p = Make();
   CCcAssignTable& table = p.Table();
   const int32_t rateCode = table.GetCode(kLfoRate);
+  const int32_t levelCode = table.GetCode(table.GetPartner(kLfoRate));
   const char* const kRate = "fm.PATCH.LFO.LFO RATE";
   table.StartLearning(kLfoRate);
   p.Midi(0xB0, 74, 1);
@@ -301,7 +302,9 @@ TEST_F(BridgeTest, TheMessageThatEndsLearningMovesItsParameterAsLaterOnesDo) {
   p.Midi(0xB0, 74, 100);
   p.Process(16);
   const std::vector<EngineCall> assigned = Parameters(m_log, rateCode);
+  const std::vector<EngineCall> assignedLevel = Parameters(m_log, levelCode);
   ASSERT_EQ(assigned.size(), 1u);
+  ASSERT_EQ(assignedLevel.size(), 1u);
   Tick();
   const int32_t number = p.Number(kRate);
   p.Edit(kRate, 0);
@@ -319,6 +322,7 @@ TEST_F(BridgeTest, TheMessageThatEndsLearningMovesItsParameterAsLaterOnesDo) {
   EXPECT_EQ(p.Number(kRate), number);
   p.Process(16);
   EXPECT_EQ(Parameters(m_log, rateCode), assigned);
+  EXPECT_EQ(Parameters(m_log, levelCode), assignedLevel);
 }
 
 // The state chunk
