@@ -103,6 +103,8 @@ class CModelBridge {
   void LoadCurrentPatch(CQelSystemObject* instance);
   // The values of the patch's blocks that the table does not hold, for the state chunk.
   void CollectExtraValues(CQelSystemObject* instance);
+  // The value outside the table that carries `code` in the chunk; null when none does.
+  CQelValue* FindExtraValue(int32_t code) const;
   // Host changes waiting for the model into it; the caller holds the model's lock.
   void ApplyModelPending(CQelBufferObject& buffers);
   // The rows' numbers as the model has them now; the caller holds the model's lock.

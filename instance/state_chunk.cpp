@@ -64,14 +64,14 @@ bool CModelBridge::SaveChunk(CQelBufferObject* buffers, std::vector<uint8_t>& ch
   return true;
 }
 
+CQelValue* CModelBridge::FindExtraValue(int32_t code) const {
+  const auto it = std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
+                                   [](const auto& pair, int32_t key) { return pair.first < key; });
+  return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
+}
+
 bool CModelBridge::ReadChunk(const std::vector<uint8_t>& chunk,
                              std::vector<std::pair<int32_t, int32_t>>& records) const {
-  auto findExtra = [this](int32_t code) {
-    const auto it =
-        std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
-                         [](const auto& pair, int32_t key) { return pair.first < key; });
-    return it != m_extraValues.end() && it->first == code;
-  };
   auto isTableKey = [this](int32_t key) {
     const int entry = m_table.FindByCode(key);
     return entry >= 0 && m_table.IsStored(entry) && m_table.GetValue(entry) != nullptr;
@@ -82,7 +82,8 @@ bool CModelBridge::ReadChunk(const std::vector<uint8_t>& chunk,
     std::unordered_set<int32_t> keys;
     for (const auto& record : read) keys.insert(record.first);
     return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](int32_t key) {
-      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) || findExtra(key);
+      return CCcAssignTable::IsCcRecordKey(key) || isTableKey(key) ||
+             FindExtraValue(key) != nullptr;
     }));
   };
 
@@ -118,12 +119,6 @@ bool CModelBridge::ReadChunk(const std::vector<uint8_t>& chunk,
 
 void CModelBridge::WriteChunk(CQelBufferObject& buffers,
                               const std::vector<std::pair<int32_t, int32_t>>& records) {
-  auto findExtra = [this](int32_t code) -> CQelValue* {
-    const auto it =
-        std::lower_bound(m_extraValues.begin(), m_extraValues.end(), code,
-                         [](const auto& pair, int32_t key) { return pair.first < key; });
-    return it != m_extraValues.end() && it->first == code ? it->second : nullptr;
-  };
   CQelBufferObject::CLock lock(buffers);
   m_restoring.store(true, std::memory_order_relaxed);
   // Host changes made before the restore are older than the state it brings: the model takes
@@ -141,7 +136,7 @@ void CModelBridge::WriteChunk(CQelBufferObject& buffers,
       }
       continue;
     }
-    if (CQelValue* extra = findExtra(code)) {
+    if (CQelValue* extra = FindExtraValue(code)) {
       const CQelValueDefinition* d = extra->GetDefinition();
       const int32_t low = std::min(d->minimum, d->maximum), high = std::max(d->minimum, d->maximum);
       buffers.SetValueNumber(extra, std::clamp(value, low, high), true);
