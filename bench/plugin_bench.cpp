@@ -8,6 +8,9 @@
 // block time and the 99.9th percentile, in microseconds.
 //
 // BM_SetChunk: a state chunk of 1 and 8 MiB of valid records restored through setChunk.
+//
+// BM_SetParameter: one host setParameter call on an instance that nothing else touches, each call a
+// new value, over every host parameter: what a host's automation costs the calling thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -267,6 +270,36 @@ BENCHMARK(BM_SetChunk)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Every call changes its parameter: the values of two sweeps alternate.
+void BM_SetParameter(benchmark::State& state) {
+  std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
+  CModuleB& module = CModuleB::GetInstance();
+  module.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
+  CVst2Processor::SetModule(&module);
+  {
+    Instance instance(96000);
+    Vst2::Effect* effect = instance.effect;
+    const int32_t count = effect->numParams;
+    if (count <= 0) {
+      state.SkipWithError("the instance has no model: is the script in place?");
+    } else {
+      int32_t index = 0;
+      float value = 0.25f;
+      for (auto _ : state) {
+        effect->setParameter(effect, index, value);
+        if (++index == count) {
+          index = 0;
+          value = value == 0.25f ? 0.75f : 0.25f;
+        }
+      }
+      state.SetItemsProcessed(state.iterations());
+    }
+  }
+  CVst2Processor::SetModule(nullptr);
+}
+
+BENCHMARK(BM_SetParameter)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

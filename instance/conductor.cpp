@@ -30,7 +30,7 @@ class AConductor::CGateHold {
 
 AConductor::AConductor(EngineFactory factory, IHostNotifier* notifier)
     : m_scheduler(m_table, std::move(factory)),
-      m_bridge(m_table, m_handler, m_scheduler,
+      m_bridge(m_table, m_handler, m_scheduler, *this,
                [this](int32_t code, float normalized) {
                  ChangeHostParameter(code, normalized, EngineRoute::kMerged);
                }),
@@ -103,12 +103,9 @@ int AConductor::HostEntry(int32_t hostIndex) const {
 
 void AConductor::SetHostParameter(int32_t hostIndex, float value) {
   const int entry = HostEntry(hostIndex);
-  if (entry < 0) return;
-  // The number the parameter holds already changes nothing: a host that sends back every value
-  // it read (many do on a project load) leaves the sound as it is.
-  int32_t current = 0;
-  if (GetRowNumber(entry, current) && current == m_table.NormalizedToInteger(entry, value)) return;
-  ChangeHostParameter(m_table.GetCode(entry), value, EngineRoute::kMerged);
+  // A host that sends back every value it read (many do on a project load) leaves the sound as
+  // it is.
+  if (entry >= 0 && entry < kTrackedRows) ChangeRow(entry, value, EngineRoute::kMerged, 0, true);
 }
 
 float AConductor::GetHostParameter(int32_t hostIndex) const {
@@ -148,32 +145,42 @@ bool AConductor::DescribeHostParameter(int32_t hostIndex, ParameterText& describ
 
 void AConductor::ChangeHostParameter(int32_t code, float normalized, EngineRoute route,
                                      int32_t offset) {
-  normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
   const int entry = m_table.FindByCode(code);
-  if (entry < 0 || entry >= kTrackedRows) return;
+  if (entry >= 0 && entry < kTrackedRows) ChangeRow(entry, normalized, route, offset, false);
+}
+
+void AConductor::ChangeRow(int entry, float normalized, EngineRoute route, int32_t offset,
+                           bool unchangedIsNothing) {
+  normalized = normalized >= 0.0f ? std::min(normalized, 1.0f) : 0.0f;
   if (!TryEnterGate()) {
+    // Kept even when it repeats the row's number: a change waiting before it may differ.
     PostHostChange(entry, normalized);
     return;
   }
-  ApplyHostChange(entry, normalized, route, offset);
+  // Changes that found the gate taken came before this one: they go first, so that this one is
+  // compared with, and lands after, what the host sent last.
+  ApplyArrivedChanges();
+  const int32_t number = m_table.NormalizedToInteger(entry, normalized);
+  int32_t current = 0;
+  if (!unchangedIsNothing || !GetRowNumber(entry, current) || current != number)
+    ApplyHostChange(entry, normalized, number, route, offset);
   LeaveGate();
 }
 
-void AConductor::ApplyHostChange(int entry, float normalized, EngineRoute route, int32_t offset) {
+void AConductor::ApplyHostChange(int entry, float normalized, int32_t number, EngineRoute route,
+                                 int32_t offset) {
   const int32_t code = m_table.GetCode(entry);
   const int partner = m_table.GetPartner(entry);
   int32_t partnerNumber = 0;
   if (partner >= 0 && GetRowNumber(partner, partnerNumber))
-    partnerNumber =
-        m_table.PartnerNumber(entry, m_table.NormalizedToInteger(entry, normalized), partnerNumber);
+    partnerNumber = m_table.PartnerNumber(entry, number, partnerNumber);
   const int32_t partnerCode = m_table.GetCode(partner);
-  OnHostParameter(code, normalized);
-  if (partner >= 0)
-    OnHostParameter(partnerCode, m_table.NumberToNormalized(partner, partnerNumber));
+  OnHostParameter(entry, normalized);
+  if (partner >= 0) OnHostParameter(partner, m_table.NumberToNormalized(partner, partnerNumber));
   if (route == EngineRoute::kMerged) {
     // Rows are applied in table order, which puts a pair's level after its source.
-    m_scheduler.MergeHostParameter(code, normalized);
-    if (partner >= 0) m_scheduler.MergeNumber(partnerCode, partnerNumber);
+    m_scheduler.MergeRow(entry, number);
+    if (partner >= 0) m_scheduler.MergeRow(partner, partnerNumber);
     return;
   }
   ConductorEvent parameter;
@@ -202,6 +209,8 @@ void AConductor::EnterGate() {
 
 void AConductor::LeaveGate() {
   for (;;) {
+    // Before the gate opens: a change that arrives after this finds it taken still, and is seen
+    // below.
     ApplyArrivedChanges();
     m_gate.store(false);
     // A change that arrives from here on finds the gate open and applies itself, unless this
@@ -221,7 +230,9 @@ void AConductor::PostHostChange(int entry, float normalized) {
 }
 
 void AConductor::ApplyArrivedChanges() {
-  if (!m_anyArrived.exchange(false)) return;
+  // A plain look first: a host change that meets no other writer costs no locked instruction
+  // here.
+  if (!m_anyArrived.load(std::memory_order_relaxed) || !m_anyArrived.exchange(false)) return;
   const int rows = std::min(m_table.GetCount(), kTrackedRows);
   for (int entry = 0; entry < rows; ++entry) {
     const int partner = m_table.GetPartner(entry);
@@ -241,22 +252,22 @@ void AConductor::ApplyArrived(int entry) {
   if (entry < 0 || entry >= kTrackedRows) return;
   if (m_arrivedOrder[entry].exchange(0, std::memory_order_acq_rel) == 0) return;
   // Merged: it may have come from another thread's event list, which only that thread reads.
-  ApplyHostChange(entry, m_arrivedValue[entry].load(std::memory_order_relaxed),
+  const float normalized = m_arrivedValue[entry].load(std::memory_order_relaxed);
+  ApplyHostChange(entry, normalized, m_table.NormalizedToInteger(entry, normalized),
                   EngineRoute::kMerged, 0);
 }
 
 void AConductor::MergeModelValue(int entry) {
   for (int row : {entry, m_table.GetPartner(entry)})
     if (const CQelValue* value = m_table.GetValue(row))
-      m_scheduler.MergeNumber(m_table.GetCode(row), value->GetNumber());
+      m_scheduler.MergeRow(row, value->GetNumber());
 }
 
-void AConductor::OnHostParameter(int32_t code, float value) {
-  const int entry = m_table.FindByCode(code);
+void AConductor::OnHostParameter(int entry, float value) {
   // A level pair is one setting: a gesture on either half holds both.
   for (int row : {entry, m_table.GetPartner(entry)})
     if (row >= 0 && IsGestureOpen(m_table.GetHostIndex(row))) return;
-  m_bridge.TakeHostParameter(code, value);
+  m_bridge.TakeHostParameter(entry, value);
 }
 
 void AConductor::OnBufferChanged(CQelValue* value, bool final, bool load) {

@@ -18,13 +18,15 @@
 //
 // A host change of a parameter writes three places that the host reads or hears: the model's
 // slot of the row, the engine's and, for a level pair, the partner's, whose number it reads
-// first. The model's own writes of rows (edits, loads, a restored state) write the model and the
-// engine's slot. So that each ends on one value whatever the threads' order, the two take turns
-// through a gate that nobody waits on where it counts: a host change only tries it, and one that
-// finds it taken leaves its value in the row's "arrived meanwhile" slot, which the gate's holder
-// applies, as host changes newer than what it wrote, before it lets go (and again if one came as
-// it let go). The model's writers run with the model's lock and take the gate after it, waiting
-// only for a host change in progress.
+// first. The model's own writes of rows (edits, loads, a restored state, the UI step taking the
+// host's waiting values) write the model and the engine's slot. So that each ends on one value
+// whatever the threads' order, the two take turns through a gate that nobody waits on where it
+// counts: a host change only tries it, and one that finds it taken leaves its value in the row's
+// "arrived meanwhile" slot, which the gate's holder applies, as host changes newer than what it
+// wrote, before it lets go (and again if one came as it let go). A host change that takes the
+// gate applies those waiting first, as they came before it; the host's last value of a row is
+// the one that stays. The model's writers run with the model's lock and take the gate after it,
+// waiting only for a host change in progress.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -45,7 +47,7 @@ class CQelBufferObject;
 class CQelSystemObject;
 class CQelValue;
 
-class AConductor : public GT::ITimerHandler, public IEditTarget {
+class AConductor : public GT::ITimerHandler, public IEditTarget, private IRowGate {
  public:
   using EngineFactory = CEventScheduler::EngineFactory;
 
@@ -81,6 +83,7 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
 
   // The host's parameters by host index; a host index without a row (or whose row has no
   // value) is no parameter: changes to it are ignored and it reads as 0 and without texts.
+  // Setting the number a parameter holds already changes nothing.
   int32_t HostParameterCount() const { return m_table.GetHostCount(); }
   void SetHostParameter(int32_t hostIndex, float value);
   float GetHostParameter(int32_t hostIndex) const;
@@ -90,22 +93,13 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
   bool GetHostParameterDisplay(int32_t hostIndex, std::string& text) const;
   bool GetHostParameterLabel(int32_t hostIndex, std::string& text) const;
 
-  // The one entry of a host-side parameter change (the host's own or an assigned
-  // controller's): the value is held to 0..1 (not a number counts as 0), the model takes it
-  // through OnHostParameter and the engine by `route`. The partner of a level pair moves with
-  // it, in the model, the read-back and the engine alike. Any thread; the audio thread only
+  // The one entry of a host-side parameter change (the host's own, through SetHostParameter, or
+  // an assigned controller's): the value is held to 0..1 (not a number counts as 0), the model
+  // takes it through OnHostParameter and the engine by `route`. The partner of a level pair moves
+  // with it, in the model, the read-back and the engine alike. Any thread; the audio thread only
   // with kHostEvents or kMerged. A change that arrives while the model writes rows is applied
   // when the writer is done, merged.
   void ChangeHostParameter(int32_t code, float normalized, EngineRoute route, int32_t offset = 0);
-  // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
-  // While the model holds a gesture of this parameter (or of its level pair's other half) open,
-  // the host's echo of it is not taken into the model.
-  void OnHostParameter(int32_t code, float value);
-  // The engine's half alone, merged: applied at the start of the next block; only the last
-  // change of a row between two blocks is applied. Any thread, no lock.
-  void MergeHostParameter(int32_t code, float value) {
-    m_scheduler.MergeHostParameter(code, value);
-  }
   // Host changes still waiting for the UI step, written into the model now. Any thread but the
   // audio thread.
   void FlushHostChanges() { m_bridge.FlushHostChanges(GetBufferObject()); }
@@ -142,9 +136,6 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
   // The same for the host's event list, on the audio thread only: it takes no lock the other
   // threads hold.
   void QueueHostMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset);
-  void QueueNormalizedParameter(int32_t code, float value, int32_t offset) {
-    m_scheduler.QueueNormalizedParameter(code, value, offset);
-  }
   void QueueIntegerParameter(int32_t code, int32_t value, int32_t offset) {
     m_scheduler.QueueIntegerParameter(code, value, offset);
   }
@@ -221,16 +212,25 @@ class AConductor : public GT::ITimerHandler, public IEditTarget {
   // The gate between host changes and the model's writes of rows (see the opening comment).
   bool TryEnterGate();
   // Waits for a host change in progress; never on the audio thread.
-  void EnterGate();
+  void EnterGate() override;
   // Applies the changes that arrived meanwhile, then opens the gate.
-  void LeaveGate();
+  void LeaveGate() override;
   class CGateHold;
+  // A host change of a row, held to 0..1; with `unchangedIsNothing` a value whose number the row
+  // holds already (as every change before it left it) changes nothing.
+  void ChangeRow(int entry, float normalized, EngineRoute route, int32_t offset,
+                 bool unchangedIsNothing);
   // A host change that found the gate taken, for its holder.
   void PostHostChange(int entry, float normalized);
   void ApplyArrivedChanges();
   void ApplyArrived(int entry);
-  // The host change itself, with the gate held.
-  void ApplyHostChange(int entry, float normalized, EngineRoute route, int32_t offset);
+  // The host change itself, with the gate held; `number` is the row's number of `normalized`.
+  void ApplyHostChange(int entry, float normalized, int32_t number, EngineRoute route,
+                       int32_t offset);
+  // The model's half: taken by the next UI step (or the next state save); any thread, no lock.
+  // While the model holds a gesture of this row (or of its level pair's other half) open, the
+  // host's echo of it is not taken into the model.
+  void OnHostParameter(int entry, float value);
 
   IHostNotifier* const m_notifier;
   // One flag per host parameter, so that one parameter's end never closes another's gesture.

@@ -83,23 +83,15 @@ void CEventScheduler::ClearQueues() {
   m_audioDeferred.clear();
 }
 
-void CEventScheduler::MergeHostParameter(int32_t code, float value) {
-  const int entry = m_table.FindByCode(code);
+void CEventScheduler::MergeRow(int entry, int32_t number) {
   if (entry < 0 || entry >= kTrackedRows) {
-    QueueNormalizedParameter(code, value, 0);
-    return;
-  }
-  MergeNumber(code, m_table.NormalizedToInteger(entry, value));
-}
-
-void CEventScheduler::MergeNumber(int32_t code, int32_t number) {
-  const int entry = m_table.FindByCode(code);
-  if (entry < 0 || entry >= kTrackedRows) {
-    QueueIntegerParameter(code, number, 0);
+    if (entry >= 0) QueueIntegerParameter(m_table.GetCode(entry), number, 0);
     return;
   }
   // Counted first: a block that takes this value sees every event it supersedes as superseded.
-  m_mergeCount[entry].fetch_add(1, std::memory_order_release);
+  // Merges take turns through the conductor's gate, so a plain increment is enough.
+  m_mergeCount[entry].store(m_mergeCount[entry].load(std::memory_order_relaxed) + 1,
+                            std::memory_order_release);
   m_engineValue[entry].store(number, std::memory_order_relaxed);
   m_enginePending[entry].store(true, std::memory_order_release);
   m_anyEnginePending.store(true, std::memory_order_release);
@@ -150,15 +142,6 @@ void CEventScheduler::QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t dat
   event.data1 = std::min<uint8_t>(data1, 0x7F);
   event.data2 = std::min<uint8_t>(data2, 0x7F);
   NormalizeMidiEvent(event);
-  Append(event);
-}
-
-void CEventScheduler::QueueNormalizedParameter(int32_t code, float value, int32_t offset) {
-  ConductorEvent event;
-  event.kind = ConductorEvent::kNormalized;
-  event.offset = std::max(offset, 0);
-  event.code = code;
-  event.normalized = value;
   Append(event);
 }
 

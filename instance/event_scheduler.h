@@ -101,16 +101,13 @@ class CEventScheduler {
   void QueueHostChange(ConductorEvent event, bool fromAudioThread);
   // A MIDI message for the engine only (the panel keyboard's notes).
   void QueueEngineMidi(uint8_t status, uint8_t data1, uint8_t data2);
-  void QueueNormalizedParameter(int32_t code, float value, int32_t offset);
   void QueueIntegerParameter(int32_t code, int32_t value, int32_t offset);
   // Controller 120 for the engine only (suspend and resume).
   void QueueAllSoundOff();
-  // A host parameter change, applied at the start of the next block; only the last change of
-  // a row between two blocks is applied, and host changes of the row queued before it are
-  // dropped. Any thread, no lock.
-  void MergeHostParameter(int32_t code, float value);
-  // The same with the row's number (a value the model took).
-  void MergeNumber(int32_t code, int32_t number);
+  // A number for a table row, applied at the start of the next block; only the last number of a
+  // row between two blocks is applied, and host changes of the row queued before it are
+  // dropped. Any thread, one at a time (the conductor's gate), no lock.
+  void MergeRow(int entry, int32_t number);
 
   // The host's rate for the converter; the clock restarts when the converter accepts it.
   bool SetHostSampleRate(int32_t rate);

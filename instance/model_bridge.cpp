@@ -15,10 +15,11 @@
 #include "qel/model/value.h"
 
 CModelBridge::CModelBridge(CCcAssignTable& rows, CBufferHandler& bufferHandler,
-                           CEventScheduler& engineSide, HostChange hostChange)
+                           CEventScheduler& engineSide, IRowGate& gate, HostChange hostChange)
     : m_table(rows),
       m_handler(bufferHandler),
       m_scheduler(engineSide),
+      m_gate(gate),
       m_hostChange(std::move(hostChange)) {
   m_uiIncoming.reserve(kUiQueueCapacity);
   m_uiWorking.reserve(kUiQueueCapacity);
@@ -162,8 +163,11 @@ void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
   // The host knows these values already; the model takes them without telling it back. The
   // engine has them too, with the partners of level pairs (the host entry sent both).
   m_handler.SetEnabled(false);
+  m_gate.EnterGate();
   for (int entry = 0; entry < count; ++entry) {
-    if (!m_modelPending[entry].exchange(false, std::memory_order_acq_rel)) continue;
+    if (!m_modelPending[entry].load(std::memory_order_relaxed) ||
+        !m_modelPending[entry].exchange(false, std::memory_order_acq_rel))
+      continue;
     CQelValue* value = m_table.GetValue(entry);
     if (!value) continue;
     const int32_t number =
@@ -171,6 +175,7 @@ void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
     buffers.SetValueNumber(value, number, true);
     m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
   }
+  m_gate.LeaveGate();
   m_handler.SetEnabled(wasEnabled);
 }
 
@@ -224,8 +229,7 @@ void CModelBridge::LoadCurrentPatch(CQelSystemObject* instance) {
   CPatchManager::GetInstance().LoadPatch(instance, 0, false, -1, kBlockSetEdit);
 }
 
-void CModelBridge::TakeHostParameter(int32_t code, float value) {
-  const int entry = m_table.FindByCode(code);
+void CModelBridge::TakeHostParameter(int entry, float value) {
   if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return;
   m_modelValue[entry].store(value, std::memory_order_relaxed);
   m_modelPending[entry].store(true, std::memory_order_release);

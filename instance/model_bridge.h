@@ -27,6 +27,18 @@ class CQelMidiStruct;
 class CQelSystemObject;
 class CQelValue;
 
+// The turn a writer of the table's rows takes against host changes (the conductor's gate).
+// Entering waits only for a host change in progress; leaving applies the host changes that
+// arrived meanwhile.
+class IRowGate {
+ public:
+  virtual void EnterGate() = 0;
+  virtual void LeaveGate() = 0;
+
+ protected:
+  ~IRowGate() = default;
+};
+
 class CModelBridge {
  public:
   // MIDI messages the UI queue takes between two UI steps; more make the next step resync.
@@ -39,9 +51,9 @@ class CModelBridge {
   // The parts it works with belong to the same conductor and outlive the bridge. The
   // scheduler hears of the changes the model makes on its own (the mirrors' sources);
   // `hostChange` is the conductor's entry of host changes, which a controller learned in the UI
-  // step moves its parameter through.
+  // step moves its parameter through; the model takes waiting host changes inside `gate`.
   CModelBridge(CCcAssignTable& table, CBufferHandler& handler, CEventScheduler& scheduler,
-               HostChange hostChange);
+               IRowGate& gate, HostChange hostChange);
   CModelBridge(const CModelBridge&) = delete;
   CModelBridge& operator=(const CModelBridge&) = delete;
 
@@ -58,9 +70,9 @@ class CModelBridge {
   // Nothing but emptying the queue without a model.
   void Step(CQelBufferObject* buffers);
 
-  // The model's half of a host parameter change, taken by the next UI step (or the next state
-  // save); any thread, no lock.
-  void TakeHostParameter(int32_t code, float value);
+  // The model's half of a host change of a table row, taken by the next UI step (or the next
+  // state save); any thread, no lock.
+  void TakeHostParameter(int entry, float value);
   // Host changes still waiting for the UI step, written into the model now. Any thread but the
   // audio thread.
   void FlushHostChanges(CQelBufferObject* buffers);
@@ -88,8 +100,9 @@ class CModelBridge {
   // order of its last record; false when the chunk holds nothing of ours. Any thread.
   bool ReadChunk(const std::vector<uint8_t>& chunk,
                  std::vector<std::pair<int32_t, int32_t>>& records) const;
-  // The records into the model, after the host changes it has not taken yet; the caller holds
-  // the model's lock (and keeps host changes out meanwhile).
+  // The records into the model; the caller holds the model's lock and the gate. A row the records
+  // write drops the host change the model has not taken yet (it is older); a row they do not
+  // write keeps it.
   void WriteChunk(CQelBufferObject& buffers,
                   const std::vector<std::pair<int32_t, int32_t>>& records);
   // A restored state is being written into the model: set and read under the model's lock.
@@ -105,7 +118,8 @@ class CModelBridge {
   void CollectExtraValues(CQelSystemObject* instance);
   // The value outside the table that carries `code` in the chunk; null when none does.
   CQelValue* FindExtraValue(int32_t code) const;
-  // Host changes waiting for the model into it; the caller holds the model's lock.
+  // Host changes waiting for the model into it; the caller holds the model's lock. It takes the
+  // gate, so that a host change never sees a row between the model's number and the host's.
   void ApplyModelPending(CQelBufferObject& buffers);
   // The rows' numbers as the model has them now; the caller holds the model's lock.
   void RefreshRowNumbers();
@@ -117,6 +131,7 @@ class CModelBridge {
   CCcAssignTable& m_table;
   CBufferHandler& m_handler;
   CEventScheduler& m_scheduler;
+  IRowGate& m_gate;
   const HostChange m_hostChange;
 
   std::mutex m_uiMutex;

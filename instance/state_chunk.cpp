@@ -121,10 +121,6 @@ void CModelBridge::WriteChunk(CQelBufferObject& buffers,
                               const std::vector<std::pair<int32_t, int32_t>>& records) {
   CQelBufferObject::CLock lock(buffers);
   m_restoring.store(true, std::memory_order_relaxed);
-  // Host changes made before the restore are older than the state it brings: the model takes
-  // them first (the engine has them), and the state's records overwrite those it holds. A row
-  // the state does not hold keeps the host's value, in the model as in the engine.
-  ApplyModelPending(buffers);
   m_table.ApplyDefaultMapping(-1);
   for (const auto& [code, value] : records) {
     if (m_table.AssignByCode(code, value)) continue;

@@ -184,14 +184,15 @@ TEST_F(ConductorTest, DispatchesEachMessageKind) {
 }
 
 TEST_F(ConductorTest, AppliesParameterEvents) {
-  // Integer parameters go straight to the engine; normalized ones need a known parameter,
-  // and none is known without the parameter table.
+  // Integer parameters go straight to the engine; a host change needs a known parameter, and
+  // none is known without the parameter table.
   m_conductor.QueueIntegerParameter(0x1234, -7, 5);
-  m_conductor.QueueNormalizedParameter(0x1234, 0.5f, 6);
+  m_conductor.ChangeHostParameter(0x1234, 0.5f, AConductor::EngineRoute::kQueued, 6);
+  m_conductor.ChangeHostParameter(0x1234, 0.5f, AConductor::EngineRoute::kMerged);
   m_conductor.QueueIntegerParameter(0x99, 3, -2);
   Block(32);
   EXPECT_EQ(m_log.Only({"SetParameter"}), (std::vector<EngineCall>{{"SetParameter", 5, 0x1234, -7},
-                                                                   {"SetParameter", 6, 0x99, 3}}));
+                                                                   {"SetParameter", 5, 0x99, 3}}));
 }
 
 TEST_F(ConductorTest, SuspendAndResumeQueueControllerOneTwenty) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -409,6 +411,46 @@ TEST_F(BridgeTest, AHostValueSetWhileARestoreRunsIsTheOneTheEngineKeeps) {
     p.Process(64);
     Tick();
   }
+}
+
+// A host moves a parameter away and straight back while a restore holds the rows: both calls come
+// before the restore is done, the first left for the restore to apply. The host's last value, the
+// one it started from and the state's, is the one that stays: a plain parameter, a switch and
+// both halves of a level pair.
+TEST_F(BridgeTest, AHostThatMovesAParameterAwayAndBackDuringARestoreEndsWhereItLeftIt) {
+  Plugin& p = Make();
+  p.Process(64);
+  const std::vector<uint8_t> state = p.GetChunk();
+  CCcAssignTable& table = p.Table();
+  const std::set<std::string> names = {"VCF RESONANCE", "VCA LEVEL", "LFO KEY TRIG", "VCF CUTOFF",
+                                       "VCF CUTOFF H"};
+  int tried = 0;
+  for (int32_t index = 0; index < table.GetHostCount(); ++index) {
+    const int entry = CCcAssignTable::FindByHostIndex(index);
+    if (!names.count(table.GetName(entry))) continue;
+    ++tried;
+    SCOPED_TRACE(table.GetName(entry));
+    const float back = p.GetParameter(index);
+    const int32_t number = table.NormalizedToInteger(entry, back);
+    const float away = back < 0.5f ? 1.0f : 0.0f;
+    FirstSetHook hook([&] {
+      p.SetParameter(index, away);
+      p.SetParameter(index, back);
+    });
+    p.Model()->m_handlers.AddHandler(&hook);
+    Reset(m_log);
+    p.SetChunk(state);
+    p.Model()->m_handlers.RemoveHandler(&hook);
+    p.Process(64);
+    const std::vector<EngineCall> calls = Parameters(m_log, table.GetCode(entry));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().b, number);
+    EXPECT_EQ(p.GetParameter(index), back);
+    Tick();
+    EXPECT_EQ(table.GetValue(entry)->GetNumber(), number);
+    EXPECT_EQ(p.GetChunk(), state);
+  }
+  EXPECT_EQ(tried, static_cast<int>(names.size()));
 }
 
 // Two changes of VCF CUTOFF one after the other, with no block and no UI step between, each by its

@@ -80,7 +80,9 @@ TEST_F(HostDisplayTest, EveryParameterReadsAsTheEditorShowsIt) {
         // lamp's words they say what the lamp says.
         if (const char* const* names = ParamManifest::Rows()[index].valueNames; names[0]) {
           EXPECT_EQ(display, names[number - low]);
-          if (display == "ON" || display == "OFF") EXPECT_EQ(display, lamp);
+          if (display == "ON" || display == "OFF") {
+            EXPECT_EQ(display, lamp);
+          }
         } else {
           EXPECT_EQ(display, lamp);
         }

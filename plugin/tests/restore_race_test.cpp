@@ -1,13 +1,14 @@
-// The built plug-in library in our command-line host: a host restores a state on one thread while
-// another sets every parameter. Whatever order their calls take, the instance ends on one value
-// per parameter: what the host reads back and sees displayed, what the next chunk holds and what
-// the engine plays.
+// The built plug-in library in our command-line host, driven from two threads that share one
+// processor: one restores a state or sets parameters while the other moves parameters away and
+// back. Whatever order their calls take, every parameter ends on the value its writer sent last,
+// and the instance agrees with itself: what the host reads back and sees displayed, what the next
+// chunk holds and what the engine plays are what an instance given those values plainly has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,55 +59,15 @@ bool PinTo(int processor) {
 #endif
 }
 
-// For a thread that shares its processor with another that wants it too (until `over`): when the
-// processor next went to the other, seen as a gap in the clock, and when it came back. A thread
-// that has a processor to itself gives up after a second.
-struct Turn {
-  Clock::time_point lost, back;
-};
-Turn NextTurn(const std::atomic<bool>& over) {
-  constexpr auto kGap = std::chrono::microseconds(50);
-  const Clock::time_point first = Clock::now();
-  Clock::time_point last = first;
-  while (!over.load() && last - first < std::chrono::seconds(1)) {
-    const Clock::time_point now = Clock::now();
-    if (now - last > kGap) return {last, now};
-    last = now;
-  }
-  return {last, last};
-}
-
-// How long the processor stays with one of two threads that both want it: the median of a few
-// turns; zero when the threads cannot be held to it.
-Clock::duration MeasureTurn(int processor) {
-  std::atomic<bool> done{false};
-  std::atomic<int> pinned{0};
-  std::vector<Clock::duration> turns;
-  std::thread other([&] {
-    if (PinTo(processor)) pinned.fetch_add(1);
-    while (!done.load()) {
-    }
-  });
-  std::thread mine([&] {
-    if (PinTo(processor)) pinned.fetch_add(1);
-    Turn turn = NextTurn(done);
-    for (int k = 0; k < 9; ++k) {
-      const Turn next = NextTurn(done);
-      turns.push_back(next.lost - turn.back);
-      turn = next;
-    }
-    done.store(true);
-  });
-  mine.join();
-  other.join();
-  if (pinned.load() < 2) return {};
-  std::sort(turns.begin(), turns.end());
-  return turns[turns.size() / 2];
-}
-
+// Two instances that render the same blocks from the start: the one the threads race on and the
+// one given the expected values without a race.
 class RestoreRaceTest : public LibraryHostTest {
  protected:
   static constexpr int32_t kBlock = 256;
+  // Trials of each race. Each trial's last switch between the threads lands inside the other
+  // writer's hold of the gate more often than not, so a fault that loses or reorders a host value
+  // shows within a few trials.
+  static constexpr int kTrials = 16;
 
   // What a host reads of every parameter: its value and its display.
   struct Readings {
@@ -126,7 +87,7 @@ class RestoreRaceTest : public LibraryHostTest {
     return out;
   }
   // The first of `blocks` blocks of a chord in which the two differ; -1 when none does.
-  int FirstDifferentBlock(VstHost::PluginHost& a, VstHost::PluginHost& b, int blocks) {
+  static int FirstDifferentBlock(VstHost::PluginHost& a, VstHost::PluginHost& b, int blocks) {
     VstHost::Performance chord;
     std::string error;
     EXPECT_TRUE(
@@ -142,133 +103,181 @@ class RestoreRaceTest : public LibraryHostTest {
     }
     return -1;
   }
-};
 
-// A host restores a state on one thread while another sets each of the 94 parameters, again and
-// again with values that neither the state nor the instance has. Both threads share one processor,
-// so that either stops anywhere in its calls while the other runs: the setter sweeps from the
-// start of a turn until the processor goes to the restore, wherever that falls, and finishes its
-// sweep while the restore is under way. From trial to trial the restore starts at another point of
-// its own turn and has 0 (the setter first) to 5 turns before the setter's. Afterwards the
-// instance reads and displays what an instance given its next chunk does, and the two play the
-// same bits in four blocks of a chord (on this state a value that reached the engine alone shows
-// within them). The two have rendered the same blocks since they were opened, so each trial starts
-// them from the same place; a pair that came apart is replaced.
-TEST_F(RestoreRaceTest, ARestoreRacingAParameterSweepEndsOnOneValueEverywhere) {
-#if defined(__SANITIZE_THREAD__)
-  constexpr int kTrials = 300;
-#else
-  constexpr int kTrials = 1000;
-#endif
-  constexpr int kBlocks = 4;
-  const int processor = FirstAllowedProcessor();
-  ASSERT_GE(processor, 0);
-  const int32_t count = ParamManifest::HostCount();
+  void SetUp() override {
+    m_processor = FirstAllowedProcessor();
+    ASSERT_GE(m_processor, 0);
+    Open(m_raced);
+    Open(m_expected);
+    m_count = ParamManifest::HostCount();
+    // The state every trial starts from: every parameter away from its default.
+    Vst2::Effect* effect = m_raced.Effect();
+    for (int32_t i = 0; i < m_count; ++i)
+      effect->setParameter(effect, i, static_cast<float>((i * 53) % 89 + 5) / 100.0f);
+    m_base = Save(m_raced);
+    Restore(m_expected, m_base);
+  }
 
-  VstHost::PluginHost keeper;  // keeps the module and its script loaded between the pairs
-  Open(keeper);
-  // The state restored: every parameter away from its default.
-  Vst2::Effect* k = keeper.Effect();
-  for (int32_t i = 0; i < count; ++i)
-    k->setParameter(k, i, static_cast<float>((i * 53) % 89 + 5) / 100.0f);
-  const std::vector<uint8_t> state = Save(keeper);
-  const Clock::duration turn = MeasureTurn(processor);
-  ASSERT_GT(turn.count(), 0) << "two threads cannot share processor " << processor;
+  // The setting a parameter belongs to: a level pair's two halves are one.
+  static int32_t Setting(int32_t hostIndex) {
+    const int32_t partner = ParamManifest::Rows()[hostIndex].partner;
+    return partner >= 0 ? std::min(hostIndex, partner) : hostIndex;
+  }
+  // A value that the parameter's number `from` is not.
+  static float Away(float from, int round) {
+    return from < 0.5f ? 0.9f - 0.1f * static_cast<float>(round % 2)
+                       : 0.1f + 0.1f * static_cast<float>(round % 2);
+  }
 
-  auto pair = std::make_unique<std::pair<VstHost::PluginHost, VstHost::PluginHost>>();
-  Open(pair->first);
-  Open(pair->second);
-  int failed = 0, within = 0;
-  const Clock::time_point started = Clock::now();
-  for (int trial = 0; trial < kTrials; ++trial) {
-    VstHost::PluginHost& host = pair->first;
-    Vst2::Effect* effect = host.Effect();
-    // One sweep's values differ from the next's (the same value again changes nothing).
-    std::vector<float> values[2];
-    for (int round = 0; round < 2; ++round)
-      for (int32_t i = 0; i < count; ++i)
-        values[round].push_back(static_cast<float>((i * 31 + trial * 7 + round * 41) % 83 + 11) /
-                                100.0f);
-    const int turnsFirst = trial % 6;
-    const Clock::duration late = turn * (trial / 6 % 16) / 16;
-
+  // Both threads on the trial's processor, the second started once the first has begun; the
+  // second runs when the processor leaves the first, wherever that is in its calls. `first`
+  // works until the second is done.
+  void Race(const std::function<void(const std::atomic<bool>& done)>& first,
+            const std::function<void()>& second) {
     std::atomic<int> ready{0};
-    std::atomic<bool> go{false}, sweeping{false}, restored{false};
-    std::atomic<int> cut{-1};
+    std::atomic<bool> go{false}, begun{false}, done{false};
     auto start = [&] {
-      EXPECT_TRUE(PinTo(processor));
+      EXPECT_TRUE(PinTo(m_processor));
       ready.fetch_add(1);
       while (!go.load()) {
       }
     };
-    std::thread restorer([&] {
+    std::thread a([&] {
       start();
-      if (turnsFirst == 0) {
-        // The processor comes here when the setter loses it.
-        while (!sweeping.load()) {
-        }
-      } else {
-        const Clock::time_point from = NextTurn(restored).back + late;
-        while (Clock::now() < from) {
-        }
-      }
-      std::string error;
-      EXPECT_TRUE(host.RestoreChunk(state, error)) << error;
-      restored.store(true);
+      begun.store(true);
+      first(done);
     });
-    std::thread setter([&] {
+    std::thread b([&] {
       start();
-      for (int t = 0; t < std::max(turnsFirst, 1); ++t) NextTurn(restored);
-      sweeping.store(true);
-      bool lost = false;
-      int round = 0;
-      do {
-        Clock::time_point last = Clock::now();
-        for (int32_t i = 0; i < count; ++i) {
-          effect->setParameter(effect, i, values[round % 2][i]);
-          const Clock::time_point now = Clock::now();
-          if (now - last > std::chrono::microseconds(50) && !lost) {
-            lost = true;
-            cut.store(i);
-          }
-          last = now;
-        }
-        ++round;
-      } while (!lost && !restored.load());
+      while (!begun.load()) {
+      }
+      second();
+      done.store(true);
     });
     while (ready.load() < 2) std::this_thread::yield();
     go.store(true);
-    restorer.join();
-    setter.join();
-    if (cut.load() >= 0) ++within;
-
-    const Readings before = Read(host);
-    const std::vector<uint8_t> next = Save(host);
-    Restore(pair->second, next);
-    const Readings after = Read(host), expected = Read(pair->second);
-    const int differs = FirstDifferentBlock(host, pair->second, kBlocks);
-    if (before == expected && after == expected && differs < 0) continue;
-    ++failed;
-    for (int32_t i = 0; i < count; ++i)
-      if (before.values[i] != expected.values[i] || after.values[i] != expected.values[i] ||
-          before.displays[i] != expected.displays[i])
-        std::printf("trial %d: host index %d reads %g (\"%s\"), after the save %g; restored %g\n",
-                    trial, i, static_cast<double>(before.values[i]), before.displays[i].c_str(),
-                    static_cast<double>(after.values[i]), static_cast<double>(expected.values[i]));
-    std::printf(
-        "trial %d: %d turns of the restore first, the setter stopped in call %d, first "
-        "block that differs %d\n",
-        trial, turnsFirst, cut.load(), differs);
-    pair = std::make_unique<std::pair<VstHost::PluginHost, VstHost::PluginHost>>();
-    Open(pair->first);
-    Open(pair->second);
+    a.join();
+    b.join();
   }
-  std::printf(
-      "%d of %d trials ended on two values; the setter stopped within a call in %d; a turn "
-      "%.1f ms; %.0f s\n",
-      failed, kTrials, within, std::chrono::duration<double, std::milli>(turn).count(),
-      std::chrono::duration<double>(Clock::now() - started).count());
-  EXPECT_EQ(failed, 0);
+
+  // The raced instance against the expected one: the host's readings, the next chunk and four
+  // blocks of a chord. The trial's name and the parameters that differ go to the log.
+  bool Agree(const std::string& trial) {
+    const Readings raced = Read(m_raced), expected = Read(m_expected);
+    const bool sameChunk = Save(m_raced) == Save(m_expected);
+    const int differs = FirstDifferentBlock(m_raced, m_expected, 4);
+    if (raced == expected && sameChunk && differs < 0) return true;
+    for (int32_t i = 0; i < m_count; ++i)
+      if (raced.values[i] != expected.values[i] || raced.displays[i] != expected.displays[i])
+        ADD_FAILURE() << trial << ": host index " << i << " reads " << raced.values[i] << " (\""
+                      << raced.displays[i] << "\"), the host last sent " << expected.values[i]
+                      << " (\"" << expected.displays[i] << "\")";
+    if (!sameChunk) ADD_FAILURE() << trial << ": the next chunk differs";
+    if (differs >= 0) ADD_FAILURE() << trial << ": block " << differs << " of the chord differs";
+    return false;
+  }
+
+  int m_processor = -1;
+  int32_t m_count = 0;
+  VstHost::PluginHost m_raced, m_expected;
+  std::vector<uint8_t> m_base;
+};
+
+// One thread restores a state over and over while the other sets every parameter twice. The state
+// holds half of the settings: the host moves each of them away and straight back to its value in
+// the state, as automation that dips and returns does. Of the others, which the state leaves as
+// they are, half move away and back to where they started and half move once to a new value.
+// Whichever call lands first, every parameter ends where the host left it.
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadRestores) {
+  // The state: the records of the even settings at other values, and the controller records.
+  const Readings base = Read(m_raced);
+  Vst2::Effect* effect = m_raced.Effect();
+  for (int32_t i = 0; i < m_count; ++i)
+    effect->setParameter(effect, i, static_cast<float>((i * 29) % 83 + 9) / 100.0f);
+  const std::vector<Record> other = Records(Save(m_raced));
+  std::vector<Record> records;
+  for (size_t r = 0; r < other.size(); ++r)
+    if ((r < static_cast<size_t>(m_count) && Setting(static_cast<int32_t>(r)) % 2 == 0) ||
+        IsController(other[r].key))
+      records.push_back(other[r]);
+  const std::vector<uint8_t> state = Bytes(records);
+  Restore(m_expected, state);
+  const Readings restored = Read(m_expected);
+  auto moves = [](int32_t i) { return Setting(i) % 4 == 3; };
+
+  for (int trial = 0; trial < kTrials; ++trial) {
+    Restore(m_raced, m_base);
+    Restore(m_expected, m_base);
+    Restore(m_expected, state);
+    Vst2::Effect* expected = m_expected.Effect();
+    for (int32_t i = 0; i < m_count; ++i)
+      if (moves(i)) expected->setParameter(expected, i, Away(base.values[i], trial));
+    Race(
+        [&](const std::atomic<bool>& done) {
+          std::string error;
+          do {
+            EXPECT_TRUE(m_raced.RestoreChunk(state, error)) << error;
+          } while (!done.load());
+        },
+        [&] {
+          for (int round = 0; round < 2; ++round)
+            for (int32_t i = 0; i < m_count; ++i) {
+              if (moves(i)) {
+                effect->setParameter(effect, i, Away(base.values[i], trial));
+                continue;
+              }
+              effect->setParameter(effect, i, Away(restored.values[i], round));
+              effect->setParameter(effect, i, restored.values[i]);
+            }
+        });
+    if (!Agree("trial " + std::to_string(trial))) break;
+  }
+}
+
+// One thread sets the odd settings again and again, each time to new values; the other moves half
+// of the even ones away and back and the other half once to a new value. Each parameter has one
+// writer, and ends on that writer's last value, whichever thread held the gate when the other's
+// call came.
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParameters) {
+  const Readings start = Read(m_expected);
+  auto other = [](int32_t i) { return Setting(i) % 2 != 0; };
+  auto moves = [](int32_t i) { return Setting(i) % 4 == 2; };
+  for (int trial = 0; trial < kTrials; ++trial) {
+    Restore(m_raced, m_base);
+    Restore(m_expected, m_base);
+    Vst2::Effect* effect = m_raced.Effect();
+    std::vector<float> last(static_cast<size_t>(m_count), 0.0f);
+    Race(
+        [&](const std::atomic<bool>& done) {
+          int sweep = 0;
+          do {
+            for (int32_t i = 0; i < m_count; ++i) {
+              if (!other(i)) continue;
+              last[i] = static_cast<float>((i * 31 + trial * 7 + sweep * 41) % 83 + 11) / 100.0f;
+              effect->setParameter(effect, i, last[i]);
+            }
+            ++sweep;
+          } while (!done.load());
+        },
+        [&] {
+          for (int round = 0; round < 2; ++round)
+            for (int32_t i = 0; i < m_count; ++i) {
+              if (other(i)) continue;
+              if (moves(i)) {
+                effect->setParameter(effect, i, Away(start.values[i], trial));
+                continue;
+              }
+              effect->setParameter(effect, i, Away(start.values[i], round));
+              effect->setParameter(effect, i, start.values[i]);
+            }
+        });
+    Vst2::Effect* expected = m_expected.Effect();
+    for (int32_t i = 0; i < m_count; ++i) {
+      if (other(i)) expected->setParameter(expected, i, last[i]);
+      if (moves(i)) expected->setParameter(expected, i, Away(start.values[i], trial));
+    }
+    if (!Agree("trial " + std::to_string(trial))) break;
+  }
 }
 
 }  // namespace
