@@ -80,7 +80,17 @@ void CKbdCtrl::NoteOff(uint8_t key, uint8_t velocity) {
     DirectKeyOff(key, velocity);
 }
 
-void CKbdCtrl::AllNotesOff() { m_assign.ControlChange(123, 0); }
+void CKbdCtrl::AllNotesOff() {
+  // The voices go first: released one by one while they sound, the keys would move a MONO voice
+  // to a key still down before it ends.
+  m_assign.ControlChange(123, 0);
+  // Every key still down is lifted as its note-off would lift it, so that neither the arpeggiator
+  // nor a later hand-over between the paths plays it again; the hold keeps what it holds.
+  for (int32_t k = 0; k < 128; ++k) {
+    if (m_heldKeys.Contains(k)) ArpKeyOff(k, kHeldReleaseVelocity);
+    if (m_directNotes.IsSet(k)) DirectKeyOff(k, kHeldReleaseVelocity);
+  }
+}
 
 void CKbdCtrl::SetArpHold(bool flag) {
   if (flag == m_arpHold) return;

@@ -45,6 +45,7 @@ class CKbdCtrl final : public IPartKeyboard {
 
   void NoteOn(uint8_t key, uint8_t velocity) override;
   void NoteOff(uint8_t key, uint8_t velocity) override;
+  // Ends every voice, then lifts every key still down as its note-off would.
   void AllNotesOff() override;
   void CountTick() override { ++m_tickCount; }
   void ClockTick() override;

@@ -94,14 +94,57 @@ TEST(KbdCtrl, DirectPathPassesThroughAndRemembers) {
   EXPECT_EQ(k.kbd.KeyMode(), 1);
 }
 
-TEST(KbdCtrl, AllNotesOffLeavesLatchedKeys) {
-  Keyboard k;
-  k.kbd.SetDirectHold(true);
-  k.Play("+60 +64 -60 -64");
-  k.kbd.AllNotesOff();
-  EXPECT_EQ(k.assign.Take(), "cc123=0");
-  k.kbd.SetDirectHold(false);
-  EXPECT_EQ(k.assign.Take(), "-60 -64");
+// The keys the controller counts as down, those the hold keeps, and those in the arpeggio.
+std::string KeyState(const Keyboard& k) {
+  std::string down, held, arp;
+  for (int key = 0; key < 128; ++key) {
+    const std::string s = ' ' + std::to_string(key);
+    if (k.kbd.DirectNotes().IsSet(key) || k.kbd.HeldKeys().Contains(key)) down += s;
+    if (k.kbd.DirectLatched().IsSet(key) || k.kbd.ArpLatchedKeys().Contains(key)) held += s;
+    if (k.arp.Listed(key)) arp += s;
+  }
+  return "down" + down + ", held" + held + ", arp" + arp;
+}
+
+TEST(KbdCtrl, AllNotesOffReleasesEveryKeyDown) {
+  struct Case {
+    const char* name;
+    bool arpeggiator, hold;
+    const char* played;
+    const char* sent;  // what All Notes Off sends the assigner
+    const char* after;  // the key state after it, and after a late note-off of each key
+    const char* unheld;  // what clearing the hold sends then
+    // clang-format off
+  } const cases[] = {
+      {"direct: the voices end first, then each key", false, false, "+60 +64",
+       "cc123=0 -60 -64", "down, held, arp", ""},
+      {"direct, hold: the keys stay held", false, true, "+60 +64",
+       "cc123=0", "down, held 60 64, arp", "-60 -64"},
+      {"direct, hold: keys held before stay held", false, true, "+60 +64 -60 -64",
+       "cc123=0", "down, held 60 64, arp", "-60 -64"},
+      {"arpeggiator: its keys leave it", true, false, "+60 +64",
+       "cc123=0", "down, held, arp", ""},
+      {"arpeggiator, hold: the keys stay held in the arpeggio", true, true, "+60 +64",
+       "cc123=0", "down, held 60 64, arp 60 64", ""},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard k;
+    k.kbd.SetArpRouting(c.arpeggiator);
+    k.kbd.SetDirectHold(c.hold);
+    k.kbd.SetArpHold(c.hold);
+    k.Play(c.played);
+    k.kbd.AllNotesOff();
+    EXPECT_EQ(k.assign.Take(), c.sent);
+    EXPECT_EQ(KeyState(k), c.after);
+    k.Play("-60 -64");
+    EXPECT_EQ(KeyState(k), c.after) << "a note-off for a released key changes nothing";
+    k.kbd.SetDirectHold(false);
+    k.kbd.SetArpHold(false);
+    EXPECT_EQ(k.assign.Take(), c.unheld);
+    EXPECT_EQ(KeyState(k), "down, held, arp");
+  }
 }
 
 TEST(KbdCtrl, ArpeggiatorPathWithHold) {
