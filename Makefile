@@ -69,11 +69,13 @@ tsan: $(TSAN)/build.ninja
 
 # The fuzz targets with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, each with a
 # corpus of its seeds and the inputs kept under fuzz/crashes/<name>/: run one with
-#   build/fuzz/fuzz/fuzz_<name> build/fuzz/corpus/<name>
+#   build/fuzz/fuzz/fuzz_<name> -artifact_prefix=build/fuzz/artifacts/<name>/ \
+#     build/fuzz/corpus/<name>
+# (without the prefix libFuzzer writes the input of a fault, crash-<sha1>, to the current folder).
 fuzz: $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) -j $(JOBS) --target veltra_fuzzers
 	@for program in $(FUZZ)/fuzz/fuzz_*; do t=$${program##*/fuzz_}; \
-	  $$program --write-seeds=$(FUZZ)/corpus/$$t || exit 1; \
+	  $$program --write-seeds=$(FUZZ)/corpus/$$t || exit 1; mkdir -p $(FUZZ)/artifacts/$$t; \
 	  if [ -d $(ROOT)/fuzz/crashes/$$t ]; then cp $(ROOT)/fuzz/crashes/$$t/* $(FUZZ)/corpus/$$t/; fi; \
 	done
 
@@ -96,14 +98,19 @@ test-windows: windows
 	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
 	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
-# The host-event target's seeds (event lists of 1, 3 and 200 among them) through the built library
-# under clang's sanitizers too: clang checks array bounds that gcc lets pass. libFuzzer with
-# -runs=0 runs each input of the folder once and stops.
+# Under clang's sanitizers too (clang checks array bounds that gcc lets pass), through the
+# libFuzzer programs: the host-event target's seeds (event lists of 1, 3 and 200 among them)
+# through the built library, and the seeds and kept findings (fuzz/crashes/<name>/) of every
+# target that keeps findings. Each program runs each input once, in build/fuzz/replay/<name>/,
+# and a failing input is written to its artifacts/ folder there (fuzz/clang_replay.cmake).
+# Bringing the tree up to date first lists a target that has newly come to keep findings, and
+# stops at a findings folder of a target that does not declare it keeps them.
 test-fuzz-clang: $(FUZZ)/build.ninja
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_host_events
-	@rm -rf $(FUZZ)/replay/host_events
-	@$(FUZZ)/fuzz/fuzz_host_events --write-seeds=$(FUZZ)/replay/host_events
-	$(FUZZ)/fuzz/fuzz_host_events -runs=0 $(FUZZ)/replay/host_events
+	cmake --build $(FUZZ) --target build.ninja
+	@targets=$$(cd $(FUZZ) && ctest -N -L clang_replay | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	if [ -z "$$targets" ]; then echo "no clang replay is listed" >&2; exit 1; fi; \
+	cmake --build $(FUZZ) -j $(JOBS) --target $$targets
+	cd $(FUZZ) && ctest -j $(JOBS) --output-on-failure -L clang_replay
 
 # Every C++ source follows .clang-format.
 test-format: | deps

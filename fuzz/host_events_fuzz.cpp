@@ -1,9 +1,10 @@
 // What a host hands the built plug-in library (veltra6.so, loaded as a host loads it) on its
 // audio path: event lists, parameter values and the transport it answers when asked for the
-// time, interleaved with process calls. Each input is a list of steps (Steps below) played on
-// one instance, opened and resumed as a host does; after it every key is released, the
-// controllers that are not parameters are put back and the instance's first state is restored,
-// so that every input meets the same sound. Only what a host may send, with any value in any
+// time, interleaved with process calls of at most kFrameBudget frames in all, so that an input
+// takes milliseconds. Each input is a list of steps (Steps below) played on one instance, opened
+// and resumed as a host does; after it every key is released, the controllers that are not
+// parameters are put back and the instance's first state is restored, so that every input meets
+// the same sound. Only what a host may send, with any value in any
 // field: event lists of any length (each list and each event in a block of its own size, so
 // that a read past one is seen), MIDI bytes, offsets and flags of any value, system-exclusive
 // dumps, events of other types, a negative count, any host index and any float through
@@ -29,6 +30,11 @@ constexpr int32_t kMaxBlock = 1024;
 constexpr int32_t kMaxEvents = 1024;
 // The longest system-exclusive dump one event carries.
 constexpr int32_t kMaxDump = 4096;
+// The frames that all process steps of one input render together: rendering a sounding note
+// is most of an input's time (tens of microseconds a frame under the sanitizers), and two full
+// blocks already carry events across a block's end. A process step past the budget asks for
+// the frames that are left, at last none.
+constexpr int32_t kFrameBudget = 2 * kMaxBlock;
 // The block that ends an input and the one after a reset: short, since rendering is most of
 // an input's time.
 constexpr int32_t kShortBlock = 32;
@@ -398,12 +404,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaneTransport(g_host.time);
   g_host.answerTime = true;
   Reader in(data, size);
+  int32_t framesLeft = kFrameBudget;
   while (!in.AtEnd()) {
     switch (in.Read<uint8_t>() % kStepKinds) {
       case kEventList: PlayEventList(in, effect); break;
       case kParameter: PlayParameter(in, effect, plugin.parameters); break;
       case kTime: PlayTime(in); break;
-      case kProcess: PlayBlock(effect, outputs, in.Read<uint16_t>() % (kMaxBlock + 1)); break;
+      case kProcess: {
+        const int32_t frames = std::min(in.Read<uint16_t>() % (kMaxBlock + 1), framesLeft);
+        framesLeft -= frames;
+        PlayBlock(effect, outputs, frames);
+        break;
+      }
     }
   }
   // A host plays on after the last step: whatever was queued meets the engine.
@@ -472,15 +484,15 @@ std::vector<std::string> FuzzSeeds() {
   seeds.push_back(Steps()
                       .EventList({{0x90, 60, 100, 0}})
                       .Time(odd)
-                      .Process(512)
+                      .Process(256)
                       .Time(huge)
-                      .Process(512)
+                      .Process(256)
                       .Time(slow)
-                      .Process(512)
+                      .Process(256)
                       .Time(backwards)
-                      .Process(512)
+                      .Process(256)
                       .NoTime()
-                      .Process(512)
+                      .Process(256)
                       .Bytes());
   seeds.push_back(Steps().NegativeCount(-1).NegativeCount(-2147483647 - 1).Process(64).Bytes());
   return seeds;

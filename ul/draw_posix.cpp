@@ -1,6 +1,6 @@
 // Without a window system the drawing services keep their state and draw nothing, so that
 // portable code above them links and runs in the native build.
-#include <cstdlib>
+#include <cstdint>
 #include <fstream>
 #include <new>
 
@@ -58,7 +58,11 @@ class CEmptyPicture : public APicture {
     };
     GT::CSize size;
     if (head[0] == 'B' && head[1] == 'M') {
-      size = GT::CSize(little(18), std::abs(little(22)));
+      // A top-down bitmap gives its height negated; the most negative one has no magnitude
+      // that fits.
+      const int32_t height = little(22);
+      if (height == INT32_MIN) return false;
+      size = GT::CSize(little(18), height < 0 ? -height : height);
     } else if (head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') {
       size = GT::CSize(big(16), big(20));
     } else {

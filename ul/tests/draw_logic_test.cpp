@@ -1,11 +1,14 @@
 // The drawing layer's portable decisions: colour words, state strip geometry, fitting and
-// resampling, the text writer's font record, format, anchor and shortening.
+// resampling, the text writer's font record, format, anchor and shortening, and the size that a
+// picture without a window system reads from its file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "testing/file_bytes.h"
 #include "ul/color_words.h"
 #include "ul/picture.h"
 #include "ul/text_layout.h"
@@ -101,6 +104,53 @@ TEST(StatePicture, StatesAreCutFromTheStripWithTheirMasks) {
     }
   }
 }
+
+#ifndef _WIN32
+// Without a window system a picture holds only the size that its file's header gives.
+TEST(HeaderOnlyPicture, TakesTheSizeFromABmpOrPngHeader) {
+  const auto bmp = [](int32_t width, int32_t height) {
+    std::string head(26, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    for (int k = 0; k < 4; ++k) {
+      head[size_t(18 + k)] = static_cast<char>(static_cast<uint32_t>(width) >> (8 * k));
+      head[size_t(22 + k)] = static_cast<char>(static_cast<uint32_t>(height) >> (8 * k));
+    }
+    return head;
+  };
+  const auto png = [](uint32_t width, uint32_t height) {
+    std::string head = "\x89PNG\r\n\x1a\n" + std::string(18, '\0');
+    for (int k = 0; k < 4; ++k) {
+      head[size_t(16 + k)] = static_cast<char>(width >> (8 * (3 - k)));
+      head[size_t(20 + k)] = static_cast<char>(height >> (8 * (3 - k)));
+    }
+    return head;
+  };
+  struct Case {
+    const char* name;
+    std::string head;
+    GT::CSize size;  // (0, 0): the file is refused
+  };
+  const Case cases[] = {
+      {"bottom-up", bmp(40, 30), {40, 30}},
+      {"top-down", bmp(40, -30), {40, 30}},
+      // No magnitude of the most negative height fits the size.
+      {"most-negative-height", bmp(40, INT32_MIN), {}},
+      {"no-width", bmp(0, 30), {}},
+      {"png", png(17, 9), {17, 9}},
+      {"png-height-beyond-int", png(17, 0x80000000u), {}},
+      {"neither", "GIF89a" + std::string(20, '\x10'), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string(VELTRA_TEST_TMP_DIR) + "/ul_picture_" + c.name;
+    TestSupport::WriteFileBytes(path, c.head);
+    std::unique_ptr<UL::APicture> picture(UL::CreatePicture());
+    EXPECT_EQ(picture->LoadFile(path), c.size != GT::CSize());
+    EXPECT_EQ(picture->GetSize(), c.size);
+  }
+}
+#endif
 
 TEST(PremultiplyPixels, ColoursScaleByAlphaAndAlphaStays) {
   // Blue, green, red, alpha.
