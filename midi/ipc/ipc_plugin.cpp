@@ -115,9 +115,13 @@ bool CIpcMidiPlugin::Exchange(const Bytes& request, Bytes& reply) {
   channel.WaitFor(lock, kRequestWaitMs);
   Bytes found;
   channel.Read(found);
+  if (found == framed) {
+    // The relay has not taken the request yet, and any other request is withdrawn. A stop
+    // stays: a relay that is merely slow still hears it once it looks, and ends.
+    if (request.empty() || request[0] != IpcMidi::kStop) channel.Clear();
+    return false;
+  }
   channel.Clear();
-  // Still our request: the relay never took it, and it is withdrawn with the Clear above.
-  if (found == framed) return false;
   if (found.size() >= IpcMidi::kHeaderBytes && found[0] == IpcMidi::kReplyTag &&
       found[1] == sequence) {
     reply.assign(found.begin() + IpcMidi::kHeaderBytes, found.end());

@@ -113,6 +113,18 @@ TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
   EXPECT_TRUE(m_factory.OutputName().empty());
 }
 
+// On a busy machine the relay may get to the stop only after the plug-in's side has given up
+// waiting for it and closed its channels; the relay must still end.
+TEST_F(IpcLinkTest, RelayThatTakesTheStopAfterThePluginGaveUpStillEnds) {
+  m_broker.SetRoundHook([gate = &m_gate] { gate->Pass(); });
+  StartRelay();
+  m_gate.Hold();
+  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  StopLink(false);
+  m_gate.Release();
+  ExpectRelayEnds();
+}
+
 TEST_F(IpcLinkTest, MessagesTooLargeForTheChannelAreRefusedAndTheChannelStaysUsable) {
   StartRelay();
   m_plugin.OpenOutput("Loop Out");
