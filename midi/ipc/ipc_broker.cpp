@@ -74,6 +74,10 @@ void CIpcMidiBroker::ProcessFunction() {
   CIpcMidiChannel& channel = m_channels.Function();
   CIpcMidiChannel::Lock lock;
   for (;;) {
+    if (m_roundHook) {
+      if (lock.owns()) lock.unlock();
+      m_roundHook();
+    }
     if (!lock.owns() && !channel.LockFor(lock, kForwardWaitMs)) {
       PollInput();
       continue;

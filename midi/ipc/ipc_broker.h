@@ -7,6 +7,7 @@
 // channel's mutex is held the whole time except inside the waits; received messages are
 // forwarded from within the loop (the input device is polled there), so HandleBytes runs on
 // the loop's thread.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,11 @@ class CIpcMidiBroker : public ML::IMessageHandler {
   // that the plug-in does not take in time, is dropped.
   bool HandleBytes(const ML::Bytes& bytes) override;
 
+  // For tests: runs at the start of every round of the request loop, with the function
+  // channel's mutex released, so that a test can hold the relay back while the plug-in's side
+  // goes on. Set before Run.
+  void SetRoundHook(std::function<void()> hook) { m_roundHook = std::move(hook); }
+
  private:
   // Passes the maker's exclusive messages only.
   class CFilter : public ML::IMessageHandler {
@@ -48,4 +54,5 @@ class CIpcMidiBroker : public ML::IMessageHandler {
   std::unique_ptr<ML::AInDevice> m_input;
   std::unique_ptr<ML::AOutDevice> m_output;
   CFilter m_filter;
+  std::function<void()> m_roundHook;
 };

@@ -112,12 +112,24 @@ bool CIpcMidiPlugin::Exchange(const Bytes& request, Bytes& reply) {
   const Bytes framed = IpcMidi::MakeRequest(sequence, request);
   if (!channel.Write(framed)) return false;
   channel.NotifyAll();
-  channel.WaitFor(lock, kRequestWaitMs);
+  // A wake-up alone is no answer: the condition may wake us spuriously, and the relay's own
+  // short waits running out can pass a wake-up on. Only a changed vector ends the wait early.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
   Bytes found;
-  channel.Read(found);
+  do {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    channel.WaitFor(lock, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    channel.Read(found);
+  } while (found == framed && std::chrono::steady_clock::now() < deadline);
+  if (found == framed) {
+    // The relay has not taken the request yet, and any other request is withdrawn. A stop
+    // stays: a relay that is merely slow still hears it once it looks, and ends.
+    if (request.empty() || request[0] != IpcMidi::kStop) channel.Clear();
+    return false;
+  }
   channel.Clear();
-  // Still our request: the relay never took it, and it is withdrawn with the Clear above.
-  if (found == framed) return false;
   if (found.size() >= IpcMidi::kHeaderBytes && found[0] == IpcMidi::kReplyTag &&
       found[1] == sequence) {
     reply.assign(found.begin() + IpcMidi::kHeaderBytes, found.end());

@@ -59,14 +59,17 @@ class CIpcMidiPlugin {
   // some other party runs on those names.
   bool Connect(const std::string& baseName);
   // Ends the service thread, tells the relay to end, closes the channels and, when Start ran
-  // the relay, waits for it to exit. True when the relay answered (and exited).
+  // the relay, waits for it to exit. True when the relay answered (and exited). A relay that
+  // answers late still ends: the stop stays on its channel.
   bool Stop();
   bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
   const std::string& GetBaseName() const { return m_baseName; }
 
   // One exchange: request = command byte and payload. True when the relay took the request;
   // reply holds what the relay answered to it (empty for the commands without a reply, a
-  // time-out, a request too large for the channel, or a link that is not open).
+  // time-out, a request too large for the channel, or a link that is not open). A request the
+  // relay has not taken within kRequestWaitMs is withdrawn, except the stop, which stays for
+  // the relay to take later.
   bool Exchange(const IpcMidi::Bytes& request, IpcMidi::Bytes& reply);
   IpcMidi::Bytes Request(const IpcMidi::Bytes& request);
 

@@ -1,6 +1,8 @@
 // The channel protocol between the plug-in's side and the relay, each on its own thread.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "midi/ipc/tests/ipc_fixture.h"
 
 namespace {
@@ -97,11 +99,27 @@ TEST_F(IpcLinkTest, UndefinedCommandPollsAndEmptiesTheVector) {
   EXPECT_GT(m_factory.m_polls.load(), polls);
 }
 
+// The plug-in's wait also ends without an answer when the condition wakes it: the system may
+// do so, and the relay itself wakes it when its own short wait runs out at the same moment.
+// Here a peer wakes it once the request is on the channel, without taking the request.
 TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
+  CIpcMidiChannel peer;
+  ASSERT_TRUE(peer.Open(m_base + "F", false));
+  auto woken = std::async(std::launch::async, [&] {
+    return Within(5000, [&] {
+      CIpcMidiChannel::Lock lock;
+      Bytes found;
+      if (!peer.LockFor(lock, 100) || !peer.Read(found) || found.empty()) return false;
+      peer.NotifyAll();
+      return true;
+    });
+  });
   const auto begin = std::chrono::steady_clock::now();
   Bytes reply;
   EXPECT_FALSE(m_plugin.Exchange({IpcMidi::kCreateOutput, 'X'}, reply));
   const auto took = std::chrono::steady_clock::now() - begin;
+  ASSERT_EQ(woken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(woken.get());
   EXPECT_GE(took, std::chrono::milliseconds(150));
   EXPECT_LT(took, std::chrono::milliseconds(2000));
   EXPECT_TRUE(reply.empty());
@@ -111,6 +129,18 @@ TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
   StartRelay();
   EXPECT_EQ(m_plugin.GetOutputNames(), std::vector<std::string>{"Loop Out"});
   EXPECT_TRUE(m_factory.OutputName().empty());
+}
+
+// On a busy machine the relay may get to the stop only after the plug-in's side has given up
+// waiting for it and closed its channels; the relay must still end.
+TEST_F(IpcLinkTest, RelayThatTakesTheStopAfterThePluginGaveUpStillEnds) {
+  m_broker.SetRoundHook([gate = &m_gate] { gate->Pass(); });
+  StartRelay();
+  m_gate.Hold();
+  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  StopLink(false);
+  m_gate.Release();
+  ExpectRelayEnds();
 }
 
 TEST_F(IpcLinkTest, MessagesTooLargeForTheChannelAreRefusedAndTheChannelStaysUsable) {

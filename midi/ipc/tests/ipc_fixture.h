@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "midi/ipc/ipc_broker.h"
@@ -31,34 +35,109 @@ inline bool Within(int milliseconds, const std::function<bool()>& step) {
   return step();
 }
 
+// Holds the relay's loop at the start of a round, with the function channel free, from Hold
+// until Release. The relay waits at most kHoldMs, so a test that never releases it does not
+// keep it forever.
+class CRelayGate {
+ public:
+  static constexpr int kHoldMs = 20000;
+
+  void Hold() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_closed = true;
+  }
+  // True once the relay's thread waits at the gate.
+  bool WaitUntilHeld(int milliseconds) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [&] { return m_held; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_closed = false;
+    m_changed.notify_all();
+  }
+  // On the relay's thread.
+  void Pass() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_closed) return;
+    m_held = true;
+    m_changed.notify_all();
+    m_changed.wait_for(lock, std::chrono::milliseconds(kHoldMs), [&] { return !m_closed; });
+    m_held = false;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_closed = false;
+  bool m_held = false;
+};
+
 class IpcLinkTest : public ::testing::Test {
  protected:
+  // What the relay's thread uses. A relay that does not end is left running on it, so it is
+  // shared with that thread and outlives the test.
+  struct CRelaySide {
+    CLoopbackFactory m_factory;
+    CIpcMidiBroker m_broker{m_factory};
+    CRelayGate m_gate;
+  };
+
   void SetUp() override {
     m_base = IpcMidi::MakeBaseName();
     ASSERT_TRUE(m_plugin.Connect(m_base));
   }
   void TearDown() override {
+    m_gate.Release();
     if (m_relay.joinable()) {
-      EXPECT_TRUE(m_plugin.Stop());
-      m_relay.join();
+      if (!m_stopped) {
+        EXPECT_TRUE(m_plugin.Stop());
+      }
+      ExpectRelayEnds();
     }
     CIpcMidiChannelPair::RemoveNames(m_base);
   }
   // Returns once the relay serves requests: a request sent before its thread has opened the
   // channels is withdrawn after the link's short reply wait, which a loaded machine can exceed.
   void StartRelay() {
-    m_relay = std::thread([this] { m_relayOpened = m_broker.Run(m_base); });
+    std::promise<bool> ran;
+    m_relayRan = ran.get_future();
+    m_relay = std::thread([side = m_side, base = m_base, ran = std::move(ran)]() mutable {
+      ran.set_value(side->m_broker.Run(base));
+    });
     const int before = m_factory.m_inputListings.load();
     ASSERT_TRUE(Within(10000, [&] {
       m_plugin.GetInputNames();
       return m_factory.m_inputListings.load() > before;
     }));
   }
+  void StopLink(bool answered) {
+    m_stopped = true;
+    EXPECT_EQ(m_plugin.Stop(), answered);
+  }
+  // The relay's thread must end within the time the product gives the relay program after the
+  // stop. One that does not is reported and left behind, so the run goes on.
+  void ExpectRelayEnds() {
+    if (!m_relay.joinable()) return;
+    if (m_relayRan.wait_for(std::chrono::milliseconds(CIpcMidiPlugin::kRelayExitMs)) !=
+        std::future_status::ready) {
+      ADD_FAILURE() << "the relay did not end within " << CIpcMidiPlugin::kRelayExitMs
+                    << " ms of the stop; its thread is left running";
+      m_relay.detach();
+      return;
+    }
+    EXPECT_TRUE(m_relayRan.get()) << "the relay could not open the channels";
+    m_relay.join();
+  }
 
   std::string m_base;
-  CLoopbackFactory m_factory;
-  CIpcMidiBroker m_broker{m_factory};
+  std::shared_ptr<CRelaySide> m_side = std::make_shared<CRelaySide>();
+  CLoopbackFactory& m_factory = m_side->m_factory;
+  CIpcMidiBroker& m_broker = m_side->m_broker;
+  CRelayGate& m_gate = m_side->m_gate;
   CIpcMidiPlugin m_plugin;
   std::thread m_relay;
-  bool m_relayOpened = false;
+  std::future<bool> m_relayRan;
+  bool m_stopped = false;
 };
