@@ -43,20 +43,11 @@ class AllNotesOffTest : public LibraryHostTest {
     m_ppq = 0.0;
     LibraryHostTest::Open(*m_host);
     if (HasFatalFailure()) return;
-    std::vector<Record> records = Records(Save(*m_host));
-    const std::pair<int32_t, int32_t> changes[] = {{ParamRow::kAssignMode, assignMode},
-                                                   {ParamRow::kEnv2Release, 0},
-                                                   {ParamRow::kEffectLevel, 0},
-                                                   {ParamRow::kReverbLevel, 0},
-                                                   {ParamRow::kDelayLevel, 0}};
-    for (const auto& [row, number] : changes) {
-      const int32_t code = ParamManifest::Rows()[row].code;
-      auto record = std::find_if(records.begin(), records.end(),
-                                 [&](const Record& r) { return r.key == code; });
-      ASSERT_NE(record, records.end()) << ParamManifest::Rows()[row].path << " is not in the chunk";
-      record->value = number;
-    }
-    Restore(*m_host, Bytes(records));
+    Restore(*m_host, WithRowNumbers(Save(*m_host), {{ParamRow::kAssignMode, assignMode},
+                                                    {ParamRow::kEnv2Release, 0},
+                                                    {ParamRow::kEffectLevel, 0},
+                                                    {ParamRow::kReverbLevel, 0},
+                                                    {ParamRow::kDelayLevel, 0}}));
     Vst2::Effect* e = m_host->Effect();
     e->setParameter(e, ParamRow::kArpeggioRange, 1.0f);
   }

@@ -3,11 +3,15 @@
 // tests of the state and of its sound share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/params/param_manifest.h"
 #include "tools/vsthost/plugin_host.h"
 
 namespace library_host {
@@ -35,6 +39,24 @@ inline std::vector<uint8_t> Bytes(const std::vector<Record>& records) {
       for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
   return out;
+}
+
+// The chunk with the numbers of some manifest rows {row, number} changed; a row whose record the
+// chunk lacks is a failure of the test.
+inline std::vector<uint8_t> WithRowNumbers(
+    const std::vector<uint8_t>& chunk, std::initializer_list<std::pair<int32_t, int32_t>> changes) {
+  std::vector<Record> records = Records(chunk);
+  for (const auto& [row, number] : changes) {
+    const int32_t code = ParamManifest::Rows()[row].code;
+    auto record = std::find_if(records.begin(), records.end(),
+                               [&](const Record& r) { return r.key == code; });
+    if (record == records.end()) {
+      ADD_FAILURE() << ParamManifest::Rows()[row].path << " is not in the chunk";
+      continue;
+    }
+    record->value = number;
+  }
+  return Bytes(records);
 }
 
 inline bool IsController(int32_t key) {

@@ -47,19 +47,10 @@ class PitchDisplayTest : public LibraryHostTest {
     if (HasFatalFailure()) return;
     // The state each play restores: the defaults, but MONO, CONDITION at its least and both
     // oscillators on a sine.
-    std::vector<Record> records = Records(Save(probe));
-    const std::pair<int32_t, int32_t> changes[] = {{ParamRow::kAssignMode, 1},
-                                                   {ParamRow::kCondition, 0},
-                                                   {ParamRow::kVco1Wave, 3},
-                                                   {ParamRow::kVco2Wave, 3}};
-    for (const auto& [row, number] : changes) {
-      const int32_t code = ParamManifest::Rows()[row].code;
-      auto record = std::find_if(records.begin(), records.end(),
-                                 [&](const Record& r) { return r.key == code; });
-      ASSERT_NE(record, records.end()) << ParamManifest::Rows()[row].path << " is not in the chunk";
-      record->value = number;
-    }
-    m_state = Bytes(records);
+    m_state = WithRowNumbers(Save(probe), {{ParamRow::kAssignMode, 1},
+                                           {ParamRow::kCondition, 0},
+                                           {ParamRow::kVco1Wave, 3},
+                                           {ParamRow::kVco2Wave, 3}});
   }
 
   static std::string Text(VstHost::PluginHost& host, int32_t opcode, int32_t index) {
