@@ -44,7 +44,9 @@ endfunction()
 # (testing/: plain, or with the engine's floating-point modes for ENGINE) and the shared test
 # helpers come with every test. With SHARDS, a long binary runs as n CTest tests <name>.1 to
 # <name>.n, each with every n-th of its cases (GoogleTest's sharding), so that they run side
-# by side. <name>_TESTS in the caller's scope names the CTest tests, for their properties.
+# by side; natively only: under wine, without sanitizers, the binaries run several times faster and
+# each start costs more. <name>_TESTS in the caller's scope names the CTest tests, for their
+# properties.
 function(veltra_add_test name)
   cmake_parse_arguments(T "ENGINE" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -68,7 +70,7 @@ function(veltra_add_test name)
     # The built plug-in's folder: its Script folder also holds the pictures the build draws.
     VELTRA_PLUGIN_DIR="${VELTRA_TEST_PATH_PREFIX}$<TARGET_FILE_DIR:veltra6>"
     VELTRA_TEST_TMP_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-tmp")
-  if(NOT T_SHARDS OR T_SHARDS EQUAL 1)
+  if(NOT T_SHARDS OR T_SHARDS EQUAL 1 OR WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set(tests ${name})
   else()
