@@ -61,10 +61,11 @@ native: $(NATIVE)/build.ninja
 windows: $(WINDOWS)/build.ninja
 	cmake --build $(WINDOWS) -j $(JOBS)
 
-# Only the targets that carry threads are built with ThreadSanitizer.
+# Only the targets that carry threads are built with ThreadSanitizer: a test's name is its
+# target's, or the target's with a shard's number after a dot.
 tsan: $(TSAN)/build.ninja
 	@cmake $(TSAN) >/dev/null  # a new tsan test must be listed before we pick the targets
-	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: \([^.]*\).*/\1/p' | sort -u); \
 	if [ -n "$$targets" ]; then cmake --build $(TSAN) -j $(JOBS) --target $$targets; fi
 
 # The fuzz targets with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, each with a

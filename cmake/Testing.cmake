@@ -38,12 +38,17 @@ function(veltra_test_compile_options target)
   endif()
 endfunction()
 
-# veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>])
+# veltra_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINE] [LABELS <labels...>]
+#                 [SHARDS <n>])
 # One test binary is one CTest test; the Windows tree runs it under wine. The test entry
 # (testing/: plain, or with the engine's floating-point modes for ENGINE) and the shared test
-# helpers come with every test.
+# helpers come with every test. With SHARDS, a long binary runs as n CTest tests <name>.1 to
+# <name>.n, each with every n-th of its cases (GoogleTest's sharding), so that they run side
+# by side; natively only: under wine, without sanitizers, the binaries run several times faster and
+# each start costs more. <name>_TESTS in the caller's scope names the CTest tests, for their
+# properties.
 function(veltra_add_test name)
-  cmake_parse_arguments(T "ENGINE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ENGINE" "SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_ENGINE)
     target_link_libraries(${name} PRIVATE veltra_test_main_ftz)
@@ -65,11 +70,25 @@ function(veltra_add_test name)
     # The built plug-in's folder: its Script folder also holds the pictures the build draws.
     VELTRA_PLUGIN_DIR="${VELTRA_TEST_PATH_PREFIX}$<TARGET_FILE_DIR:veltra6>"
     VELTRA_TEST_TMP_DIR="${VELTRA_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-tmp")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
-  if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  if(NOT T_SHARDS OR T_SHARDS EQUAL 1 OR WIN32)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set(tests ${name})
+  else()
+    set(tests "")
+    foreach(shard RANGE 1 ${T_SHARDS})
+      add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_brief=1)
+      math(EXPR index "${shard} - 1")
+      # Beside the ENVIRONMENT that the caller may set.
+      set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT_MODIFICATION
+        "GTEST_TOTAL_SHARDS=set:${T_SHARDS};GTEST_SHARD_INDEX=set:${index}")
+      list(APPEND tests ${name}.${shard})
+    endforeach()
   endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${tests} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)

@@ -1,9 +1,11 @@
 #include "toolkit/shell_ops.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/paths.h"
 #include "toolkit/paths_platform.h"
+#include "toolkit/string_ops.h"
 
 namespace GT {
 namespace {
@@ -13,6 +15,18 @@ bool IsTreePathAllowed(const std::string& nativePath) {
   if (nativePath.empty() || !detail::IsAbsoluteNative(nativePath)) return false;
   const std::string full = GetFullPath(nativePath, false);
   return !full.empty() && !IsRoot(full) && !detail::IsPlatformRoot(full);
+}
+
+// One folder inside the other, or both the same, compared as the platform names files: a copy
+// into its own tree never ends, and one over a folder that holds its source deletes the source.
+bool AreNested(const std::string& nativeA, const std::string& nativeB) {
+  const std::string a = GetFullPath(nativeA, true), b = GetFullPath(nativeB, true);
+  const size_t common = std::min(a.size(), b.size());
+#ifdef _WIN32
+  return CompareNoCase(a.substr(0, common), b.substr(0, common)) == 0;
+#else
+  return a.compare(0, common, b, 0, common) == 0;
+#endif
 }
 
 std::string FreeSiblingName(const std::string& path, const char* suffix) {
@@ -47,7 +61,8 @@ std::string CFileOperation::MakeNameList(const std::vector<std::string>& paths) 
 bool CopyFolder(const std::string& from, const std::string& to, bool grantAccess) {
   const std::string source = ToShellPath(from);
   const std::string target = ToShellPath(to);
-  if (!IsTreePathAllowed(source) || !IsTreePathAllowed(target)) return false;
+  if (!IsTreePathAllowed(source) || !IsTreePathAllowed(target) || AreNested(source, target))
+    return false;
   // Copy beside the target first, so that a failed copy leaves it untouched.
   const std::string fresh = FreeSiblingName(target, ".new~");
   CFileOperation copy(

@@ -37,8 +37,8 @@ class CFileOperation {
 // Opens a document or address with its associated program.
 bool ShellOpen(const std::string& path);
 // Replaces the target folder by a copy of the source folder. Empty, relative
-// and root paths are refused, and a copy that fails leaves the old target as
-// it was.
+// and root paths are refused, as are two folders of which one holds the other,
+// and a copy that fails leaves the old target as it was.
 bool CopyFolder(const std::string& from, const std::string& to, bool grantAccess);
 // Deletes a file or a folder tree, silently and for good. Empty, relative and
 // root paths are refused.

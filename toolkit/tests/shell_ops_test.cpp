@@ -82,7 +82,8 @@ TEST(ShellOps, TreeOperationsRefuseDangerousPaths) {
   const std::string base = test::ScratchFolder("refuse");
   ASSERT_TRUE(GT::MakeDirectory(base + "/src", false));
   const std::string root = test::FileSystemRoot();
-  const std::string cases[] = {"", "relative/folder", root,
+  // The last two hold the source, the first of them by name.
+  const std::string cases[] = {"", "relative/folder", root, GT::GetAbsolutePath(base + "/.."),
                                base + "/..//" + std::string(base.size() * 0, 'x') + ".."};
   for (const std::string& path : cases) {
     EXPECT_FALSE(GT::CopyFolder(base + "/src", path, false)) << path;
