@@ -35,10 +35,10 @@ inline bool Within(int milliseconds, const std::function<bool()>& step) {
   return step();
 }
 
-// Holds the relay's loop at the start of a round, with the function channel free, from Hold
-// until Release. The relay waits at most kHoldMs, so a test that never releases it does not
-// keep it forever.
-class CRelayGate {
+// Holds a loop at the start of a round (the relay's request loop, with the function channel
+// free, or the plug-in's service thread, with the MIDI channel free) from Hold until Release.
+// The loop waits at most kHoldMs, so a test that never releases it does not keep it forever.
+class CRoundGate {
  public:
   static constexpr int kHoldMs = 20000;
 
@@ -57,7 +57,7 @@ class CRelayGate {
     m_closed = false;
     m_changed.notify_all();
   }
-  // On the relay's thread.
+  // On the held loop's thread.
   void Pass() {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_closed) return;
@@ -81,15 +81,17 @@ class IpcLinkTest : public ::testing::Test {
   struct CRelaySide {
     CLoopbackFactory m_factory;
     CIpcMidiBroker m_broker{m_factory};
-    CRelayGate m_gate;
+    CRoundGate m_gate;
   };
 
   void SetUp() override {
     m_base = IpcMidi::MakeBaseName();
+    m_plugin.SetServiceHook([gate = &m_serviceGate] { gate->Pass(); });
     ASSERT_TRUE(m_plugin.Connect(m_base));
   }
   void TearDown() override {
     m_gate.Release();
+    m_serviceGate.Release();
     if (m_relay.joinable()) {
       if (!m_stopped) {
         EXPECT_TRUE(m_plugin.Stop());
@@ -135,7 +137,9 @@ class IpcLinkTest : public ::testing::Test {
   std::shared_ptr<CRelaySide> m_side = std::make_shared<CRelaySide>();
   CLoopbackFactory& m_factory = m_side->m_factory;
   CIpcMidiBroker& m_broker = m_side->m_broker;
-  CRelayGate& m_gate = m_side->m_gate;
+  CRoundGate& m_gate = m_side->m_gate;
+  // Stalls the plug-in's service thread; outlives the plug-in's side.
+  CRoundGate m_serviceGate;
   CIpcMidiPlugin m_plugin;
   std::thread m_relay;
   std::future<bool> m_relayRan;
