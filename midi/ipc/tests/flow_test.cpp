@@ -11,8 +11,19 @@ using Clock = std::chrono::steady_clock;
 
 // A distinct maker's exclusive message for each number below 16,384.
 Bytes Numbered(int i) {
-  return {0xF0, 0x41, 0x10, static_cast<unsigned char>(i >> 7),
-          static_cast<unsigned char>(i & 0x7F), 0xF7};
+  return {
+      0xF0, 0x41, 0x10, static_cast<unsigned char>(i >> 7), static_cast<unsigned char>(i & 0x7F),
+      0xF7};
+}
+
+// Where two sequences of messages part, rather than both printed whole.
+::testing::AssertionResult SameMessages(const std::vector<Bytes>& got,
+                                        const std::vector<Bytes>& want) {
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  if (i == got.size() && i == want.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << got.size() << " messages where " << want.size()
+                                       << " were due; the first " << i << " agree";
 }
 
 class IpcFlowTest : public IpcLinkTest {
@@ -68,10 +79,10 @@ TEST_F(IpcFlowTest, BurstBothWaysWithThePluginSideStalledArrivesCompleteAndInOrd
   m_serviceGate.Release();
   EXPECT_TRUE(released) << "the burst was over before the stall";
   EXPECT_EQ(accepted.size(), static_cast<size_t>(kCount));
-  EXPECT_EQ(m_factory.Sent(), accepted);
+  EXPECT_TRUE(SameMessages(m_factory.Sent(), accepted));
   ASSERT_TRUE(AllAccountedFor(accepted.size()));
   EXPECT_EQ(Lost(), 0u);
-  EXPECT_EQ(m_recorder.m_messages, accepted);
+  EXPECT_TRUE(SameMessages(m_recorder.m_messages, accepted));
 }
 
 // The relay's input ring overflows while the relay is held back: what it refused is counted.
@@ -93,14 +104,17 @@ TEST_F(IpcFlowTest, FullRingsHoldBackOrCountWhatDoesNotFit) {
   EXPECT_TRUE(Within(10000, [&] { return m_broker.GetLostCount() == kOver; }))
       << m_broker.GetLostCount();
 
-  // Nobody polls the plug-in's device until its ring is full.
+  // Nobody polls the plug-in's device until its ring is full, and then not until the relay has
+  // tried a few rounds to pass on more.
   ASSERT_TRUE(Within(10000, [&] { return m_in->IsFull(); }));
   for (int i = kRing + kOver; i < kRing + kOver + 100; ++i) {
     ASSERT_TRUE(m_factory.Receive(Numbered(i)));
     stored.push_back(Numbered(i));
   }
+  const int rounds = m_gate.Rounds();
+  ASSERT_TRUE(Within(10000, [&] { return m_gate.Rounds() >= rounds + 3; }));
   ASSERT_TRUE(AllAccountedFor(stored.size() + kOver));
-  EXPECT_EQ(m_recorder.m_messages, stored);
+  EXPECT_TRUE(SameMessages(m_recorder.m_messages, stored));
   EXPECT_EQ(m_in->GetOverflowCount(), 0u);
   EXPECT_EQ(m_broker.GetLostCount(), static_cast<uint32_t>(kOver));
 }

@@ -3,6 +3,7 @@
 // of a fresh base name, the broker serves them with loopback devices.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -57,8 +58,11 @@ class CRoundGate {
     m_closed = false;
     m_changed.notify_all();
   }
+  // How many rounds the loop has begun.
+  int Rounds() const { return m_rounds.load(); }
   // On the held loop's thread.
   void Pass() {
+    ++m_rounds;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_closed) return;
     m_held = true;
@@ -72,6 +76,7 @@ class CRoundGate {
   std::condition_variable m_changed;
   bool m_closed = false;
   bool m_held = false;
+  std::atomic<int> m_rounds{0};
 };
 
 class IpcLinkTest : public ::testing::Test {
