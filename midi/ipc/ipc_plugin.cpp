@@ -113,7 +113,7 @@ bool CIpcMidiPlugin::Exchange(const Bytes& request, Bytes& reply) {
   if (!channel.Write(framed)) return false;
   channel.NotifyAll();
   Bytes found;
-  if (!channel.WaitUntil(lock, kRequestWaitMs, [&] {
+  if (!channel.WaitUntil(lock, m_requestWaitMs, [&] {
         channel.Read(found);
         return found != framed;
       })) {

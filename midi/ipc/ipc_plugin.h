@@ -71,8 +71,8 @@ class CIpcMidiPlugin {
   // One exchange: request = command byte and payload. True when the relay took the request;
   // reply holds what the relay answered to it (empty for the commands without a reply, a
   // time-out, a request too large for the channel, or a link that is not open). A request the
-  // relay has not taken within kRequestWaitMs is withdrawn, except the stop, which stays for
-  // the relay to take later.
+  // relay has not taken within kRequestWaitMs is withdrawn (false), except the stop, which
+  // stays for the relay to take later.
   bool Exchange(const IpcMidi::Bytes& request, IpcMidi::Bytes& reply);
   IpcMidi::Bytes Request(const IpcMidi::Bytes& request);
 
@@ -98,6 +98,11 @@ class CIpcMidiPlugin {
   // False when the message did not reach the relay (no link, or too large for the channel).
   bool Send(const IpcMidi::Bytes& message);
 
+  // For tests: how long a request waits for the relay to take it (kRequestWaitMs unless set), so
+  // that tests not about that wait do not fail where a busy machine keeps the relay's thread
+  // from running for longer. On the thread that makes the requests.
+  void SetRequestWait(int milliseconds) { m_requestWaitMs = milliseconds; }
+
   // For tests: runs at the start of every round of the service thread, with the MIDI channel's
   // mutex released, so that a test can stall the plug-in's side. Set before Connect or Start.
   void SetServiceHook(std::function<void()> hook) { m_serviceHook = std::move(hook); }
@@ -114,6 +119,7 @@ class CIpcMidiPlugin {
 
   std::mutex m_requestMutex;
   uint8_t m_sequence = 0;
+  int m_requestWaitMs = kRequestWaitMs;
   std::string m_baseName;
   std::function<void()> m_serviceHook;
   std::unique_ptr<CRelayProcess> m_relay;

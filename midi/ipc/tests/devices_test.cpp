@@ -120,12 +120,11 @@ TEST_F(IpcLinkTest, DevicesMadeOrClosedWhileTheRelayIsHeldBackFailAndChangeNothi
   StartRelay();
   CIpcMidiOutDevice first("Loop Out", m_plugin);
   ASSERT_TRUE(first.Reopen());
-  m_gate.Hold();
-  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  HoldRelay();
   {
     CIpcMidiInDevice in("Loop In", m_plugin);
     CIpcMidiOutDevice out("Loop Out", m_plugin);
-    m_gate.Release();
+    ReleaseRelay();
     EXPECT_FALSE(m_plugin.IsCurrentInput(&in));
     EXPECT_FALSE(in.Reopen());
     EXPECT_FALSE(in.IsOpen());
@@ -145,11 +144,10 @@ TEST_F(IpcLinkTest, DevicesMadeOrClosedWhileTheRelayIsHeldBackFailAndChangeNothi
   EXPECT_TRUE(m_plugin.IsCurrentInput(&in));
   ASSERT_TRUE(in.Reopen());
 
-  m_gate.Hold();
-  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  HoldRelay();
   EXPECT_FALSE(m_plugin.CloseInput());
   EXPECT_FALSE(m_plugin.CloseOutput());
-  m_gate.Release();
+  ReleaseRelay();
   EXPECT_TRUE(m_plugin.IsCurrentInput(&in));
   EXPECT_TRUE(in.IsOpen());
   EXPECT_TRUE(first.IsOpen());

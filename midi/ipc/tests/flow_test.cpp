@@ -94,12 +94,11 @@ TEST_F(IpcFlowTest, FullRingsHoldBackOrCountWhatDoesNotFit) {
   constexpr int kRing = ML::AInDevice::kRingSize - 1;
   constexpr int kOver = 77;
   std::vector<Bytes> stored;
-  m_gate.Hold();
-  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  HoldRelay();
   for (int i = 0; i < kRing + kOver; ++i) {
     if (m_factory.Receive(Numbered(i))) stored.push_back(Numbered(i));
   }
-  m_gate.Release();
+  ReleaseRelay();
   ASSERT_EQ(stored.size(), static_cast<size_t>(kRing));
   EXPECT_TRUE(Within(10000, [&] { return m_broker.GetLostCount() == kOver; }))
       << m_broker.GetLostCount();

@@ -89,8 +89,13 @@ class IpcLinkTest : public ::testing::Test {
     CRoundGate m_gate;
   };
 
+  // Requests wait this long for the relay, as long as a busy machine may keep the relay's thread
+  // from running; the tests about the reply wait itself use the link's own.
+  static constexpr int kPatientWaitMs = 5000;
+
   void SetUp() override {
     m_base = IpcMidi::MakeBaseName();
+    m_plugin.SetRequestWait(kPatientWaitMs);
     m_plugin.SetServiceHook([gate = &m_serviceGate] { gate->Pass(); });
     ASSERT_TRUE(m_plugin.Connect(m_base));
   }
@@ -118,6 +123,17 @@ class IpcLinkTest : public ::testing::Test {
       m_plugin.GetInputNames();
       return m_factory.m_inputListings.load() > before;
     }));
+  }
+  // Holds the relay at the start of its next round (its round hook must pass m_gate) with the
+  // link's own reply wait, so that a request made meanwhile is withdrawn after that wait.
+  void HoldRelay() {
+    m_plugin.SetRequestWait(CIpcMidiPlugin::kRequestWaitMs);
+    m_gate.Hold();
+    ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  }
+  void ReleaseRelay() {
+    m_gate.Release();
+    m_plugin.SetRequestWait(kPatientWaitMs);
   }
   void StopLink(bool answered) {
     m_stopped = true;
