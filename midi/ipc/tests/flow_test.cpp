@@ -43,11 +43,15 @@ class IpcFlowTest : public IpcLinkTest {
     IpcLinkTest::TearDown();
   }
   // Polls until what arrived and what the link counts as lost make up count.
-  bool AllAccountedFor(size_t count) {
-    return Within(20000, [&] {
-      m_in->Poll();
-      return m_recorder.m_messages.size() + Lost() >= count;
-    });
+  ::testing::AssertionResult AllAccountedFor(size_t count) {
+    if (Within(20000, [&] {
+          m_in->Poll();
+          return m_recorder.m_messages.size() + Lost() >= count;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << m_recorder.m_messages.size() << " arrived and "
+                                         << Lost() << " were counted lost of " << count;
   }
   size_t Lost() { return m_broker.GetLostCount() + m_in->GetOverflowCount(); }
 
