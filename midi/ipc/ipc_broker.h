@@ -19,7 +19,8 @@
 
 class CIpcMidiBroker : public ML::IMessageHandler {
  public:
-  // How long the loop waits for a request, and a forwarded message for the plug-in to take it.
+  // How long the loop waits for a request, and a message to be forwarded for the plug-in to
+  // take the one before it.
   static constexpr int kLoopWaitMs = 10;
   static constexpr int kForwardWaitMs = 200;
 
