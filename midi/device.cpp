@@ -57,10 +57,17 @@ bool AInDevice::StoreMessage(const Bytes& bytes) {
   return PublishStore();
 }
 
-Bytes* AInDevice::BeginStore() {
+bool AInDevice::IsFull() const {
   const int32_t write = m_write.load(std::memory_order_relaxed);
-  if ((write + 1) % kRingSize == m_held.load(std::memory_order_acquire)) return nullptr;
-  return &m_ring[static_cast<size_t>(write)];
+  return (write + 1) % kRingSize == m_held.load(std::memory_order_acquire);
+}
+
+Bytes* AInDevice::BeginStore() {
+  if (IsFull()) {
+    m_overflows.fetch_add(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  return &m_ring[static_cast<size_t>(m_write.load(std::memory_order_relaxed))];
 }
 
 bool AInDevice::PublishStore() {

@@ -65,14 +65,20 @@ class AInDevice : public ADevice, public GT::ITimerHandler {
   bool HasHandler(const IMessageHandler* handler) const;
 
   // Producer side. A message the filter refuses is not queued; a message that finds the ring
-  // full is dropped (false), so the producer never writes a slot the consumer may still read.
+  // full is dropped (false) and counted, so the producer never writes a slot the consumer may
+  // still read.
   bool StoreMessage(const Bytes& bytes);
+  // On the producer's thread: whether a store now would find the ring full. A producer that can
+  // hold a message back asks first, so that nothing it holds is dropped.
+  bool IsFull() const;
+  // How many messages were dropped because the ring was full; any thread may ask.
+  uint32_t GetOverflowCount() const { return m_overflows.load(std::memory_order_relaxed); }
 
  protected:
   // The two halves of StoreMessage for a producer that fills the slot itself, so that nothing
   // is allocated on its thread: the free slot at the write index (its capacity holds 512
-  // bytes), or null when the ring is full; then the filter's word on the slot and, when it
-  // accepts, the new write index.
+  // bytes), or null (counted) when the ring is full; then the filter's word on the slot and, when
+  // it accepts, the new write index.
   Bytes* BeginStore();
   bool PublishStore();
 
@@ -83,6 +89,7 @@ class AInDevice : public ADevice, public GT::ITimerHandler {
   // The oldest slot the consumer may still be reading: the slot of the outermost dispatch while
   // one runs (a handler may poll again from inside it), otherwise the read index.
   std::atomic<int32_t> m_held{0};
+  std::atomic<uint32_t> m_overflows{0};
   int m_depth = 0;
   std::vector<IMessageHandler*> m_handlers;
 };

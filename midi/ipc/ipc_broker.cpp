@@ -21,7 +21,39 @@ bool CIpcMidiBroker::CFilter::HandleBytes(const ML::Bytes& bytes) {
 }
 
 void CIpcMidiBroker::PollInput() {
-  if (m_input) m_input->Poll();
+  while (!m_held.empty() && Forward(m_held.front())) m_held.pop_front();
+  if (m_held.empty() && m_input) m_input->Poll();
+  PublishLost();
+}
+
+bool CIpcMidiBroker::Forward(const Bytes& bytes) {
+  CIpcMidiChannel& channel = m_channels.Midi();
+  CIpcMidiChannel::Lock lock;
+  if (!channel.LockFor(lock, kForwardWaitMs)) return false;
+  // The message before stays until the plug-in's side has taken it (it empties the vector).
+  Bytes found;
+  if (!channel.WaitUntil(lock, kForwardWaitMs,
+                         [&] { return channel.Read(found) && found.empty(); }))
+    return false;
+  if (channel.Write(bytes)) {
+    channel.NotifyAll();
+  } else {
+    ++m_lostBefore;  // it can never fit
+  }
+  return true;
+}
+
+void CIpcMidiBroker::ReplaceInput(std::unique_ptr<ML::AInDevice> device) {
+  if (m_input) m_lostBefore += m_input->GetOverflowCount();
+  m_lostBefore += static_cast<uint32_t>(m_held.size());
+  m_held.clear();
+  m_input = std::move(device);
+  PublishLost();
+}
+
+void CIpcMidiBroker::PublishLost() {
+  m_lost.store(m_lostBefore + (m_input ? m_input->GetOverflowCount() : 0),
+               std::memory_order_relaxed);
 }
 
 bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) {
@@ -35,8 +67,7 @@ bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) 
       return true;
     case IpcMidi::kCreateInput: {
       std::unique_ptr<ML::AInDevice> device = m_factory.NewInDevice(name);
-      m_input.reset();
-      m_input = std::move(device);
+      ReplaceInput(std::move(device));
       if (m_input) {
         m_input->SetFilter(&m_filter);
         m_input->AttachHandler(this);
@@ -49,7 +80,7 @@ bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) 
       m_output = std::move(device);
       return false;
     }
-    case IpcMidi::kDeleteInput: m_input.reset(); return false;
+    case IpcMidi::kDeleteInput: ReplaceInput(nullptr); return false;
     case IpcMidi::kDeleteOutput: m_output.reset(); return false;
     case IpcMidi::kReopenInput:
       reply = {static_cast<unsigned char>(m_input && m_input->Reopen() ? 1 : 0)};
@@ -66,7 +97,7 @@ bool CIpcMidiBroker::Carry(uint8_t command, const Bytes& payload, Bytes& reply) 
     case IpcMidi::kSend:
       if (m_output) m_output->HandleBytes(payload);
       return false;
-    default: PollInput(); return false;
+    default: return false;  // a poll, which every round makes
   }
 }
 
@@ -100,28 +131,26 @@ void CIpcMidiBroker::ProcessFunction() {
       } else {
         channel.Clear();
       }
-    } else {
+    } else if (!intact || (!found.empty() && found[0] != IpcMidi::kReplyTag)) {
       // Nothing asked. A reply the plug-in has not read yet stays for it; anything else is
       // not a request and goes.
-      PollInput();
-      if (!intact || (!found.empty() && found[0] != IpcMidi::kReplyTag)) channel.Clear();
+      channel.Clear();
     }
     channel.NotifyAll();
+    // Every round, whether or not a request came: a plug-in side that sends back to back must
+    // not keep the input from being read. The function channel stays locked meanwhile, so a
+    // request written now is not timed out by the plug-in while the relay is busy here.
+    PollInput();
     channel.WaitFor(lock, kLoopWaitMs);
   }
   lock.unlock();
   // The devices are not polled after the loop; the filter they use is the broker's own.
-  m_input.reset();
+  ReplaceInput(nullptr);
   m_output.reset();
 }
 
 bool CIpcMidiBroker::HandleBytes(const Bytes& bytes) {
-  CIpcMidiChannel& channel = m_channels.Midi();
-  CIpcMidiChannel::Lock lock;
-  if (!channel.LockFor(lock, kForwardWaitMs)) return true;
-  if (channel.Write(bytes)) {
-    channel.NotifyAll();
-    channel.WaitFor(lock, kForwardWaitMs);
-  }
+  // Once one is held, the rest of this poll waits behind it, in order.
+  if (!m_held.empty() || !Forward(bytes)) m_held.push_back(bytes);
   return true;
 }

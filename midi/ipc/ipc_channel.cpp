@@ -1,6 +1,7 @@
 #include "midi/ipc/ipc_channel.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <chrono>
 #include <random>
 
 namespace bip = boost::interprocess;
@@ -113,6 +114,17 @@ bool CIpcMidiChannel::LockFor(Lock& lock, int milliseconds) {
 bool CIpcMidiChannel::WaitFor(Lock& lock, int milliseconds) {
   if (!m_condition || !lock.owns()) return false;
   return m_condition->timed_wait(lock, DeadlineAfter(milliseconds));
+}
+
+bool CIpcMidiChannel::WaitUntil(Lock& lock, int milliseconds, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (done()) return true;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    WaitFor(lock, static_cast<int>(left.count()));
+  }
 }
 
 void CIpcMidiChannel::NotifyAll() {

@@ -12,6 +12,7 @@
 // Threads: every read and write of a channel's vector happens while the caller holds that
 // channel's lock (Lock); the wait releases it while it waits.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,10 @@ class CIpcMidiChannel {
   bool LockFor(Lock& lock, int milliseconds);
   // Waits for a notification or the deadline now + milliseconds; true when notified.
   bool WaitFor(Lock& lock, int milliseconds);
+  // Waits until done answers true, looking again at every wake-up, or until the time is up;
+  // answers done's last word. A wake-up alone says nothing: the condition may wake spuriously,
+  // and the peer's own short waits running out can pass a wake-up on.
+  bool WaitUntil(Lock& lock, int milliseconds, const std::function<bool()>& done);
   void NotifyAll();
 
   // With the lock held. Read checks the vector's size and storage against the segment and

@@ -3,9 +3,7 @@
 #include "midi/ipc/ipc_plugin.h"
 
 CIpcMidiInDevice::CIpcMidiInDevice(const std::string& name, CIpcMidiPlugin& link)
-    : ML::AInDevice(name), m_link(link) {
-  m_link.OpenInput(name, this);
-}
+    : ML::AInDevice(name), m_link(link), m_made(m_link.OpenInput(name, this)) {}
 
 CIpcMidiInDevice::~CIpcMidiInDevice() {
   // Only the current device speaks for the relay's input: another one closing must not close
@@ -17,17 +15,16 @@ CIpcMidiInDevice::~CIpcMidiInDevice() {
   Close();
 }
 
-bool CIpcMidiInDevice::IsOpen() { return m_link.IsInputOpen(); }
+bool CIpcMidiInDevice::IsOpen() { return m_made && m_link.IsInputOpen(); }
 
-bool CIpcMidiInDevice::Reopen() { return IsOpen() || m_link.ReopenInput(); }
+bool CIpcMidiInDevice::Reopen() { return m_made && (IsOpen() || m_link.ReopenInput()); }
 
 CIpcMidiOutDevice::CIpcMidiOutDevice(const std::string& name, CIpcMidiPlugin& link)
-    : ML::AOutDevice(name), m_link(link) {
-  m_link.OpenOutput(name);
-}
+    : ML::AOutDevice(name), m_link(link), m_made(m_link.OpenOutput(name)) {}
 
 CIpcMidiOutDevice::~CIpcMidiOutDevice() {
-  if (m_link.IsOutputOpen()) m_link.CloseOutput();
+  // The relay's device is another's when this one was never made.
+  if (IsOpen()) m_link.CloseOutput();
 }
 
 bool CIpcMidiOutDevice::HandleBytes(const ML::Bytes& bytes) {
@@ -36,9 +33,9 @@ bool CIpcMidiOutDevice::HandleBytes(const ML::Bytes& bytes) {
   return m_link.Send(bytes);
 }
 
-bool CIpcMidiOutDevice::IsOpen() { return m_link.IsOutputOpen(); }
+bool CIpcMidiOutDevice::IsOpen() { return m_made && m_link.IsOutputOpen(); }
 
-bool CIpcMidiOutDevice::Reopen() { return IsOpen() || m_link.ReopenOutput(); }
+bool CIpcMidiOutDevice::Reopen() { return m_made && (IsOpen() || m_link.ReopenOutput()); }
 
 CIpcMidiDeviceFactory::CIpcMidiDeviceFactory() : m_link(CIpcMidiPlugin::GetInstance()) {}
 

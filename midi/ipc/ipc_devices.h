@@ -22,7 +22,8 @@ class IIpcDeviceFactory {
 };
 
 // Receives what the relay's input device receives, when it is the link's current input
-// device (the first one made while none is). Polled like any input device.
+// device (the first one made while none is). Polled like any input device. A device whose
+// making the relay did not take never opens and asks the relay nothing.
 class CIpcMidiInDevice : public ML::AInDevice {
  public:
   CIpcMidiInDevice(const std::string& name, CIpcMidiPlugin& link);
@@ -33,9 +34,11 @@ class CIpcMidiInDevice : public ML::AInDevice {
 
  private:
   CIpcMidiPlugin& m_link;
+  const bool m_made;
 };
 
-// Sends through the relay's output device.
+// Sends through the relay's output device. As with the input, a device whose making the relay
+// did not take never opens, sends nothing and leaves the relay's device alone.
 class CIpcMidiOutDevice : public ML::AOutDevice {
  public:
   CIpcMidiOutDevice(const std::string& name, CIpcMidiPlugin& link);
@@ -49,6 +52,7 @@ class CIpcMidiOutDevice : public ML::AOutDevice {
 
  private:
   CIpcMidiPlugin& m_link;
+  const bool m_made;
 };
 
 class CIpcMidiDeviceFactory : public IIpcDeviceFactory {

@@ -112,18 +112,11 @@ bool CIpcMidiPlugin::Exchange(const Bytes& request, Bytes& reply) {
   const Bytes framed = IpcMidi::MakeRequest(sequence, request);
   if (!channel.Write(framed)) return false;
   channel.NotifyAll();
-  // A wake-up alone is no answer: the condition may wake us spuriously, and the relay's own
-  // short waits running out can pass a wake-up on. Only a changed vector ends the wait early.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestWaitMs);
   Bytes found;
-  do {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    channel.WaitFor(lock, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    channel.Read(found);
-  } while (found == framed && std::chrono::steady_clock::now() < deadline);
-  if (found == framed) {
+  if (!channel.WaitUntil(lock, m_requestWaitMs, [&] {
+        channel.Read(found);
+        return found != framed;
+      })) {
     // The relay has not taken the request yet, and any other request is withdrawn. A stop
     // stays: a relay that is merely slow still hears it once it looks, and ends.
     if (request.empty() || request[0] != IpcMidi::kStop) channel.Clear();
@@ -148,23 +141,28 @@ bool CIpcMidiPlugin::FirstByte(uint8_t command) {
   return !reply.empty() && reply[0] != 0;
 }
 
-void CIpcMidiPlugin::OpenInput(const std::string& name, ML::AInDevice* device) {
+bool CIpcMidiPlugin::OpenInput(const std::string& name, ML::AInDevice* device) {
   {
     std::lock_guard<std::mutex> guard(m_inputMutex);
-    if (m_currentInput) return;
+    if (m_currentInput) return true;
     m_currentInput = device;
   }
-  Request(CommandWith(IpcMidi::kCreateInput, name));
+  Bytes reply;
+  if (Exchange(CommandWith(IpcMidi::kCreateInput, name), reply)) return true;
+  ForgetInput(device);
+  return false;
 }
 
-void CIpcMidiPlugin::CloseInput() {
+bool CIpcMidiPlugin::CloseInput() {
   {
     std::lock_guard<std::mutex> guard(m_inputMutex);
-    if (!m_currentInput) return;
+    if (!m_currentInput) return true;
   }
-  Request({IpcMidi::kDeleteInput});
+  Bytes reply;
+  if (!Exchange({IpcMidi::kDeleteInput}, reply)) return false;
   std::lock_guard<std::mutex> guard(m_inputMutex);
   m_currentInput = nullptr;
+  return true;
 }
 
 bool CIpcMidiPlugin::IsCurrentInput(const ML::AInDevice* device) const {
@@ -177,11 +175,15 @@ void CIpcMidiPlugin::ForgetInput(const ML::AInDevice* device) {
   if (m_currentInput == device) m_currentInput = nullptr;
 }
 
-void CIpcMidiPlugin::OpenOutput(const std::string& name) {
-  Request(CommandWith(IpcMidi::kCreateOutput, name));
+bool CIpcMidiPlugin::OpenOutput(const std::string& name) {
+  Bytes reply;
+  return Exchange(CommandWith(IpcMidi::kCreateOutput, name), reply);
 }
 
-void CIpcMidiPlugin::CloseOutput() { Request({IpcMidi::kDeleteOutput}); }
+bool CIpcMidiPlugin::CloseOutput() {
+  Bytes reply;
+  return Exchange({IpcMidi::kDeleteOutput}, reply);
+}
 
 std::vector<std::string> CIpcMidiPlugin::GetInputNames() {
   return GT::DeserializeStringList(Request({IpcMidi::kListInputs}));
@@ -205,20 +207,29 @@ void CIpcMidiPlugin::ServiceThread() {
   CIpcMidiChannel& channel = m_channels.Midi();
   CIpcMidiChannel::Lock lock;
   while (IsRunning()) {
+    if (m_serviceHook) {
+      if (lock.owns()) lock.unlock();
+      m_serviceHook();
+    }
     if (!lock.owns() && !channel.LockFor(lock, kServiceWaitMs)) continue;
     Bytes message;
+    bool waits = false;
     if (!channel.Read(message)) {
       // A vector the peer broke is dropped.
       channel.Clear();
     } else if (!message.empty()) {
-      // Without a current input device the message waits for one, or for the next message.
+      // Without a current input device, or while its ring is full, the message stays where it
+      // is, and the relay holds back what comes after it.
       std::lock_guard<std::mutex> guard(m_inputMutex);
-      if (m_currentInput) {
+      if (m_currentInput && !m_currentInput->IsFull()) {
         channel.Clear();
         m_currentInput->StoreMessage(message);
+      } else {
+        waits = m_currentInput != nullptr;
       }
     }
     channel.NotifyAll();
-    channel.WaitFor(lock, kServiceWaitMs);
+    // Nothing tells this thread when the ring's reader has made room: look again soon.
+    channel.WaitFor(lock, waits ? kFullRingWaitMs : kServiceWaitMs);
   }
 }

@@ -10,6 +10,7 @@
 // current never receives another message.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ class CIpcMidiPlugin {
  public:
   static constexpr int kRequestWaitMs = 200;
   static constexpr int kServiceWaitMs = 200;
+  // How soon the service thread looks again at a message that found the input's ring full.
+  static constexpr int kFullRingWaitMs = 2;
   // The longest a request waits for the function channel's mutex (the relay may hold it while
   // a forwarded message waits on the MIDI channel).
   static constexpr int kLockWaitMs = 4000;
@@ -68,20 +71,24 @@ class CIpcMidiPlugin {
   // One exchange: request = command byte and payload. True when the relay took the request;
   // reply holds what the relay answered to it (empty for the commands without a reply, a
   // time-out, a request too large for the channel, or a link that is not open). A request the
-  // relay has not taken within kRequestWaitMs is withdrawn, except the stop, which stays for
-  // the relay to take later.
+  // relay has not taken within kRequestWaitMs is withdrawn (false), except the stop, which
+  // stays for the relay to take later.
   bool Exchange(const IpcMidi::Bytes& request, IpcMidi::Bytes& reply);
   IpcMidi::Bytes Request(const IpcMidi::Bytes& request);
 
   // The relay's one input device follows the first local input device that asks for it.
-  void OpenInput(const std::string& name, ML::AInDevice* device);
-  void CloseInput();
+  // False when the relay did not take the request: the device is then not current, and
+  // neither side has changed. True when another device is current (nothing is asked).
+  bool OpenInput(const std::string& name, ML::AInDevice* device);
+  // False when the relay did not take the request; the current device then stays current.
+  bool CloseInput();
   // Whether the device is the one that receives the relay's messages.
   bool IsCurrentInput(const ML::AInDevice* device) const;
   // The device stops being current, whatever the relay says.
   void ForgetInput(const ML::AInDevice* device);
-  void OpenOutput(const std::string& name);
-  void CloseOutput();
+  // False when the relay did not take the request; its output device is then as before.
+  bool OpenOutput(const std::string& name);
+  bool CloseOutput();
   std::vector<std::string> GetInputNames();
   std::vector<std::string> GetOutputNames();
   bool ReopenInput();
@@ -90,6 +97,15 @@ class CIpcMidiPlugin {
   bool IsOutputOpen();
   // False when the message did not reach the relay (no link, or too large for the channel).
   bool Send(const IpcMidi::Bytes& message);
+
+  // For tests: how long a request waits for the relay to take it (kRequestWaitMs unless set), so
+  // that tests not about that wait do not fail where a busy machine keeps the relay's thread
+  // from running for longer. On the thread that makes the requests.
+  void SetRequestWait(int milliseconds) { m_requestWaitMs = milliseconds; }
+
+  // For tests: runs at the start of every round of the service thread, with the MIDI channel's
+  // mutex released, so that a test can stall the plug-in's side. Set before Connect or Start.
+  void SetServiceHook(std::function<void()> hook) { m_serviceHook = std::move(hook); }
 
  private:
   bool FirstByte(uint8_t command);
@@ -103,7 +119,9 @@ class CIpcMidiPlugin {
 
   std::mutex m_requestMutex;
   uint8_t m_sequence = 0;
+  int m_requestWaitMs = kRequestWaitMs;
   std::string m_baseName;
+  std::function<void()> m_serviceHook;
   std::unique_ptr<CRelayProcess> m_relay;
 
   std::mutex m_userMutex;

@@ -70,17 +70,22 @@ TEST(InDeviceTest, FilterRefusalAndFullRingDropTheMessage) {
   device.Poll();
   EXPECT_EQ(handler.m_received, (std::vector<Bytes>{Note(1)}));
 
-  // A full ring keeps what it has and refuses the newest message.
+  // A full ring keeps what it has and refuses the newest message, and counts what it refused.
   device.SetFilter(nullptr);
   handler.m_received.clear();
+  EXPECT_EQ(device.GetOverflowCount(), 0u);
   int stored = 0;
   for (int i = 0; i < ML::AInDevice::kRingSize + 5; ++i)
     stored += device.StoreMessage(Note(i % 128));
   EXPECT_EQ(stored, ML::AInDevice::kRingSize - 1);
+  EXPECT_TRUE(device.IsFull());
+  EXPECT_EQ(device.GetOverflowCount(), 6u);
   for (int i = 0; i < 100; ++i) device.Poll();
   ASSERT_EQ(handler.m_received.size(), static_cast<size_t>(stored));
   EXPECT_EQ(handler.m_received.front(), Note(0));
+  EXPECT_FALSE(device.IsFull());
   EXPECT_TRUE(device.StoreMessage(Note(7)));
+  EXPECT_EQ(device.GetOverflowCount(), 6u);
 }
 
 // A handler that waits for a reply polls the device again from inside its dispatch.

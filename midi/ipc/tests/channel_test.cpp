@@ -103,6 +103,7 @@ TEST_F(IpcLinkTest, UndefinedCommandPollsAndEmptiesTheVector) {
 // do so, and the relay itself wakes it when its own short wait runs out at the same moment.
 // Here a peer wakes it once the request is on the channel, without taking the request.
 TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
+  m_plugin.SetRequestWait(CIpcMidiPlugin::kRequestWaitMs);
   CIpcMidiChannel peer;
   ASSERT_TRUE(peer.Open(m_base + "F", false));
   auto woken = std::async(std::launch::async, [&] {
@@ -126,6 +127,7 @@ TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
   EXPECT_TRUE(m_plugin.GetOutputNames().empty());
 
   // A relay that comes late does not carry out the withdrawn request.
+  m_plugin.SetRequestWait(kPatientWaitMs);
   StartRelay();
   EXPECT_EQ(m_plugin.GetOutputNames(), std::vector<std::string>{"Loop Out"});
   EXPECT_TRUE(m_factory.OutputName().empty());
@@ -136,10 +138,9 @@ TEST_F(IpcLinkTest, RequestWithoutRelayTimesOutAndIsWithdrawn) {
 TEST_F(IpcLinkTest, RelayThatTakesTheStopAfterThePluginGaveUpStillEnds) {
   m_broker.SetRoundHook([gate = &m_gate] { gate->Pass(); });
   StartRelay();
-  m_gate.Hold();
-  ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  HoldRelay();
   StopLink(false);
-  m_gate.Release();
+  ReleaseRelay();
   ExpectRelayEnds();
 }
 

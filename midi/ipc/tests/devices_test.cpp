@@ -113,6 +113,48 @@ TEST_F(IpcLinkTest, InputDeviceWhoseRelayDeviceIsClosedStopsBeingCurrent) {
   EXPECT_EQ(m_factory.m_inputsDeleted.load(), 1);
 }
 
+// The relay held back past the plug-in's reply wait does not carry out what was asked: the
+// plug-in's side must say so and change nothing, and once the relay goes on, requests work.
+TEST_F(IpcLinkTest, DevicesMadeOrClosedWhileTheRelayIsHeldBackFailAndChangeNothing) {
+  m_broker.SetRoundHook([gate = &m_gate] { gate->Pass(); });
+  StartRelay();
+  CIpcMidiOutDevice first("Loop Out", m_plugin);
+  ASSERT_TRUE(first.Reopen());
+  HoldRelay();
+  {
+    CIpcMidiInDevice in("Loop In", m_plugin);
+    CIpcMidiOutDevice out("Loop Out", m_plugin);
+    ReleaseRelay();
+    EXPECT_FALSE(m_plugin.IsCurrentInput(&in));
+    EXPECT_FALSE(in.Reopen());
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_FALSE(out.Reopen());
+    EXPECT_FALSE(out.HandleBytes(kSysex));
+    // The relay, going on, made neither device.
+    EXPECT_TRUE(first.IsOpen());
+    EXPECT_EQ(m_factory.m_inputsMade.load(), 0);
+    EXPECT_EQ(m_factory.m_outputsDeleted.load(), 0);
+  }
+  // Their ends left the relay's output to the device that made it.
+  EXPECT_EQ(m_factory.m_outputsDeleted.load(), 0);
+  EXPECT_TRUE(first.HandleBytes(kSysex));
+  EXPECT_EQ(m_factory.Sent(), std::vector<Bytes>{kSysex});
+
+  CIpcMidiInDevice in("Loop In", m_plugin);
+  EXPECT_TRUE(m_plugin.IsCurrentInput(&in));
+  ASSERT_TRUE(in.Reopen());
+
+  HoldRelay();
+  EXPECT_FALSE(m_plugin.CloseInput());
+  EXPECT_FALSE(m_plugin.CloseOutput());
+  ReleaseRelay();
+  EXPECT_TRUE(m_plugin.IsCurrentInput(&in));
+  EXPECT_TRUE(in.IsOpen());
+  EXPECT_TRUE(first.IsOpen());
+  EXPECT_EQ(m_factory.m_inputsDeleted.load(), 0);
+  EXPECT_EQ(m_factory.m_outputsDeleted.load(), 0);
+}
+
 TEST(IpcDeviceWithoutLinkTest, OperationsAnswerFalseAtOnce) {
   CIpcMidiPlugin idle;
   CIpcMidiOutDevice out("x", idle);

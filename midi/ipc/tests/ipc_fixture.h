@@ -3,6 +3,7 @@
 // of a fresh base name, the broker serves them with loopback devices.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -35,10 +36,10 @@ inline bool Within(int milliseconds, const std::function<bool()>& step) {
   return step();
 }
 
-// Holds the relay's loop at the start of a round, with the function channel free, from Hold
-// until Release. The relay waits at most kHoldMs, so a test that never releases it does not
-// keep it forever.
-class CRelayGate {
+// Holds a loop at the start of a round (the relay's request loop, with the function channel
+// free, or the plug-in's service thread, with the MIDI channel free) from Hold until Release.
+// The loop waits at most kHoldMs, so a test that never releases it does not keep it forever.
+class CRoundGate {
  public:
   static constexpr int kHoldMs = 20000;
 
@@ -57,8 +58,11 @@ class CRelayGate {
     m_closed = false;
     m_changed.notify_all();
   }
-  // On the relay's thread.
+  // How many rounds the loop has begun.
+  int Rounds() const { return m_rounds.load(); }
+  // On the held loop's thread.
   void Pass() {
+    ++m_rounds;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_closed) return;
     m_held = true;
@@ -72,6 +76,7 @@ class CRelayGate {
   std::condition_variable m_changed;
   bool m_closed = false;
   bool m_held = false;
+  std::atomic<int> m_rounds{0};
 };
 
 class IpcLinkTest : public ::testing::Test {
@@ -81,15 +86,22 @@ class IpcLinkTest : public ::testing::Test {
   struct CRelaySide {
     CLoopbackFactory m_factory;
     CIpcMidiBroker m_broker{m_factory};
-    CRelayGate m_gate;
+    CRoundGate m_gate;
   };
+
+  // Requests wait this long for the relay, as long as a busy machine may keep the relay's thread
+  // from running; the tests about the reply wait itself use the link's own.
+  static constexpr int kPatientWaitMs = 5000;
 
   void SetUp() override {
     m_base = IpcMidi::MakeBaseName();
+    m_plugin.SetRequestWait(kPatientWaitMs);
+    m_plugin.SetServiceHook([gate = &m_serviceGate] { gate->Pass(); });
     ASSERT_TRUE(m_plugin.Connect(m_base));
   }
   void TearDown() override {
     m_gate.Release();
+    m_serviceGate.Release();
     if (m_relay.joinable()) {
       if (!m_stopped) {
         EXPECT_TRUE(m_plugin.Stop());
@@ -111,6 +123,17 @@ class IpcLinkTest : public ::testing::Test {
       m_plugin.GetInputNames();
       return m_factory.m_inputListings.load() > before;
     }));
+  }
+  // Holds the relay at the start of its next round (its round hook must pass m_gate) with the
+  // link's own reply wait, so that a request made meanwhile is withdrawn after that wait.
+  void HoldRelay() {
+    m_plugin.SetRequestWait(CIpcMidiPlugin::kRequestWaitMs);
+    m_gate.Hold();
+    ASSERT_TRUE(m_gate.WaitUntilHeld(5000));
+  }
+  void ReleaseRelay() {
+    m_gate.Release();
+    m_plugin.SetRequestWait(kPatientWaitMs);
   }
   void StopLink(bool answered) {
     m_stopped = true;
@@ -135,7 +158,9 @@ class IpcLinkTest : public ::testing::Test {
   std::shared_ptr<CRelaySide> m_side = std::make_shared<CRelaySide>();
   CLoopbackFactory& m_factory = m_side->m_factory;
   CIpcMidiBroker& m_broker = m_side->m_broker;
-  CRelayGate& m_gate = m_side->m_gate;
+  CRoundGate& m_gate = m_side->m_gate;
+  // Stalls the plug-in's service thread; outlives the plug-in's side.
+  CRoundGate m_serviceGate;
   CIpcMidiPlugin m_plugin;
   std::thread m_relay;
   std::future<bool> m_relayRan;
