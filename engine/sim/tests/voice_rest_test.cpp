@@ -51,6 +51,11 @@ class RestRig {
   }
 
   void Set(int reg, float v) { m_h.WriteValue(m_voice, reg + 135 * m_voice, v); }
+  // What the assigner writes for a gate-off: the note-off notify, then the gate.
+  void GateOff() {
+    m_h.WriteValue(m_voice, CommonReg::Voice0NoteOffNotify + 2 * m_voice, 1.0f);
+    Set(VoiceReg::MGate, 0.0f);
+  }
   // A register write that changes nothing the routine reads (the LFO writes
   // the indicator word itself) but keeps the voice from resting.
   void Poke() { m_h.WriteValue(m_voice, VoiceReg::ReadOnlyLfoSquare + 135 * m_voice, 0.0f); }
@@ -76,6 +81,19 @@ int RenderUntilRest(RestRig& rig, int limit) {
     rig.Render();
   }
   return -1;
+}
+
+// `resting` renders until it rests and then `more` samples at rest; `awake` renders as many,
+// kept from resting.
+void RestBesideAnAwakeTwin(RestRig& resting, RestRig& awake, int more) {
+  const int restAfter = RenderUntilRest(resting, 96000);
+  ASSERT_GT(restAfter, 0);
+  for (int n = 0; n < restAfter + more; ++n) {
+    awake.Poke();
+    awake.Render();
+    if (n >= restAfter) resting.Render();
+  }
+  ASSERT_TRUE(resting.AtRest());
 }
 
 }  // namespace
@@ -126,6 +144,62 @@ TEST(VoiceRest, RestsAfterTheReleaseAndWakesForTheNextNoteOnItsSample) {
   EXPECT_GE(onsetAwake, 0);
 }
 
+// Writes to a resting voice, against the same writes to a voice kept awake: what they play is
+// rendered from the same sample, and silence counts only from the samples after them. A key on
+// a free voice in the one-voice mode comes after a gate-off whose notify holds the new gate back
+// for one call, which is silent and changes none of the settling state.
+TEST(VoiceRest, WritesToARestingVoiceSoundAndItRestsOnlyAfterTheirQuietCount) {
+  struct Case {
+    const char* what;
+    void (*write)(RestRig&);
+    bool sounds;
+  } const cases[] = {
+      {"a key after a gate-off",
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MCv, 4.25f);
+         r.Set(VoiceReg::MGate, 1.0f);
+       },
+       true},
+      {"the same key after a gate-off",
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MGate, 1.0f);
+       },
+       true},
+      {"a key", [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }, true},
+      {"a gate-off alone", [](RestRig& r) { r.GateOff(); }, false},
+      {"the cutoff", [](RestRig& r) { r.Set(VoiceReg::LpfCutoff, 0.3f); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestRig resting(3), awake(3);
+    for (RestRig* r : {&resting, &awake}) {
+      r->Set(VoiceReg::MGate, 1.0f);
+      for (int n = 0; n < 2000; ++n) r->Render();
+      r->GateOff();
+    }
+    ASSERT_NO_FATAL_FAILURE(RestBesideAnAwakeTwin(resting, awake, 1000));
+    for (RestRig* r : {&resting, &awake}) c.write(*r);
+    int firstSound[2] = {-1, -1}, restedAt = -1;
+    for (int n = 0; n < 4800; ++n) {
+      if (restedAt < 0 && resting.AtRest()) restedAt = n;
+      awake.Poke();
+      const float x[2] = {resting.Render(), awake.Render()};
+      for (int k = 0; k < 2; ++k)
+        if (firstSound[k] < 0 && x[k] != 0.0f) firstSound[k] = n;
+    }
+    EXPECT_EQ(firstSound[0], firstSound[1]) << "the first sample that sounds";
+    if (c.sounds) {
+      EXPECT_GE(firstSound[0], 0);
+      EXPECT_EQ(restedAt, -1);
+    } else {
+      // Quiet for the count after the write, then one more call that settled.
+      EXPECT_EQ(restedAt, CVt6Sim::kVoiceQuietSamples + 1);
+    }
+  }
+}
+
 TEST(VoiceRest, AHeldNoteNeverRests) {
   RestRig rig;
   rig.Set(VoiceReg::MGate, 1.0f);
@@ -135,11 +209,12 @@ TEST(VoiceRest, AHeldNoteNeverRests) {
 TEST(VoiceRest, RegisterChangesAndProgramsWakeIt) {
   RestRig rig;
   ASSERT_GE(RenderUntilRest(rig, 96000), 0);
-  // A change of something that cannot make it sound: awake for one sample.
+  // A change of something that cannot make it sound: awake until it has been quiet for the
+  // count after the change.
   rig.Set(VoiceReg::LpfCutoff, 0.3f);
   EXPECT_FALSE(rig.AtRest());
   EXPECT_EQ(rig.Render(), 0.0f);
-  EXPECT_LE(RenderUntilRest(rig, 96000), 2);
+  EXPECT_EQ(RenderUntilRest(rig, 96000), CVt6Sim::kVoiceQuietSamples);
   // A smoothed change wakes it at every step of its ramp (96 ms in steps of
   // ten samples) and still arrives.
   rig.Sim().WriteSmoothed(VoiceReg::LpfCutoff, 15, 0.9f);
@@ -234,14 +309,7 @@ TEST(VoiceRest, WokenNoteSoundsAsANeverRestedOne) {
     awake.Render();
   }
   for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 0.0f);
-  const int restAfter = RenderUntilRest(resting, 96000);
-  ASSERT_GT(restAfter, 0);
-  for (int n = 0; n < restAfter + 30000; ++n) {
-    awake.Poke();
-    awake.Render();
-    if (n >= restAfter) resting.Render();
-  }
-  ASSERT_TRUE(resting.AtRest());
+  ASSERT_NO_FATAL_FAILURE(RestBesideAnAwakeTwin(resting, awake, 30000));
 
   const double note = 400.0;
   for (RestRig* r : {&resting, &awake}) {
