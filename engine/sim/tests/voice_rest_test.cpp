@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/voice_lanes.h"
 #include "engine/sim/vt6_registers.h"
 #include "engine/sim/vt6_sim.h"
 #include "testing/signal_measures.h"
@@ -66,6 +69,7 @@ class RestRig {
   }
   float Word(int k) const { return m_sim->voices[m_voice].w[k].f; }
   bool AtRest() const { return m_sim->VoiceAtRest(m_voice); }
+  int Voice() const { return m_voice; }
   CVt6Sim& Sim() { return *m_sim; }
 
  private:
@@ -198,6 +202,58 @@ TEST(VoiceRest, WritesToARestingVoiceSoundAndItRestsOnlyAfterTheirQuietCount) {
       EXPECT_EQ(restedAt, CVt6Sim::kVoiceQuietSamples + 1);
     }
   }
+}
+
+// A voice in a lane rests on the frames the same voice rendered one call at a time rests on, and
+// plays the same bits, through writes and ramp steps between and within passes: in both, silence
+// counts only from the last of them. A pass renders the voice in a lane while it is awake, and
+// one call at a time while it rests, as the render engine does.
+TEST(VoiceRest, InALaneItRestsWhenItWouldAlone) {
+  if (!CVt6Sim::VoiceLanesSupported()) GTEST_SKIP() << "no vector unit";
+  auto block = std::make_unique<VoiceLaneBlock>();
+  RestRig lane(3), alone(3);
+  constexpr int kPass = 64;
+  int rested = 0;
+  auto pass = [&](int p) {
+    float a[kPass], b[kPass], other[kPass];
+    CVt6Sim* sim = &lane.Sim();
+    const int voice = lane.Voice();
+    float* out0 = a;
+    float* out1 = other;
+    if (sim->VoiceReadyForLanes(voice)) {
+      CVt6Sim::RenderVoicesInLanes(*block, &sim, &voice, 1, kPass, &out0, &out1);
+    } else {
+      for (float& x : a) x = lane.Render();
+    }
+    for (float& x : b) x = alone.Render();
+    ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "pass " << p;
+    ASSERT_EQ(lane.AtRest(), alone.AtRest()) << "pass " << p;
+    rested += alone.AtRest() ? 1 : 0;
+  };
+  struct Step {
+    int pass;
+    void (*write)(RestRig&);
+  } const steps[] = {
+      {0, [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }},
+      {40, [](RestRig& r) { r.GateOff(); }},
+      // At rest: a ramp that moves nothing heard, a step of it within every pass.
+      {1800, [](RestRig& r) { r.Sim().WriteSmoothed(3 * 135 + VoiceReg::LpfCutoff, 15, 0.9f); }},
+      // Awake and quiet: a cutoff, then the one-voice mode's key after a gate-off.
+      {2000, [](RestRig& r) { r.Set(VoiceReg::LpfCutoff, 0.4f); }},
+      {2002,
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MGate, 1.0f);
+       }},
+      {2040, [](RestRig& r) { r.GateOff(); }},
+  };
+  size_t next = 0;
+  for (int p = 0; p < 4000; ++p) {
+    for (; next < std::size(steps) && steps[next].pass == p; ++next)
+      for (RestRig* r : {&lane, &alone}) steps[next].write(*r);
+    ASSERT_NO_FATAL_FAILURE(pass(p));
+  }
+  EXPECT_GT(rested, 100) << "passes that ended at rest";
 }
 
 TEST(VoiceRest, AHeldNoteNeverRests) {
