@@ -215,7 +215,7 @@ TEST_F(PressTest, AMonoArpeggioOfOneHeldKeySoundsOnEveryStep) {
   ExpectEveryStepAsInPoly1(render[kMono], render[0]);
 }
 
-// The orders that come back to the note just played (up-down at its turns, random).
+// The two host values of ARPEGGIO MODE whose orders may play a note twice in a row.
 TEST_F(PressTest, ATwoKeyMonoArpeggioSoundsOnEveryStepInTheOrdersThatRepeatANote) {
   for (float order : {2.0f / 3.0f, 1.0f}) {
     SCOPED_TRACE(::testing::Message() << "ARPEGGIO MODE " << order);
