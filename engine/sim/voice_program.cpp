@@ -115,7 +115,7 @@ void CVt6Sim::RunVoice(int v) {
   const VoiceWords c{&common[0].f};
 
   if (rest.resting) {
-    if (rest.serial == m_writeSerial && rest.osc1 == osc1 && rest.osc2 == osc2) {
+    if (SameInputs(rest)) {
       ++rest.skipped;
       ++rest.owed;
       if (v == 0) RunVoiceLfo(w, c);
@@ -123,6 +123,7 @@ void CVt6Sim::RunVoice(int v) {
     }
     Wake(v);
   }
+  TakeInputs(rest);
 
   // Only a voice that has been silent for a while pays for the comparison.
   const bool candidate = rest.quietSamples >= kVoiceQuietSamples;
@@ -152,6 +153,16 @@ void CVt6Sim::BeginRest(int v) {
     // so that what the voice plays never depends on whether anyone watched.
     for (int k = 0; k < kLfoWordCount; ++k) rest.lfo[k] = w[kLfoFirstWord + k];
   }
+}
+
+bool CVt6Sim::SameInputs(const VoiceRest& rest) const {
+  return rest.serial == m_writeSerial && rest.osc1 == programSelection[kProgOsc1] &&
+         rest.osc2 == programSelection[kProgOsc2];
+}
+
+void CVt6Sim::TakeInputs(VoiceRest& rest) {
+  if (SameInputs(rest)) return;
+  rest.quietSamples = 0;
   rest.serial = m_writeSerial;
   rest.osc1 = programSelection[kProgOsc1];
   rest.osc2 = programSelection[kProgOsc2];
@@ -160,8 +171,7 @@ void CVt6Sim::BeginRest(int v) {
 bool CVt6Sim::VoiceAtRest(int v) const {
   if (v < 0 || v >= kVoiceCount) return false;
   const VoiceRest& rest = m_rest[v];
-  return rest.resting && rest.serial == m_writeSerial && rest.osc1 == programSelection[kProgOsc1] &&
-         rest.osc2 == programSelection[kProgOsc2];
+  return rest.resting && SameInputs(rest);
 }
 
 bool CVt6Sim::SkipVoiceAtRest(int v, int32_t frames, const int* watch, float* const* seen) {
@@ -272,8 +282,10 @@ void CVt6Sim::RenderVoicesInLanes(VoiceLaneBlock& b, CVt6Sim* const* sims, const
   for (int32_t j = 0; j < frames && live != 0; ++j) {
     uint32_t candidates = 0;
     for (int i = 0; i < count; ++i) {
-      if ((live >> i) & 1u && sims[i]->m_rest[voices[i]].quietSamples >= kVoiceQuietSamples)
-        candidates |= 1u << i;
+      if (!((live >> i) & 1u)) continue;
+      VoiceRest& rest = sims[i]->m_rest[voices[i]];
+      sims[i]->TakeInputs(rest);
+      if (rest.quietSamples >= kVoiceQuietSamples) candidates |= 1u << i;
     }
     if (candidates != 0) {
       for (int s = 0; s < kSettlingCount; ++s) before[s] = b.w[kSettlingWords[s]];

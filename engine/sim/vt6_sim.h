@@ -135,10 +135,14 @@ class CVt6Sim : public CDspSim {
   // 608 + 2v; it leaves the sample in word 1510 of the block.
   //
   // A voice rests when its gate is off, its output has been exactly 0 and
-  // both envelopes below 2^-20 for kVoiceQuietSamples, and one more sample
+  // both envelopes below 2^-20 for kVoiceQuietSamples since the last
+  // register write or oscillator program change, and one more sample
   // changed none of its settling state (glide, envelope flags, delay fade,
-  // velocity and level smoothing, tone shelves). Resting, a call does nothing but count: no
-  // register, ramp or oscillator selection has changed, so the routine would
+  // velocity and level smoothing, tone shelves). Silence from before a
+  // change proves nothing about what the change plays: a note-off notify,
+  // for one, holds a new gate back for a call, which is then silent and
+  // settled although the gate is open. Resting, a call does nothing but
+  // count: no register, ramp or oscillator selection has changed, so the routine would
   // only move free-running state and keep the output at 0. The first call
   // after such a change wakes the voice and runs the routine in full: the LFO
   // and fluctuation phases first move on by the samples skipped; oscillator,
@@ -263,11 +267,13 @@ class CVt6Sim : public CDspSim {
   static constexpr int kLfoFirstWord = 46;
   static constexpr int kLfoWordCount = 158 - kLfoFirstWord;
   struct VoiceRest {
-    int32_t quietSamples = 0;  // consecutive calls that ended silent with the gate off
+    // Consecutive calls since the last change of the inputs below that ended silent with the
+    // gate off.
+    int32_t quietSamples = 0;
     bool resting = false;
-    uint32_t serial = 0;  // WriteSerial() when the rest began
-    int32_t osc1 = 0, osc2 = 0;  // oscillator variants when the rest began
-    int64_t skipped = 0;  // calls skipped since
+    uint32_t serial = 0;  // WriteSerial() at the last call that ran the routine
+    int32_t osc1 = 0, osc2 = 0;  // oscillator variants at that call
+    int64_t skipped = 0;  // calls skipped since the rest began
     int64_t owed = 0;  // of them, calls the noise source and drift path have not stepped
     float lfo[kLfoWordCount] = {};  // voice 0: its LFO words when the rest began
   };
@@ -277,6 +283,10 @@ class CVt6Sim : public CDspSim {
   const uint64_t m_laneIdentity;
   uint32_t m_voiceTouches = 0;
   void Wake(int v);
+  // Whether the registers and oscillator programs are those the voice's last call ran with.
+  bool SameInputs(const VoiceRest& rest) const;
+  // Records the inputs of a call about to run; a change of them restarts the quiet count.
+  void TakeInputs(VoiceRest& rest);
   // The voice has settled: it rests from the next call on.
   void BeginRest(int v);
   void ClearRest();

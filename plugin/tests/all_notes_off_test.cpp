@@ -36,8 +36,7 @@ constexpr int kListenBlocks = 24;
 class AllNotesOffTest : public LibraryHostTest {
  protected:
   // The defaults with the shortest amp release, no effect, reverb or delay to carry a tail, the
-  // arpeggio over its widest range and `assignMode`. Over one octave each step plays another
-  // note than the last: MONO does not sound a key again right after its own release.
+  // arpeggio over its widest range and `assignMode`.
   void Open(int32_t assignMode) {
     m_host = std::make_unique<VstHost::PluginHost>();
     m_ppq = 0.0;

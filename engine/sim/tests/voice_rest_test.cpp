@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/sim/dsp_sim_handle.h"
+#include "engine/sim/voice_lanes.h"
 #include "engine/sim/vt6_registers.h"
 #include "engine/sim/vt6_sim.h"
 #include "testing/signal_measures.h"
@@ -51,6 +54,11 @@ class RestRig {
   }
 
   void Set(int reg, float v) { m_h.WriteValue(m_voice, reg + 135 * m_voice, v); }
+  // What the assigner writes for a gate-off: the note-off notify, then the gate.
+  void GateOff() {
+    m_h.WriteValue(m_voice, CommonReg::Voice0NoteOffNotify + 2 * m_voice, 1.0f);
+    Set(VoiceReg::MGate, 0.0f);
+  }
   // A register write that changes nothing the routine reads (the LFO writes
   // the indicator word itself) but keeps the voice from resting.
   void Poke() { m_h.WriteValue(m_voice, VoiceReg::ReadOnlyLfoSquare + 135 * m_voice, 0.0f); }
@@ -61,6 +69,7 @@ class RestRig {
   }
   float Word(int k) const { return m_sim->voices[m_voice].w[k].f; }
   bool AtRest() const { return m_sim->VoiceAtRest(m_voice); }
+  int Voice() const { return m_voice; }
   CVt6Sim& Sim() { return *m_sim; }
 
  private:
@@ -76,6 +85,19 @@ int RenderUntilRest(RestRig& rig, int limit) {
     rig.Render();
   }
   return -1;
+}
+
+// `resting` renders until it rests and then `more` samples at rest; `awake` renders as many,
+// kept from resting.
+void RestBesideAnAwakeTwin(RestRig& resting, RestRig& awake, int more) {
+  const int restAfter = RenderUntilRest(resting, 96000);
+  ASSERT_GT(restAfter, 0);
+  for (int n = 0; n < restAfter + more; ++n) {
+    awake.Poke();
+    awake.Render();
+    if (n >= restAfter) resting.Render();
+  }
+  ASSERT_TRUE(resting.AtRest());
 }
 
 }  // namespace
@@ -126,6 +148,114 @@ TEST(VoiceRest, RestsAfterTheReleaseAndWakesForTheNextNoteOnItsSample) {
   EXPECT_GE(onsetAwake, 0);
 }
 
+// Writes to a resting voice, against the same writes to a voice kept awake: what they play is
+// rendered from the same sample, and silence counts only from the samples after them. A key on
+// a free voice in the one-voice mode comes after a gate-off whose notify holds the new gate back
+// for one call, which is silent and changes none of the settling state.
+TEST(VoiceRest, WritesToARestingVoiceSoundAndItRestsOnlyAfterTheirQuietCount) {
+  struct Case {
+    const char* what;
+    void (*write)(RestRig&);
+    bool sounds;
+  } const cases[] = {
+      {"a key after a gate-off",
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MCv, 4.25f);
+         r.Set(VoiceReg::MGate, 1.0f);
+       },
+       true},
+      {"the same key after a gate-off",
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MGate, 1.0f);
+       },
+       true},
+      {"a key", [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }, true},
+      {"a gate-off alone", [](RestRig& r) { r.GateOff(); }, false},
+      {"the cutoff", [](RestRig& r) { r.Set(VoiceReg::LpfCutoff, 0.3f); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestRig resting(3), awake(3);
+    for (RestRig* r : {&resting, &awake}) {
+      r->Set(VoiceReg::MGate, 1.0f);
+      for (int n = 0; n < 2000; ++n) r->Render();
+      r->GateOff();
+    }
+    ASSERT_NO_FATAL_FAILURE(RestBesideAnAwakeTwin(resting, awake, 1000));
+    for (RestRig* r : {&resting, &awake}) c.write(*r);
+    int firstSound[2] = {-1, -1}, restedAt = -1;
+    for (int n = 0; n < 4800; ++n) {
+      if (restedAt < 0 && resting.AtRest()) restedAt = n;
+      awake.Poke();
+      const float x[2] = {resting.Render(), awake.Render()};
+      for (int k = 0; k < 2; ++k)
+        if (firstSound[k] < 0 && x[k] != 0.0f) firstSound[k] = n;
+    }
+    EXPECT_EQ(firstSound[0], firstSound[1]) << "the first sample that sounds";
+    if (c.sounds) {
+      EXPECT_GE(firstSound[0], 0);
+      EXPECT_EQ(restedAt, -1);
+    } else {
+      // Quiet for the count after the write, then one more call that settled.
+      EXPECT_EQ(restedAt, CVt6Sim::kVoiceQuietSamples + 1);
+    }
+  }
+}
+
+// A voice in a lane rests on the frames the same voice rendered one call at a time rests on, and
+// plays the same bits, through writes and ramp steps between and within passes: in both, silence
+// counts only from the last of them. A pass renders the voice in a lane while it is awake, and
+// one call at a time while it rests, as the render engine does.
+TEST(VoiceRest, InALaneItRestsWhenItWouldAlone) {
+  if (!CVt6Sim::VoiceLanesSupported()) GTEST_SKIP() << "no vector unit";
+  auto block = std::make_unique<VoiceLaneBlock>();
+  RestRig lane(3), alone(3);
+  constexpr int kPass = 64;
+  int rested = 0;
+  auto pass = [&](int p) {
+    float a[kPass], b[kPass], other[kPass];
+    CVt6Sim* sim = &lane.Sim();
+    const int voice = lane.Voice();
+    float* out0 = a;
+    float* out1 = other;
+    if (sim->VoiceReadyForLanes(voice)) {
+      CVt6Sim::RenderVoicesInLanes(*block, &sim, &voice, 1, kPass, &out0, &out1);
+    } else {
+      for (float& x : a) x = lane.Render();
+    }
+    for (float& x : b) x = alone.Render();
+    ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "pass " << p;
+    ASSERT_EQ(lane.AtRest(), alone.AtRest()) << "pass " << p;
+    rested += alone.AtRest() ? 1 : 0;
+  };
+  struct Step {
+    int pass;
+    void (*write)(RestRig&);
+  } const steps[] = {
+      {0, [](RestRig& r) { r.Set(VoiceReg::MGate, 1.0f); }},
+      {40, [](RestRig& r) { r.GateOff(); }},
+      // At rest: a ramp that moves nothing heard, a step of it within every pass.
+      {1800, [](RestRig& r) { r.Sim().WriteSmoothed(3 * 135 + VoiceReg::LpfCutoff, 15, 0.9f); }},
+      // Awake and quiet: a cutoff, then the one-voice mode's key after a gate-off.
+      {2000, [](RestRig& r) { r.Set(VoiceReg::LpfCutoff, 0.4f); }},
+      {2002,
+       [](RestRig& r) {
+         r.GateOff();
+         r.Set(VoiceReg::MGate, 1.0f);
+       }},
+      {2040, [](RestRig& r) { r.GateOff(); }},
+  };
+  size_t next = 0;
+  for (int p = 0; p < 4000; ++p) {
+    for (; next < std::size(steps) && steps[next].pass == p; ++next)
+      for (RestRig* r : {&lane, &alone}) steps[next].write(*r);
+    ASSERT_NO_FATAL_FAILURE(pass(p));
+  }
+  EXPECT_GT(rested, 100) << "passes that ended at rest";
+}
+
 TEST(VoiceRest, AHeldNoteNeverRests) {
   RestRig rig;
   rig.Set(VoiceReg::MGate, 1.0f);
@@ -135,11 +265,12 @@ TEST(VoiceRest, AHeldNoteNeverRests) {
 TEST(VoiceRest, RegisterChangesAndProgramsWakeIt) {
   RestRig rig;
   ASSERT_GE(RenderUntilRest(rig, 96000), 0);
-  // A change of something that cannot make it sound: awake for one sample.
+  // A change of something that cannot make it sound: awake until it has been quiet for the
+  // count after the change.
   rig.Set(VoiceReg::LpfCutoff, 0.3f);
   EXPECT_FALSE(rig.AtRest());
   EXPECT_EQ(rig.Render(), 0.0f);
-  EXPECT_LE(RenderUntilRest(rig, 96000), 2);
+  EXPECT_EQ(RenderUntilRest(rig, 96000), CVt6Sim::kVoiceQuietSamples);
   // A smoothed change wakes it at every step of its ramp (96 ms in steps of
   // ten samples) and still arrives.
   rig.Sim().WriteSmoothed(VoiceReg::LpfCutoff, 15, 0.9f);
@@ -234,14 +365,7 @@ TEST(VoiceRest, WokenNoteSoundsAsANeverRestedOne) {
     awake.Render();
   }
   for (RestRig* r : {&resting, &awake}) r->Set(VoiceReg::MGate, 0.0f);
-  const int restAfter = RenderUntilRest(resting, 96000);
-  ASSERT_GT(restAfter, 0);
-  for (int n = 0; n < restAfter + 30000; ++n) {
-    awake.Poke();
-    awake.Render();
-    if (n >= restAfter) resting.Render();
-  }
-  ASSERT_TRUE(resting.AtRest());
+  ASSERT_NO_FATAL_FAILURE(RestBesideAnAwakeTwin(resting, awake, 30000));
 
   const double note = 400.0;
   for (RestRig* r : {&resting, &awake}) {
