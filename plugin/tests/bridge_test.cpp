@@ -514,7 +514,8 @@ void ExpectSameAfterAStep(Plugin& a, Plugin& b) {
 }
 
 // While another writer holds the parameters (a restore, the UI step or a save taking the host's
-// waiting values), the host sets parameters and reads each back at once: it reads what it sent,
+// waiting values), the host reads the value being taken, as it sent it, then sets parameters and
+// reads each back at once: it reads what it sent,
 // and of a level pair what its calls left, as an instance given the same calls plainly does. Its
 // first call moves back the parameter the holder is taking; then a plain parameter goes away and
 // back, each level half is set before its source, and a source before its level. Afterwards the
@@ -550,9 +551,13 @@ TEST_F(BridgeTest, AHostReadsBackWhatItSentWhileAnotherWriterHoldsTheParameters)
     // Waiting for the holder to take it (a restore drops it).
     p.SetParameter(kResonance, away);
     plain.SetParameter(kResonance, away);
-    if (&holder == &holders[0]) plain.SetChunk(state);
+    const bool restores = &holder == &holders[0];
+    if (restores) plain.SetChunk(state);
     int callsMade = 0;
     FirstSetHook hook([&] {
+      // The value being taken reads as the host sent it (a restore may not have reached it yet).
+      if (!restores)
+        EXPECT_EQ(ReadPair(p, kResonance), ReadPair(plain, kResonance)) << "before the calls";
       for (const HostCall& call : calls) {
         SCOPED_TRACE("host index " + std::to_string(call.index) + " set to " +
                      std::to_string(call.value) + " as call " + std::to_string(callsMade));

@@ -223,6 +223,9 @@ class RestoreRaceTest : public LibraryHostTest {
   std::atomic<int> m_staleReads{0};
   VstHost::PluginHost m_raced, m_expected;
   std::vector<uint8_t> m_base;
+  // The race of a host against another thread's sweeps of other parameters.
+  void RaceWithSweeps(bool save);
+
   static inline const Filter all = [](int32_t) { return true; };
   static inline const Filter none = [](int32_t) { return false; };
 };
@@ -272,11 +275,12 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadRestores) {
   }
 }
 
-// One thread sets the odd settings again and again, each time to new values; the other moves half
-// of the even ones away and back and the other half once to a new value. Each parameter has one
-// writer, and ends on that writer's last value, whichever thread held the gate when the other's
-// call came.
-TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParameters) {
+// One thread sets the odd settings again and again, each time to new values, and with `save`
+// saves the state after each sweep, as a host that autosaves does: the save takes those values
+// into the model while it holds the parameters. The other thread moves half of the even ones away
+// and back and the other half once to a new value. Each parameter has one writer, and ends on that
+// writer's last value, whichever thread held the parameters when the other's call came.
+void RestoreRaceTest::RaceWithSweeps(bool save) {
   const Readings start = Read(m_expected);
   auto other = [](int32_t i) { return Setting(i) % 2 != 0; };
   auto moves = [](int32_t i) { return Setting(i) % 4 == 2; };
@@ -288,6 +292,8 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParamet
     Race(
         [&](const std::atomic<bool>& done) {
           int sweep = 0;
+          std::vector<uint8_t> chunk;
+          std::string error;
           do {
             for (int32_t i = 0; i < m_count; ++i) {
               if (!other(i)) continue;
@@ -295,6 +301,8 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParamet
               effect->setParameter(effect, i, last[i]);
             }
             ++sweep;
+            chunk.clear();
+            if (save) EXPECT_TRUE(m_raced.SaveChunk(chunk, error)) << error;
           } while (!done.load());
         },
         [&] {
@@ -309,29 +317,12 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParamet
   }
 }
 
-// One thread saves the state over and over, as a host that autosaves does, while the other moves
-// half of the settings away and back and the other half once to a new value.
-TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSaves) {
-  const Readings start = Read(m_expected);
-  auto moves = [](int32_t i) { return Setting(i) % 2 == 1; };
-  Vst2::Effect* expected = m_expected.Effect();
-  for (int trial = 0; trial < kTrials; ++trial) {
-    Restore(m_raced, m_base);
-    Restore(m_expected, m_base);
-    for (int32_t i = 0; i < m_count; ++i)
-      if (moves(i)) expected->setParameter(expected, i, Away(i, start.values[i], trial));
-    Race(
-        [&](const std::atomic<bool>& done) {
-          std::vector<uint8_t> chunk;
-          std::string error;
-          do {
-            chunk.clear();
-            EXPECT_TRUE(m_raced.SaveChunk(chunk, error)) << error;
-          } while (!done.load());
-        },
-        [&] { MoveParameters(all, moves, none, start, start, trial); });
-    if (!Agree("trial " + std::to_string(trial))) break;
-  }
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParameters) {
+  RaceWithSweeps(false);
+}
+
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParametersAndSaves) {
+  RaceWithSweeps(true);
 }
 
 }  // namespace
