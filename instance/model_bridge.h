@@ -120,8 +120,8 @@ class CModelBridge {
   CQelValue* FindExtraValue(int32_t code) const;
   // Host changes waiting for the model into it; the caller holds the model's lock. It takes the
   // gate, so that a host change never sees a row between the model's number and the host's, but
-  // only when a change waits: a host change that meets the gate waits for its holder, and one from
-  // the host's event list would lose its offset.
+  // only when a change waits: a host change that meets the gate is left for its holder, and one
+  // from the host's event list then reaches the engine at the next block's start, not its offset.
   void ApplyModelPending(CQelBufferObject& buffers);
   // The rows' numbers as the model has them now; the caller holds the model's lock.
   void RefreshRowNumbers();
