@@ -9,8 +9,10 @@
 //
 // BM_SetChunk: a state chunk of 1 and 8 MiB of valid records restored through setChunk.
 //
-// BM_SetParameter: one host setParameter call on an instance that nothing else touches, each call a
-// new value, over every host parameter: what a host's automation costs the calling thread.
+// BM_SetParameter: one host setParameter call on an instance that nothing else touches, over every
+// host parameter: what a host's automation costs the calling thread. Argument 0: each call a new
+// value; 1: each call the value the parameter holds already, as a host that sends back what it
+// read does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -271,8 +273,8 @@ BENCHMARK(BM_SetChunk)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Every call changes its parameter: the values of two sweeps alternate.
 void BM_SetParameter(benchmark::State& state) {
+  const bool repeated = state.range(0) != 0;
   std::filesystem::create_directories(VELTRA_BENCH_TMP_DIR);
   CModuleB& module = CModuleB::GetInstance();
   module.SetFolders(VELTRA_PLUGIN_DIR, VELTRA_BENCH_TMP_DIR, VELTRA_BENCH_TMP_DIR);
@@ -284,13 +286,17 @@ void BM_SetParameter(benchmark::State& state) {
     if (count <= 0) {
       state.SkipWithError("the instance has no model: is the script in place?");
     } else {
+      // A new value: the values of two sweeps alternate. Repeated: every parameter holds it
+      // already.
+      if (repeated)
+        for (int32_t i = 0; i < count; ++i) effect->setParameter(effect, i, 0.25f);
       int32_t index = 0;
       float value = 0.25f;
       for (auto _ : state) {
         effect->setParameter(effect, index, value);
         if (++index == count) {
           index = 0;
-          value = value == 0.25f ? 0.75f : 0.25f;
+          if (!repeated) value = value == 0.25f ? 0.75f : 0.25f;
         }
       }
       state.SetItemsProcessed(state.iterations());
@@ -299,7 +305,7 @@ void BM_SetParameter(benchmark::State& state) {
   CVst2Processor::SetModule(nullptr);
 }
 
-BENCHMARK(BM_SetParameter)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SetParameter)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -162,7 +162,7 @@ void AConductor::ChangeRow(int entry, float normalized, EngineRoute route, int32
   ApplyArrivedChanges();
   const int32_t number = m_table.NormalizedToInteger(entry, normalized);
   int32_t current = 0;
-  if (!unchangedIsNothing || !GetRowNumber(entry, current) || current != number)
+  if (!unchangedIsNothing || !m_bridge.GetRowNumber(entry, current) || current != number)
     ApplyHostChange(entry, normalized, number, route, offset);
   LeaveGate();
 }
@@ -172,7 +172,7 @@ void AConductor::ApplyHostChange(int entry, float normalized, int32_t number, En
   const int32_t code = m_table.GetCode(entry);
   const int partner = m_table.GetPartner(entry);
   int32_t partnerNumber = 0;
-  if (partner >= 0 && GetRowNumber(partner, partnerNumber))
+  if (partner >= 0 && m_bridge.GetRowNumber(partner, partnerNumber))
     partnerNumber = m_table.PartnerNumber(entry, number, partnerNumber);
   const int32_t partnerCode = m_table.GetCode(partner);
   OnHostParameter(entry, normalized);
@@ -205,6 +205,7 @@ void AConductor::EnterGate() {
   // The holder is a host change, a few stores long: another writer of the model waits for the
   // model's lock, which the caller holds.
   while (!TryEnterGate()) std::this_thread::yield();
+  if (m_gateHook) m_gateHook(GateStage::kHeld);
 }
 
 void AConductor::LeaveGate() {
@@ -220,11 +221,13 @@ void AConductor::LeaveGate() {
 }
 
 void AConductor::PostHostChange(int entry, float normalized) {
+  if (m_gateHook) m_gateHook(GateStage::kFoundTaken);
   m_arrivedValue[entry].store(normalized, std::memory_order_relaxed);
   uint32_t order = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;
   if (order == 0) order = m_arrivals.fetch_add(1, std::memory_order_relaxed) + 1;  // 0 is none
   m_arrivedOrder[entry].store(order, std::memory_order_release);
   m_anyArrived.store(true);
+  if (m_gateHook) m_gateHook(GateStage::kLeftForHolder);
   // The holder may have let go meanwhile.
   if (TryEnterGate()) LeaveGate();
 }
@@ -250,11 +253,43 @@ void AConductor::ApplyArrivedChanges() {
 
 void AConductor::ApplyArrived(int entry) {
   if (entry < 0 || entry >= kTrackedRows) return;
-  if (m_arrivedOrder[entry].exchange(0, std::memory_order_acq_rel) == 0) return;
+  uint32_t order = m_arrivedOrder[entry].load(std::memory_order_acquire);
+  if (order == 0) return;
   // Merged: it may have come from another thread's event list, which only that thread reads.
   const float normalized = m_arrivedValue[entry].load(std::memory_order_relaxed);
   ApplyHostChange(entry, normalized, m_table.NormalizedToInteger(entry, normalized),
                   EngineRoute::kMerged, 0);
+  // Cleared once the model's side has it, so that a read finds the value in one place or the
+  // other. A newer change that came meanwhile stays for the next round.
+  m_arrivedOrder[entry].compare_exchange_strong(order, 0, std::memory_order_acq_rel);
+}
+
+uint32_t AConductor::ArrivedOrder(int entry) const {
+  return entry >= 0 && entry < kTrackedRows ? m_arrivedOrder[entry].load(std::memory_order_acquire)
+                                            : 0;
+}
+
+bool AConductor::GetRowNumber(int entry, int32_t& out) const {
+  // The waiting changes are looked at first: one cleared after this look is on the model's side
+  // by then.
+  const int partner = m_table.GetPartner(entry);
+  const uint32_t mine = ArrivedOrder(entry), theirs = ArrivedOrder(partner);
+  if (!m_bridge.GetRowNumber(entry, out)) return false;
+  if (mine != 0) out = m_table.NormalizedToInteger(entry, m_arrivedValue[entry].load());
+  // The other half of a pair that came later sets this one as its application will.
+  if (theirs != 0 && (mine == 0 || static_cast<int32_t>(theirs - mine) > 0))
+    out = m_table.PartnerNumber(
+        partner, m_table.NormalizedToInteger(partner, m_arrivedValue[partner].load()), out);
+  return true;
+}
+
+bool AConductor::GetNormalizedParameter(int32_t code, float& out) const {
+  const int entry = m_table.FindByCode(code);
+  if (entry < 0 || entry >= kTrackedRows) return m_bridge.GetNormalizedParameter(code, out);
+  int32_t number = 0;
+  if (!m_table.IsHostParameter(entry) || !GetRowNumber(entry, number)) return false;
+  out = m_table.NumberToNormalized(entry, number);
+  return true;
 }
 
 void AConductor::MergeModelValue(int entry) {

@@ -26,10 +26,12 @@
 // wrote, before it lets go (and again if one came as it let go). A host change that takes the
 // gate applies those waiting first, as they came before it; the host's last value of a row is
 // the one that stays. The model's writers run with the model's lock and take the gate after it,
-// waiting only for a host change in progress.
+// waiting only for a host change in progress. For the host a parameter is what it sent last: a
+// read answers from a change waiting for the gate, which is cleared only once it is applied.
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,12 +113,18 @@ class AConductor : public GT::ITimerHandler, public IEditTarget, private IRowGat
   bool IsRestoring() const override { return m_bridge.IsRestoring(); }
   // The normalized value of a host parameter: the host's own while the model has not taken it
   // yet; false for a code that is not one. Any thread, no lock.
-  bool GetNormalizedParameter(int32_t code, float& out) const {
-    return m_bridge.GetNormalizedParameter(code, out);
-  }
-  // The number of a row as the host sees it (the host's pending value converted); false for a
+  bool GetNormalizedParameter(int32_t code, float& out) const;
+  // The number of a row as the host sees it: its last change, one still waiting for the gate
+  // included (for a level pair, the pair as the last changes of its halves left it); false for a
   // row without value. Any thread, no lock.
-  bool GetRowNumber(int entry, int32_t& out) const { return m_bridge.GetRowNumber(entry, out); }
+  bool GetRowNumber(int entry, int32_t& out) const;
+
+  // For tests, the places where another thread's call meets a writer's turn: a writer of the
+  // model has taken the gate (kHeld); a host change found it taken (kFoundTaken) and has left its
+  // value for the holder, before it tries the gate again (kLeftForHolder). Set while no other
+  // thread calls the conductor.
+  enum class GateStage { kHeld, kFoundTaken, kLeftForHolder };
+  void SetGateHook(std::function<void(GateStage)> hook) { m_gateHook = std::move(hook); }
 
   // The instance's state: one record per stored parameter, one per other value of the patch,
   // then one per controller. Host changes still queued are brought into the model first.
@@ -224,6 +232,8 @@ class AConductor : public GT::ITimerHandler, public IEditTarget, private IRowGat
   void PostHostChange(int entry, float normalized);
   void ApplyArrivedChanges();
   void ApplyArrived(int entry);
+  // The place in the order of arrival of the change of `entry` that waits; 0: none waits.
+  uint32_t ArrivedOrder(int entry) const;
   // The host change itself, with the gate held; `number` is the row's number of `normalized`.
   void ApplyHostChange(int entry, float normalized, int32_t number, EngineRoute route,
                        int32_t offset);
@@ -246,6 +256,7 @@ class AConductor : public GT::ITimerHandler, public IEditTarget, private IRowGat
   std::array<std::atomic<uint32_t>, kTrackedRows> m_arrivedOrder{};
   std::atomic<uint32_t> m_arrivals{0};
   std::atomic<bool> m_anyArrived{false};
+  std::function<void(GateStage)> m_gateHook;
 
   void BuildMidiEvents(uint8_t status, uint8_t data1, uint8_t data2, int32_t offset,
                        bool fromAudioThread);

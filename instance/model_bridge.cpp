@@ -28,6 +28,7 @@ CModelBridge::CModelBridge(CCcAssignTable& rows, CBufferHandler& bufferHandler,
 
 void CModelBridge::Reset() {
   for (auto& pending : m_modelPending) pending = false;
+  m_anyModelPending = false;
   for (auto& key : m_heldKeys) key = 0;
   for (auto& value : m_controllerValues) value = -1;
   m_lastBend = -1;
@@ -158,22 +159,26 @@ void CModelBridge::ResyncMidi(CQelMidiStruct* midi) {
 }
 
 void CModelBridge::ApplyModelPending(CQelBufferObject& buffers) {
+  // Host changes set the flags only inside the gate: one that comes after this look is taken
+  // next time.
+  if (!m_anyModelPending.load(std::memory_order_acquire)) return;
   const int count = std::min(m_table.GetCount(), kTrackedRows);
   const bool wasEnabled = m_handler.IsEnabled();
   // The host knows these values already; the model takes them without telling it back. The
   // engine has them too, with the partners of level pairs (the host entry sent both).
   m_handler.SetEnabled(false);
   m_gate.EnterGate();
+  m_anyModelPending.store(false, std::memory_order_relaxed);
   for (int entry = 0; entry < count; ++entry) {
-    if (!m_modelPending[entry].load(std::memory_order_relaxed) ||
-        !m_modelPending[entry].exchange(false, std::memory_order_acq_rel))
-      continue;
-    CQelValue* value = m_table.GetValue(entry);
-    if (!value) continue;
-    const int32_t number =
-        m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed));
-    buffers.SetValueNumber(value, number, true);
-    m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    if (!m_modelPending[entry].load(std::memory_order_acquire)) continue;
+    if (CQelValue* value = m_table.GetValue(entry)) {
+      const int32_t number =
+          m_table.NormalizedToInteger(entry, m_modelValue[entry].load(std::memory_order_relaxed));
+      buffers.SetValueNumber(value, number, true);
+      m_rowNumber[entry].store(value->GetNumber(), std::memory_order_release);
+    }
+    // Cleared after the row's number is stored: a read finds the host's value in one or the other.
+    m_modelPending[entry].store(false, std::memory_order_release);
   }
   m_gate.LeaveGate();
   m_handler.SetEnabled(wasEnabled);
@@ -233,6 +238,7 @@ void CModelBridge::TakeHostParameter(int entry, float value) {
   if (entry < 0 || entry >= kTrackedRows || !m_table.GetValue(entry)) return;
   m_modelValue[entry].store(value, std::memory_order_relaxed);
   m_modelPending[entry].store(true, std::memory_order_release);
+  m_anyModelPending.store(true, std::memory_order_release);
 }
 
 void CModelBridge::DropHostChange(int entry) {

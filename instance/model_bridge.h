@@ -119,7 +119,9 @@ class CModelBridge {
   // The value outside the table that carries `code` in the chunk; null when none does.
   CQelValue* FindExtraValue(int32_t code) const;
   // Host changes waiting for the model into it; the caller holds the model's lock. It takes the
-  // gate, so that a host change never sees a row between the model's number and the host's.
+  // gate, so that a host change never sees a row between the model's number and the host's, but
+  // only when a change waits: a host change that meets the gate is left for its holder, and one
+  // from the host's event list then reaches the engine at the next block's start, not its offset.
   void ApplyModelPending(CQelBufferObject& buffers);
   // The rows' numbers as the model has them now; the caller holds the model's lock.
   void RefreshRowNumbers();
@@ -145,6 +147,8 @@ class CModelBridge {
   std::array<std::atomic<float>, kTrackedRows> m_modelValue{};
   std::array<std::atomic<bool>, kTrackedRows> m_modelPending{};
   std::array<std::atomic<int32_t>, kTrackedRows> m_rowNumber{};
+  // Some row's flag may be set: set with the flags, cleared by the one who takes them.
+  std::atomic<bool> m_anyModelPending{false};
   // The MIDI state the UI step rebuilds from after an overflow: velocity of each held key (0:
   // up), each controller's last value (-1: none), the last bend (-1: none).
   std::array<std::atomic<int16_t>, 128> m_heldKeys{};

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <random>
 #include <set>
@@ -360,14 +362,18 @@ TEST_F(BridgeTest, AChunkRestoresValuesAndControllersInANewInstance) {
   EXPECT_EQ(b.TakeDisplayUpdates(), 0);
 }
 
-// Calls `action` once, at the first value an edit of the model sets: where a host's call on
-// another thread may land while the UI thread restores a state.
+// Calls `action` once, at the first value an edit of the model sets or the first MIDI the model
+// receives: where a host's call on another thread may land while the UI thread restores a state or
+// runs its step.
 class FirstSetHook : public IQelBufferHandler {
  public:
   explicit FirstSetHook(std::function<void()> action) : m_action(std::move(action)) {}
   bool OnAfterSet(const std::vector<CQelBuffer*>&, bool) override {
     if (m_action) std::exchange(m_action, nullptr)();
     return false;
+  }
+  bool OnReceived(const std::vector<CQelBuffer*>& values) override {
+    return OnAfterSet(values, true);
   }
 
  private:
@@ -451,6 +457,222 @@ TEST_F(BridgeTest, AHostThatMovesAParameterAwayAndBackDuringARestoreEndsWhereItL
     EXPECT_EQ(p.GetChunk(), state);
   }
   EXPECT_EQ(tried, static_cast<int>(names.size()));
+}
+
+// The host index of the table row named `name`; -1 when no row is.
+int32_t HostIndexOf(const CCcAssignTable& table, const std::string& name) {
+  for (int32_t index = 0; index < table.GetHostCount(); ++index)
+    if (table.GetName(CCcAssignTable::FindByHostIndex(index)) == name) return index;
+  return -1;
+}
+
+struct HostCall {
+  int32_t index;
+  float value;
+};
+
+// A value read, exactly.
+std::string Exactly(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return std::to_string(bits);
+}
+
+// What the host reads of a parameter and of its level pair's other half: values and displays.
+std::vector<std::string> ReadPair(Plugin& p, int32_t index) {
+  std::vector<std::string> out;
+  const int partner = p.Table().GetPartner(CCcAssignTable::FindByHostIndex(index));
+  for (int32_t i : {index, partner >= 0 ? p.Table().GetHostIndex(partner) : index})
+    out.insert(out.end(), {Exactly(p.GetParameter(i)), p.Display(i)});
+  return out;
+}
+
+// What the host reads of every parameter.
+std::vector<std::string> ReadAll(Plugin& p) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < p.Table().GetHostCount(); ++i)
+    out.insert(out.end(), {Exactly(p.GetParameter(i)), p.Display(i)});
+  return out;
+}
+
+// Both instances on `state`, in the engine and the model.
+void StartFrom(const std::vector<uint8_t>& state, Plugin& a, Plugin& b) {
+  for (Plugin* x : {&a, &b}) {
+    x->SetChunk(state);
+    x->Process(64);
+  }
+  Tick();
+}
+
+// After a block and a UI step, the host reads and saves the same of both.
+void ExpectSameAfterAStep(Plugin& a, Plugin& b) {
+  a.Process(64);
+  b.Process(64);
+  Tick();
+  EXPECT_EQ(ReadAll(a), ReadAll(b));
+  EXPECT_EQ(a.GetChunk(), b.GetChunk());
+}
+
+// While another writer holds the parameters (a restore, the UI step or a save taking the host's
+// waiting values), the host reads the value being taken, as it sent it, then sets parameters and
+// reads each back at once: it reads what it sent,
+// and of a level pair what its calls left, as an instance given the same calls plainly does. Its
+// first call moves back the parameter the holder is taking; then a plain parameter goes away and
+// back, each level half is set before its source, and a source before its level. Afterwards the
+// model, the engine and the next chunk hold the host's last values.
+TEST_F(BridgeTest, AHostReadsBackWhatItSentWhileAnotherWriterHoldsTheParameters) {
+  Plugin& p = Make();
+  EngineLog plainLog;
+  Plugin plain(&plainLog);
+  CCcAssignTable& table = p.Table();
+  const int32_t vcaLevel = HostIndexOf(table, "VCA LEVEL"),
+                cutoffHigh = HostIndexOf(table, "VCF CUTOFF H"),
+                rateHigh = HostIndexOf(table, "LFO RATE H");
+  ASSERT_TRUE(vcaLevel >= 0 && cutoffHigh >= 0 && rateHigh >= 0);
+  p.Process(64);
+  const std::vector<uint8_t> state = p.GetChunk();
+  const float back = p.GetParameter(kResonance), away = back < 0.5f ? 1.0f : 0.0f;
+  const std::vector<HostCall> calls = {
+      {kResonance, back}, {vcaLevel, 0.1f}, {vcaLevel, p.GetParameter(vcaLevel)},
+      {cutoffHigh, 0.3f}, {kCutoff, 0.8f},  {rateHigh, 0.7f},
+      {kLfoRate, 0.2f},   {kCutoff, 0.4f},  {cutoffHigh, 0.45f},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> hold;
+  } holders[] = {
+      {"a restore", [&] { p.SetChunk(state); }},
+      {"the UI step", [] { Tick(); }},
+      {"a save", [&] { p.GetChunk(); }},
+  };
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    StartFrom(state, p, plain);
+    // Waiting for the holder to take it (a restore drops it).
+    p.SetParameter(kResonance, away);
+    plain.SetParameter(kResonance, away);
+    const bool restores = &holder == &holders[0];
+    if (restores) plain.SetChunk(state);
+    int callsMade = 0;
+    FirstSetHook hook([&] {
+      // The value being taken reads as the host sent it (a restore may not have reached it yet).
+      if (!restores)
+        EXPECT_EQ(ReadPair(p, kResonance), ReadPair(plain, kResonance)) << "before the calls";
+      for (const HostCall& call : calls) {
+        SCOPED_TRACE("host index " + std::to_string(call.index) + " set to " +
+                     std::to_string(call.value) + " as call " + std::to_string(callsMade));
+        p.SetParameter(call.index, call.value);
+        plain.SetParameter(call.index, call.value);
+        EXPECT_EQ(ReadPair(p, call.index), ReadPair(plain, call.index));
+        ++callsMade;
+      }
+    });
+    p.Model()->m_handlers.AddHandler(&hook);
+    Reset(m_log);
+    holder.hold();
+    p.Model()->m_handlers.RemoveHandler(&hook);
+    ASSERT_EQ(callsMade, static_cast<int>(calls.size()));
+    ExpectSameAfterAStep(p, plain);
+    for (const HostCall& call : calls) {
+      const int entry = CCcAssignTable::FindByHostIndex(call.index);
+      const std::vector<EngineCall> written = Parameters(m_log, table.GetCode(entry));
+      ASSERT_FALSE(written.empty()) << call.index;
+      EXPECT_EQ(written.back().b, table.GetValue(entry)->GetNumber()) << call.index;
+    }
+  }
+}
+
+// A host change that takes the gate while another thread's change, made just before it, still
+// waits there (its holder let go before the change was left for it) applies the waiting one first:
+// the later one is the one that stays, for a plain parameter and for either half of a level pair.
+TEST_F(BridgeTest, AHostChangeThatFindsAChangeWaitingLandsAfterIt) {
+  Plugin& p = Make();
+  EngineLog plainLog;
+  Plugin plain(&plainLog);
+  CCcAssignTable& table = p.Table();
+  const int32_t cutoffHigh = HostIndexOf(table, "VCF CUTOFF H");
+  ASSERT_GE(cutoffHigh, 0);
+  p.Process(64);
+  const std::vector<uint8_t> state = p.GetChunk();
+  const struct {
+    const char* name;
+    HostCall waiting, later;
+  } cases[] = {
+      {"one parameter", {kResonance, 0.9f}, {kResonance, 0.2f}},
+      {"a level half, then its source", {cutoffHigh, 0.3f}, {kCutoff, 0.8f}},
+      {"a source, then its level", {kCutoff, 0.8f}, {cutoffHigh, 0.3f}},
+  };
+  constexpr auto kBound = std::chrono::seconds(10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartFrom(state, p, plain);
+    plain.SetParameter(c.waiting.index, c.waiting.value);
+    plain.SetParameter(c.later.index, c.later.value);
+    // A restore holds the gate when the first change comes; it is done before that change is
+    // left for it, and the later change comes in between.
+    std::promise<void> found, holderGone;
+    std::shared_future<void> gone = holderGone.get_future().share();
+    std::future<void> foundTaken = found.get_future();
+    std::thread first;
+    bool started = false, stages[2] = {false, false};
+    p.Conductor().SetGateHook([&](AConductor::GateStage stage) {
+      using Stage = AConductor::GateStage;
+      if (stage == Stage::kHeld && !std::exchange(started, true)) {
+        first = std::thread([&] { p.SetParameter(c.waiting.index, c.waiting.value); });
+        EXPECT_EQ(foundTaken.wait_for(kBound), std::future_status::ready);
+      } else if (stage == Stage::kFoundTaken && !std::exchange(stages[0], true)) {
+        found.set_value();
+        EXPECT_EQ(gone.wait_for(kBound), std::future_status::ready);
+      } else if (stage == Stage::kLeftForHolder && !std::exchange(stages[1], true)) {
+        std::thread([&] { p.SetParameter(c.later.index, c.later.value); }).join();
+      }
+    });
+    p.SetChunk(state);
+    holderGone.set_value();
+    if (first.joinable()) first.join();
+    p.Conductor().SetGateHook(nullptr);
+    ASSERT_TRUE(stages[0] && stages[1]);
+    EXPECT_EQ(ReadPair(p, c.later.index), ReadPair(plain, c.later.index));
+    ExpectSameAfterAStep(p, plain);
+  }
+}
+
+// A controller from the host's event list moves its parameter at its offset also when the block
+// comes while the UI step runs: the block sounds as the one made without the step, bit for bit,
+// and so do the blocks after it.
+TEST_F(BridgeTest, AControllerFromTheEventListKeepsItsOffsetWhileTheUiStepRuns) {
+  Plugin stepped, plain;  // the product's engine
+  std::vector<std::vector<float>> blocks[2];
+  for (Plugin* x : {&stepped, &plain}) {
+    // A note for the UI step to take.
+    x->Midi(0x90, 60, 110);
+    x->Process(256);
+  }
+  auto controllerBlock = [](Plugin& x) {
+    x.Midi(0xB0, 3, 20, 100);  // VCF CUTOFF by default
+    return x.Process(256);
+  };
+  blocks[1].push_back(controllerBlock(plain));
+  // Inside the step: where it takes the gate, or else where the model takes the note.
+  bool inStep = false;
+  auto render = [&] {
+    if (!std::exchange(inStep, true)) blocks[0].push_back(controllerBlock(stepped));
+  };
+  stepped.Conductor().SetGateHook([&](AConductor::GateStage stage) {
+    if (stage == AConductor::GateStage::kHeld) render();
+  });
+  FirstSetHook hook(render);
+  stepped.Model()->m_handlers.AddHandler(&hook);
+  Tick();
+  stepped.Model()->m_handlers.RemoveHandler(&hook);
+  stepped.Conductor().SetGateHook(nullptr);
+  ASSERT_TRUE(inStep);
+  for (int k = 0; k < 3; ++k)
+    for (int x = 0; x < 2; ++x) blocks[x].push_back((x == 0 ? stepped : plain).Process(256));
+  for (size_t k = 0; k < blocks[0].size(); ++k)
+    EXPECT_TRUE(std::memcmp(blocks[0][k].data(), blocks[1][k].data(),
+                            blocks[0][k].size() * sizeof(float)) == 0)
+        << "block " << k << " after the note differs";
 }
 
 // Two changes of VCF CUTOFF one after the other, with no block and no UI step between, each by its

@@ -1,8 +1,10 @@
 // The built plug-in library in our command-line host, driven from two threads that share one
-// processor: one restores a state or sets parameters while the other moves parameters away and
-// back. Whatever order their calls take, every parameter ends on the value its writer sent last,
-// and the instance agrees with itself: what the host reads back and sees displayed, what the next
-// chunk holds and what the engine plays are what an instance given those values plainly has.
+// processor: one restores a state, saves it or sets parameters while the other moves parameters
+// away and back as a host that reads first does, sending only a value that differs from what it
+// reads. Whatever order their calls take, a read right after a call returns the value sent, every
+// parameter ends on the value its writer sent last, and the instance agrees with itself: what the
+// host reads back and sees displayed, what the next chunk holds and what the engine plays are
+// what an instance given those values plainly has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,8 +112,14 @@ class RestoreRaceTest : public LibraryHostTest {
     Open(m_raced);
     Open(m_expected);
     m_count = ParamManifest::HostCount();
-    // The state every trial starts from: every parameter away from its default.
+    // The values the moves send, as the parameters read them back.
     Vst2::Effect* effect = m_raced.Effect();
+    for (size_t k = 0; k < std::size(kAway); ++k)
+      for (int32_t i = 0; i < m_count; ++i) {
+        effect->setParameter(effect, i, kAway[k]);
+        m_away[k].push_back(effect->getParameter(effect, i));
+      }
+    // The state every trial starts from: every parameter away from its default.
     for (int32_t i = 0; i < m_count; ++i)
       effect->setParameter(effect, i, static_cast<float>((i * 53) % 89 + 5) / 100.0f);
     m_base = Save(m_raced);
@@ -123,10 +131,38 @@ class RestoreRaceTest : public LibraryHostTest {
     const int32_t partner = ParamManifest::Rows()[hostIndex].partner;
     return partner >= 0 ? std::min(hostIndex, partner) : hostIndex;
   }
-  // A value that the parameter's number `from` is not.
-  static float Away(float from, int round) {
-    return from < 0.5f ? 0.9f - 0.1f * static_cast<float>(round % 2)
-                       : 0.1f + 0.1f * static_cast<float>(round % 2);
+  // A value of parameter `i` that its value `from` is not, as the parameter reads it.
+  float Away(int32_t i, float from, int round) const {
+    return m_away[(from < 0.5f ? 2 : 0) + round % 2][i];
+  }
+
+  // A host that reads the parameter first and sends only a value that differs, then reads it
+  // back. A read-back that is not the value sent is counted, unless another writer may have come
+  // between (`mine` false).
+  void Send(int32_t i, float value, bool mine = true) {
+    Vst2::Effect* effect = m_raced.Effect();
+    if (effect->getParameter(effect, i) == value) return;
+    effect->setParameter(effect, i, value);
+    if (effect->getParameter(effect, i) != value && mine) m_staleReads.fetch_add(1);
+  }
+
+  using Filter = std::function<bool(int32_t)>;
+  // The host's two rounds over the parameters `takes` holds for: one that `once` holds for goes
+  // to a value away from `from`, the same in both rounds; every other goes away from `back` and
+  // straight back to it, as automation that dips and returns does. The read-backs of the
+  // parameters `shared` holds for are not checked.
+  void MoveParameters(const Filter& takes, const Filter& once, const Filter& shared,
+                      const Readings& from, const Readings& back, int trial) {
+    for (int round = 0; round < 2; ++round)
+      for (int32_t i = 0; i < m_count; ++i) {
+        if (!takes(i)) continue;
+        if (once(i)) {
+          Send(i, Away(i, from.values[i], trial));
+          continue;
+        }
+        Send(i, Away(i, back.values[i], round), !shared(i));
+        Send(i, back.values[i], !shared(i));
+      }
   }
 
   // Both threads on the trial's processor, the second started once the first has begun; the
@@ -166,7 +202,9 @@ class RestoreRaceTest : public LibraryHostTest {
     const Readings raced = Read(m_raced), expected = Read(m_expected);
     const bool sameChunk = Save(m_raced) == Save(m_expected);
     const int differs = FirstDifferentBlock(m_raced, m_expected, 4);
-    if (raced == expected && sameChunk && differs < 0) return true;
+    const int stale = m_staleReads.exchange(0);
+    if (stale > 0) ADD_FAILURE() << trial << ": " << stale << " reads right after a call differ";
+    if (raced == expected && sameChunk && differs < 0 && stale == 0) return true;
     for (int32_t i = 0; i < m_count; ++i)
       if (raced.values[i] != expected.values[i] || raced.displays[i] != expected.displays[i])
         ADD_FAILURE() << trial << ": host index " << i << " reads " << raced.values[i] << " (\""
@@ -177,10 +215,19 @@ class RestoreRaceTest : public LibraryHostTest {
     return false;
   }
 
+  static constexpr float kAway[] = {0.1f, 0.2f, 0.9f, 0.8f};
+
   int m_processor = -1;
   int32_t m_count = 0;
+  std::vector<float> m_away[std::size(kAway)];
+  std::atomic<int> m_staleReads{0};
   VstHost::PluginHost m_raced, m_expected;
   std::vector<uint8_t> m_base;
+  // The race of a host against another thread's sweeps of other parameters.
+  void RaceWithSweeps(bool save);
+
+  static inline const Filter all = [](int32_t) { return true; };
+  static inline const Filter none = [](int32_t) { return false; };
 };
 
 // One thread restores a state over and over while the other sets every parameter twice. The state
@@ -211,7 +258,7 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadRestores) {
     Restore(m_expected, state);
     Vst2::Effect* expected = m_expected.Effect();
     for (int32_t i = 0; i < m_count; ++i)
-      if (moves(i)) expected->setParameter(expected, i, Away(base.values[i], trial));
+      if (moves(i)) expected->setParameter(expected, i, Away(i, base.values[i], trial));
     Race(
         [&](const std::atomic<bool>& done) {
           std::string error;
@@ -220,25 +267,20 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadRestores) {
           } while (!done.load());
         },
         [&] {
-          for (int round = 0; round < 2; ++round)
-            for (int32_t i = 0; i < m_count; ++i) {
-              if (moves(i)) {
-                effect->setParameter(effect, i, Away(base.values[i], trial));
-                continue;
-              }
-              effect->setParameter(effect, i, Away(restored.values[i], round));
-              effect->setParameter(effect, i, restored.values[i]);
-            }
+          // A restore that begins between a call and its read-back writes the state's value.
+          MoveParameters(
+              all, moves, [](int32_t i) { return Setting(i) % 2 == 0; }, base, restored, trial);
         });
     if (!Agree("trial " + std::to_string(trial))) break;
   }
 }
 
-// One thread sets the odd settings again and again, each time to new values; the other moves half
-// of the even ones away and back and the other half once to a new value. Each parameter has one
-// writer, and ends on that writer's last value, whichever thread held the gate when the other's
-// call came.
-TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParameters) {
+// One thread sets the odd settings again and again, each time to new values, and with `save`
+// saves the state after each sweep, as a host that autosaves does: the save takes those values
+// into the model while it holds the parameters. The other thread moves half of the even ones away
+// and back and the other half once to a new value. Each parameter has one writer, and ends on that
+// writer's last value, whichever thread held the parameters when the other's call came.
+void RestoreRaceTest::RaceWithSweeps(bool save) {
   const Readings start = Read(m_expected);
   auto other = [](int32_t i) { return Setting(i) % 2 != 0; };
   auto moves = [](int32_t i) { return Setting(i) % 4 == 2; };
@@ -250,6 +292,8 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParamet
     Race(
         [&](const std::atomic<bool>& done) {
           int sweep = 0;
+          std::vector<uint8_t> chunk;
+          std::string error;
           do {
             for (int32_t i = 0; i < m_count; ++i) {
               if (!other(i)) continue;
@@ -257,27 +301,28 @@ TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParamet
               effect->setParameter(effect, i, last[i]);
             }
             ++sweep;
+            chunk.clear();
+            if (save) EXPECT_TRUE(m_raced.SaveChunk(chunk, error)) << error;
           } while (!done.load());
         },
         [&] {
-          for (int round = 0; round < 2; ++round)
-            for (int32_t i = 0; i < m_count; ++i) {
-              if (other(i)) continue;
-              if (moves(i)) {
-                effect->setParameter(effect, i, Away(start.values[i], trial));
-                continue;
-              }
-              effect->setParameter(effect, i, Away(start.values[i], round));
-              effect->setParameter(effect, i, start.values[i]);
-            }
+          MoveParameters([&](int32_t i) { return !other(i); }, moves, none, start, start, trial);
         });
     Vst2::Effect* expected = m_expected.Effect();
     for (int32_t i = 0; i < m_count; ++i) {
       if (other(i)) expected->setParameter(expected, i, last[i]);
-      if (moves(i)) expected->setParameter(expected, i, Away(start.values[i], trial));
+      if (moves(i)) expected->setParameter(expected, i, Away(i, start.values[i], trial));
     }
     if (!Agree("trial " + std::to_string(trial))) break;
   }
+}
+
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParameters) {
+  RaceWithSweeps(false);
+}
+
+TEST_F(RestoreRaceTest, TheHostsLastValueStaysWhileAnotherThreadSetsOtherParametersAndSaves) {
+  RaceWithSweeps(true);
 }
 
 }  // namespace
