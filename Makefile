@@ -13,6 +13,7 @@ BENCH   := $(BUILD)/bench
 TSAN    := $(BUILD)/tsan
 FUZZ    := $(BUILD)/fuzz
 export WINEPREFIX := $(BUILD)/wineprefix
+WINE_HOME := $(BUILD)/wine-home
 export WINEDEBUG  := -all
 export WINEDLLOVERRIDES := mscoree,mshtml=
 export CCACHE_DIR ?= $(HOME)/.cache/veltra-ccache
@@ -62,10 +63,12 @@ windows: $(WINDOWS)/build.ninja
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # Only the targets that carry threads are built with ThreadSanitizer: a test's name is its
-# target's, or the target's with a shard's number after a dot.
+# target's, or the target's with a shard's number after a dot (the tests' homes' setup test,
+# which every test needs, is left out of the list).
 tsan: $(TSAN)/build.ninja
 	@cmake $(TSAN) >/dev/null  # a new tsan test must be listed before we pick the targets
-	@targets=$$(cd $(TSAN) && ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: \([^.]*\).*/\1/p' | sort -u); \
+	@targets=$$(cd $(TSAN) && ctest -N -L tsan -FS veltra_test_homes | \
+	  sed -n 's/^ *Test *#[0-9]*: \([^.]*\).*/\1/p' | sort -u); \
 	if [ -n "$$targets" ]; then cmake --build $(TSAN) -j $(JOBS) --target $$targets; fi
 
 # The fuzz targets with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, each with a
@@ -93,9 +96,14 @@ test-tsan: tsan
 # A new prefix is made inside the X server too: a desktop process started without a
 # display (wineboot outside it, or an earlier step) would make every top-level window
 # fail, so the run waits for any earlier wine session to end. The screen holds the editor's
-# larger layout at 200 %.
+# larger layout at 200 %. Wine's session runs with a home of its own beside the prefix: making a
+# prefix links its user folders to folders of the home and writes menu entries there, and ctest
+# gives each test a home in the build tree.
 test-windows: windows
-	cd $(WINDOWS) && xvfb-run -a -s "-screen 0 2048x1664x24" bash -c \
+	mkdir -p $(WINE_HOME)
+	cd $(WINDOWS) && HOME=$(WINE_HOME) XDG_CONFIG_HOME=$(WINE_HOME)/.config \
+	  XDG_DATA_HOME=$(WINE_HOME)/.local/share XDG_CACHE_HOME=$(WINE_HOME)/.cache \
+	  xvfb-run -a -s "-screen 0 2048x1664x24" bash -c \
 	  'test -f $$WINEPREFIX/system.reg || wineboot -i >/dev/null 2>&1; wineserver -w; \
 	   wineserver -p; wine cmd /c exit >/dev/null 2>&1; rc=0; ctest -j $(JOBS) --output-on-failure || rc=$$?; wineserver -k; exit $$rc'
 
@@ -108,7 +116,8 @@ test-windows: windows
 # stops at a findings folder of a target that does not declare it keeps them.
 test-fuzz-clang: $(FUZZ)/build.ninja
 	cmake --build $(FUZZ) --target build.ninja
-	@targets=$$(cd $(FUZZ) && ctest -N -L clang_replay | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	@targets=$$(cd $(FUZZ) && ctest -N -L clang_replay -FS veltra_test_homes | \
+	  sed -n 's/^ *Test *#[0-9]*: //p'); \
 	if [ -z "$$targets" ]; then echo "no clang replay is listed" >&2; exit 1; fi; \
 	cmake --build $(FUZZ) -j $(JOBS) --target $$targets
 	cd $(FUZZ) && ctest -j $(JOBS) --output-on-failure -L clang_replay

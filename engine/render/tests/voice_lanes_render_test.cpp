@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/params/generated/param_ids.h"
@@ -73,17 +74,45 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-TEST(VoiceLanesRender, LanesAndOneByOneGiveTheSameBitsAtEveryBlockSize) {
-  const std::vector<float> reference = Play(false, 512);
-  float peak = 0.0f;
-  for (float s : reference) peak = std::max(peak, std::fabs(s));
-  ASSERT_GT(peak, 1e-2f);
-  for (int32_t block : {1, 3, 64, 511, 4096}) {
-    EXPECT_TRUE(SameBits(Play(true, block), reference)) << "lanes, block " << block;
-  }
-  EXPECT_TRUE(SameBits(Play(false, 64, 8), reference)) << "one by one, block 64, 8 threads";
-  EXPECT_TRUE(SameBits(Play(true, 4096, 8), reference)) << "lanes, block 4096, 8 threads";
+// One by one in blocks of 512 on one thread: what every other way must give.
+const std::vector<float>& Reference() {
+  static const std::vector<float> reference = Play(false, 512);
+  return reference;
 }
+
+TEST(VoiceLanesRender, TheReferenceSounds) {
+  float peak = 0.0f;
+  for (float s : Reference()) peak = std::max(peak, std::fabs(s));
+  EXPECT_GT(peak, 1e-2f);
+}
+
+struct PlayCase {
+  bool lanes;
+  int32_t block;
+  int32_t processors;
+};
+
+// One render a case, so that the cases spread over the test's shards.
+class VoiceLanesBlocks : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(VoiceLanesBlocks, GiveTheBitsOfOneByOne) {
+  const PlayCase& c = GetParam();
+  EXPECT_TRUE(SameBits(Play(c.lanes, c.block, c.processors), Reference()))
+      << (c.lanes ? "lanes" : "one by one") << ", block " << c.block << ", " << c.processors
+      << " threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlockSizeAndThreads, VoiceLanesBlocks,
+                         ::testing::Values(PlayCase{true, 1, 1}, PlayCase{true, 3, 1},
+                                           PlayCase{true, 64, 1}, PlayCase{true, 511, 1},
+                                           PlayCase{true, 4096, 1}, PlayCase{false, 64, 8},
+                                           PlayCase{true, 4096, 8}),
+                         [](const ::testing::TestParamInfo<PlayCase>& info) {
+                           const PlayCase& c = info.param;
+                           return std::string(c.lanes ? "Lanes" : "OneByOne") + "Block" +
+                                  std::to_string(c.block) + "Threads" +
+                                  std::to_string(c.processors);
+                         });
 
 // A phrase of four-note chords under a melody at 100 bpm: the voices the
 // melody leaves rest between its notes and come back, so that from one pass
