@@ -98,9 +98,10 @@ test-tsan: tsan
 # fail, so the run waits for any earlier wine session to end. The screen holds the editor's
 # larger layout at 200 %. Wine's session runs with a home of its own beside the prefix: making a
 # prefix links its user folders to folders of the home and writes menu entries there, and ctest
-# gives each test a home in the build tree.
+# gives each test a home in the build tree. A prefix whose folders lead elsewhere is made again.
 test-windows: windows
 	mkdir -p $(WINE_HOME)
+	$(ROOT)/tools/wine-prefix-home $(WINEPREFIX) $(WINE_HOME)
 	cd $(WINDOWS) && HOME=$(WINE_HOME) XDG_CONFIG_HOME=$(WINE_HOME)/.config \
 	  XDG_DATA_HOME=$(WINE_HOME)/.local/share XDG_CACHE_HOME=$(WINE_HOME)/.cache \
 	  xvfb-run -a -s "-screen 0 2048x1664x24" bash -c \
@@ -130,7 +131,7 @@ test: test-format test-native test-tsan test-fuzz-clang test-windows
 	@echo "All native, ThreadSanitizer, clang and wine tests passed."
 
 demo: native windows
-	@$(ROOT)/tools/demo.sh $(NATIVE) $(WINDOWS)
+	@WINE_HOME=$(WINE_HOME) $(ROOT)/tools/demo.sh $(NATIVE) $(WINDOWS)
 
 bench: $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)

@@ -11,9 +11,19 @@ echo "VELTRA-6 demo: $midi"
 
 echo
 echo "== Windows plug-in under wine: $windows/plugin/veltra6.dll"
-test -f "${WINEPREFIX:-$root/build/wineprefix}/system.reg" || wineboot -i >/dev/null 2>&1 || true
-"$root/tools/wine-run" "$windows/tools/vsthost/vsthost.exe" "Z:$windows/plugin/veltra6.dll" \
-  --midi "Z:$midi" --out "Z:$out/veltra6-windows.wav" 2>&1 | grep -v '^[0-9a-f]*:err:'
+# Wine runs with the build's own home, as in `make test`: making a prefix links its user
+# folders to the home and writes menu entries there.
+prefix=${WINEPREFIX:-$root/build/wineprefix}
+wine_home=${WINE_HOME:-$root/build/wine-home}
+mkdir -p "$wine_home"
+"$root/tools/wine-prefix-home" "$prefix" "$wine_home"
+(
+  export HOME=$wine_home XDG_CONFIG_HOME=$wine_home/.config XDG_DATA_HOME=$wine_home/.local/share \
+    XDG_CACHE_HOME=$wine_home/.cache
+  test -f "$prefix/system.reg" || wineboot -i >/dev/null 2>&1 || true
+  "$root/tools/wine-run" "$windows/tools/vsthost/vsthost.exe" "Z:$windows/plugin/veltra6.dll" \
+    --midi "Z:$midi" --out "Z:$out/veltra6-windows.wav" 2>&1 | grep -v '^[0-9a-f]*:err:'
+)
 
 echo
 echo "== Native plug-in: $native/plugin/veltra6.so"
